@@ -1,0 +1,21 @@
+#pragma once
+// The system code page is CP936 (GBK). Internal strings are bytes in it; conversion happens only at the
+// boundaries (file names, window title, message boxes, text drawing).
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+constexpr unsigned kSystemCodePage = 936;
+
+// True when the byte starts a double-byte character of the system code page (0x81..0xFE).
+bool IsDBCSLeadByte(unsigned char byte);
+
+// System code page bytes to UTF-8; an undecodable byte becomes U+FFFD.
+std::string SystemToUtf8(std::string_view text);
+// UTF-8 to system code page bytes; a character the code page lacks becomes '?'.
+std::string Utf8ToSystem(std::string_view text);
+// Any code page by number (932 Shift-JIS, 936 GBK, 65001 UTF-8) to UTF-8.
+std::string CodePageToUtf8(std::string_view text, unsigned codePage);
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+// A small stand-in for the Win32 window and message layer on SDL2: windows with a window procedure and
+// named properties, a message queue filled from SDL's events, and the message numbers the engine handles.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct SDL_Window;
+
+namespace platform {
+
+struct Window;  // opaque; the HWND of this layer
+using HWND = Window*;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using WNDPROC = LRESULT (*)(HWND, uint32_t, WPARAM, LPARAM);
+
+enum : uint32_t {
+  WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOVE = 0x0003, WM_SIZE = 0x0005,
+  WM_PAINT = 0x000F, WM_CLOSE = 0x0010, WM_QUIT = 0x0012, WM_ACTIVATEAPP = 0x001C,
+  WM_GETMINMAXINFO = 0x0024, WM_NOTIFY = 0x004E, WM_NCCREATE = 0x0081, WM_KEYDOWN = 0x0100,
+  WM_KEYUP = 0x0101, WM_CHAR = 0x0102, WM_SYSKEYDOWN = 0x0104, WM_SYSCHAR = 0x0106,
+  WM_INITDIALOG = 0x0110, WM_COMMAND = 0x0111, WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201,
+  WM_LBUTTONUP = 0x0202, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205, WM_MBUTTONDOWN = 0x0207,
+  WM_MBUTTONUP = 0x0208, WM_ENTERMENULOOP = 0x0211, WM_EXITMENULOOP = 0x0212,
+};
+
+// Windows virtual-key codes carried by WM_KEYDOWN (letters and digits are their ASCII capitals).
+enum : uint32_t {
+  VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
+  VK_PAUSE = 0x13, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23,
+  VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D,
+  VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F12 = 0x7B,
+};
+
+struct MinMaxInfo {  // WM_GETMINMAXINFO's lparam points at one
+  int maxSizeX, maxSizeY, maxPositionX, maxPositionY, minTrackX, minTrackY, maxTrackX, maxTrackY;
+};
+
+struct CreateStruct {  // WM_CREATE / WM_NCCREATE's lparam points at one
+  void* createParams;
+};
+
+struct Msg {
+  HWND window = nullptr;
+  uint32_t message = 0;
+  WPARAM wparam = 0;
+  LPARAM lparam = 0;
+};
+
+enum WindowStyle : unsigned { WS_WINDOWED = 0, WS_FULLSCREEN = 1, WS_OPENGL = 2, WS_HIDDEN = 4 };
+
+// Creates a window of the given client size; sends WM_NCCREATE and WM_CREATE with `param` as the
+// creation parameter before returning. Title is system-code-page bytes.
+HWND CreateWindow(std::string_view title, int clientWidth, int clientHeight, unsigned style,
+                  WNDPROC procedure, void* param);
+void DestroyWindow(HWND window);  // sends WM_DESTROY
+bool SetWindowText(HWND window, std::string_view title);
+std::string GetWindowText(HWND window);
+SDL_Window* GetSdlWindow(HWND window);  // for the platform's own drawing layer only
+
+// Window procedure slot and dialog-procedure slot (DWL_DLGPROC) and properties.
+WNDPROC GetWindowProc(HWND window);
+WNDPROC SetWindowProc(HWND window, WNDPROC procedure);  // returns the previous one
+WNDPROC GetDialogProc(HWND window);                     // null for ordinary windows
+void SetDialogProc(HWND window, WNDPROC procedure);
+void* GetProp(HWND window, std::string_view name);
+void SetProp(HWND window, std::string_view name, void* value);
+void RemoveProp(HWND window, std::string_view name);
+
+LRESULT DefWindowProc(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam);
+LRESULT CallWindowProc(WNDPROC procedure, HWND window, uint32_t message, WPARAM wparam, LPARAM lparam);
+LRESULT SendMessage(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam);
+void PostMessage(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam);
+void PostQuitMessage(int exitCode);
+
+// Message loop. PeekMessage first pumps SDL events into the queue.
+bool PeekMessage(Msg& out, bool remove);
+bool GetMessage(Msg& out);  // false on WM_QUIT
+void TranslateMessage(const Msg& msg);
+LRESULT DispatchMessage(const Msg& msg);
+
+// Every SDL event seen by the pump is offered here first (input and graphics observe them).
+using EventObserver = void (*)(const void* sdlEvent, void* context);
+void AddEventObserver(EventObserver observer, void* context);
+void RemoveEventObserver(EventObserver observer, void* context);
+
+// True when no real display is available (offscreen or dummy video driver, or no video at all).
+bool IsHeadless();
+
+}  // namespace platform

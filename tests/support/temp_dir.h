@@ -1,0 +1,28 @@
+#pragma once
+// A fresh directory for one test, removed with everything in it afterwards.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  // The directory in the engine's internal form (system code page, '\' separators, trailing '\').
+  std::string internal() const;
+  std::filesystem::path Write(std::string_view relative, std::string_view bytes) const;
+  std::filesystem::path Write(std::string_view relative, const std::vector<unsigned char>& bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+
+}  // namespace testsupport
