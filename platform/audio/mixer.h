@@ -1,0 +1,108 @@
+#pragma once
+// Our mixer of emulated sound buffers. Each buffer keeps its samples in its own format (so play cursor
+// and notification offsets are in its own bytes) and is converted to 44.1 kHz stereo while mixing.
+// Render is a plain call: the SDL device calls it from its thread, tests call it directly.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/audio/event_set.h"
+#include "platform/audio/wave_format.h"
+
+namespace platform {
+
+class Mixer;
+
+// A notification offset that fires when the buffer stops (by Stop or by reaching its end).
+constexpr uint32_t kNotifyStop = 0xFFFFFFFFu;
+
+struct BufferNotification {
+  uint32_t offset;  // byte offset in the buffer, or kNotifyStop
+  EventSet* events;
+  int index;
+};
+
+class SoundBuffer {
+ public:
+  ~SoundBuffer();
+  SoundBuffer(const SoundBuffer&) = delete;
+  SoundBuffer& operator=(const SoundBuffer&) = delete;
+
+  const WaveFormat& Format() const { return format_; }
+  uint32_t Size() const { return static_cast<uint32_t>(data_.size()); }
+
+  // Copies bytes into the buffer (the whole range must lie inside it); data null writes silence.
+  bool Write(uint32_t offset, const void* data, uint32_t n);
+  // Starts from the current position. A notification at the position itself fires at once.
+  void Play(bool looping);
+  // Stops and keeps the position; stop notifications fire.
+  void Stop();
+  bool IsPlaying() const;
+  void SetCurrentPosition(uint32_t offset);
+  uint32_t GetCurrentPosition() const;
+  // Hundredths of a decibel, -10000..0; anything else is refused and the volume stays.
+  bool SetVolume(int32_t mB);
+  int32_t GetVolume() const;
+  void SetNotifications(const std::vector<BufferNotification>& notifications);
+  // Makes the buffer end at this offset: when the cursor reaches it, the buffer stops (stop
+  // notifications fire) as if its data ended there. Used for streams played once.
+  void SetEndMarker(uint32_t offset);
+  void ClearEndMarker();
+
+ private:
+  friend class Mixer;
+  SoundBuffer(Mixer& mixer, const WaveFormat& format, uint32_t size);
+  void MixLocked(float* out, int frames);
+  float Sample(uint32_t frame, int channel) const;
+  void FireStopLocked();
+  void FireCrossingsLocked(uint32_t from, uint32_t advanced);
+
+  Mixer& mixer_;
+  WaveFormat format_;
+  std::vector<uint8_t> data_;
+  uint32_t frames_ = 0;
+  double position_ = 0;  // in source frames
+  bool playing_ = false;
+  bool looping_ = false;
+  int32_t volume_ = 0;
+  float gain_ = 1.0f;
+  bool hasEndMarker_ = false;
+  uint32_t endMarkerFrame_ = 0;
+  std::vector<BufferNotification> notifications_;
+};
+
+// Something rendered into the mix besides the buffers (the MIDI synthesizer).
+class MixSource {
+ public:
+  virtual ~MixSource() = default;
+  // Adds frames of stereo float samples (-1..1) into out (interleaved left, right).
+  virtual void MixInto(float* out, int frames) = 0;
+};
+
+class Mixer {
+ public:
+  static constexpr uint32_t kRate = 44100;
+  Mixer() = default;
+  ~Mixer();
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  // PCM (8-bit unsigned, 16-bit signed) or 32-bit float, 1 or 2 channels, 100..200000 Hz; any other
+  // format, or a size that is not a whole number of frames, is refused (null).
+  std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, uint32_t size);
+  void AddSource(MixSource* source);
+  void RemoveSource(MixSource* source);
+  // Mixes frames of interleaved 16-bit stereo at 44.1 kHz, advancing every playing buffer.
+  void Render(int16_t* out, int frames);
+  int PlayingCount() const;
+
+ private:
+  friend class SoundBuffer;
+  mutable std::mutex mutex_;
+  std::vector<SoundBuffer*> buffers_;
+  std::vector<MixSource*> sources_;
+  std::vector<float> scratch_;
+};
+
+}  // namespace platform

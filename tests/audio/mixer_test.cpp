@@ -1,0 +1,137 @@
+#include "platform/audio/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using platform::Mixer;
+using platform::Pcm16Format;
+using platform::SoundBuffer;
+
+std::unique_ptr<SoundBuffer> ConstantBuffer(Mixer& mixer, int16_t value, uint32_t frames,
+                                            uint32_t rate = 44100) {
+  auto buffer = mixer.CreateBuffer(Pcm16Format(rate, 2), frames * 4);
+  std::vector<int16_t> samples(frames * 2, value);
+  buffer->Write(0, samples.data(), frames * 4);
+  return buffer;
+}
+
+std::vector<int16_t> Pull(Mixer& mixer, int frames) {
+  std::vector<int16_t> out(frames * 2);
+  mixer.Render(out.data(), frames);
+  return out;
+}
+
+TEST(Mixer, VolumeInHundredthsOfADecibel) {
+  struct Case {
+    int32_t mB;
+    int expected;
+  } cases[] = {{0, 10000}, {-600, 5012}, {-2000, 1000}, {-4000, 100}, {-10000, 0}};
+  for (const Case& c : cases) {
+    Mixer mixer;
+    auto buffer = ConstantBuffer(mixer, 10000, 1000);
+    ASSERT_TRUE(buffer->SetVolume(c.mB));
+    buffer->Play(true);
+    auto out = Pull(mixer, 100);
+    EXPECT_NEAR(out[50], c.expected, 1) << c.mB;
+    EXPECT_EQ(buffer->GetVolume(), c.mB);
+  }
+  Mixer mixer;
+  auto buffer = ConstantBuffer(mixer, 1, 4);
+  buffer->SetVolume(-300);
+  EXPECT_FALSE(buffer->SetVolume(1));
+  EXPECT_FALSE(buffer->SetVolume(-10001));
+  EXPECT_EQ(buffer->GetVolume(), -300);
+}
+
+TEST(Mixer, OneShotStopsAtItsEndAndLoopingWraps) {
+  Mixer mixer;
+  platform::EventSet events;
+  auto once = ConstantBuffer(mixer, 1000, 100);
+  once->SetNotifications({{platform::kNotifyStop, &events, 0}});
+  once->Play(false);
+  auto out = Pull(mixer, 150);
+  EXPECT_EQ(out[2 * 99], 1000);
+  EXPECT_EQ(out[2 * 100], 0);
+  EXPECT_FALSE(once->IsPlaying());
+  EXPECT_EQ(once->GetCurrentPosition(), 0u);
+  EXPECT_EQ(events.WaitAny(), 0);
+
+  auto loop = ConstantBuffer(mixer, 2000, 100);
+  loop->Play(true);
+  out = Pull(mixer, 250);
+  EXPECT_EQ(out[2 * 249 + 1], 2000);
+  EXPECT_TRUE(loop->IsPlaying());
+  EXPECT_EQ(loop->GetCurrentPosition(), 50u * 4);
+  loop->Stop();
+  EXPECT_EQ(loop->GetCurrentPosition(), 50u * 4);  // Stop keeps the position
+  EXPECT_EQ(Pull(mixer, 10)[0], 0);
+}
+
+TEST(Mixer, NotificationsFireAtPlayStartAndWhenCrossed) {
+  Mixer mixer;
+  platform::EventSet events;
+  auto buffer = ConstantBuffer(mixer, 0, 1000);
+  buffer->SetNotifications({{0, &events, 0}, {500 * 4, &events, 1}, {platform::kNotifyStop, &events, 2}});
+  buffer->Play(true);
+  EXPECT_EQ(events.WaitAny(), 0);  // offset 0 at once
+  Pull(mixer, 500);
+  EXPECT_EQ(events.WaitAny(), 1);
+  Pull(mixer, 499);
+  events.Set(3);  // nothing else fired: the probe is the lowest set
+  EXPECT_EQ(events.WaitAny(), 3);
+  Pull(mixer, 1);
+  EXPECT_EQ(events.WaitAny(), 0);  // wrapped onto offset 0
+  buffer->Stop();
+  EXPECT_EQ(events.WaitAny(), 2);
+}
+
+TEST(Mixer, EndMarkerStopsExactlyThere) {
+  Mixer mixer;
+  platform::EventSet events;
+  auto buffer = ConstantBuffer(mixer, 3000, 1000);
+  buffer->SetNotifications({{platform::kNotifyStop, &events, 2}});
+  buffer->SetEndMarker(300 * 4);
+  buffer->Play(true);
+  auto out = Pull(mixer, 400);
+  EXPECT_EQ(out[2 * 299], 3000);
+  EXPECT_EQ(out[2 * 300], 0);
+  EXPECT_FALSE(buffer->IsPlaying());
+  EXPECT_EQ(events.WaitAny(), 2);
+}
+
+TEST(Mixer, ConvertsRateAndChannelsAndSaturates) {
+  Mixer mixer;
+  platform::WaveFormat mono8{platform::WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 8, 0};
+  auto buffer = mixer.CreateBuffer(mono8, 100);
+  std::vector<uint8_t> bytes(100, 0xC0);  // +0.5
+  buffer->Write(0, bytes.data(), 100);
+  buffer->Play(false);
+  auto out = Pull(mixer, 250);
+  EXPECT_EQ(out[0], 16384);
+  EXPECT_EQ(out[1], 16384);
+  EXPECT_EQ(out[2 * 197], 16384);  // 100 source frames last 200 output frames
+  EXPECT_EQ(out[2 * 201], 0);
+
+  auto a = ConstantBuffer(mixer, 30000, 10), b = ConstantBuffer(mixer, 30000, 10);
+  a->Play(true);
+  b->Play(true);
+  EXPECT_EQ(Pull(mixer, 4)[0], 32767);
+}
+
+TEST(Mixer, RefusesFormatsItCannotPlay) {
+  Mixer mixer;
+  platform::WaveFormat adpcm{2, 2, 44100, 44100, 2048, 4, 32};
+  EXPECT_EQ(mixer.CreateBuffer(adpcm, 4096), nullptr);
+  EXPECT_EQ(mixer.CreateBuffer(Pcm16Format(44100, 6), 4800), nullptr);
+  EXPECT_EQ(mixer.CreateBuffer(Pcm16Format(44100, 2), 6), nullptr);  // not whole frames
+  EXPECT_EQ(mixer.CreateBuffer(Pcm16Format(50, 2), 400), nullptr);
+  auto ok = mixer.CreateBuffer(Pcm16Format(8000, 1), 400);
+  ASSERT_NE(ok, nullptr);
+  EXPECT_FALSE(ok->Write(399, "xy", 2));
+}
+
+}  // namespace
