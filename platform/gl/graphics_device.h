@@ -1,0 +1,152 @@
+#pragma once
+// The drawing device: a small Direct3D 8 style device on OpenGL 3.3 core. It keeps the render states,
+// the stage-0 texture states, transforms, light 0 and the material as Direct3D did and reproduces the
+// fixed-function pipeline with one shader. Every render target is a framebuffer object whose row 0 is
+// the top of the picture (as in Direct3D), the back buffer included; Present scales the back buffer
+// into the window. Nothing outside platform/ sees SDL or GL: textures and targets are opaque objects.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gl/d3d_types.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+class GraphicsDevice;
+
+// A texture on the device: RGBA8 texels, row 0 at v = 0. Destroying it unbinds it from the device.
+class DeviceTexture {
+ public:
+  ~DeviceTexture();
+  DeviceTexture(const DeviceTexture&) = delete;
+  DeviceTexture& operator=(const DeviceTexture&) = delete;
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+  // Replaces all texels; pixels are ARGB words (0xAARRGGBB), row 0 first, width x height of them.
+  void Update(const uint32_t* argb);
+
+ private:
+  friend class GraphicsDevice;
+  friend class DeviceRenderTarget;
+  DeviceTexture(GraphicsDevice* device, unsigned name, int width, int height);
+  GraphicsDevice* device_;
+  unsigned name_;
+  int width_, height_;
+};
+
+// A render target: a colour texture (sampled like any texture) and, optionally, a 16-bit depth buffer.
+class DeviceRenderTarget {
+ public:
+  ~DeviceRenderTarget();
+  DeviceRenderTarget(const DeviceRenderTarget&) = delete;
+  DeviceRenderTarget& operator=(const DeviceRenderTarget&) = delete;
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+  bool HasDepth() const { return depth_ != 0; }
+  bool HasAlpha() const { return hasAlpha_; }
+  DeviceTexture* GetTexture() const { return texture_.get(); }
+
+ private:
+  friend class GraphicsDevice;
+  DeviceRenderTarget(GraphicsDevice* device, int width, int height);
+  GraphicsDevice* device_;
+  int width_, height_;
+  bool hasAlpha_ = true;
+  unsigned framebuffer_ = 0, depth_ = 0;
+  std::unique_ptr<DeviceTexture> texture_;
+};
+
+class GraphicsDevice {
+ public:
+  // Makes a GL 3.3 core context on the window (created with OpenGL support) and a back buffer of the
+  // given size with depth. With a null window the device opens a hidden window of its own (headless
+  // tools and tests). Null on failure, with the reason in *error.
+  static std::unique_ptr<GraphicsDevice> Create(SDL_Window* window, int width, int height,
+                                                std::string* error = nullptr);
+  ~GraphicsDevice();
+  GraphicsDevice(const GraphicsDevice&) = delete;
+  GraphicsDevice& operator=(const GraphicsDevice&) = delete;
+
+  std::string GetRendererName() const;
+  bool IsSoftwareRenderer() const;
+  int GetMaxTextureSize() const { return maxTextureSize_; }
+
+  // Textures from ARGB words (null pixels: all zero). Null when the size is <= 0 or above the limit.
+  std::unique_ptr<DeviceTexture> CreateTexture(int width, int height, const uint32_t* argb);
+  // Render targets start cleared to 0 (colour) and 1 (depth). Without alpha the colour samples a = 1.
+  std::unique_ptr<DeviceRenderTarget> CreateRenderTarget(int width, int height, bool withDepth,
+                                                         bool withAlpha = true);
+
+  DeviceRenderTarget* GetBackBuffer() { return backBuffer_.get(); }
+  // Selects a target (null: the back buffer); the viewport becomes the whole target.
+  void SetRenderTarget(DeviceRenderTarget* target);
+  DeviceRenderTarget* GetRenderTarget() const { return target_; }
+
+  void SetRenderState(D3DRENDERSTATETYPE state, uint32_t value);
+  uint32_t GetRenderState(D3DRENDERSTATETYPE state) const;
+  void SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value);
+  uint32_t GetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type) const;
+  void SetTexture(uint32_t stage, DeviceTexture* texture);  // only stage 0 samples
+  DeviceTexture* GetTexture(uint32_t stage) const;
+  void SetVertexShader(uint32_t fvf);
+  uint32_t GetVertexShader() const { return fvf_; }
+  void SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& matrix);
+  D3DMATRIX GetTransform(D3DTRANSFORMSTATETYPE type) const;
+  // Refused (false, the previous viewport stays) when it does not fit inside the current target.
+  bool SetViewport(const D3DVIEWPORT8& viewport);
+  D3DVIEWPORT8 GetViewport() const { return viewport_; }
+  void SetLight(uint32_t index, const D3DLIGHT8& light);
+  void LightEnable(uint32_t index, bool enable);
+  void SetMaterial(const D3DMATERIAL8& material);
+  D3DMATERIAL8 GetMaterial() const { return material_; }
+
+  // Draws from caller memory with the current vertex format. Zero primitives draw nothing.
+  void DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
+                       uint32_t stride);
+  void DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t vertexCount, uint32_t primitiveCount,
+                              const uint32_t* indices, const void* vertices, uint32_t stride);
+  // Clears the rectangles (none: the whole viewport), each clipped to the viewport. The depth part is
+  // skipped on a target without depth.
+  void Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flags, D3DCOLOR color, float z);
+
+  // Copies the back buffer into the window's client area, 4:3 letterboxed, and swaps. With no visible
+  // window (the device's own hidden one) it only finishes the frame.
+  void Present();
+  // Pixels of a rectangle of a target (null: the current one) as ARGB words, row 0 the top row.
+  // False when the rectangle does not fit.
+  bool ReadPixels(DeviceRenderTarget* target, int x, int y, int width, int height,
+                  std::vector<uint32_t>* argb);
+
+ private:
+  GraphicsDevice() = default;
+  friend class DeviceTexture;
+  friend class DeviceRenderTarget;
+  struct Impl;
+  void Forget(DeviceTexture* texture);
+  void Forget(DeviceRenderTarget* target);
+  void BindTarget(DeviceRenderTarget* target);
+  void ApplyState(bool pretransformed);
+  void SetupAttributes(uint32_t fvf, const void* vertices, uint32_t stride, uint32_t count);
+
+  std::unique_ptr<Impl> impl_;
+  SDL_Window* window_ = nullptr;
+  bool ownsWindow_ = false;
+  void* context_ = nullptr;
+  int maxTextureSize_ = 0;
+  std::unique_ptr<DeviceRenderTarget> backBuffer_;
+  DeviceRenderTarget* target_ = nullptr;
+  uint32_t renderStates_[D3DRS_COUNT] = {};
+  uint32_t stageStates_[D3DTSS_COUNT] = {};
+  DeviceTexture* texture_ = nullptr;
+  uint32_t fvf_ = 0;
+  D3DMATRIX world_, view_, projection_;
+  D3DVIEWPORT8 viewport_;
+  D3DLIGHT8 light_;
+  bool lightEnabled_ = false;
+  D3DMATERIAL8 material_;
+};
+
+}  // namespace platform
