@@ -31,7 +31,7 @@ enum : uint32_t {
   VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
   VK_PAUSE = 0x13, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23,
   VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D,
-  VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F12 = 0x7B,
+  VK_DELETE = 0x2E, VK_NUMPAD0 = 0x60, VK_F1 = 0x70, VK_F10 = 0x79, VK_F12 = 0x7B,
 };
 
 struct MinMaxInfo {  // WM_GETMINMAXINFO's lparam points at one
@@ -55,10 +55,17 @@ enum WindowStyle : unsigned { WS_WINDOWED = 0, WS_FULLSCREEN = 1, WS_OPENGL = 2,
 // creation parameter before returning. Title is system-code-page bytes.
 HWND CreateWindow(std::string_view title, int clientWidth, int clientHeight, unsigned style,
                   WNDPROC procedure, void* param);
-void DestroyWindow(HWND window);  // sends WM_DESTROY
+// A dialog: its dialog procedure (DWL_DLGPROC) gets WM_INITDIALOG with `param` as lparam before this
+// returns; its answer to any message is the dialog procedure's.
+HWND CreateDialogWindow(std::string_view title, int clientWidth, int clientHeight, unsigned style,
+                        WNDPROC dialogProcedure, void* param);
+void DestroyWindow(HWND window);  // sends WM_DESTROY; the handle is dead afterwards
+bool IsWindow(HWND window);       // false for null and for destroyed windows
 bool SetWindowText(HWND window, std::string_view title);
 std::string GetWindowText(HWND window);
 SDL_Window* GetSdlWindow(HWND window);  // for the platform's own drawing layer only
+// The client size (the SDL window's size; the creation size for a window without a display).
+void GetClientSize(HWND window, int& width, int& height);
 
 // Window procedure slot and dialog-procedure slot (DWL_DLGPROC) and properties.
 WNDPROC GetWindowProc(HWND window);
@@ -88,5 +95,15 @@ void RemoveEventObserver(EventObserver observer, void* context);
 
 // True when no real display is available (offscreen or dummy video driver, or no video at all).
 bool IsHeadless();
+// Starts SDL's video and event subsystems once; false when no video driver works. CreateWindow calls
+// it; a drawing layer that sets window attributes first may call it itself.
+bool EnsureVideo();
+
+// Keyboard bits of a key message's lparam, as the engine's handlers read them.
+constexpr LPARAM kKeyAltDown = LPARAM(1) << 29;   // context code: Alt was held
+// Builds the lparam of mouse and size messages (low word x or width, high word y or height).
+constexpr LPARAM MakeLParam(int low, int high) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(high) & 0xFFFFu) << 16 | (static_cast<uint32_t>(low) & 0xFFFFu));
+}
 
 }  // namespace platform
