@@ -1,0 +1,148 @@
+#include "framework/audio/direct_sound.h"
+
+#include "framework/audio/sound_data_stream.h"
+#include "framework/audio/sound_kind.h"
+#include "framework/audio/sound_name.h"
+
+namespace {
+CDirectSound* g_directSound = nullptr;
+}
+
+CDirectSound* GetDirectSound() { return g_directSound; }
+
+CDirectSound::CDirectSound(platform::HWND window, int useMusicPlayer,
+                           std::unique_ptr<SoundFileSystem> files, bool openDevice)
+    : window_(window), mixer_(std::make_unique<platform::Mixer>()), files_(std::move(files)) {
+  g_directSound = this;
+  if (useMusicPlayer == 1) music_ = std::make_unique<CDirectAudio>(*mixer_, *files_);
+  auto silent = std::make_unique<SoundDataWave>(*mixer_, *files_);
+  if (silent->CreateSilent()) {
+    silent->Play(0x1000000, 0.0, 0.0);
+    sounds_.push_back(std::move(silent));
+  }
+  if (openDevice) device_ = std::make_unique<platform::AudioDevice>(*mixer_);
+}
+
+CDirectSound::~CDirectSound() {
+  if (g_directSound == this) g_directSound = nullptr;
+  device_.reset();
+  sounds_.clear();
+  music_.reset();
+}
+
+SoundDataBase* CDirectSound::FindSound(const std::string& name) {
+  const std::string bare = RemoveSoundExtension(name);
+  for (const auto& sound : sounds_)
+    if (RemoveSoundExtension(sound->GetName()) == bare) return sound.get();
+  return nullptr;
+}
+
+std::vector<std::string> CDirectSound::GetSoundNames() const {
+  std::vector<std::string> names;
+  for (const auto& sound : sounds_) names.push_back(sound->GetName());
+  return names;
+}
+
+int CDirectSound::Load(const std::string& name) {
+  const std::string base = RemoveSoundExtension(name);
+  const std::string candidates[] = {name, base + ".wav", base + ".mp3", base + ".ogg", base + ".mid", base};
+  for (size_t i = 0; i < 6; ++i) {
+    uint8_t head[40];
+    uint64_t size = 0;
+    if (!files_->Sniff(candidates[i], head, size, 40)) continue;
+    // The duplicate check is made on the name the sound would get, so a name given without its
+    // extension is not loaded again on every play.
+    const std::string& resolved = i == 0 ? name : candidates[i];
+    for (const auto& sound : sounds_)
+      if (sound->GetName() == resolved) return 0;
+    std::unique_ptr<SoundDataBase> sound;
+    switch (SniffSoundKind(head, 40)) {
+      case SoundKind::Midi:
+        return music_ ? music_->Load(name) : 0;
+      case SoundKind::Wave:
+        if (size < kStreamFrom)
+          sound = std::make_unique<SoundDataWave>(*mixer_, *files_);
+        else
+          sound = std::make_unique<SoundDataWaveStream>(*mixer_, *files_);
+        break;
+      case SoundKind::Ogg:
+        sound = std::make_unique<SoundDataOggStream>(*mixer_, *files_);
+        break;
+      case SoundKind::Mp3:
+      case SoundKind::Mp3InWave:
+        sound = std::make_unique<SoundDataMp3Stream>(*mixer_, *files_);
+        break;
+    }
+    sound->SetName(resolved);
+    if (!sound->Load(resolved)) return 0;
+    sounds_.push_back(std::move(sound));
+    return 1;
+  }
+  return 0;
+}
+
+void CDirectSound::StopOtherLooping(const std::string& bareName) {
+  for (const auto& sound : sounds_)
+    if (RemoveSoundExtension(sound->GetName()) != bareName && sound->GetLoop() != 1) sound->Stop();
+}
+
+int CDirectSound::Play(const std::string& name, int32_t loop, double start, double end) {
+  if (SoundDataBase* sound = FindSound(name)) {
+    if (loop == -1) loop = 0x1000000;
+    sound->Play(loop, start, end);
+    if (loop >= 2) StopOtherLooping(RemoveSoundExtension(name));
+    // A sound answered: unrelated music is not restarted.
+    return 1;
+  }
+  return music_ ? music_->Play(name, 1, loop, start, end) : 0;
+}
+
+int CDirectSound::QueuePlay(const std::string& name, uint8_t primary, int32_t loop, int32_t start,
+                            int32_t end) {
+  const std::string bare = RemoveSoundExtension(name);
+  int32_t stored = loop == -1 ? 0x1000000 : loop;
+  bool matched = false;
+  for (const auto& sound : sounds_) {
+    if (RemoveSoundExtension(sound->GetName()) != bare) continue;
+    sound->Queue(stored, start, end);
+    matched = true;
+  }
+  if (matched && stored >= 2) {
+    StopOtherLooping(bare);
+    return 1;
+  }
+  if (matched) return 1;
+  return music_ ? music_->QueuePlay(name, primary, loop, start, end) : 0;
+}
+
+void CDirectSound::Stop(const std::string& name) {
+  if (SoundDataBase* sound = FindSound(name))
+    sound->Stop();
+  else if (music_)
+    music_->Stop(name);
+}
+
+int CDirectSound::Delete(const std::string& name) {
+  const std::string bare = RemoveSoundExtension(name);
+  for (auto it = sounds_.begin(); it != sounds_.end(); ++it) {
+    if (RemoveSoundExtension((*it)->GetName()) != bare) continue;
+    sounds_.erase(it);
+    return 1;
+  }
+  return music_ ? music_->Delete(name) : 0;
+}
+
+void CDirectSound::SetFade(const std::string& name, int32_t step) {
+  SoundDataBase* sound = FindSound(name);
+  if (!sound || !sound->GetBuffer()) return;
+  int32_t volume = sound->GetBuffer()->GetVolume();
+  volume = volume < -9999 ? -9999 : (volume > 0 ? 0 : volume);
+  sound->SetFadeStep(step);
+  // Outside -10000..0 the volume is refused and stays, as the device did.
+  sound->GetBuffer()->SetVolume(volume + step);
+}
+
+void CDirectSound::Update() {
+  for (const auto& sound : sounds_) sound->Update();
+  if (music_) music_->UpdateQueued();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The sound manager: the mixer and its output device, the sounds loaded by name (static WAVE, streamed
+// WAVE, Ogg Vorbis and MP3) and the MIDI music player it falls back on for names it does not hold.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/audio/direct_audio.h"
+#include "framework/audio/sound_data.h"
+#include "framework/audio/sound_file_system.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/mixer.h"
+#include "platform/window.h"
+
+class CDirectSound {
+ public:
+  static constexpr uint64_t kStreamFrom = 2000000;  // WAVE files of this size or more are streamed
+
+  // Plays through the audio device (silently when there is none), files from disk and packs.
+  CDirectSound(platform::HWND window, int useMusicPlayer);
+  // The same over the given files; without a device the mix is pulled through GetMixer().Render.
+  CDirectSound(platform::HWND window, int useMusicPlayer, std::unique_ptr<SoundFileSystem> files,
+               bool openDevice);
+  virtual ~CDirectSound();
+  CDirectSound(const CDirectSound&) = delete;
+  CDirectSound& operator=(const CDirectSound&) = delete;
+
+  int Load(const std::string& name);
+  int Play(const std::string& name, int32_t loop, double start, double end);
+  int QueuePlay(const std::string& name, uint8_t primary, int32_t loop, int32_t start, int32_t end);
+  void Stop(const std::string& name);
+  int Delete(const std::string& name);
+  void SetFade(const std::string& name, int32_t step);
+  void Update();
+
+  platform::Mixer& GetMixer() { return *mixer_; }
+  CDirectAudio* GetMusicPlayer() { return music_.get(); }
+  // The first sound whose extension-less name matches, or null.
+  SoundDataBase* FindSound(const std::string& name);
+  std::vector<std::string> GetSoundNames() const;
+
+ private:
+  void StopOtherLooping(const std::string& bareName);
+
+  platform::HWND window_;
+  std::unique_ptr<platform::Mixer> mixer_;
+  std::unique_ptr<SoundFileSystem> files_;
+  std::unique_ptr<CDirectAudio> music_;
+  std::vector<std::unique_ptr<SoundDataBase>> sounds_;
+  std::unique_ptr<platform::AudioDevice> device_;  // last member: closed first, before the mixer goes
+};
+
+// The one sound manager (set by the constructor, cleared by the destructor).
+CDirectSound* GetDirectSound();

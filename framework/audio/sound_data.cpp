@@ -1,0 +1,74 @@
+#include "framework/audio/sound_data.h"
+
+#include "framework/audio/riff_wave.h"
+#include "framework/audio/sound_file_system.h"
+
+void SoundDataBase::Queue(int32_t loop, double start, double end) {
+  queued_ = 1;
+  loop_ = loop;
+  start_ = start;
+  end_ = end;
+}
+
+void SoundDataBase::Update() {
+  if (!buffer_) return;
+  if (queued_) {
+    queued_ = 0;
+    Play(loop_, start_, end_);
+    return;
+  }
+  if (!IsPlaying()) return;
+  int32_t volume = buffer_->GetVolume() + fadeStep_;
+  if (volume > 0)
+    buffer_->SetVolume(0);
+  else if (volume >= -10000)
+    buffer_->SetVolume(volume);
+  else
+    Stop();
+}
+
+void SoundDataBase::ResetFade() {
+  fadeStep_ = 0;
+  if (buffer_) buffer_->SetVolume(0);
+}
+
+void SoundDataBase::Play(int32_t loop, double, double) {
+  if (!buffer_) return;
+  buffer_->Stop();
+  buffer_->SetCurrentPosition(0);
+  buffer_->Play(loop > 1);
+}
+
+void SoundDataBase::Stop() {
+  if (buffer_) buffer_->Stop();
+}
+
+bool SoundDataBase::IsPlaying() { return buffer_ && buffer_->IsPlaying(); }
+
+int SoundDataWave::Load(const std::string& name) {
+  std::vector<uint8_t> file;
+  bool fromPack = false;
+  if (!files_.ReadWhole(name, file, fromPack)) return 0;
+  RiffWave wave;
+  if (!ParseRiffWave(file.data(), file.size(), wave)) return 0;
+  uint32_t size = static_cast<uint32_t>(wave.dataSize);
+  if (wave.format.blockAlign) size -= size % wave.format.blockAlign;  // a torn last frame is dropped
+  buffer_ = mixer_.CreateBuffer(wave.format, size);
+  if (!buffer_) return 0;
+  buffer_->Write(0, file.data() + wave.dataOffset, size);
+  return 1;
+}
+
+bool SoundDataWave::CreateSilent() {
+  silent_ = true;
+  name_ = "SilentData";
+  buffer_ = mixer_.CreateBuffer(platform::Pcm16Format(44100, 2), 256);
+  return buffer_ != nullptr;
+}
+
+void SoundDataWave::Play(int32_t loop, double start, double end) {
+  // The loop value is kept so that the next looping play stops this one (two tracks never overlap).
+  if (!silent_) loop_ = loop;
+  ResetFade();
+  SoundDataBase::Play(loop, start, end);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// Streamed sounds: a two-second buffer that the sound's own thread refills one half at a time, on the
+// notifications at the buffer's start, its middle and its stop. Looping plays wrap the source; a play
+// once runs the data to its end, then the buffer stops there and the thread ends.
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "framework/audio/acm_mp3.h"
+#include "framework/audio/sound_data.h"
+#include "platform/audio/event_set.h"
+#include "platform/audio/ogg_decoder.h"
+
+class SoundStreamFile;
+
+class SoundDataStreamBase : public SoundDataBase {
+ public:
+  using SoundDataBase::SoundDataBase;
+  ~SoundDataStreamBase() override;
+  bool IsPlaying() override;
+  void Stop() override;
+
+ protected:
+  // The two-half buffer with its notifications.
+  bool CreateStreamBuffer(const platform::WaveFormat& format);
+  // Joins a finished thread, rewinds the source, and starts playing with a fresh thread.
+  void StartStream(int32_t loop, double start, double end);
+  bool HasThread() const { return thread_.joinable(); }
+  // Must run first in every derived destructor: the thread calls into the derived source.
+  void Shutdown();
+
+  // The source's next n bytes (real audio count returned); `ended` when a play once has run out.
+  virtual size_t Produce(uint8_t* out, size_t n, bool wrap, bool& ended) = 0;
+  // Back to the play's start point (called while no thread runs).
+  virtual void RewindSource() = 0;
+
+  std::mutex lock_;  // guards playing_, loop_, start_, end_
+  bool playing_ = false;
+
+ private:
+  void StreamThread();
+  // False when nothing was produced because the source ended before the fill.
+  bool FillHalf(int half);
+
+  uint32_t half_ = 0;
+  std::thread thread_;
+  platform::EventSet events_;
+  std::vector<uint8_t> scratch_;
+  bool ended_ = false;  // the end marker is set (thread only)
+};
+
+class SoundDataWaveStream : public SoundDataStreamBase {
+ public:
+  using SoundDataStreamBase::SoundDataStreamBase;
+  ~SoundDataWaveStream() override;
+  int Load(const std::string& name) override;
+  void Play(int32_t loop, double start, double end) override;
+
+ protected:
+  size_t Produce(uint8_t* out, size_t n, bool wrap, bool& ended) override;
+  void RewindSource() override;
+
+ private:
+  std::unique_ptr<SoundStreamFile> file_;
+  platform::WaveFormat format_;
+  uint64_t dataStart_ = 0, dataEnd_ = 0, loopStart_ = 0, loopEnd_ = 0, position_ = 0;
+};
+
+class SoundDataOggStream : public SoundDataStreamBase {
+ public:
+  using SoundDataStreamBase::SoundDataStreamBase;
+  ~SoundDataOggStream() override;
+  int Load(const std::string& name) override;
+  void Play(int32_t loop, double start, double end) override;
+
+ protected:
+  size_t Produce(uint8_t* out, size_t n, bool wrap, bool& ended) override;
+  void RewindSource() override;
+
+ private:
+  std::vector<uint8_t> file_;
+  platform::OggDecoder decoder_;
+};
+
+class SoundDataMp3Stream : public SoundDataStreamBase {
+ public:
+  static constexpr uint64_t kDecodeAtOnceBelow = 131072;
+  using SoundDataStreamBase::SoundDataStreamBase;
+  ~SoundDataMp3Stream() override;
+  int Load(const std::string& name) override;
+  void Play(int32_t loop, double start, double end) override;
+  void Stop() override;
+  bool IsPlaying() override;
+  bool IsDecodedAtOnce() const { return atOnce_; }
+
+ protected:
+  size_t Produce(uint8_t* out, size_t n, bool wrap, bool& ended) override;
+  void RewindSource() override;
+
+ private:
+  std::vector<uint8_t> file_;
+  std::unique_ptr<CAcmBase> converter_;
+  bool atOnce_ = false;
+};

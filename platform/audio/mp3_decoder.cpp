@@ -1,0 +1,90 @@
+#include "platform/audio/mp3_decoder.h"
+
+#include <mpg123.h>
+#include <sys/types.h>
+
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+mpg123_handle* Handle(void* h) { return static_cast<mpg123_handle*>(h); }
+
+bool LibraryReady() {
+  static const bool ready = [] { return mpg123_init() == MPG123_OK; }();
+  return ready;
+}
+
+ssize_t ReadCallback(void* source, void* out, size_t n) {
+  return static_cast<ssize_t>(static_cast<MemoryCursor*>(source)->Read(out, 1, n));
+}
+
+off_t SeekCallback(void* source, off_t offset, int whence) {
+  auto* memory = static_cast<MemoryCursor*>(source);
+  if (memory->Seek(offset, whence) != 0) return -1;
+  return static_cast<off_t>(memory->cursor);
+}
+
+}  // namespace
+
+Mp3Decoder::~Mp3Decoder() {
+  if (handle_) {
+    mpg123_close(Handle(handle_));
+    mpg123_delete(Handle(handle_));
+  }
+}
+
+bool Mp3Decoder::Open(const uint8_t* data, size_t size) {
+  if (handle_ || !LibraryReady()) return false;
+  int error = 0;
+  mpg123_handle* h = mpg123_new(nullptr, &error);
+  if (!h) return false;
+  mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  memory_ = MemoryCursor{data, size, 0};
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  bool ok = mpg123_replace_reader_handle(h, ReadCallback, SeekCallback, nullptr) == MPG123_OK &&
+            mpg123_open_handle(h, &memory_) == MPG123_OK &&
+            mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate > 0 &&
+            (channels == 1 || channels == 2);
+  if (ok) {
+    mpg123_format_none(h);
+    ok = mpg123_format(h, rate, channels, MPG123_ENC_SIGNED_16) == MPG123_OK;
+  }
+  if (ok && mpg123_scan(h) == MPG123_OK) {
+    off_t samples = mpg123_length(h);
+    ok = samples > 0;
+    if (ok) pcmBytes_ = static_cast<uint64_t>(samples) * 2u * static_cast<unsigned>(channels);
+  } else {
+    ok = false;
+  }
+  if (!ok) {
+    mpg123_close(h);
+    mpg123_delete(h);
+    return false;
+  }
+  handle_ = h;
+  rate_ = rate;
+  channels_ = channels;
+  Rewind();
+  return true;
+}
+
+bool Mp3Decoder::Rewind() { return handle_ && mpg123_seek(Handle(handle_), 0, SEEK_SET) >= 0; }
+
+size_t Mp3Decoder::Read(uint8_t* out, size_t n) {
+  if (!handle_) return 0;
+  size_t filled = 0;
+  while (filled < n) {
+    size_t done = 0;
+    int result = mpg123_read(Handle(handle_), out + filled, n - filled, &done);
+    filled += done;
+    if (result == MPG123_NEW_FORMAT || (result == MPG123_OK && done > 0)) continue;
+    if (result == MPG123_OK) continue;
+    break;  // MPG123_DONE or an error
+  }
+  return filled;
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// MPEG audio decoding of data held in memory (mpg123 over a memory reader), forced to 16-bit PCM at the
+// stream's own rate and channel count.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/audio/ogg_decoder.h"
+
+namespace platform {
+
+class Mp3Decoder {
+ public:
+  Mp3Decoder() = default;
+  ~Mp3Decoder();
+  Mp3Decoder(const Mp3Decoder&) = delete;
+  Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+  // The data must outlive the decoder. False when no MPEG frame can be decoded from it.
+  bool Open(const uint8_t* data, size_t size);
+  bool IsOpen() const { return handle_ != nullptr; }
+  long Rate() const { return rate_; }
+  int Channels() const { return channels_; }
+  // The exact decoded size in bytes (the whole stream is scanned once).
+  uint64_t PcmBytes() const { return pcmBytes_; }
+  bool Rewind();
+  // Up to n bytes of PCM; 0 at the end of the stream or on an error.
+  size_t Read(uint8_t* out, size_t n);
+
+ private:
+  void* handle_ = nullptr;  // mpg123_handle
+  MemoryCursor memory_;
+  long rate_ = 0;
+  int channels_ = 0;
+  uint64_t pcmBytes_ = 0;
+};
+
+}  // namespace platform
