@@ -13,7 +13,8 @@ namespace platform {
 
 // The executable's directory in internal form, ending in '\'.
 std::string ApplicationDirectory();
-// Tests and tools may point the application directory elsewhere (an internal-form path ending in '\').
+// Tests and tools may point the application directory elsewhere (an internal-form path ending in '\');
+// an empty path restores the executable's directory.
 void SetApplicationDirectory(std::string_view internalDir);
 
 // The native (UTF-8, '/') path of an existing regular file, or nothing.

@@ -1,0 +1,127 @@
+#include "framework/file/record_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "framework/file/file.h"
+#include "platform/native_file.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 9;  // "DATA_FILE", no NUL
+
+uint32_t LoadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void PutU32(std::vector<uint8_t>* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+int CRecordFile::ReadFromFile(const std::string& path) {
+  records_.clear();
+  CFile file;
+  if (!file.Open(path, 1)) return 0;
+  uint32_t size = file.GetSize();
+  std::unique_ptr<uint8_t[]> image(new uint8_t[std::max<uint32_t>(size, 1)]);
+  if (size != 0 && static_cast<uint32_t>(file.Read(image.get(), size)) != size) return 0;
+  return ReadFromImage(image.get(), size);
+}
+
+int CRecordFile::ReadFromImage(const uint8_t* image, uint64_t size) {
+  if (size < kHeaderSize + 4 || std::memcmp(image, header_.data(), kHeaderSize) != 0) return 0;
+  uint32_t count = LoadU32(image + kHeaderSize);
+  uint64_t at = kHeaderSize + 4;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (size - at < 4) return 0;
+    uint32_t keyLength = LoadU32(image + at);
+    at += 4;
+    if (size - at < static_cast<uint64_t>(keyLength) + 8) return 0;
+    Record r;
+    r.key.assign(reinterpret_cast<const char*>(image + at), keyLength);
+    at += keyLength;
+    uint32_t offset = LoadU32(image + at);
+    uint32_t length = LoadU32(image + at + 4);
+    at += 8;
+    if (offset > size || length > size - offset) return 0;
+    r.data.assign(image + offset, image + offset + length);
+    r.offset = offset;
+    records_.push_back(std::move(r));
+  }
+  return 1;
+}
+
+std::vector<uint8_t> CRecordFile::BuildImage() {
+  uint64_t directory = kHeaderSize + 4;
+  for (const Record& r : records_) directory += 12 + static_cast<uint64_t>(r.key.size());
+  uint64_t total = directory;
+  for (const Record& r : records_) total += r.data.size();
+  if (total > UINT32_MAX || records_.size() > UINT32_MAX) return {};
+
+  uint32_t offset = static_cast<uint32_t>(directory);
+  for (Record& r : records_) {
+    r.offset = offset;
+    offset += static_cast<uint32_t>(r.data.size());
+  }
+  std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(total));
+  out.insert(out.end(), header_.begin(), header_.begin() + kHeaderSize);
+  PutU32(&out, static_cast<uint32_t>(records_.size()));
+  for (const Record& r : records_) {
+    PutU32(&out, static_cast<uint32_t>(r.key.size()));
+    out.insert(out.end(), r.key.begin(), r.key.end());
+    PutU32(&out, r.offset);
+    PutU32(&out, static_cast<uint32_t>(r.data.size()));
+  }
+  for (const Record& r : records_) out.insert(out.end(), r.data.begin(), r.data.end());
+  return out;
+}
+
+int CRecordFile::WriteToFile(const std::string& path) {
+  std::vector<uint8_t> image = BuildImage();
+  if (image.empty()) return 0;
+  return platform::WriteFileAtomically(path, image.data(), image.size()) ? 1 : 0;
+}
+
+const CRecordFile::Record* CRecordFile::Find(const std::string& key) const {
+  for (const Record& r : records_)
+    if (r.key == key) return &r;
+  return nullptr;
+}
+
+bool CRecordFile::IsExists(const std::string& key) const { return Find(key) != nullptr; }
+
+std::vector<uint8_t> CRecordFile::GetRecord(const std::string& key) const {
+  const Record* r = Find(key);
+  return r ? r->data : std::vector<uint8_t>();
+}
+
+void* CRecordFile::GetRecordToBuffer(const std::string& key, void* buffer, uint32_t size) const {
+  const Record* r = Find(key);
+  if (!r || r->data.empty()) return nullptr;
+  size_t n = std::min<size_t>(r->data.size(), size);
+  if (n != 0) std::memcpy(buffer, r->data.data(), n);
+  return buffer;
+}
+
+std::string CRecordFile::GetRecordAsString(const std::string& key) const {
+  const Record* r = Find(key);
+  if (!r || r->data.empty()) return "NULL";
+  return std::string(r->data.begin(), r->data.end());
+}
+
+void CRecordFile::SetRecord(const std::string& key, const void* data, uint32_t size) {
+  Record r;
+  r.key = key;
+  const uint8_t* p = static_cast<const uint8_t*>(data);
+  if (size != 0) r.data.assign(p, p + size);
+  records_.push_back(std::move(r));
+}
+
+void CRecordFile::SetRecordString(const std::string& key, const std::string& text) {
+  SetRecord(key, text.data(), static_cast<uint32_t>(text.size()));
+}

@@ -1,0 +1,53 @@
+#include "framework/file/string_util.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace {
+constexpr size_t kFormatLimit = 255;
+}
+
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int needed = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (needed < 0) {
+    va_end(args);
+    return std::string();
+  }
+  std::vector<char> buffer(static_cast<size_t>(needed) + 1);
+  std::vsnprintf(buffer.data(), buffer.size(), format, args);
+  va_end(args);
+  std::string text(buffer.data(), static_cast<size_t>(needed));
+  if (text.size() <= kFormatLimit) return text;
+  size_t cut = 0;
+  while (cut < kFormatLimit) {
+    size_t step = platform::IsDBCSLeadByte(static_cast<unsigned char>(text[cut])) ? 2 : 1;
+    if (cut + step > kFormatLimit) break;
+    cut += step;
+  }
+  text.resize(cut);
+  return text;
+}
+
+std::string GetFileNameWithExt(std::string_view path) {
+  size_t start = 0;
+  // A drive letter and its colon come first.
+  if (path.size() >= 2 && path[1] == ':' &&
+      !platform::IsDBCSLeadByte(static_cast<unsigned char>(path[0])))
+    start = 2;
+  for (size_t i = start; i < path.size(); ++i) {
+    if (platform::IsDBCSLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+      ++i;
+      continue;
+    }
+    if (path[i] == '\\' || path[i] == '/') start = i + 1;
+  }
+  return std::string(path.substr(start));
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Text helpers for paths and messages. Strings are system-code-page bytes.
+#include <string>
+#include <string_view>
+
+// printf-style formatting; the result holds at most 255 bytes and is cut before a double-byte
+// character that would not fit whole.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The file name and extension of a path (drive and directories dropped; '\' and '/' separate, and a
+// double-byte character's second byte is never taken for one).
+std::string GetFileNameWithExt(std::string_view path);

@@ -1,0 +1,201 @@
+#include "framework/file/pack_file.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/file/pack_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+using Bytes = std::vector<uint8_t>;
+
+Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void PutU32(Bytes* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// Hand-made archives, so damaged directories can be written too.
+struct RawEntry {
+  std::string name;
+  Bytes stored;
+  uint32_t nameLength = UINT32_MAX;  // as stored; default: the name's length
+  int64_t offsetShift = 0;           // added to the real offset
+};
+
+Bytes HandArchive(const std::vector<RawEntry>& entries, uint32_t count) {
+  Bytes out = B(std::string("PACK_FILE", 10));
+  PutU32(&out, count);
+  uint32_t dir = 14;
+  for (const RawEntry& e : entries) dir += 12 + static_cast<uint32_t>(e.name.size());
+  uint32_t offset = dir;
+  for (const RawEntry& e : entries) {
+    PutU32(&out, e.nameLength == UINT32_MAX ? static_cast<uint32_t>(e.name.size()) : e.nameLength);
+    out.insert(out.end(), e.name.begin(), e.name.end());
+    PutU32(&out, static_cast<uint32_t>(offset + e.offsetShift));
+    PutU32(&out, static_cast<uint32_t>(e.stored.size()));
+    offset += static_cast<uint32_t>(e.stored.size());
+  }
+  for (const RawEntry& e : entries) out.insert(out.end(), e.stored.begin(), e.stored.end());
+  return out;
+}
+
+Bytes Zipped(const Bytes& data, uint32_t declared) {
+  Bytes out = CompressPackEntry(data);
+  for (int i = 0; i < 4; ++i) out[13 + i] = static_cast<uint8_t>(declared >> (8 * i));
+  return out;
+}
+
+std::string Loaded(CPackFile& pack) {
+  return std::string(reinterpret_cast<const char*>(pack.GetData()), pack.GetDataSize());
+}
+
+TEST(PackFile, LoadsRawAndCompressedEntriesByNameIgnoringCaseAndDirectories) {
+  TempDir dir;
+  Bytes big(200000);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>((i * 7) ^ (i >> 9));
+  std::vector<PackWriterEntry> entries = {
+      {"enemy.txt", B("script text"), false},
+      {"Big.bin", big, true},
+      {"empty.dat", {}, true},
+      {"\xD6\xD0.png", B("gbk"), false},
+  };
+  Bytes image;
+  std::string error;
+  ASSERT_TRUE(BuildPackArchive(entries, &image, &error)) << error;
+  dir.Write("a.dat", image);
+
+  CPackFile pack;
+  ASSERT_EQ(pack.Open(dir.internal() + "a.dat", 1), 1);
+  EXPECT_EQ(pack.GetData(), nullptr);
+  EXPECT_EQ(pack.LoadEntry("C:\\anything\\ENEMY.TXT"), 1);
+  EXPECT_EQ(Loaded(pack), "script text");
+  EXPECT_EQ(pack.GetName(), "enemy.txt");
+  EXPECT_EQ(pack.LoadEntry("img/big.BIN"), 1);
+  EXPECT_EQ(Bytes(pack.GetData(), pack.GetData() + pack.GetDataSize()), big);
+  EXPECT_EQ(pack.GetName(), "Big.bin");
+  EXPECT_EQ(pack.LoadEntry("empty.dat"), 1);
+  EXPECT_EQ(pack.GetDataSize(), 0u);
+  EXPECT_NE(pack.GetData(), nullptr);
+  EXPECT_EQ(pack.LoadEntry("\xD6\xD0.PNG"), 1);
+  EXPECT_EQ(Loaded(pack), "gbk");
+
+  EXPECT_EQ(pack.LoadEntry("enemy.tx"), 0);
+  EXPECT_EQ(pack.GetData(), nullptr);
+  EXPECT_EQ(pack.GetDataSize(), 0u);
+
+  EXPECT_EQ(pack.GetEntryName(0), "enemy.txt");
+  EXPECT_EQ(pack.GetEntryName(3), "\xD6\xD0.png");
+  EXPECT_EQ(pack.GetEntryName(4), "");
+  EXPECT_EQ(pack.GetEntryName(-1), "");
+}
+
+TEST(PackFile, ShortAndMarkedEntries) {
+  TempDir dir;
+  const Bytes payload = B("the payload");
+  Bytes markerOnly = B(std::string("COMPRESS_ZIP", 13));
+  Bytes marker16 = markerOnly;
+  marker16.insert(marker16.end(), {1, 0, 0});
+  struct Case {
+    const char* what;
+    Bytes stored;
+    int ok;
+    std::string data;
+  } cases[] = {
+      {"shorter than the marker is raw", B("COMPRESS_ZI"), 1, "COMPRESS_ZI"},
+      {"12 bytes raw", B("abcdefghijkl"), 1, "abcdefghijkl"},
+      {"marker alone (13 bytes)", markerOnly, 0, ""},
+      {"marker and 3 bytes (16)", marker16, 0, ""},
+      {"declared size exact", Zipped(payload, 11), 1, "the payload"},
+      {"declared size larger", Zipped(payload, 1000), 1, "the payload"},
+      {"declared size smaller", Zipped(payload, 10), 0, ""},
+      {"declared size huge", Zipped(payload, 0xFFFFFFFF), 1, "the payload"},
+  };
+  for (const Case& c : cases) {
+    dir.Write("p.dat", HandArchive({{"x.bin", c.stored}}, 1));
+    CPackFile pack;
+    ASSERT_EQ(pack.Open(dir.internal() + "p.dat", 1), 1);
+    EXPECT_EQ(pack.LoadEntry("x.bin"), c.ok) << c.what;
+    EXPECT_EQ(Loaded(pack), c.data) << c.what;
+  }
+}
+
+TEST(PackFile, DamagedStreamsFail) {
+  TempDir dir;
+  Bytes good = Zipped(B(std::string(5000, 'q')), 5000);
+  Bytes truncated(good.begin(), good.end() - 6);
+  Bytes flipped = good;
+  flipped[20] ^= 0x55;
+  Bytes badChecksum = good;
+  badChecksum.back() ^= 1;
+  for (const Bytes& stored : {truncated, flipped, badChecksum}) {
+    dir.Write("p.dat", HandArchive({{"x.bin", stored}}, 1));
+    CPackFile pack;
+    ASSERT_EQ(pack.Open(dir.internal() + "p.dat", 1), 1);
+    EXPECT_EQ(pack.LoadEntry("x.bin"), 0);
+    EXPECT_EQ(pack.GetData(), nullptr);
+  }
+}
+
+TEST(PackFile, DamagedDirectories) {
+  TempDir dir;
+  const std::string base = dir.internal();
+  auto open = [&](const Bytes& image, CPackFile& pack) {
+    dir.Write("d.dat", image);
+    ASSERT_EQ(pack.Open(base + "d.dat", 1), 1);
+  };
+  {
+    // Not an archive at all, and a header without its NUL.
+    for (const char* text : {"just a text file", "PACK_FILEX\1\0\0\0"}) {
+      CPackFile pack;
+      open(B(text), pack);
+      EXPECT_EQ(pack.LoadEntry("x"), 0);
+      EXPECT_EQ(pack.GetEntryName(0), "");
+    }
+  }
+  {
+    // A count beyond the entries present: the entries that are there still work.
+    CPackFile pack;
+    open(HandArchive({{"a.txt", B("A")}, {"b.txt", B("B")}}, 1000000), pack);
+    EXPECT_EQ(pack.LoadEntry("b.txt"), 1);
+    EXPECT_EQ(pack.GetEntryName(1), "b.txt");
+    EXPECT_EQ(pack.GetEntryName(2), "");
+    EXPECT_EQ(pack.LoadEntry("c.txt"), 0);
+  }
+  {
+    // An over-long name length is damage from that entry on.
+    CPackFile pack;
+    RawEntry bad{"b.txt", B("B")};
+    bad.nameLength = 256;
+    open(HandArchive({{"a.txt", B("A")}, bad, {"c.txt", B("C")}}, 3), pack);
+    EXPECT_EQ(pack.LoadEntry("a.txt"), 1);
+    EXPECT_EQ(pack.LoadEntry("c.txt"), 0);
+    EXPECT_EQ(pack.GetEntryName(1), "");
+  }
+  {
+    // Stored data reaching past the end of the file, or lying entirely beyond it.
+    for (int64_t shift : {int64_t{1}, int64_t{4}, int64_t{1} << 31}) {
+      CPackFile pack;
+      RawEntry e{"a.txt", B("AAAA")};
+      e.offsetShift = shift;
+      open(HandArchive({e}, 1), pack);
+      EXPECT_EQ(pack.LoadEntry("a.txt"), 0) << shift;
+      EXPECT_EQ(pack.GetData(), nullptr);
+    }
+  }
+  {
+    // A name ends at its first NUL.
+    CPackFile pack;
+    open(HandArchive({{std::string("n.txt\0junk", 10), B("N")}}, 1), pack);
+    EXPECT_EQ(pack.GetEntryName(0), "n.txt");
+    EXPECT_EQ(pack.LoadEntry("n.txt"), 1);
+    EXPECT_EQ(pack.GetName(), "n.txt");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/native_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+std::string ReadAll(const std::string& internalPath) {
+  platform::NativeFile f;
+  if (!f.OpenRead(internalPath)) return "<no file>";
+  std::string s(f.Size(), '\0');
+  if (f.Read(s.data(), s.size()) != static_cast<int64_t>(s.size())) return "<short read>";
+  return s;
+}
+
+// Restores the application directory whatever a test did to it.
+struct AppDirGuard {
+  ~AppDirGuard() { platform::SetApplicationDirectory(""); }
+};
+
+TEST(PathResolver, MatchesComponentsExactlyFirstThenIgnoringCase) {
+  TempDir dir;
+  dir.Write("Script/Enemy.TXT", "enemy");
+  dir.Write("pair/A.txt", "upper");
+  dir.Write("pair/a.txt", "lower");
+  const std::string base = dir.internal();
+  struct Case {
+    std::string path;
+    std::string content;
+  } cases[] = {
+      {"Script\\Enemy.TXT", "enemy"},
+      {"script\\enemy.txt", "enemy"},
+      {"SCRIPT/enemy.Txt", "enemy"},
+      {"script\\\\.\\enemy.txt", "enemy"},
+      {"pair\\..\\Script\\enemy.txt", "enemy"},
+      {"pair\\a.txt", "lower"},
+      {"pair\\A.txt", "upper"},
+      {"PAIR\\a.TXT", "upper"},  // no exact name: the first match in sorted order ("A.txt")
+      {"script\\missing.txt", "<no file>"},
+      {"scripts\\enemy.txt", "<no file>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAll(base + c.path), c.content) << c.path;
+}
+
+TEST(PathResolver, TrailByteBackslashIsNoSeparator) {
+  TempDir dir;
+  // "乗" is 0x81 0x5C in the system code page.
+  dir.Write("\xE4\xB9\x97/\xE4\xB9\x97.txt", "kanji");
+  EXPECT_EQ(ReadAll(dir.internal() + "\x81\x5C\\\x81\x5C.txt"), "kanji");
+  EXPECT_EQ(ReadAll(dir.internal() + "\x81\x5C/\x81\x5C.TXT"), "kanji");
+}
+
+TEST(PathResolver, RelativePathsResolveAgainstTheApplicationDirectory) {
+  AppDirGuard guard;
+  std::string exeDir = platform::ApplicationDirectory();
+  ASSERT_FALSE(exeDir.empty());
+  EXPECT_EQ(exeDir.back(), '\\');
+  std::string native = std::filesystem::canonical("/proc/self/exe").parent_path().string();
+  for (char& c : native)
+    if (c == '/') c = '\\';
+  EXPECT_EQ(exeDir, native + "\\");
+
+  TempDir dir;
+  dir.Write("player/Rumia/player.txt", "p");
+  platform::SetApplicationDirectory(dir.internal());
+  EXPECT_EQ(platform::ApplicationDirectory(), dir.internal());
+  EXPECT_EQ(ReadAll("player\\rumia\\PLAYER.txt"), "p");
+  EXPECT_EQ(ReadAll(".\\player\\Rumia\\player.txt"), "p");
+  platform::SetApplicationDirectory("");
+  EXPECT_EQ(platform::ApplicationDirectory(), exeDir);
+}
+
+TEST(PathResolver, OnlyRegularFilesOpen) {
+  TempDir dir;
+  dir.Write("sub/file.txt", "x");
+  std::string fifo = (dir.path() / "pipe").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string base = dir.internal();
+  platform::NativeFile f;
+  // None of these may block or open: a FIFO without writer, a directory, a device.
+  EXPECT_FALSE(f.OpenRead(base + "pipe"));
+  EXPECT_FALSE(f.OpenRead(base + "sub"));
+  EXPECT_FALSE(f.OpenRead("\\dev\\null"));
+  EXPECT_FALSE(platform::ResolveExistingFile(base + "PIPE"));
+  EXPECT_FALSE(platform::ResolveExistingFile(base + "sub"));
+  EXPECT_FALSE(f.OpenWrite(base + "pipe"));
+  EXPECT_FALSE(f.OpenWrite(base + "sub"));
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_TRUE(f.OpenRead(base + "SUB\\FILE.txt"));
+}
+
+TEST(PathResolver, CreatingKeepsExistingComponentsAndNewNamesAsGiven) {
+  TempDir dir;
+  dir.Write("Replay/old.dat", "o");
+  const std::string root = dir.path().string();
+  EXPECT_EQ(platform::ResolveForCreate(dir.internal() + "replay\\New.DAT"), root + "/Replay/New.DAT");
+  EXPECT_EQ(platform::ResolveForCreate(dir.internal() + "REPLAY\\OLD.dat"), root + "/Replay/old.dat");
+  EXPECT_EQ(platform::ResolveForCreate(dir.internal() + "snapshot\\a\\b.bmp"),
+            root + "/snapshot/a/b.bmp");
+
+  EXPECT_TRUE(platform::CreateDirectories(dir.internal() + "REPLAY\\Sub\\Deeper"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Replay/Sub/Deeper"));
+  EXPECT_TRUE(platform::IsDirectory(dir.internal() + "replay\\sub"));
+  EXPECT_FALSE(platform::IsDirectory(dir.internal() + "replay\\old.dat"));
+  EXPECT_FALSE(platform::CreateDirectories(dir.internal() + "replay\\old.dat\\x"));
+
+  platform::NativeFile f;
+  ASSERT_TRUE(f.OpenWrite(dir.internal() + "replay\\new.dat"));
+  EXPECT_EQ(f.Write("abc", 3), 3);
+  EXPECT_EQ(f.Size(), 3u);
+  f.Close();
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.path() / "Replay/new.dat"), "abc");
+}
+
+TEST(PathResolver, ListsDirectoriesSortedWithInternalNames) {
+  TempDir dir;
+  dir.Write("list/b.txt", "");
+  dir.Write("list/A.txt", "");
+  dir.Write("list/Cdir/x", "");
+  dir.Write("list/\xE4\xB8\xAD.txt", "");
+  auto entries = platform::ListDirectory(dir.internal() + "LIST");
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].name, "A.txt");
+  EXPECT_EQ(entries[1].name, "b.txt");
+  EXPECT_EQ(entries[2].name, "Cdir");
+  EXPECT_TRUE(entries[2].isDirectory);
+  EXPECT_FALSE(entries[0].isDirectory);
+  EXPECT_EQ(entries[3].name, "\xD6\xD0.txt");
+  EXPECT_TRUE(platform::ListDirectory(dir.internal() + "nothing").empty());
+}
+
+TEST(PathResolver, AtomicWriteReplacesWholeOrNotAtAll) {
+  TempDir dir;
+  dir.Write("save/data.dat", "old contents");
+  const std::string target = dir.internal() + "SAVE\\data.dat";
+  ASSERT_TRUE(platform::WriteFileAtomically(target, "new", 3));
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.path() / "save/data.dat"), "new");
+  // Nothing but the target is left in the directory.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "save"),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_FALSE(platform::WriteFileAtomically(dir.internal() + "nodir\\x.dat", "a", 1));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nodir"));
+  EXPECT_FALSE(platform::WriteFileAtomically(dir.internal() + "save", "a", 1));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "save"));
+}
+
+}  // namespace
