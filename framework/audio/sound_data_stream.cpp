@@ -73,12 +73,14 @@ bool SoundDataStreamBase::FillHalf(int half) {
   uint32_t offset = half * half_;
   if (!playing || ended_) {
     buffer_->Write(offset, nullptr, half_);
+    ++fills_;
     return true;
   }
   bool ended = false;
   // Decoded outside every lock; only the copy into the half is short and locked.
   size_t produced = Produce(scratch_.data(), half_, wrap, ended);
   buffer_->Write(offset, scratch_.data(), half_);
+  ++fills_;
   if (ended) {
     ended_ = true;
     uint32_t align = buffer_->Format().blockAlign;

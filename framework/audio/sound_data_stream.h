@@ -2,6 +2,7 @@
 // Streamed sounds: a two-second buffer that the sound's own thread refills one half at a time, on the
 // notifications at the buffer's start, its middle and its stop. Looping plays wrap the source; a play
 // once runs the data to its end, then the buffer stops there and the thread ends.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,6 +21,9 @@ class SoundDataStreamBase : public SoundDataBase {
   ~SoundDataStreamBase() override;
   bool IsPlaying() override;
   void Stop() override;
+  // Halves filled since load (the refill thread's progress) and the half size in bytes.
+  uint64_t GetFillCount() const { return fills_.load(); }
+  uint32_t GetHalfSize() const { return half_; }
 
  protected:
   // The two-half buffer with its notifications.
@@ -48,6 +52,7 @@ class SoundDataStreamBase : public SoundDataBase {
   platform::EventSet events_;
   std::vector<uint8_t> scratch_;
   bool ended_ = false;  // the end marker is set (thread only)
+  std::atomic<uint64_t> fills_{0};
 };
 
 class SoundDataWaveStream : public SoundDataStreamBase {

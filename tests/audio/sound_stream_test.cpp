@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "framework/audio/direct_sound.h"
+#include "framework/audio/sound_data_stream.h"
+#include "memory_sound_files.h"
+
+namespace {
+
+// Pulls the mix in small steps, letting the refill thread answer each notification before the cursor
+// can reach the half it fills (the device's real pace gives it a second; the test gives it a wait).
+class StreamRig {
+ public:
+  StreamRig() : sound_(nullptr, 0, std::unique_ptr<SoundFileSystem>(files = new MemorySoundFiles), false) {}
+  MemorySoundFiles* files;
+  CDirectSound& sound() { return sound_; }
+
+  // Renders `frames` frames of output while `stream` plays; returns the left channel.
+  std::vector<int16_t> Pump(SoundDataStreamBase* stream, int frames, uint64_t& played) {
+    std::vector<int16_t> left;
+    const int chunk = 1024;
+    const uint64_t halfFrames = stream->GetHalfSize() / stream->GetBuffer()->Format().blockAlign;
+    std::vector<int16_t> out(chunk * 2);
+    for (int done = 0; done < frames; done += chunk) {
+      uint64_t expected = 2 + played / halfFrames;
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (stream->IsPlaying() && stream->GetFillCount() - base_ < expected &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      sound_.GetMixer().Render(out.data(), chunk);
+      for (int f = 0; f < chunk; ++f) left.push_back(out[2 * f]);
+      played += chunk;
+    }
+    return left;
+  }
+  void Started(SoundDataStreamBase* stream) { base_ = stream->GetFillCount(); }
+  // Waits until the stream's thread has ended by itself.
+  static bool WaitStopped(SoundDataStreamBase* stream) {
+    for (int i = 0; i < 5000 && stream->IsPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !stream->IsPlaying();
+  }
+
+ private:
+  CDirectSound sound_;
+  uint64_t base_ = 0;
+};
+
+double Rms(const std::vector<int16_t>& s, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+  return std::sqrt(sum / double(to - from));
+}
+
+SoundDataStreamBase* Stream(CDirectSound& sound, const std::string& name) {
+  return dynamic_cast<SoundDataStreamBase*>(sound.FindSound(name));
+}
+
+TEST(SoundStream, OggPlayedOnceRunsToItsEndAndCanPlayAgain) {
+  StreamRig rig;
+  rig.files->disk["long.ogg"] = ReadFixture("tone_3s.ogg");
+  rig.files->disk["short.ogg"] = ReadFixture("tone_half_s.ogg");
+  ASSERT_EQ(rig.sound().Load("long.ogg"), 1);
+  ASSERT_EQ(rig.sound().Load("short.ogg"), 1);
+  for (const char* name : {"long", "short"}) {
+    SoundDataStreamBase* s = Stream(rig.sound(), name);
+    ASSERT_NE(s, nullptr);
+    double seconds = std::string(name) == "long" ? 3.0 : 0.5;
+    for (int round = 0; round < 2; ++round) {
+      rig.sound().QueuePlay(name, 0, 1, 0, 0);
+      rig.sound().Update();
+      rig.Started(s);
+      uint64_t played = 0;
+      auto left = rig.Pump(s, 44100 * 4, played);
+      size_t end = size_t(seconds * 44100);
+      EXPECT_GT(Rms(left, end - 8000, end - 2000), 5000) << name;  // still sounding near its end
+      EXPECT_LT(Rms(left, end + 2000, 44100 * 4), 1) << name;       // then silent, no repeat
+      EXPECT_TRUE(StreamRig::WaitStopped(s)) << name;
+    }
+  }
+}
+
+TEST(SoundStream, LoopingOggWrapsAndSecondPlayIsIgnored) {
+  StreamRig rig;
+  rig.files->disk["bgm.ogg"] = ReadFixture("tone_half_s.ogg");
+  ASSERT_EQ(rig.sound().Load("bgm"), 1);
+  SoundDataStreamBase* s = Stream(rig.sound(), "bgm");
+  rig.sound().Play("bgm", -1, 0, 0);
+  rig.Started(s);
+  uint64_t played = 0;
+  auto left = rig.Pump(s, 44100 * 3, played);
+  EXPECT_GT(Rms(left, 44100 * 2 + 1000, 44100 * 3), 5000);
+  uint32_t cursor = s->GetBuffer()->GetCurrentPosition();
+  rig.sound().Play("bgm", -1, 0, 0);
+  EXPECT_EQ(s->GetBuffer()->GetCurrentPosition(), cursor);
+  EXPECT_TRUE(s->IsPlaying());
+  rig.sound().Stop("bgm");
+  EXPECT_FALSE(s->IsPlaying());
+}
+
+TEST(SoundStream, Mp3ShortDecodedAtOnceLongStreamedAndReplayable) {
+  StreamRig rig;
+  rig.files->disk["short.mp3"] = ReadFixture("tone_half_s.mp3");
+  rig.files->pack["long.mp3"] = ReadFixture("tone_3s.mp3");  // a pack entry streams too
+  ASSERT_EQ(rig.sound().Load("short.mp3"), 1);
+  ASSERT_EQ(rig.sound().Load("sfx\\long.mp3"), 1);
+  auto* shortMp3 = dynamic_cast<SoundDataMp3Stream*>(rig.sound().FindSound("short"));
+  auto* longMp3 = dynamic_cast<SoundDataMp3Stream*>(rig.sound().FindSound("sfx\\long"));
+  ASSERT_TRUE(shortMp3 && longMp3);
+  EXPECT_TRUE(shortMp3->IsDecodedAtOnce());
+  EXPECT_FALSE(longMp3->IsDecodedAtOnce());
+  EXPECT_EQ(shortMp3->GetBuffer()->Size(), 44100u);  // 0.5 s of mono 16-bit, to the exact end
+
+  for (int round = 0; round < 2; ++round) {
+    rig.sound().Play("sfx\\long", 1, 0, 0);
+    rig.Started(longMp3);
+    uint64_t played = 0;
+    auto left = rig.Pump(longMp3, 44100 * 4, played);
+    EXPECT_GT(Rms(left, 44100 * 2 + 20000, 44100 * 2 + 30000), 5000);
+    EXPECT_LT(Rms(left, 44100 * 3 + 4000, 44100 * 4), 1);
+    EXPECT_TRUE(StreamRig::WaitStopped(longMp3));
+  }
+  const uint8_t junk[200] = {0xFF, 0xFB, 0x90, 0x00};
+  rig.files->disk["junk.mp3"] = std::vector<uint8_t>(junk, junk + sizeof junk);
+  EXPECT_EQ(rig.sound().Load("junk.mp3"), 0);
+  EXPECT_NE(rig.sound().FindSound("short"), nullptr);  // a failed open deletes nothing
+}
+
+TEST(SoundStream, WaveStreamLoopsSeamlesslyAndRestarts) {
+  platform::Mixer mixer;
+  MemorySoundFiles files;
+  // 1.5 s of a counting signal: every output sample tells its source frame.
+  std::vector<int16_t> samples;
+  const int frames = 66150;
+  for (int i = 0; i < frames; ++i) samples.push_back(int16_t(i % 30000)), samples.push_back(0);
+  files.disk["count.wav"] = MakeWave(44100, 2, samples, 18);
+  SoundDataWaveStream stream(mixer, files);
+  ASSERT_EQ(stream.Load("count.wav"), 1);
+  for (int round = 0; round < 2; ++round) {
+    stream.Play(0x1000000, 0, 0);
+    uint64_t base = stream.GetFillCount();
+    std::vector<int16_t> out(2048);
+    int bad = 0;
+    for (int done = 0; done < 44100 * 4; done += 1024) {
+      uint64_t expected = 2 + done / 44100;
+      while (stream.GetFillCount() - base < expected) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      mixer.Render(out.data(), 1024);
+      for (int f = 0; f < 1024; ++f)
+        if (out[2 * f] != int16_t(((done + f) % frames) % 30000)) ++bad;
+    }
+    EXPECT_EQ(bad, 0);
+    stream.Play(0x1000000, 0, 0);  // a second play restarts from the start
+    stream.Stop();
+    EXPECT_FALSE(stream.IsPlaying());
+  }
+}
+
+}  // namespace
