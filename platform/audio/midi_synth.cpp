@@ -81,7 +81,8 @@ bool MidiSynth::Play(int track, const uint8_t* data, size_t size, int plays) {
     delete_fluid_player(player);
     return false;
   }
-  fluid_player_set_loop(player, plays < 0 ? -1 : plays);
+  // The player's loop count is the number of plays after the first.
+  fluid_player_set_loop(player, plays < 0 ? -1 : plays - 1);
   if (fluid_player_play(player) != FLUID_OK) {
     delete_fluid_player(player);
     return false;
