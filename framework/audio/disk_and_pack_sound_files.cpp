@@ -1,0 +1,106 @@
+#include "framework/audio/disk_and_pack_sound_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/file/file.h"
+#include "framework/file/pack_file.h"
+
+namespace {
+
+class DiskStreamFile : public SoundStreamFile {
+ public:
+  explicit DiskStreamFile(std::unique_ptr<CFile> file) : file_(std::move(file)) {}
+  uint32_t Read(void* buffer, uint32_t n) override { return static_cast<uint32_t>(file_->Read(buffer, n)); }
+  bool Seek(uint64_t position) override {
+    if (position > INT32_MAX) return false;
+    return file_->Seek(static_cast<int32_t>(position), FILE_BEGIN) == 1;
+  }
+  uint64_t Size() const override { return file_->GetSize(); }
+
+ private:
+  std::unique_ptr<CFile> file_;
+};
+
+}  // namespace
+
+DiskAndPackSoundFiles::DiskAndPackSoundFiles(std::string directory, PackList packs)
+    : directory_(std::move(directory)), packs_(std::move(packs)) {}
+
+bool DiskAndPackSoundFiles::StaysInside(const std::string& name) {
+  int depth = 0;
+  std::string component;
+  auto finish = [&] {
+    if (component == "..")
+      --depth;
+    else if (!component.empty() && component != ".")
+      ++depth;
+    component.clear();
+    return depth >= 0;
+  };
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x81 && c <= 0xFE && i + 1 < name.size()) {
+      component += name[i];
+      component += name[++i];
+    } else if (c == '\\' || c == '/') {
+      if (!finish()) return false;
+    } else {
+      component += name[i];
+    }
+  }
+  return finish();
+}
+
+std::string DiskAndPackSoundFiles::DiskPath(const std::string& name) const {
+  return StaysInside(name) ? directory_ + name : std::string();
+}
+
+bool DiskAndPackSoundFiles::Sniff(const std::string& name, uint8_t head[40], uint64_t& size,
+                                  uint64_t minPackSize) {
+  std::memset(head, 0, 40);
+  std::string path = DiskPath(name);
+  CFile file;
+  if (!path.empty() && file.Open(path, 1)) {
+    size = file.GetSize();
+    file.Read(head, 40);
+    return true;
+  }
+  for (const std::string& pack : packs_ ? packs_() : std::list<std::string>{}) {
+    CPackFile archive;
+    if (!archive.Open(directory_ + pack, 1) || !archive.LoadEntry(name)) continue;
+    if (archive.GetDataSize() < minPackSize) continue;
+    size = archive.GetDataSize();
+    std::memcpy(head, archive.GetData(), std::min<uint64_t>(40, size));
+    return true;
+  }
+  return false;
+}
+
+bool DiskAndPackSoundFiles::ReadWhole(const std::string& name, std::vector<uint8_t>& out, bool& fromPack) {
+  std::string path = DiskPath(name);
+  CFile file;
+  if (!path.empty() && file.Open(path, 1)) {
+    out.resize(file.GetSize());
+    if (!out.empty() && static_cast<size_t>(file.Read(out.data(), static_cast<uint32_t>(out.size()))) != out.size())
+      return false;
+    fromPack = false;
+    return true;
+  }
+  for (const std::string& pack : packs_ ? packs_() : std::list<std::string>{}) {
+    CPackFile archive;
+    if (!archive.Open(directory_ + pack, 1) || !archive.LoadEntry(name)) continue;
+    out.assign(archive.GetData(), archive.GetData() + archive.GetDataSize());
+    fromPack = true;
+    return true;
+  }
+  return false;
+}
+
+std::unique_ptr<SoundStreamFile> DiskAndPackSoundFiles::OpenOnDisk(const std::string& name) {
+  std::string path = DiskPath(name);
+  if (path.empty()) return nullptr;
+  auto file = std::make_unique<CFile>();
+  if (!file->Open(path, 1)) return nullptr;
+  return std::make_unique<DiskStreamFile>(std::move(file));
+}
