@@ -1,0 +1,99 @@
+#pragma once
+// One compiled second-generation script block: its code blocks, their instructions and its events.
+// Immutable after construction; shared by every machine that runs it (machines hold a shared_ptr).
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/script_value.h"
+
+namespace script {
+
+class script_machine;
+
+// Every native builtin of every script kind: fill `result` (left empty for no result) and return it.
+// argv points at argc consecutive handles, the first argument lowest.
+using native_function = script_value* (*)(script_value* result, script_machine* machine, int argc,
+                                          script_value* argv);
+
+struct builtin_row {
+  const char* name;
+  native_function function;
+  int32_t argc;
+};
+
+enum opcode : int32_t {
+  op_store = 0, op_store_ref, op_break_loop, op_return, op_call, op_call_value,
+  op_branch_begin, op_branch_end, op_branch_if, op_branch_unless, op_branch_next,
+  op_test_eq, op_test_gt, op_test_ge, op_test_lt, op_test_le, op_test_ne,
+  op_dup, op_dup2, op_loop_ascent, op_jump_back, op_loop_count, op_loop_descent, op_loop_while,
+  op_pop, op_push_const, op_push_var, op_push_var_ref, op_swap, op_yield
+};
+
+// Language rows the machine may compute inline when both operands are reals; chosen by the native
+// function's identity, so a kind's replacement row or a script routine of that name is unaffected.
+enum fast_operation : int32_t {
+  fast_none = 0, fast_add, fast_subtract, fast_multiply, fast_divide, fast_remainder, fast_compare,
+  fast_successor, fast_predecessor, fast_negative, fast_not
+};
+
+struct code_block;
+
+struct instruction {
+  opcode code;
+  int32_t line;
+  script_value value;      // PUSH_CONST
+  code_block* block = nullptr;  // CALL, CALL_VALUE
+  int32_t a = 0;           // level, or jump target index
+  int32_t b = 0;           // variable index, or argument count
+  // Where a branch skip or a loop exit lands, resolved once when the engine is built.
+  uint32_t target = 0;
+};
+
+enum block_kind : int32_t { block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4 };
+
+struct code_block {
+  int32_t level;
+  int32_t argc = 0;
+  std::string name;
+  native_function native = nullptr;
+  std::vector<instruction> code;
+  int32_t kind;
+  fast_operation fast = fast_none;
+  // loop_exit[i]: the index a loop left from index i continues at (just after the next JUMP_BACK).
+  std::vector<uint32_t> loop_exit;
+};
+
+class script_engine {
+ public:
+  script_engine(type_registry* registry, const char* source, int row_count, const builtin_row* rows);
+  virtual ~script_engine();
+  script_engine(const script_engine&) = delete;
+  script_engine& operator=(const script_engine&) = delete;
+
+  code_block* new_block(int32_t level, int32_t kind);
+
+  bool get_error() const { return error_; }
+  const std::string& get_error_message() const { return error_message_; }
+  int32_t get_error_line() const { return error_line_; }
+  type_registry* get_registry() const { return registry_; }
+  code_block* get_main_block() const { return main_block_; }
+  const std::map<std::string, code_block*>& get_events() const { return events_; }
+  // Null when the script has no such event.
+  code_block* find_event(const std::string& name) const;
+
+ private:
+  void resolve_targets();
+
+  bool error_ = false;
+  std::string error_message_;
+  int32_t error_line_ = 0;
+  type_registry* registry_;
+  std::vector<std::unique_ptr<code_block>> blocks_;
+  code_block* main_block_ = nullptr;
+  std::map<std::string, code_block*> events_;
+};
+
+}  // namespace script

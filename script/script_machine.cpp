@@ -1,0 +1,352 @@
+#include "script/script_machine.h"
+
+#include <cmath>
+#include <utility>
+
+#include "script/language_builtins.h"
+
+namespace script {
+
+namespace {
+const char* const kUnassigned = "一回も代入していない変数を使おうとしました";
+const char* const kTypeChange = "代入によって型が変えられようとしました";
+}  // namespace
+
+script_machine::script_machine(std::shared_ptr<const script_engine> engine) : engine_(std::move(engine)) {}
+
+script_machine::~script_machine() {
+  // Drop the values before the frames so nothing refers into a half-destroyed frame list.
+  for (auto& f : frames_) {
+    f->variables.clear();
+    f->stack.clear();
+  }
+}
+
+call_frame* script_machine::new_frame(call_frame* parent, const code_block* block) {
+  call_frame* f;
+  if (!free_frames_.empty()) {
+    f = free_frames_.back();
+    free_frames_.pop_back();
+  } else {
+    frames_.push_back(std::make_unique<call_frame>());
+    f = frames_.back().get();
+  }
+  f->refcount = 1;
+  f->parent = parent;
+  f->block = block;
+  f->index = 0;
+  f->has_result = false;
+  return f;
+}
+
+void script_machine::release_frame(call_frame* frame) {
+  while (frame && --frame->refcount == 0) {
+    call_frame* parent = frame->parent;
+    frame->variables.clear();
+    frame->stack.clear();
+    frame->parent = nullptr;
+    free_frames_.push_back(frame);
+    frame = parent;
+  }
+}
+
+call_frame* script_machine::find_frame(int32_t level) {
+  call_frame* f = threads_[current_thread_];
+  while (f && f->block->level != level) f = f->parent;
+  return f;
+}
+
+bool script_machine::type_rule(const script_value& slot, const script_value& value) const {
+  if (slot.is_empty()) return true;
+  const value_type* s = slot.get_type();
+  const value_type* v = value.get_type();
+  if (s == v) return true;
+  return s && v && s->kind == kind_array && v->kind == kind_array && (slot.length() > 0 || value.length() > 0);
+}
+
+void script_machine::run() {
+  if (!threads_.empty()) return;
+  current_line_ = -1;
+  threads_.push_back(new_frame(nullptr, engine_->get_main_block()));
+  current_thread_ = 0;
+  finished_ = stop_ = resuming_ = false;
+  run_loop();
+}
+
+void script_machine::call(const std::string& event_name) {
+  const code_block* event = engine_->find_event(event_name);
+  if (!event) return;
+  run();
+  if (error_) return;  // a failed machine is never run again
+  call_frame* root = threads_[0];
+  ++root->refcount;
+  threads_[0] = new_frame(root, event);
+  current_thread_ = 0;
+  finished_ = false;
+  run_loop();
+}
+
+bool script_machine::has_event(const std::string& event_name) const {
+  return engine_->find_event(event_name) != nullptr;
+}
+
+void script_machine::resume() {
+  if (error_ || threads_.empty()) return;
+  stop_ = false;
+  finished_ = false;
+  resuming_ = true;
+  run_loop();
+}
+
+void script_machine::raise_error(const std::string& message) {
+  error_ = true;
+  error_message_ = message;
+  finished_ = true;
+}
+
+void script_machine::run_loop() {
+  type_registry* types = engine_->get_registry();
+  const value_type* real_type = types->real_type();
+  const value_type* boolean_type = types->boolean_type();
+  uint64_t budget = step_limit_;
+  while (!finished_) {
+    if (step_limit_ && budget-- == 0) {
+      limit_hit_ = true;
+      finished_ = true;
+      break;
+    }
+    call_frame* f = threads_[current_thread_];
+    const code_block* block = f->block;
+    if (f->index >= block->code.size()) {
+      call_frame* parent = f->parent;
+      if (!parent) {
+        finished_ = true;
+        break;
+      }
+      threads_[current_thread_] = parent;
+      if (f->has_result) {
+        parent->stack.push_back(f->variables.empty() ? script_value() : f->variables[0]);
+      } else if (block->kind == block_task) {
+        threads_.erase(threads_.begin() + current_thread_);
+        current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
+      }
+      release_frame(f);
+      continue;
+    }
+    const instruction& c = block->code[f->index++];
+    current_line_ = c.line;
+    std::vector<script_value>& st = f->stack;
+    switch (c.code) {
+      case op_store: {
+        call_frame* t = find_frame(c.a);
+        if (!t) break;
+        if (c.b < 0) {
+          st.pop_back();
+          break;
+        }
+        if (t->variables.size() <= static_cast<size_t>(c.b)) t->variables.resize(c.b + 1);
+        script_value& slot = t->variables[c.b];
+        if (!type_rule(slot, st.back())) raise_error(kTypeChange);
+        slot = std::move(st.back());
+        st.pop_back();
+        break;
+      }
+      case op_store_ref: {
+        script_value& t = st.back();
+        script_value& r = st[st.size() - 2];
+        if (!type_rule(r, t)) {
+          raise_error(kTypeChange);
+          break;
+        }
+        if (t.body() != r.body() && !r.is_empty()) {
+          if (reaches(t, r.body())) {
+            // Storing a value that contains the element itself: store a snapshot holding the
+            // element's old contents, so no array can ever contain itself.
+            script_value old;
+            old.make_unique();
+            old.overwrite(r);
+            script_value snapshot;
+            if (!replace_body(t, r.body(), old, snapshot)) {
+              raise_error(kDepthLimitMessage);
+              break;
+            }
+            r.overwrite(snapshot);
+          } else {
+            r.overwrite(t);
+          }
+        }
+        st.pop_back();
+        st.pop_back();
+        break;
+      }
+      case op_break_loop: {
+        for (call_frame* g = f; g; g = g->parent) {
+          g->index = static_cast<uint32_t>(g->block->code.size());
+          if (g->block->kind == block_loop) {
+            if (call_frame* p = g->parent) p->index = p->block->loop_exit[p->index];
+            break;
+          }
+          // A task's chain ends at its own frame: the frames above belong to whoever started it.
+          if (g->block->kind == block_task) break;
+        }
+        break;
+      }
+      case op_return: {
+        for (call_frame* g = f; g; g = g->parent) {
+          g->index = static_cast<uint32_t>(g->block->code.size());
+          if (g->block->kind == block_loop && g->parent) g->parent->stack.clear();
+          const int32_t k = g->block->kind;
+          if (k == block_sub || k == block_function || k == block_task) break;
+        }
+        break;
+      }
+      case op_call:
+      case op_call_value: {
+        const code_block* target = c.block;
+        const int32_t n = c.b;
+        if (target->native) {
+          script_value* args = st.data() + (st.size() - n);
+          if (c.code == op_call_value && target->fast != fast_none && args[0].is_real() &&
+              (n == 1 || args[1].is_real())) {
+            // The language's own operator on reals: the same result, computed in place.
+            const double x = args[0].real_payload();
+            const double y = n > 1 ? args[1].real_payload() : 0;
+            double z;
+            switch (target->fast) {
+              case fast_add: z = x + y; break;
+              case fast_subtract: z = x - y; break;
+              case fast_multiply: z = x * y; break;
+              case fast_divide: z = x / y; break;
+              case fast_remainder: z = std::fmod(x, y); break;
+              case fast_compare: z = x < y ? -1 : x == y ? 0 : 1; break;
+              case fast_successor: z = x + 1; break;
+              case fast_predecessor: z = x - 1; break;
+              default: z = -x; break;
+            }
+            if (args[0].is_sole_owner()) args[0].assign_real_in_place(real_type, z);
+            else args[0] = script_value(real_type, z);
+            if (n > 1) st.pop_back();
+            resuming_ = false;
+            break;
+          }
+          script_value result;
+          target->native(&result, this, n, args);
+          if (stop_) {
+            f->index -= 1;  // run the same call again on resume, arguments still in place
+            break;
+          }
+          resuming_ = false;
+          st.resize(st.size() - n);
+          if (c.code == op_call_value) st.push_back(std::move(result));
+          break;
+        }
+        ++f->refcount;
+        call_frame* nf = new_frame(f, target);
+        for (int32_t i = 0; i < n; ++i) {
+          nf->stack.push_back(std::move(st.back()));
+          st.pop_back();
+        }
+        if (target->kind == block_task) {
+          threads_.insert(threads_.begin() + current_thread_ + 1, nf);
+          ++current_thread_;
+        } else {
+          nf->has_result = c.code == op_call_value;
+          threads_[current_thread_] = nf;
+        }
+        break;
+      }
+      case op_branch_begin:
+      case op_branch_end: break;
+      case op_branch_if:
+      case op_branch_unless: {
+        bool cond = st.back().as_boolean();
+        if (c.code == op_branch_unless) cond = !cond;
+        st.pop_back();
+        if (cond) f->index = c.target;
+        break;
+      }
+      case op_branch_next: f->index = c.target; break;
+      case op_test_eq:
+      case op_test_gt:
+      case op_test_ge:
+      case op_test_lt:
+      case op_test_le:
+      case op_test_ne: {
+        script_value& top = st.back();
+        const double x = top.as_real();
+        bool r;
+        switch (c.code) {
+          case op_test_eq: r = x == 0; break;
+          case op_test_gt: r = x > 0; break;
+          case op_test_ge: r = x >= 0; break;
+          case op_test_lt: r = x < 0; break;
+          case op_test_le: r = x <= 0; break;
+          default: r = x != 0; break;
+        }
+        if (top.is_sole_owner() && top.length() == 0) top.set_boolean(boolean_type, r);
+        else top = script_value(boolean_type, r);
+        break;
+      }
+      case op_dup: {
+        script_value v = st.back();
+        st.push_back(std::move(v));
+        break;
+      }
+      case op_dup2: {
+        script_value a = st[st.size() - 2];
+        script_value b = st.back();
+        st.push_back(std::move(a));
+        st.push_back(std::move(b));
+        break;
+      }
+      case op_loop_ascent:
+      case op_loop_descent: {
+        const double x = st.back().as_real();
+        st.pop_back();
+        if (c.code == op_loop_ascent ? x <= 0 : x >= 0) f->index = c.target;
+        break;
+      }
+      case op_jump_back: f->index = static_cast<uint32_t>(c.a); break;
+      case op_loop_count: {
+        script_value& top = st.back();
+        const double x = top.as_real();
+        if (x <= 0) {
+          f->index = c.target;
+        } else if (top.is_sole_owner() && top.length() == 0) {
+          top.set_real(real_type, x - 1);
+        } else {
+          top = script_value(real_type, x - 1);
+        }
+        break;
+      }
+      case op_loop_while: {
+        const bool cond = st.back().as_boolean();
+        st.pop_back();
+        if (!cond) f->index = c.target;
+        break;
+      }
+      case op_pop: st.pop_back(); break;
+      case op_push_const: st.push_back(c.value); break;
+      case op_push_var:
+      case op_push_var_ref: {
+        call_frame* t = find_frame(c.a);
+        if (!t) break;
+        if (c.b < 0 || static_cast<size_t>(c.b) >= t->variables.size() || t->variables[c.b].is_empty()) {
+          raise_error(kUnassigned);
+          break;
+        }
+        script_value& slot = t->variables[c.b];
+        if (c.code == op_push_var_ref) slot.make_unique();
+        st.push_back(slot);
+        break;
+      }
+      case op_swap: std::swap(st.back(), st[st.size() - 2]); break;
+      case op_yield:
+        current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace script

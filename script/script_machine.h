@@ -1,0 +1,80 @@
+#pragma once
+// Runs one compiled script for one game object: call frames with their variables and value stacks,
+// the script's threads (thread 0 for the top level and events, one per running task), errors and
+// suspension.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/script_engine.h"
+
+namespace script {
+
+struct call_frame {
+  call_frame* parent = nullptr;
+  int32_t refcount = 0;
+  const code_block* block = nullptr;
+  uint32_t index = 0;
+  std::vector<script_value> variables;
+  std::vector<script_value> stack;
+  bool has_result = false;
+};
+
+class script_machine {
+ public:
+  // The machine keeps the engine alive for as long as it exists.
+  explicit script_machine(std::shared_ptr<const script_engine> engine);
+  ~script_machine();
+  script_machine(const script_machine&) = delete;
+  script_machine& operator=(const script_machine&) = delete;
+
+  void run();
+  void call(const std::string& event_name);
+  bool has_event(const std::string& event_name) const;
+  void resume();
+  void raise_error(const std::string& message);
+
+  void* get_owner() const { return owner_; }
+  void set_owner(void* owner) { owner_ = owner; }
+  const script_engine* get_engine() const { return engine_.get(); }
+  type_registry* get_registry() const { return engine_->get_registry(); }
+  bool get_error() const { return error_; }
+  const std::string& get_error_message() const { return error_message_; }
+  int32_t get_error_line() const { return current_line_; }
+  int32_t get_current_line() const { return current_line_; }
+  bool get_finished() const { return finished_; }
+  void set_finished(bool finished) { finished_ = finished; }
+  bool get_stop() const { return stop_; }
+  void set_stop(bool stop) { stop_ = stop; }
+  bool get_resuming() const { return resuming_; }
+  size_t get_thread_count() const { return threads_.size(); }
+
+  // For tests and fuzzing: stop (finished, no error) after this many more instructions; 0 = no limit.
+  void set_step_limit(uint64_t steps) { step_limit_ = steps; }
+  bool step_limit_reached() const { return limit_hit_; }
+
+ private:
+  call_frame* new_frame(call_frame* parent, const code_block* block);
+  void release_frame(call_frame* frame);
+  call_frame* find_frame(int32_t level);
+  void run_loop();
+  bool type_rule(const script_value& slot, const script_value& value) const;
+
+  std::shared_ptr<const script_engine> engine_;
+  void* owner_ = nullptr;
+  bool error_ = false;
+  std::string error_message_;
+  int32_t current_line_ = -1;
+  std::vector<std::unique_ptr<call_frame>> frames_;  // every frame ever made; freed with the machine
+  std::vector<call_frame*> free_frames_;
+  std::vector<call_frame*> threads_;
+  size_t current_thread_ = 0;
+  bool finished_ = false;
+  bool stop_ = false;
+  bool resuming_ = false;
+  uint64_t step_limit_ = 0;
+  bool limit_hit_ = false;
+};
+
+}  // namespace script

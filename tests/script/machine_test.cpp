@@ -1,0 +1,172 @@
+// Task threads, yield ordering, events, suspension and sharing one engine between machines.
+#include <gtest/gtest.h>
+
+#include "script/language_builtins.h"
+#include "tests/script/script_harness.h"
+
+namespace {
+
+using namespace script;
+using script_test::harness_rows;
+using script_test::run;
+using script_test::sink_of;
+
+TEST(ScriptMachine, TasksTakeTurnsFromTheHighestThreadDown) {
+  const char* text =
+      "task t(name) { loop(2) { print(name); yield; } }\n"
+      "@Main { t(\"A\"); t(\"B\"); print(\"main1\"); yield; print(\"main2\"); yield; print(\"main3\"); }";
+  EXPECT_EQ(run(text, {"Main"}).output, "A\nB\nmain1\nA\nB\nmain2\nmain3\n");
+}
+
+TEST(ScriptMachine, TaskReadsLocalsOfItsStarterAfterItReturned) {
+  const char* text = "sub s { let v = 7; task r { yield; print(v); } r; } @Main { s; print(\"back\"); yield; }";
+  EXPECT_EQ(run(text, {"Main"}).output, "back\n7.000000\n");
+}
+
+TEST(ScriptMachine, YieldWithoutTasksAndTasksEndingAtOnce) {
+  EXPECT_EQ(run("task t { print(\"t\"); } @Main { yield; t; t; print(\"m\"); }", {"Main"}).output, "t\nt\nm\n");
+}
+
+TEST(ScriptMachine, PerFrameCoroutineInATask) {
+  const char* text = "let n = 0; task t { loop { n++; yield; } } @Initialize { t; } @MainLoop { yield; print(n); }";
+  EXPECT_EQ(run(text, {"Initialize", "MainLoop", "MainLoop", "MainLoop"}).output,
+            "2.000000\n3.000000\n4.000000\n");
+}
+
+TEST(ScriptMachine, BreakInATaskEndsOnlyThatTask) {
+  // The break finds no loop in the task: it must not leave the starter's loop or end thread 0's routine.
+  const char* text = "task t { break; print(\"no\"); } @Main { loop(2) { t; print(\"x\"); } print(\"end\"); }";
+  auto o = run(text, {"Main"});
+  EXPECT_EQ(o.output, "x\nx\nend\n");
+  EXPECT_FALSE(o.runtime_error);
+}
+
+TEST(ScriptMachine, UnknownEventAndSecondRunDoNothing) {
+  type_registry types;
+  auto rows = harness_rows();
+  auto engine = std::make_shared<script_engine>(&types, "print(\"top\"); @E { print(\"e\"); }", rows.size(), rows.data());
+  ASSERT_FALSE(engine->get_error());
+  std::string out;
+  script_machine m(engine);
+  m.set_owner(&out);
+  EXPECT_TRUE(m.has_event("E"));
+  EXPECT_FALSE(m.has_event("MainLoop"));
+  m.call("MainLoop");
+  EXPECT_EQ(out, "");
+  m.run();
+  m.run();
+  m.call("E");
+  m.call("E");
+  EXPECT_EQ(out, "top\ne\ne\n");
+}
+
+TEST(ScriptMachine, MachinesOverOneEngineKeepTheirOwnState) {
+  type_registry types;
+  auto rows = harness_rows();
+  auto engine = std::make_shared<script_engine>(
+      &types, "let a = [1, 2]; @E { a[0] = a[0] + 1; print(a); }", rows.size(), rows.data());
+  std::string out1, out2;
+  script_machine m1(engine), m2(engine);
+  m1.set_owner(&out1);
+  m2.set_owner(&out2);
+  m1.call("E");
+  m1.call("E");
+  m2.call("E");
+  EXPECT_EQ(out1, "[2.000000,2.000000]\n[3.000000,2.000000]\n");
+  EXPECT_EQ(out2, "[2.000000,2.000000]\n");
+}
+
+TEST(ScriptMachine, MachineKeepsItsEngineAlive) {
+  type_registry types;
+  auto rows = harness_rows();
+  std::string out;
+  auto engine = std::make_shared<script_engine>(&types, "@E { print(\"alive\"); }", rows.size(), rows.data());
+  script_machine m(engine);
+  m.set_owner(&out);
+  engine.reset();  // the cache drops the compiled script while the object still runs it
+  m.call("E");
+  EXPECT_EQ(out, "alive\n");
+}
+
+// A builtin that waits once: the first call suspends, the resumed call completes.
+int g_wait_calls = 0;
+script_value* wait_once(script_value* result, script_machine* m, int, script_value* argv) {
+  ++g_wait_calls;
+  if (!m->get_resuming()) {
+    m->set_stop(true);
+    m->set_finished(true);
+    return result;
+  }
+  sink_of(m) += "resumed " + to_mbcs(argv[0].as_string()) + "\n";
+  return result;
+}
+
+TEST(ScriptMachine, SuspendingBuiltinRunsAgainOnResume) {
+  type_registry types;
+  auto rows = harness_rows({{"Wait", wait_once, 1}});
+  auto engine = std::make_shared<script_engine>(&types, "@E { print(\"a\"); Wait(\"w\"); print(\"b\"); }",
+                                                rows.size(), rows.data());
+  std::string out;
+  script_machine m(engine);
+  m.set_owner(&out);
+  g_wait_calls = 0;
+  m.call("E");
+  EXPECT_EQ(out, "a\n");
+  EXPECT_TRUE(m.get_stop());
+  m.resume();
+  EXPECT_EQ(out, "a\nresumed w\nb\n");
+  EXPECT_EQ(g_wait_calls, 2);
+  EXPECT_FALSE(m.get_resuming());
+}
+
+TEST(ScriptMachine, EndlessLoopInAnEventIsStoppedOnlyByTheStepLimit) {
+  auto o = run("@Main { loop { yield; } }", {"Main"});
+  EXPECT_FALSE(o.runtime_error);
+}
+
+TEST(ScriptMachine, DeepNestingIsReleasedWithoutRecursion) {
+  // 20,000 levels: printing and comparing refuse past the depth limit; releasing must not crash.
+  auto o = run("let a = [1]; loop(20000) { a = [a]; } print(length(a)); print(a == a);");
+  EXPECT_EQ(o.output, "1.000000\n");
+  EXPECT_TRUE(o.runtime_error);
+  EXPECT_EQ(o.message, kDepthLimitMessage);
+}
+
+TEST(ScriptEngine, ErrorAtTheFirstTokenAndKindRowsReplaceLanguageRows) {
+  type_registry types;
+  script_engine bad(&types, "}", 0, nullptr);
+  EXPECT_TRUE(bad.get_error());
+  EXPECT_EQ(bad.get_error_line(), 1);
+  EXPECT_EQ(bad.get_error_message(), "解釈できないものがあります(「;」を忘れていませんか)");
+
+  // A kind's row named "compare" takes over every comparison of that kind's scripts.
+  auto always_equal = [](script_value* r, script_machine* m, int, script_value*) {
+    *r = script_value(m->get_registry()->real_type(), 0.0);
+    return r;
+  };
+  auto rows = harness_rows({{"compare", always_equal, 2}});
+  auto engine = std::make_shared<script_engine>(&types, "print(1 == 2); print(\"a\" == 1);", rows.size(), rows.data());
+  ASSERT_FALSE(engine->get_error());
+  std::string out;
+  script_machine m(engine);
+  m.set_owner(&out);
+  m.run();
+  EXPECT_EQ(out, "true\ntrue\n");
+  EXPECT_FALSE(m.get_error());
+}
+
+TEST(ScriptEngine, ConstantsAreNotChangedByRuns) {
+  type_registry types;
+  auto rows = harness_rows();
+  auto engine = std::make_shared<script_engine>(
+      &types, "@E { let a = [1, 2]; a[0] = 9; let n = 3; n++; loop(2) { } print(a); print(n); }", rows.size(),
+      rows.data());
+  std::string out;
+  script_machine m(engine);
+  m.set_owner(&out);
+  m.call("E");
+  m.call("E");
+  EXPECT_EQ(out, "[9.000000,2.000000]\n4.000000\n[9.000000,2.000000]\n4.000000\n");
+}
+
+}  // namespace
