@@ -821,4 +821,21 @@ bool GraphicsDevice::ReadPixels(DeviceRenderTarget* target, int x, int y, int wi
   return true;
 }
 
+void GraphicsDevice::SetFullScreen(bool fullScreen) {
+  if (window_ && !ownsWindow_) SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void GraphicsDevice::ShowCursor(bool show) {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool GraphicsDevice::GetDesktopSize(int* width, int* height) const {
+  SDL_Rect r;
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &r) != 0) return false;
+  *width = r.w;
+  *height = r.h;
+  return true;
+}
+
 }  // namespace platform

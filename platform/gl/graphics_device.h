@@ -120,6 +120,12 @@ class GraphicsDevice {
   bool ReadPixels(DeviceRenderTarget* target, int x, int y, int width, int height,
                   std::vector<uint32_t>* argb);
 
+  // Desktop full screen (the picture letterboxed) or back to the window; the context is kept.
+  void SetFullScreen(bool fullScreen);
+  static void ShowCursor(bool show);
+  // The usable desktop area of the window's display; false when unknown.
+  bool GetDesktopSize(int* width, int* height) const;
+
  private:
   GraphicsDevice() = default;
   friend class DeviceTexture;

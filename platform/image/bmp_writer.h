@@ -1,0 +1,12 @@
+#pragma once
+// Screenshots as Windows bitmaps: 24 bits per pixel, bottom-up rows padded to 4 bytes, a 14-byte file
+// header "BM" and a 40-byte info header without compression or resolution.
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// argb holds width x height words, row 0 the top row. Empty result for a non-positive size.
+std::vector<uint8_t> EncodeBmp24(int width, int height, const uint32_t* argb);
+
+}  // namespace platform
