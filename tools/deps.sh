@@ -8,6 +8,7 @@ pkgs=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-arphic-uming
   libstb-dev zlib1g-dev libvorbis-dev libogg-dev libmpg123-dev
   libfluidsynth-dev timgm6mb-soundfont
+  liblua5.4-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do
