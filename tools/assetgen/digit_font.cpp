@@ -12,8 +12,8 @@ void make_digit_font(AssetSink& out) {
   Image img(512, 32);
   for (int d = 0; d < 10; ++d) {
     Rect cell{36 * d, 0, 36 * d + 35, 31};
-    // Glyph box inside the cell: x 6..29, y 4..27 (room for the outline).
-    const float gx = 6.5f, gw = 22.0f, gy = 4.5f, gh = 21.5f;
+    // Glyph box inside the cell, leaving room for the outline and a transparent first row/column.
+    const float gx = 9.0f, gw = 17.0f, gy = 5.5f, gh = 20.0f;
     img.paint(cell, [&](float x, float y) {
       float px = x + 17.5f, py = y + 15.5f;  // back to cell pixels
       float u = (px - gx) / gw, v = (py - gy) / gh;

@@ -58,6 +58,12 @@ void make_music(AssetSink& out) {
     double f = chords[chord][pattern[step % 8]] * 2;
     y.add_bell(s, step * 1.25 + 0.3, 1.2, f, 3.0, 1.2, 0.06, 4.5);
   }
+  // A short breath at the loop point, so the file starts and ends near silence yet joins smoothly.
+  for (size_t i = 0; i < n; ++i) {
+    double t = static_cast<double>(i) / kRate;
+    double d = std::min(t, kLoop - t);
+    s[i] *= static_cast<float>(1.0 - 0.97 * std::exp(-(d / 0.35) * (d / 0.35)));
+  }
   y.finish(s, -6, 0);
   out.add_wav("bgm.wav", s, kRate);
 }

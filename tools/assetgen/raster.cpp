@@ -54,6 +54,9 @@ std::vector<uint8_t> Image::to_rgba8() const {
   for (size_t i = 0; i < px_.size(); ++i) {
     const Rgba& c = px_[i];
     uint8_t a = q(c.a), r = q(c.r), g = q(c.g), b = q(c.b);
+    // A texel too faint to keep any alpha must not keep its colour either: it would glow when the
+    // cell is drawn additively. (Colour bled into exactly transparent texels stays.)
+    if (a == 0 && c.a > 0) r = g = b = 0;
     if (a == 255 && r == 0 && g == 0 && b == 0) r = g = b = 1;
     out[i * 4 + 0] = r;
     out[i * 4 + 1] = g;
