@@ -196,6 +196,15 @@ void SetApplicationDirectory(std::string_view internalDir) {
   DirectoryOverride() = dir;
 }
 
+bool IsWithinApplicationDirectory(std::string_view internalPath) {
+  std::vector<std::string> dir = AbsoluteComponents(ApplicationDirectory());
+  std::vector<std::string> path = AbsoluteComponents(internalPath);
+  if (path.size() < dir.size()) return false;
+  for (size_t i = 0; i < dir.size(); ++i)
+    if (!AsciiEqualNoCase(dir[i], path[i])) return false;
+  return true;
+}
+
 std::optional<std::string> ResolveExistingFile(std::string_view internalPath) {
   std::optional<std::string> native = ResolveExisting(internalPath);
   if (!native || !IsRegular(*native)) return std::nullopt;

@@ -17,6 +17,11 @@ std::string ApplicationDirectory();
 // an empty path restores the executable's directory.
 void SetApplicationDirectory(std::string_view internalDir);
 
+// True when the path, made absolute and with "." and ".." applied, lies inside the application
+// directory (components compared ignoring ASCII case, as they resolve). Paths that come from scripts
+// or replay files are checked with it before use.
+bool IsWithinApplicationDirectory(std::string_view internalPath);
+
 // The native (UTF-8, '/') path of an existing regular file, or nothing.
 std::optional<std::string> ResolveExistingFile(std::string_view internalPath);
 // The native path for creating a file: existing components are matched as above, the rest kept as given.

@@ -79,6 +79,25 @@ TEST(PathResolver, RelativePathsResolveAgainstTheApplicationDirectory) {
   EXPECT_EQ(platform::ApplicationDirectory(), exeDir);
 }
 
+TEST(PathResolver, PathsFromOutsideStayInsideTheProgramDirectory) {
+  AppDirGuard guard;
+  platform::SetApplicationDirectory("\\srv\\Game\\");
+  struct Case {
+    const char* path;
+    bool inside;
+  } cases[] = {
+      {"script\\a.txt", true},
+      {"\\srv\\game\\replay\\x.dat", true},
+      {"\\srv\\Game", true},
+      {"script\\..\\..\\Game\\x", true},
+      {"..\\etc\\passwd", false},
+      {"script/../../other/x", false},
+      {"\\etc\\passwd", false},
+      {"\\srv\\GameOther\\x", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::IsWithinApplicationDirectory(c.path), c.inside) << c.path;
+}
+
 TEST(PathResolver, OnlyRegularFilesOpen) {
   TempDir dir;
   dir.Write("sub/file.txt", "x");
