@@ -23,7 +23,12 @@ namespace assettest {
 
 static std::filesystem::path BinaryDir() {
   const char* b = std::getenv("SORVANE_BINARY_DIR");
-  return b ? std::filesystem::path(b) : std::filesystem::current_path();
+  if (b && *b) return b;
+#ifdef SORVANE_ASSET_BINARY_DIR
+  return SORVANE_ASSET_BINARY_DIR;
+#else
+  return std::filesystem::current_path().parent_path();
+#endif
 }
 
 std::filesystem::path StagingDir() { return BinaryDir() / "assetgen" / "staging"; }
