@@ -327,3 +327,31 @@ TEST(DigitFont, WhiteFillDarkOutline) {
 
 }  // namespace
 }  // namespace assettest
+
+namespace assettest {
+namespace {
+
+TEST(TouchingCells, EdgesStayDark) {
+  // The big orbs touch each other and the glyph band wraps sideways: their edge texels must be
+  // dark, or linear filtering bleeds one into the next.
+  Rgba8Image shot = Load("Shot.png");
+  for (R r : {R{448, 1, 511, 64}, R{385, 1, 448, 64}, R{322, 1, 385, 64}, R{259, 1, 322, 64}, R{448, 64, 511, 127},
+              R{385, 64, 448, 127}, R{322, 64, 385, 127}, R{259, 64, 322, 127}}) {
+    for (int x = r.l; x < r.r; ++x) {
+      EXPECT_LE(shot.at(x, r.t)[3], 8) << x;
+      EXPECT_LE(shot.at(x, r.b - 1)[3], 8) << x;
+    }
+    for (int y = r.t; y < r.b; ++y) {
+      EXPECT_LE(shot.at(r.l, y)[3], 8) << y;
+      EXPECT_LE(shot.at(r.r - 1, y)[3], 8) << y;
+    }
+  }
+  Rgba8Image band = Load("PowerOfAurelith.png");
+  for (int x = 0; x < band.width; ++x) {
+    EXPECT_EQ(band.at(x, 0)[3], 0) << x;
+    EXPECT_EQ(band.at(x, 63)[3], 0) << x;
+  }
+}
+
+}  // namespace
+}  // namespace assettest
