@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/codepage.h"
 #include "script/script_machine.h"
 
 namespace script {
@@ -270,7 +271,8 @@ V* b_compare(V* r, script_machine* m, int, V* a) {
 }
 
 V* b_assert(V* r, script_machine* m, int, V* a) {
-  if (!a[0].as_boolean()) m->raise_error(to_mbcs(a[1].as_string()));
+  // Run-time messages are UTF-8; the script's text is in the system code page.
+  if (!a[0].as_boolean()) m->raise_error(platform::SystemToUtf8(to_mbcs(a[1].as_string())));
   return r;
 }
 

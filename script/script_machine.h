@@ -33,6 +33,7 @@ class script_machine {
   void call(const std::string& event_name);
   bool has_event(const std::string& event_name) const;
   void resume();
+  // The message is UTF-8 (the engine's own texts are; builtins convert script text first).
   void raise_error(const std::string& message);
 
   void* get_owner() const { return owner_; }
