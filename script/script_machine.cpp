@@ -10,6 +10,16 @@ namespace script {
 namespace {
 const char* const kUnassigned = "一回も代入していない変数を使おうとしました";
 const char* const kTypeChange = "代入によって型が変えられようとしました";
+// fmod, with whole non-negative dividends done in integers (exact, and the same sign rules).
+inline double remainder_of(double x, double y) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  if (x >= 0 && x < kExact && !std::signbit(x) && y != 0 && y > -kExact && y < kExact) {
+    const int64_t xi = static_cast<int64_t>(x), yi = static_cast<int64_t>(y);
+    if (static_cast<double>(xi) == x && static_cast<double>(yi) == y) return static_cast<double>(xi % yi);
+  }
+  return std::fmod(x, y);
+}
+
 }  // namespace
 
 script_machine::script_machine(std::shared_ptr<const script_engine> engine) : engine_(std::move(engine)) {}
@@ -146,7 +156,7 @@ void script_machine::run_loop() {
         }
         if (t->variables.size() <= static_cast<size_t>(c.b)) t->variables.resize(c.b + 1);
         script_value& slot = t->variables[c.b];
-        if (!type_rule(slot, st.back())) raise_error(kTypeChange);
+        if (slot.get_type() != st.back().get_type() && !type_rule(slot, st.back())) raise_error(kTypeChange);
         slot = std::move(st.back());
         st.pop_back();
         break;
@@ -217,7 +227,7 @@ void script_machine::run_loop() {
               case fast_subtract: z = x - y; break;
               case fast_multiply: z = x * y; break;
               case fast_divide: z = x / y; break;
-              case fast_remainder: z = std::fmod(x, y); break;
+              case fast_remainder: z = remainder_of(x, y); break;
               case fast_compare: z = x < y ? -1 : x == y ? 0 : 1; break;
               case fast_successor: z = x + 1; break;
               case fast_predecessor: z = x - 1; break;
