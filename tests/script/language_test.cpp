@@ -38,6 +38,8 @@ const program_case kOperators[] = {
     {"precedence", "print(1 + 2 * 3); print((1 + 2) * 3);", "7.000000\n9.000000\n"},
     {"power right assoc", "print(2 ^ 3 ^ 2); print(-2 ^ 2);", "512.000000\n-4.000000\n"},
     {"remainder is fmod", "print(7.5 % 2); print(-7 % 3);", "1.500000\n-1.000000\n"},
+    {"remainder keeps fmod's signs", "print(-0 % 7); print(-6 % 3); print(7 % -3); print(10 % 0); print(2 ^ 60 % 7);",
+     "-0.000000\n-0.000000\n1.000000\nnan\n1.000000\n"},
     {"comparisons", "print(1 < 2); print(2 <= 1); print(1 == 1); print(1 != 1); print(2 > 1); print(1 >= 2);",
      "true\nfalse\ntrue\nfalse\ntrue\nfalse\n"},
     {"logic keeps last operand", "print(0 || 5); print(1 && 0); print(0 && 5); print(1 && 0 || 3);",
