@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/file/pack_file.h"
+#include "platform/image/image_decoder.h"
 #include "tests/assets/asset_files.h"
 
 namespace assettest {
@@ -58,6 +59,36 @@ TEST(PackArchive, LargeEntriesAreCompressed) {
   const char marker[] = "COMPRESS_ZIP";
   auto it = std::search(pack.begin(), pack.end(), marker, marker + 13);
   EXPECT_NE(it, pack.end());
+}
+
+TEST(PackArchive, ImagesDecodeThroughTheEngineLoaderUnchangedByTheColourKey) {
+  CPackFile pack;
+  ASSERT_EQ(pack.Open((GameDir() / "sorvan.dat").string(), 1), 1);
+  int images = 0;
+  for (int i = 0;; ++i) {
+    std::string n = pack.GetEntryName(i);
+    if (n.empty()) break;
+    if (n.size() < 4 || Lower(n.substr(n.size() - 4)) != ".png") continue;
+    ASSERT_EQ(pack.LoadEntry(n), 1) << n;
+    platform::DecodedImage img;
+    std::string error;
+    ASSERT_TRUE(platform::DecodeImage(pack.GetData(), pack.GetDataSize(), &img, &error)) << n << ": " << error;
+    Rgba8Image ref;
+    ASSERT_TRUE(DecodePng(ReadBytes(StagingDir() / n), &ref));
+    ASSERT_EQ(img.width, ref.width);
+    ASSERT_EQ(img.height, ref.height);
+    // Every texture is loaded with the colour key 0xFF000000; none of our texels may be hit by it.
+    std::vector<uint32_t> before = img.argb;
+    platform::ApplyColorKey(&img, 0xFF000000u);
+    EXPECT_EQ(img.argb, before) << n;
+    for (size_t p = 0; p < before.size(); p += 97) {
+      const uint8_t* q = &ref.px[p * 4];
+      uint32_t argb = static_cast<uint32_t>(q[3]) << 24 | q[0] << 16 | q[1] << 8 | q[2];
+      ASSERT_EQ(before[p], argb) << n << " texel " << p;
+    }
+    ++images;
+  }
+  EXPECT_EQ(images, 27);
 }
 
 }  // namespace
