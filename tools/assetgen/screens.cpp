@@ -17,6 +17,25 @@ Rgba frame_texel(float px, float py) {
   float n = periodic_fbm(px / 640.0f, py / 480.0f, 16, 12, 4, 11);
   float sheen = 0.5f + 0.5f * std::sin((px + py) * 0.004f);
   Rgba base = mix(rgb8(22, 20, 48), rgb8(44, 38, 84), n * 0.6f + sheen * 0.25f);
+  // A faint emblem and the program's name in the free lower right.
+  {
+    float ex = px - 530, ey = py - 345, r = std::sqrt(ex * ex + ey * ey);
+    float ring = std::max(std::exp(-std::pow((r - 72) / 1.2f, 2.0f)), std::exp(-std::pow((r - 62) / 0.9f, 2.0f)) * 0.7f);
+    float hex = 1e9f;
+    for (int k = 0; k < 6; ++k) {
+      float a0 = k * kPi / 3, a1 = a0 + 2 * kPi / 3;
+      hex = std::min(hex, sd_segment(ex, ey, 60 * std::sin(a0), -60 * std::cos(a0), 60 * std::sin(a1), -60 * std::cos(a1), 0.6f));
+    }
+    float glow = 0.25f * std::exp(-std::pow((r - 67) / 10.0f, 2.0f));
+    base = mix(base, rgb8(150, 130, 230), std::max({ring * 0.45f, fill(hex, 0.7f) * 0.3f, glow}));
+    const char* word = "SORVANE";
+    float lx = px - 463, ly = py - 430;
+    if (lx > -4 && lx < 140 && ly > -4 && ly < 18) {
+      float best = 1e9f;
+      for (int i = 0; i < 7; ++i) best = std::min(best, glyph_distance(word[i], (lx - i * 19.5f) / 14.0f, ly / 14.0f) * 14.0f);
+      base = mix(base, rgb8(200, 190, 255), fill(best - 1.1f, 0.6f) * 0.8f);
+    }
+  }
   // Score-board calm panel.
   if (px >= 426 && px < 634 && py >= 44 && py < 256) {
     base = mix(rgb8(18, 18, 40), rgb8(26, 26, 56), n * 0.4f);
