@@ -1,11 +1,24 @@
 #pragma once
 // Services the game-side script base needs from subsystems above it, which fill them in when they
-// start: deleting the effect objects a script created, and leaving the play for the script list after
-// a run-time error. Unset services do nothing.
+// start: showing script error boxes, reading script files (disk, then the registered packs), deleting
+// the effect objects a script created, and leaving the play for the script list after a run-time
+// error. Unset, boxes go to standard error, files are read from disk only, the rest does nothing.
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace script {
+
+// Caption and text are UTF-8.
+using script_message_box = std::function<void(const std::string& caption, const std::string& text)>;
+void set_script_message_box(script_message_box box);
+void show_script_message_box(const std::string& caption, const std::string& text);
+
+// The whole file at an internal path (system code page, '\\' separators), or nothing.
+using script_file_loader = std::function<std::optional<std::string>(const std::string& path)>;
+void set_script_file_loader(script_file_loader loader);
+std::optional<std::string> load_script_file(const std::string& path);
 
 using effect_deleter = std::function<void(int32_t effect_id)>;
 void set_effect_deleter(effect_deleter deleter);

@@ -1,0 +1,179 @@
+#include "script/script_vosk_base.h"
+
+#include <cstring>
+
+#include "platform/codepage.h"
+#include "platform/native_file.h"
+#include "script/script_services.h"
+
+namespace {
+
+bool lead_byte(char c) { return platform::IsDBCSLeadByte(static_cast<unsigned char>(c)); }
+
+// Length of the character at i: a lead byte with a byte after it makes a double-byte character.
+size_t char_length(const std::string& s, size_t i) { return lead_byte(s[i]) && i + 1 < s.size() ? 2 : 1; }
+
+bool token_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||
+         c == '$' || c == '.' || c == '#' || c == '\\' || c == '-';
+}
+
+struct script_token {
+  std::string word;
+  size_t start;
+  size_t after;
+};
+
+// Blanks (not CR), then at most one comment, then the longest run of word characters. Nothing when
+// the end comes first or the run reaches the end.
+std::optional<script_token> read_script_token(const std::string& s, size_t i) {
+  const size_t n = s.size();
+  while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
+  if (i >= n) return std::nullopt;
+  if (s.compare(i, 2, "//") == 0) {
+    size_t lf = s.find('\n', i);
+    if (lf == std::string::npos) return std::nullopt;
+    i = lf + 1;
+  } else if (s.compare(i, 2, "/*") == 0) {
+    size_t end = s.find("*/", i + 2);
+    if (end == std::string::npos) return std::nullopt;
+    i = end + 2;
+  }
+  const size_t start = i;
+  while (i < n && token_char(s[i])) ++i;
+  if (i >= n) return std::nullopt;
+  return script_token{s.substr(start, i - start), start, i};
+}
+
+void include_error_box(const std::string& text_utf8) { script::show_script_message_box("ScriptError", text_utf8); }
+
+}  // namespace
+
+CSTGScriptVoskBase::~CSTGScriptVoskBase() {
+  for (int32_t id : effectIds_) script::delete_script_effect(id);
+}
+
+int32_t CSTGScriptVoskBase::CountLines(const char* position) const {
+  if (!fileText_ || !position) return 0;
+  int32_t lines = 0;
+  for (const char* p = fileText_; *p && p <= position;) {
+    if (lead_byte(*p) && p[1]) {
+      p += 2;
+      continue;
+    }
+    if (*p == '\n') ++lines;
+    ++p;
+  }
+  return lines;
+}
+
+void CSTGScriptVoskBase::ShowScriptError(int32_t line, const std::string& message) {
+  const char* p = blockText_ ? blockText_ : "";
+  for (int32_t passed = 0; *p && passed < line - 1;) {
+    if (lead_byte(*p) && p[1]) {
+      p += 2;
+      continue;
+    }
+    if (*p == '\n') ++passed;
+    ++p;
+  }
+  std::string excerpt(p, strnlen(p, 126));
+  // Messages are UTF-8; the script's own text and path are in the system code page.
+  std::string text = message + "(" + std::to_string(lineOffset_ + line) + "行目)\n↓\n" +
+                     platform::SystemToUtf8(excerpt) + "\n～～～";
+  std::string caption = "ScriptError「" + platform::SystemToUtf8(path_) + "」";
+  script::show_script_message_box(caption, text);
+}
+
+void CSTGScriptVoskBase::ReportCompileError() {
+  if (!engine_) return;
+  ShowScriptError(engine_->get_error_line(), engine_->get_error_message());
+}
+
+void CSTGScriptVoskBase::ReportRuntimeError() {
+  if (!machine_) return;
+  ShowScriptError(machine_->get_current_line(), machine_->get_error_message());
+  errorFlag_ = 1;
+}
+
+std::optional<std::string> CSTGScriptVoskBase::ExpandIncludeFunction(const char* keyword, const char* text,
+                                                                     int32_t length) {
+  std::string r(text ? text : "", text ? strnlen(text, length > 0 ? static_cast<size_t>(length) : 0) : 0);
+  std::vector<std::string> included;
+  size_t pos = 0;
+  for (;;) {
+    std::optional<script_token> token = read_script_token(r, pos);
+    if (!token) return r;
+    if (token->word != keyword) {
+      pos = token->after + char_length(r, token->after);
+      continue;
+    }
+    // From the keyword to the second double quote, stepping over comments and double-byte characters.
+    size_t open = std::string::npos, close = std::string::npos;
+    for (size_t j = token->start; j < r.size();) {
+      if (lead_byte(r[j]) && j + 1 < r.size()) {
+        j += 2;
+      } else if (r.compare(j, 2, "//") == 0) {
+        j = r.find('\n', j);
+        if (j == std::string::npos) break;
+      } else if (r.compare(j, 2, "/*") == 0) {
+        size_t end = r.find("*/", j + 2);
+        if (end == std::string::npos) break;
+        j = end + 2;
+      } else if (r[j] == '"') {
+        if (open == std::string::npos) {
+          open = j++;
+        } else {
+          close = j;
+          break;
+        }
+      } else {
+        ++j;
+      }
+    }
+    if (close == std::string::npos) {
+      include_error_box("#include_function非法");
+      return std::nullopt;
+    }
+    const std::string directive = r.substr(token->start, close + 1 - token->start);
+    const std::string name = r.substr(open + 1, close - open - 1);
+    bool seen = false;
+    for (const std::string& n : included) seen = seen || n == name;
+    if (seen) {
+      std::string out;
+      for (size_t at = 0;;) {
+        size_t found = r.find(directive, at);
+        if (found == std::string::npos) {
+          out.append(r, at, std::string::npos);
+          break;
+        }
+        out.append(r, at, found - at);
+        at = found + directive.size();
+      }
+      r = std::move(out);
+      pos = 0;
+      continue;
+    }
+    std::string path;
+    size_t here = name.find(".\\");
+    if (here != std::string::npos) {
+      size_t slash = path_.find_last_of("\\/");
+      path = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + name.substr(here + 2);
+    } else {
+      path = platform::ApplicationDirectory() + name;
+    }
+    // A name taken from a script may not lead outside the program directory.
+    std::optional<std::string> file;
+    if (platform::IsWithinApplicationDirectory(path)) file = script::load_script_file(path);
+    if (!file) {
+      include_error_box(path.size() >= 256 ? std::string("#include_function引入的文件没找到")
+                                           : "#include_function引入的文件[" + platform::SystemToUtf8(path) + "]没找到");
+      return std::nullopt;
+    }
+    std::string content(file->c_str(), strnlen(file->c_str(), file->size()));
+    // Insert where the scan found the directive, not at an earlier copy of its text (say, in a comment).
+    r.replace(token->start, directive.size(), content);
+    included.push_back(name);
+    pos = 0;
+  }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The second base of every game object driven by a second-generation script: its texts and path, the
+// compiled block and the machine, the block's line offset in its file, the error flag, the drawing
+// state, the effects it created; plus include expansion, line counting and the script error boxes.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "script/script_engine.h"
+#include "script/script_machine.h"
+
+class CSTGScriptVoskBase {
+ public:
+  CSTGScriptVoskBase() = default;
+  virtual ~CSTGScriptVoskBase();
+  CSTGScriptVoskBase(const CSTGScriptVoskBase&) = delete;
+  CSTGScriptVoskBase& operator=(const CSTGScriptVoskBase&) = delete;
+
+  // Line feeds from the start of the file text up to and including `position`.
+  int32_t CountLines(const char* position) const;
+  // The engine's compile error in a box; the caller sets the error flag.
+  void ReportCompileError();
+  // The machine's run-time error in a box, then the error flag.
+  void ReportRuntimeError();
+  // The text with every directive of `keyword` ("#include_script" or "#include_function") replaced by
+  // the named file's text; nothing after an error that was shown in a box. An empty text is a success.
+  std::optional<std::string> ExpandIncludeFunction(const char* keyword, const char* text, int32_t length);
+
+ protected:
+  const char* fileText_ = nullptr;   // whole script file, zero-terminated; not owned
+  const char* blockText_ = nullptr;  // the compiled, include-expanded block text; not owned
+  int32_t fileTextLength_ = 0;
+  // Shared with the compiled-script cache, so the block outlives every object still running it.
+  std::shared_ptr<script::script_engine> engine_;
+  std::unique_ptr<script::script_machine> machine_;  // made and ended by the derived class
+  int32_t lineOffset_ = 0;
+  std::string path_;       // script file path (system code page), shown in captions
+  std::string cachePath_;  // file whose compiled blocks this object uses
+  int32_t errorFlag_ = 0;
+
+  // Drawing state. The texture is held by name and looked up when drawn, so a deleted texture simply
+  // reads as none.
+  std::string texture_;
+  int32_t alpha_ = 255;
+  int32_t red_ = 255, green_ = 255, blue_ = 255;
+  float angleX_ = 0, angleY_ = 0, angleZ_ = 0;
+  float scaleX_ = 1.0f, scaleY_ = 1.0f;
+
+  std::vector<int32_t> effectIds_;
+
+ private:
+  void ShowScriptError(int32_t line, const std::string& message);
+};

@@ -1,0 +1,138 @@
+// The game-side script base: error boxes with line and excerpt, line counting, include expansion.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/native_file.h"
+#include "script/script_vosk_base.h"
+#include "script/script_services.h"
+#include "tests/script/script_harness.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace script;
+
+struct boxes {
+  std::vector<std::pair<std::string, std::string>> shown;
+  boxes() {
+    set_script_message_box([this](const std::string& caption, const std::string& text) {
+      shown.emplace_back(caption, text);
+    });
+  }
+  ~boxes() { set_script_message_box({}); }
+};
+
+// A script object of a test kind: compiles a block of a file the way the kinds do.
+class test_object : public CSTGScriptVoskBase {
+ public:
+  test_object(const std::string& path, const std::string& file) : file_(file) {
+    path_ = path;
+    fileText_ = file_.c_str();
+    fileTextLength_ = static_cast<int32_t>(file_.size());
+  }
+  // Compiles the text between the first "{" and the last "}" of the file.
+  bool load() {
+    size_t open = file_.find('{'), close = file_.rfind('}');
+    auto expanded = ExpandIncludeFunction("#include_function", file_.c_str() + open + 1,
+                                          static_cast<int32_t>(close - open - 1));
+    if (!expanded) return false;
+    block_ = *expanded;
+    blockText_ = block_.c_str();
+    lineOffset_ = CountLines(fileText_ + open);
+    static type_registry types;
+    auto rows = script_test::harness_rows();
+    engine_ = std::make_shared<script_engine>(&types, blockText_, static_cast<int>(rows.size()), rows.data());
+    if (engine_->get_error()) {
+      ReportCompileError();
+      errorFlag_ = 1;
+      return false;
+    }
+    machine_ = std::make_unique<script_machine>(engine_);
+    machine_->set_owner(&output);
+    machine_->run();
+    if (machine_->get_error()) ReportRuntimeError();
+    return true;
+  }
+  using CSTGScriptVoskBase::ExpandIncludeFunction;
+  int32_t error_flag() const { return errorFlag_; }
+  void add_effect(int32_t id) { effectIds_.push_back(id); }
+  std::string output;
+  std::string block_;
+
+ private:
+  std::string file_;
+};
+
+TEST(ScriptBase, CompileErrorBoxCountsTheFileLinesBeforeTheBlock) {
+  boxes b;
+  // "{" on line 10 of the file; the error on line 3 of the block text is line 12 of the file.
+  std::string file(9, '\n');
+  file += "script_shot X {\nprint(1);\nundefined_name;\nprint(2); }";
+  test_object o("script\\a.txt", file);
+  EXPECT_FALSE(o.load());
+  ASSERT_EQ(b.shown.size(), 1u);
+  EXPECT_EQ(b.shown[0].first, "ScriptError「script\\a.txt」");
+  EXPECT_EQ(b.shown[0].second, "undefined_nameは未定義の識別子です(12行目)\n↓\nundefined_name;\nprint(2); \n～～～");
+  EXPECT_EQ(o.error_flag(), 1);
+}
+
+TEST(ScriptBase, RuntimeErrorBoxSetsTheFlagAndCutsTheExcerpt) {
+  boxes b;
+  std::string tail(200, 'x');
+  test_object o("s.txt", "a {\nlet v;\nprint(v); //" + tail + "\n}");
+  EXPECT_TRUE(o.load());
+  ASSERT_EQ(b.shown.size(), 1u);
+  const std::string excerpt = ("print(v); //" + tail).substr(0, 126);
+  EXPECT_EQ(b.shown[0].second, "一回も代入していない変数を使おうとしました(3行目)\n↓\n" + excerpt + "\n～～～");
+  EXPECT_EQ(o.error_flag(), 1);
+}
+
+TEST(ScriptBase, IncludesExpandOnceFromTheApplicationDirAndBesideTheScript) {
+  testsupport::TempDir dir;
+  platform::SetApplicationDirectory(dir.internal());
+  dir.Write("lib/a.txt", "print(\"a\");\n#include_function \"lib\\a.txt\"\n");
+  dir.Write("script/x/sub/b.txt", "print(\"b\");");
+  boxes b;
+  test_object o(dir.internal() + "script\\x\\main.txt",
+                "s {\n// #include_function \"lib\\a.txt\"\n#include_function \"lib\\a.txt\"\n"
+                "#include_function \"lib\\a.txt\"\n#include_function // comment\n \".\\sub\\b.txt\"\nprint(\"end\"); }");
+  EXPECT_TRUE(o.load());
+  EXPECT_TRUE(b.shown.empty());
+  // The commented-out copy stays a comment; the live directive gets the text; later ones vanish.
+  EXPECT_EQ(o.output, "a\nb\nend\n");
+  platform::SetApplicationDirectory("");
+}
+
+TEST(ScriptBase, IncludeFailures) {
+  testsupport::TempDir dir;
+  platform::SetApplicationDirectory(dir.internal());
+  boxes b;
+  test_object o(dir.internal() + "main.txt", "");
+  EXPECT_FALSE(o.ExpandIncludeFunction("#include_function", "#include_function \"missing.txt\"", 100));
+  EXPECT_FALSE(o.ExpandIncludeFunction("#include_function", "x; #include_function \"open", 100));
+  EXPECT_FALSE(o.ExpandIncludeFunction("#include_function", "#include_function \"..\\..\\etc\\passwd\"", 100));
+  ASSERT_EQ(b.shown.size(), 3u);
+  EXPECT_EQ(b.shown[0].first, "ScriptError");
+  EXPECT_EQ(b.shown[0].second, "#include_function引入的文件[" + dir.internal() + "missing.txt]没找到");
+  EXPECT_EQ(b.shown[1].second, "#include_function非法");
+  // An empty text is a successful expansion, not a failure.
+  auto empty = o.ExpandIncludeFunction("#include_script", "", 0);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(*empty, "");
+  platform::SetApplicationDirectory("");
+}
+
+TEST(ScriptBase, EffectsDieWithTheObject) {
+  std::vector<int32_t> deleted;
+  set_effect_deleter([&](int32_t id) { deleted.push_back(id); });
+  {
+    test_object o("a", "");
+    o.add_effect(4);
+    o.add_effect(9);
+  }
+  set_effect_deleter({});
+  EXPECT_EQ(deleted, (std::vector<int32_t>{4, 9}));
+}
+
+}  // namespace
