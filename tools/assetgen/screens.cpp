@@ -80,12 +80,24 @@ void make_backdrops(AssetSink& out) {
       Rgba sky = mix(rgb8(10, 12, 40), rgb8(40, 20, 70), t * t);
       float cloud = periodic_fbm(px / 640.0f, py / 480.0f, 4, 3, 5, 5);
       sky = mix(sky, rgb8(70, 50, 120), smoothstep(0.55f, 0.85f, cloud) * 0.5f * clamp01(px / 640.0f));
-      // Stars, sparse and faint on the left where the menu text sits.
-      float sx = std::floor(px / 4), sy = std::floor(py / 4);
-      float h = hash01(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), 7);
-      float bright = h > 0.994f ? (h - 0.994f) / 0.006f : 0;
-      bright *= px < 320 ? 0.35f : 1.0f;
-      sky = mix(sky, rgb8(230, 230, 255), bright * 0.8f);
+      // Stars: at most one per 8x8 cell, small and round, fainter on the left where the menu sits.
+      {
+        uint32_t cx = static_cast<uint32_t>(px / 8), cy = static_cast<uint32_t>(py / 8);
+        float h = hash01(cx, cy, 7);
+        if (h > 0.9f) {
+          float sx = cx * 8 + 1.5f + 5 * hash01(cx, cy, 8), sy = cy * 8 + 1.5f + 5 * hash01(cx, cy, 9);
+          float rad = 0.5f + 1.1f * (h - 0.9f) / 0.1f;
+          float d = std::sqrt((px - sx) * (px - sx) + (py - sy) * (py - sy));
+          float bright = std::exp(-d * d / (rad * rad)) * (px < 320 ? 0.45f : 1.0f);
+          sky = mix(sky, rgb8(230, 230, 255), bright * 0.8f);
+        }
+      }
+      // A dark ridge of distant mountains along the bottom, with a faint rim of light.
+      {
+        float ridge = 400 - 70 * periodic_fbm(px / 640.0f, 0.5f, 5, 1, 4, 13) + 0.04f * (px - 320);
+        if (py > ridge) sky = mix(rgb8(12, 10, 30), rgb8(6, 6, 18), clamp01((py - ridge) / 80));
+        sky = mix(sky, rgb8(120, 100, 200), std::exp(-std::pow((py - ridge) / 1.2f, 2.0f)) * 0.35f);
+      }
       // Wordmark in the upper right.
       const char* word = "SORVANE";
       float lx = px - 300, ly = py - 60;
