@@ -2,6 +2,7 @@
 // Sound files held in memory for the manager's tests: "disk" files by exact name, and pack entries
 // found by file name and extension only (case-insensitive), as the real lookup does.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -33,7 +34,7 @@ class MemorySoundFiles : public SoundFileSystem {
     }
     if (!bytes) return false;
     std::memset(head, 0, 40);
-    std::memcpy(head, bytes->data(), std::min<size_t>(40, bytes->size()));
+    if (!bytes->empty()) std::memcpy(head, bytes->data(), std::min<size_t>(40, bytes->size()));
     size = bytes->size();
     return true;
   }
@@ -81,9 +82,12 @@ class MemorySoundFiles : public SoundFileSystem {
   }
 };
 
+// The fixtures sit beside this header (found through the source tree when the environment names it).
 inline std::vector<uint8_t> ReadFixture(const std::string& file) {
   const char* root = std::getenv("SORVANE_SOURCE_DIR");
-  std::string path = std::string(root ? root : ".") + "/tests/audio/fixtures/" + file;
+  std::string here = __FILE__;
+  std::string dir = root ? std::string(root) + "/tests/audio" : here.substr(0, here.find_last_of('/'));
+  std::string path = dir + "/fixtures/" + file;
   std::ifstream in(path, std::ios::binary);
   std::stringstream all;
   all << in.rdbuf();

@@ -27,9 +27,13 @@ class StreamRig {
     for (int done = 0; done < frames; done += chunk) {
       uint64_t expected = 2 + played / halfFrames;
       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while (stream->IsPlaying() && stream->GetFillCount() - base_ < expected &&
-             std::chrono::steady_clock::now() < deadline)
+      while (stream->IsPlaying() && stream->GetFillCount() - base_ < expected) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          ADD_FAILURE() << "the refill thread did not answer";
+          return left;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
       sound_.GetMixer().Render(out.data(), chunk);
       for (int f = 0; f < chunk; ++f) left.push_back(out[2 * f]);
       played += chunk;
@@ -69,9 +73,9 @@ TEST(SoundStream, OggPlayedOnceRunsToItsEndAndCanPlayAgain) {
     ASSERT_NE(s, nullptr);
     double seconds = std::string(name) == "long" ? 3.0 : 0.5;
     for (int round = 0; round < 2; ++round) {
+      rig.Started(s);
       rig.sound().QueuePlay(name, 0, 1, 0, 0);
       rig.sound().Update();
-      rig.Started(s);
       uint64_t played = 0;
       auto left = rig.Pump(s, 44100 * 4, played);
       size_t end = size_t(seconds * 44100);
@@ -87,8 +91,8 @@ TEST(SoundStream, LoopingOggWrapsAndSecondPlayIsIgnored) {
   rig.files->disk["bgm.ogg"] = ReadFixture("tone_half_s.ogg");
   ASSERT_EQ(rig.sound().Load("bgm"), 1);
   SoundDataStreamBase* s = Stream(rig.sound(), "bgm");
-  rig.sound().Play("bgm", -1, 0, 0);
   rig.Started(s);
+  rig.sound().Play("bgm", -1, 0, 0);
   uint64_t played = 0;
   auto left = rig.Pump(s, 44100 * 3, played);
   EXPECT_GT(Rms(left, 44100 * 2 + 1000, 44100 * 3), 5000);
@@ -114,8 +118,8 @@ TEST(SoundStream, Mp3ShortDecodedAtOnceLongStreamedAndReplayable) {
   EXPECT_EQ(shortMp3->GetBuffer()->Size(), 44100u);  // 0.5 s of mono 16-bit, to the exact end
 
   for (int round = 0; round < 2; ++round) {
-    rig.sound().Play("sfx\\long", 1, 0, 0);
     rig.Started(longMp3);
+    rig.sound().Play("sfx\\long", 1, 0, 0);
     uint64_t played = 0;
     auto left = rig.Pump(longMp3, 44100 * 4, played);
     EXPECT_GT(Rms(left, 44100 * 2 + 20000, 44100 * 2 + 30000), 5000);
@@ -139,13 +143,16 @@ TEST(SoundStream, WaveStreamLoopsSeamlesslyAndRestarts) {
   SoundDataWaveStream stream(mixer, files);
   ASSERT_EQ(stream.Load("count.wav"), 1);
   for (int round = 0; round < 2; ++round) {
-    stream.Play(0x1000000, 0, 0);
     uint64_t base = stream.GetFillCount();
+    stream.Play(0x1000000, 0, 0);
     std::vector<int16_t> out(2048);
     int bad = 0;
     for (int done = 0; done < 44100 * 4; done += 1024) {
       uint64_t expected = 2 + done / 44100;
-      while (stream.GetFillCount() - base < expected) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (stream.GetFillCount() - base < expected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      ASSERT_GE(stream.GetFillCount() - base, expected) << "the refill thread did not answer";
       mixer.Render(out.data(), 1024);
       for (int f = 0; f < 1024; ++f)
         if (out[2 * f] != int16_t(((done + f) % frames) % 30000)) ++bad;
