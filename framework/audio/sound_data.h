@@ -32,7 +32,7 @@ class SoundDataBase {
   int32_t GetFadeStep() const { return fadeStep_; }
   void SetFadeStep(int32_t step) { fadeStep_ = step; }
   bool IsQueued() const { return queued_ != 0; }
-  void Queue(int32_t loop, double start, double end);
+  virtual void Queue(int32_t loop, double start, double end);
   platform::SoundBuffer* GetBuffer() { return buffer_.get(); }
 
  protected:

@@ -24,6 +24,11 @@ void SoundDataStreamBase::Shutdown() {
   if (thread_.joinable()) thread_.join();
 }
 
+void SoundDataStreamBase::Queue(int32_t loop, double start, double end) {
+  std::lock_guard<std::mutex> lock(lock_);
+  SoundDataBase::Queue(loop, start, end);
+}
+
 bool SoundDataStreamBase::IsPlaying() {
   std::lock_guard<std::mutex> lock(lock_);
   return playing_;

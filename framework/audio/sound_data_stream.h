@@ -21,6 +21,8 @@ class SoundDataStreamBase : public SoundDataBase {
   ~SoundDataStreamBase() override;
   bool IsPlaying() override;
   void Stop() override;
+  // The loop value and points are shared with the refill thread.
+  void Queue(int32_t loop, double start, double end) override;
   // Halves filled since load (the refill thread's progress) and the half size in bytes.
   uint64_t GetFillCount() const { return fills_.load(); }
   uint32_t GetHalfSize() const { return half_; }
