@@ -16,6 +16,13 @@ void AssetSink::add(const std::string& name, Bytes bytes) {
   files_.emplace(name, std::move(bytes));
 }
 
+void AssetSink::merge(AssetSink&& other) {
+  for (auto& [name, bytes] : other.files_) add(name, std::move(bytes));
+  for (auto& image : other.images_) images_.push_back(std::move(image));
+  other.files_.clear();
+  other.images_.clear();
+}
+
 void AssetSink::add_png(const std::string& name, const Image& img) {
   add(name, encode_png(img));
   images_.emplace_back(name, img);

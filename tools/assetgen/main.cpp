@@ -1,6 +1,11 @@
 // Generates every file of the built-in pack into one staging folder (bare entry names) and writes
 // a list file naming them, for the pack writer. Optionally renders a contact sheet of all images.
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,24 +56,34 @@ int main(int argc, char** argv) {
     return argc < 2 ? 2 : 0;
   }
   try {
+    // The families are independent and deterministic on their own, so they run side by side and
+    // are merged in a fixed order.
+    void (*const families[])(AssetSink&) = {
+        make_shot_sheet, make_item_sheet,   make_digit_font,    make_system_sheet, make_effect_sheet,
+        make_screen_frame, make_magic_circle, make_aurelith_band, make_bomb_images, make_character_art,
+        make_backdrops,  make_tiles,        make_placeholders,  make_meshes,       make_system_sounds,
+        make_music,      make_stage_text};
+    constexpr size_t kFamilies = std::size(families);
+    std::vector<AssetSink> parts(kFamilies);
+    std::vector<std::string> errors(kFamilies);
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+      for (size_t i; (i = next++) < kFamilies;) {
+        try {
+          families[i](parts[i]);
+        } catch (const std::exception& e) {
+          errors[i] = e.what();
+        }
+      }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) threads.emplace_back(worker);
+    for (std::thread& t : threads) t.join();
     AssetSink sink;
-    make_shot_sheet(sink);
-    make_item_sheet(sink);
-    make_digit_font(sink);
-    make_system_sheet(sink);
-    make_effect_sheet(sink);
-    make_screen_frame(sink);
-    make_magic_circle(sink);
-    make_aurelith_band(sink);
-    make_bomb_images(sink);
-    make_character_art(sink);
-    make_backdrops(sink);
-    make_tiles(sink);
-    make_placeholders(sink);
-    make_meshes(sink);
-    make_system_sounds(sink);
-    make_music(sink);
-    make_stage_text(sink);
+    for (size_t i = 0; i < kFamilies; ++i) {
+      if (!errors[i].empty()) throw std::runtime_error(errors[i]);
+      sink.merge(std::move(parts[i]));
+    }
 
     std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
