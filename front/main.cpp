@@ -1,1 +1,13 @@
-int main() { return 0; }
+#include "front/minimal_app.h"
+#include "platform/single_instance.h"
+
+int main() {
+  // One instance per user: a second one ends at once, silently. The command line is not used.
+  platform::NamedMutex mutex("sorvan_mutex");
+  if (!mutex.Acquired()) return 0;
+  auto* app = new CMinimalApp;
+  app->Init(nullptr);
+  app->Run();
+  delete app;
+  return 0;
+}

@@ -64,6 +64,9 @@ bool IsWindow(HWND window);       // false for null and for destroyed windows
 bool SetWindowText(HWND window, std::string_view title);
 std::string GetWindowText(HWND window);
 SDL_Window* GetSdlWindow(HWND window);  // for the platform's own drawing layer only
+// Switches a window between full screen (the desktop's mode, the picture scaled) and a window of its
+// creation size centred on the desktop; false when the display refuses.
+bool SetFullScreen(HWND window, bool fullScreen);
 // The client size (the SDL window's size; the creation size for a window without a display).
 void GetClientSize(HWND window, int& width, int& height);
 

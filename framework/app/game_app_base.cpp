@@ -1,0 +1,149 @@
+#include "framework/app/game_app_base.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/app/error_log.h"
+#include "framework/app/game_init_window.h"
+#include "framework/file/pack_file.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "platform/native_file.h"
+#include "platform/window.h"
+
+namespace {
+
+CGameAppBase* g_gameApp = nullptr;
+
+// The DirectMusic software synthesizer, {58C2B4D0-46E7-11D1-89AC-00A0C9054129}.
+constexpr Guid kDefaultMusicPort{0x58C2B4D0, 0x46E7, 0x11D1, {0x89, 0xAC, 0x00, 0xA0, 0xC9, 0x05, 0x41, 0x29}};
+
+void Log(const char* text) {
+  if (CError* log = GetErrorLog()) log->Log("%s", text);
+}
+
+// The entry names of an archive in directory order, up to the first empty one.
+std::vector<std::string> EntryNames(CPackFile& pack) {
+  std::vector<std::string> names;
+  for (int i = 0;; ++i) {
+    std::string name = pack.GetEntryName(i);
+    if (name.empty()) break;
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+}  // namespace
+
+CGameAppBase* GetGameApp() { return g_gameApp; }
+
+CGameAppBase::CGameAppBase() : musicPort_(kDefaultMusicPort), rand_(std::make_unique<CMersenneTwister>(0)) {
+  g_gameApp = this;
+}
+
+CGameAppBase::~CGameAppBase() {
+  rand_.reset();
+  Log("アプリケーションを終了します。");
+  // The log goes with the application; the global pointer is cleared so nothing logs into freed memory.
+  if (errorLog_) {
+    if (GetErrorLog() == errorLog_) SetErrorLog(nullptr);
+    delete errorLog_;
+    errorLog_ = nullptr;
+  }
+  packs_.clear();
+  if (g_gameApp == this) g_gameApp = nullptr;
+}
+
+int CGameAppBase::Init(void* instance) {
+  running_ = 1;
+  active_ = 1;
+  instance_ = instance;
+
+  std::memset(&settings_, 0, sizeof settings_);
+  settings_.frameSkip = 0;
+  settings_.colorDepth = 16;
+  settings_.fullScreen = 0;
+  std::memcpy(settings_.header, "CONFIG_v004", 12);
+
+  directory_ = platform::ApplicationDirectory();
+
+  if (!errorLog_) errorLog_ = new CError;
+  SetErrorLog(errorLog_);
+  Log("アプリケーションを起動します。");
+  Log("ゲーム起動ウィンドウを表示します。");
+
+  {
+    CGameInitWindow initWindow(*this);
+    if (running_ == 0) Log("ゲーム起動はキャンセルされました。");
+  }
+  return 1;
+}
+
+int CGameAppBase::Run() {
+  if (running_ == 0) return 0;
+  if (Initialize() == 0) {
+    Finalize();
+    return 0;
+  }
+  while (running_ != 0) {
+    platform::Msg msg;
+    if (platform::PeekMessage(msg, false)) {
+      if (!platform::GetMessage(msg)) break;
+      platform::TranslateMessage(msg);
+      platform::DispatchMessage(msg);
+    } else if (active_ == 0) {
+      platform::Sleep(10);
+    } else if (MainLoop() == 0) {
+      break;
+    }
+  }
+  running_ = 0;
+  Finalize();
+  return 1;
+}
+
+void CGameAppBase::AddPackFile(const std::string& name) {
+  if (std::find(packs_.begin(), packs_.end(), name) != packs_.end()) return;
+  // Archive names come from scripts and replays: ".." must not climb out of the program directory.
+  if (!platform::IsWithinApplicationDirectory(directory_ + name)) {
+    Log("走査対象の外にあるアーカイブは追加できません。");
+    return;
+  }
+  CPackFile pack;
+  if (!pack.Open(directory_ + name, 1)) return;
+  std::vector<std::string> entries = EntryNames(pack);
+  if (!entries.empty()) {
+    // Each registered archive is read once; the comparison order is the new archive's entries, then
+    // the registered archives in list order, then their entries.
+    std::vector<std::pair<std::string, std::vector<std::string>>> registered;
+    for (const std::string& other : packs_) {
+      CPackFile otherPack;
+      if (!otherPack.Open(directory_ + other, 1)) continue;
+      registered.emplace_back(other, EntryNames(otherPack));
+    }
+    for (const std::string& entry : entries) {
+      for (const auto& [otherName, otherEntries] : registered) {
+        for (const std::string& otherEntry : otherEntries) {
+          if (otherEntry != entry) continue;
+          std::string text = "アーカイブファイル[" + platform::SystemToUtf8(name) + "]は走査対象に追加できません。\nアーカイブ[" +
+                             platform::SystemToUtf8(name) + "]の" + platform::SystemToUtf8(entry) + "は\nアーカイブ[" +
+                             platform::SystemToUtf8(otherName) + "]の" + platform::SystemToUtf8(otherEntry) +
+                             "と同名です。";
+          platform::ShowMessageBox("error", text, platform::MB_OK);
+          return;
+        }
+      }
+    }
+  }
+  packs_.push_back(name);
+}
+
+void CGameAppBase::RemovePackFile(const std::string& name) { packs_.remove(name); }
+
+void CGameAppBase::SeedRand(uint32_t seed) { rand_->Seed(seed); }
+double CGameAppBase::GetRandReal(double a, double b) { return rand_->GetReal(a, b); }
+int32_t CGameAppBase::GetRandInt(int32_t a, int32_t b) { return rand_->GetInt(a, b); }

@@ -1,0 +1,87 @@
+#pragma once
+// The base of the one application object: running and active flags, the application directory, the
+// device settings from config.dat, the music port, the application's random generator and the list of
+// registered pack archives. Every subsystem reaches it through GetGameApp().
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "framework/app/mersenne_twister.h"
+
+class CError;
+
+// The 68-byte "Device" record of config.dat, little-endian, as the application keeps it.
+struct DeviceSettings {
+  char header[12];       // "CONFIG_v004" and a NUL
+  int32_t reserved;
+  int32_t frameSkip;     // 0, 1, 2; -1 variable pacing
+  int32_t colorDepth;    // 16 or 32
+  int32_t fullScreen;    // 0 window, 1 full screen
+  int32_t item[8];       // option items 0..7
+  int32_t musicPortIndex;
+  int32_t showLauncher;
+};
+static_assert(sizeof(DeviceSettings) == 68, "the Device record is 68 bytes");
+
+struct Guid {
+  uint32_t data1;
+  uint16_t data2, data3;
+  uint8_t data4[8];
+  bool operator==(const Guid&) const = default;
+};
+
+class CGameAppBase {
+ public:
+  CGameAppBase();
+  virtual ~CGameAppBase();
+  CGameAppBase(const CGameAppBase&) = delete;
+  CGameAppBase& operator=(const CGameAppBase&) = delete;
+
+  virtual int Initialize() { return 1; }
+  virtual int Finalize() { return 1; }
+  virtual int MainLoop() { return 1; }
+
+  // Start-up: running and active on, the application directory, the status log, the device settings
+  // read from config.dat.
+  int Init(void* instance);
+  // The run loop: Initialize, one frame per turn with no message waiting (a 10 ms sleep instead while
+  // inactive), Finalize. 1 after a normal end, 0 when it never started or Initialize failed.
+  int Run();
+
+  std::string GetCurrentDirectory() const { return directory_; }
+  // Registers a pack archive (a name relative to the application directory) unless it is already
+  // listed, cannot be opened, leads outside the application directory, or holds an entry name that a
+  // registered archive holds too (then an "error" message box says so).
+  void AddPackFile(const std::string& name);
+  // Removes every listed name equal to this one, byte for byte.
+  void RemovePackFile(const std::string& name);
+  const std::list<std::string>& GetPackList() const { return packs_; }
+
+  void SeedRand(uint32_t seed);
+  double GetRandReal(double a, double b);
+  int32_t GetRandInt(int32_t a, int32_t b);
+
+  int32_t IsRunning() const { return running_; }
+  void SetRunning(int32_t running) { running_ = running; }
+  int32_t IsActive() const { return active_; }
+  void SetActive(int32_t active) { active_ = active; }
+  DeviceSettings& GetDeviceSettings() { return settings_; }
+  const Guid& GetMusicPort() const { return musicPort_; }
+  void* GetInstance() const { return instance_; }
+
+ protected:
+  void* instance_ = nullptr;
+  int32_t running_ = 0;
+  int32_t active_ = 0;
+  std::string directory_;
+  DeviceSettings settings_{};
+  Guid musicPort_{};
+  std::unique_ptr<CMersenneTwister> rand_;
+  std::list<std::string> packs_;
+  CError* errorLog_ = nullptr;  // created by Init, deleted with the application
+};
+
+// The application object, set by its constructor (null before one exists and after it is deleted).
+CGameAppBase* GetGameApp();
