@@ -8,6 +8,9 @@
 #include <set>
 #include <string>
 
+#include "framework/audio/direct_sound.h"
+#include "framework/audio/riff_wave.h"
+#include "framework/audio/sound_kind.h"
 #include "framework/file/pack_file.h"
 #include "platform/image/image_decoder.h"
 #include "tests/assets/asset_files.h"
@@ -59,6 +62,31 @@ TEST(PackArchive, LargeEntriesAreCompressed) {
   const char marker[] = "COMPRESS_ZIP";
   auto it = std::search(pack.begin(), pack.end(), marker, marker + 13);
   EXPECT_NE(it, pack.end());
+}
+
+TEST(PackArchive, SoundsReadAsStaticPcmWaves) {
+  // A WAVE at or above the streaming size would be refused from a pack; each must be a static PCM
+  // buffer with its whole sample data, as the sound manager's own reader sees it.
+  CPackFile pack;
+  ASSERT_EQ(pack.Open((GameDir() / "sorvan.dat").string(), 1), 1);
+  int sounds = 0;
+  for (int i = 0;; ++i) {
+    std::string n = pack.GetEntryName(i);
+    if (n.empty()) break;
+    if (Lower(n.substr(n.size() - 4)) != ".wav") continue;
+    ASSERT_EQ(pack.LoadEntry("se\\" + n), 1) << n;
+    EXPECT_LT(pack.GetDataSize(), CDirectSound::kStreamFrom) << n;
+    EXPECT_EQ(SniffSoundKind(pack.GetData(), pack.GetDataSize()), SoundKind::Wave) << n;
+    RiffWave w;
+    ASSERT_TRUE(ParseRiffWave(pack.GetData(), pack.GetDataSize(), w)) << n;
+    EXPECT_EQ(w.format.formatTag, platform::WAVE_FORMAT_PCM) << n;
+    EXPECT_EQ(w.format.bitsPerSample, 16) << n;
+    EXPECT_EQ(w.format.cbSize, 0) << n;
+    EXPECT_EQ(w.fmtSize, 16u) << n;
+    EXPECT_EQ(w.dataOffset + w.dataSize, pack.GetDataSize()) << n;
+    ++sounds;
+  }
+  EXPECT_EQ(sounds, 18);
 }
 
 TEST(PackArchive, ImagesDecodeThroughTheEngineLoaderUnchangedByTheColourKey) {
