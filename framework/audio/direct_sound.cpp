@@ -1,12 +1,18 @@
 #include "framework/audio/direct_sound.h"
 
+#include "framework/app/error_log.h"
 #include "framework/audio/sound_data_stream.h"
 #include "framework/audio/sound_kind.h"
 #include "framework/audio/sound_name.h"
 
 namespace {
 CDirectSound* g_directSound = nullptr;
+
+template <typename... Args>
+void Log(const char* format, Args... args) {
+  if (CError* log = GetErrorLog()) log->Log(format, args...);
 }
+}  // namespace
 
 CDirectSound* GetDirectSound() { return g_directSound; }
 
@@ -14,6 +20,7 @@ CDirectSound::CDirectSound(platform::HWND window, int useMusicPlayer,
                            std::unique_ptr<SoundFileSystem> files, bool openDevice)
     : window_(window), mixer_(std::make_unique<platform::Mixer>()), files_(std::move(files)) {
   g_directSound = this;
+  Log("%s", "CDirectSoundを初期化します");
   if (useMusicPlayer == 1) music_ = std::make_unique<CDirectAudio>(*mixer_, *files_);
   auto silent = std::make_unique<SoundDataWave>(*mixer_, *files_);
   if (silent->CreateSilent()) {
@@ -21,13 +28,16 @@ CDirectSound::CDirectSound(platform::HWND window, int useMusicPlayer,
     sounds_.push_back(std::move(silent));
   }
   if (openDevice) device_ = std::make_unique<platform::AudioDevice>(*mixer_);
+  Log("%s", "CDirectSound初期化成功\n");
 }
 
 CDirectSound::~CDirectSound() {
   if (g_directSound == this) g_directSound = nullptr;
   device_.reset();
+  for (const auto& sound : sounds_) Log("音声ファイルを削除しました[%s]", sound->GetName().c_str());
   sounds_.clear();
   music_.reset();
+  Log("%s", "CDSound終了しました");
 }
 
 SoundDataBase* CDirectSound::FindSound(const std::string& name) {
@@ -74,10 +84,16 @@ int CDirectSound::Load(const std::string& name) {
         break;
     }
     sound->SetName(resolved);
-    if (!sound->Load(resolved)) return 0;
+    if (!sound->Load(resolved)) {
+      if (dynamic_cast<SoundDataMp3Stream*>(sound.get()))
+        Log("CDirectSound：対応していないファイルを読みこもうとしました[%s]", name.c_str());
+      return 0;
+    }
+    Log("CDirectSound：ファイルを読みこみました[%s]", resolved.c_str());
     sounds_.push_back(std::move(sound));
     return 1;
   }
+  Log("CDirectAudio：対応していないファイルを読みこもうとしました[%s]", name.c_str());
   return 0;
 }
 
@@ -126,6 +142,7 @@ int CDirectSound::Delete(const std::string& name) {
   const std::string bare = RemoveSoundExtension(name);
   for (auto it = sounds_.begin(); it != sounds_.end(); ++it) {
     if (RemoveSoundExtension((*it)->GetName()) != bare) continue;
+    Log("音声ファイルを削除しました[%s]", (*it)->GetName().c_str());
     sounds_.erase(it);
     return 1;
   }

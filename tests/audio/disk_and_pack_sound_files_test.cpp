@@ -1,5 +1,7 @@
 #include "framework/audio/disk_and_pack_sound_files.h"
 
+#include "framework/app/error_log.h"
+
 #include <gtest/gtest.h>
 
 #include "framework/audio/direct_sound.h"
@@ -60,6 +62,30 @@ TEST(DiskAndPackSoundFiles, DiskFirstThenPacksAndNoEscape) {
   std::vector<int16_t> out(64);
   sound.GetMixer().Render(out.data(), 32);
   EXPECT_EQ(out[10], 1234);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DirectSoundProgram, LoadsFromTheApplicationDirectoryAndLogs) {
+  testsupport::TempDir dir;
+  dir.Write("se/hit.wav", MakeWave(44100, 2, std::vector<int16_t>(200, 99)));
+  std::string previous = platform::ApplicationDirectory();
+  platform::SetApplicationDirectory(dir.internal());
+  CError log;
+  SetErrorLog(&log);
+  {
+    CDirectSound sound(nullptr, 1);  // the program's own: real device (or silence) and real files
+    EXPECT_EQ(sound.Load("se\\hit"), 1);
+    EXPECT_STREQ(log.GetLastText(), "CDirectSound：ファイルを読みこみました[se\\hit.wav]");
+    EXPECT_EQ(sound.Load("se\\none"), 0);
+    EXPECT_STREQ(log.GetLastText(), "CDirectAudio：対応していないファイルを読みこもうとしました[se\\none]");
+    EXPECT_EQ(sound.Delete("se\\hit"), 1);
+    EXPECT_STREQ(log.GetLastText(), "音声ファイルを削除しました[se\\hit.wav]");
+  }
+  SetErrorLog(nullptr);
+  platform::SetApplicationDirectory(previous);
 }
 
 }  // namespace
