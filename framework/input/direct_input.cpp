@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/app/error_log.h"
+
 namespace {
 
 CDirectInput* g_directInput = nullptr;
@@ -15,6 +17,10 @@ void PutU32(uint8_t*& out, uint32_t v) {
   out[2] = static_cast<uint8_t>(v >> 16);
   out[3] = static_cast<uint8_t>(v >> 24);
   out += 4;
+}
+
+void Log(const char* text) {
+  if (CError* log = GetErrorLog()) log->Log("%s", text);
 }
 
 uint32_t GetU32(const uint8_t* in) {
@@ -31,7 +37,11 @@ CDirectInput::CDirectInput(platform::HWND window)
 
 CDirectInput::CDirectInput(platform::HWND window, std::unique_ptr<platform::InputBackend> backend)
     : window_(window), backend_(std::move(backend)) {
+  Log("CDirectInputを初期化します。");
+  if (!backend_) Log("CDInput初期化失敗");
   if (backend_) padCount_ = std::clamp(backend_->PadCount(), 0, platform::kMaxPads);
+  Log(padCount_ > 0 ? "CDirectInput ジョイパッド初期化成功" : "CDirectInput ジョイパッド初期化失敗");
+  Log("CDirectInput初期化終了");
   g_directInput = this;
 }
 
