@@ -1,0 +1,160 @@
+// Construction, registrations, variables, the per-frame step and the error box of the
+// first-generation interpreter.
+#include "script/firstgen/script_base.h"
+
+#include <string>
+
+#include "platform/codepage.h"
+#include "script/script_services.h"
+
+CScriptBase::CScriptBase() {
+  AddVariable("nil", 0);
+  AddVariable("TRUE", 1);
+  AddVariable("FALSE", 0);
+  for (const char* name : {"cos", "sin", "tan", "acos", "asin", "atan"}) AddFunction(name, 1);
+  AddFunction("atan2", 2);
+  AddFunction("log", 1);
+  AddFunction("log10", 1);
+  AddFunction("rand", 2);
+  AddFunction("int", 1);
+}
+
+void CScriptBase::Reset() {
+  waitCount_ = 0;
+  source_.clear();
+  hasSource_ = false;
+  mainStart_ = mainEnd_ = resume_ = 0;
+  running_ = 1;
+  failed_ = 0;
+}
+
+int32_t CScriptBase::CallStatement(CallRecord) { return 1; }
+
+void CScriptBase::AddVariable(std::string_view name, double value) {
+  if (variableIds_.find(name) != variableIds_.end()) return;
+  int32_t id = nextVariableId_++;
+  variableIds_.emplace(std::string(name), id);
+  variables_.push_back({value, std::string(name)});
+}
+
+void CScriptBase::AddStatement(std::string_view name, int32_t argumentCount) {
+  statements_.push_back({std::string(name), argumentCount < 0 ? 0 : argumentCount});
+  statementIndex_[std::string(name)].push_back(statements_.size() - 1);
+}
+
+void CScriptBase::AddFunction(std::string_view name, int32_t argumentCount) {
+  functions_.push_back({std::string(name), argumentCount < 0 ? 0 : argumentCount});
+  functionIndex_.emplace(std::string(name), functions_.size() - 1);
+}
+
+int32_t CScriptBase::FindVariableId(std::string_view name) const {
+  auto it = variableIds_.find(name);
+  return it == variableIds_.end() ? -1 : it->second;
+}
+
+double CScriptBase::GetVariable(int32_t id) {
+  if (id >= 0 && id < static_cast<int32_t>(variables_.size())) return variables_[id].value;
+  return strayVariables_[id];
+}
+
+void CScriptBase::SetVariable(int32_t id, double value) {
+  if (id >= 0 && id < static_cast<int32_t>(variables_.size())) {
+    variables_[id].value = value;
+  } else {
+    strayVariables_[id] = value;
+  }
+}
+
+size_t CScriptBase::WorkingBlockEnd() const {
+  if (blockStart_ == 0 && blockEnd_ == 0) return work_.size();
+  int64_t end = int64_t(blockEnd_) + encodingGrowth_;
+  if (end < 0) return 0;
+  return end > int64_t(work_.size()) ? work_.size() : size_t(end);
+}
+
+size_t CScriptBase::FindBlockEnd(size_t from, size_t end) const {
+  firstgen::TextCursor c = Cursor(from, end);
+  if (!c.FindUnit('{')) return kNoPos;
+  size_t close = c.SkipBracket('{', '}');
+  return close == kNoPos ? kNoPos : close + 1;
+}
+
+size_t CScriptBase::ReadWord(std::string& word, size_t from, size_t end) const {
+  firstgen::TextCursor c = Cursor(from, end > work_.size() ? work_.size() : end);
+  size_t ws, we;
+  if (!c.ReadWord(ws, we)) return kNoPos;
+  word.assign(c.View(ws, we));
+  return we;
+}
+
+size_t CScriptBase::CopyUntil(std::string& text, size_t from, char c) const {
+  firstgen::TextCursor cur = Cursor(from);
+  if (!cur.FindUnit(static_cast<uint8_t>(c))) return kNoPos;
+  text.assign(cur.View(from, cur.pos()));
+  return cur.pos() + 1;
+}
+
+size_t CScriptBase::ExtractBracket(std::string& text, size_t from, char open, char close) const {
+  firstgen::TextCursor c = Cursor(from);
+  if (!c.FindUnit(static_cast<uint8_t>(open))) return kNoPos;
+  size_t start = c.pos() + 1;
+  size_t at = c.SkipBracket(static_cast<uint8_t>(open), static_cast<uint8_t>(close));
+  if (at == kNoPos) return kNoPos;
+  text.assign(c.View(start, at));
+  return at + 1;
+}
+
+int32_t CScriptBase::Step() {
+  if (failed_) return 0;
+  if (!running_) return 1;
+  if (waitCount_ > 0) {
+    --waitCount_;
+    return 1;
+  }
+  if (resume_ > mainEnd_) resume_ = mainStart_;
+  int32_t result = ExecuteBlock(resume_, mainEnd_);
+  if (result == 2) {
+    resume_ = mainStart_;
+    return 1;
+  }
+  return result;
+}
+
+namespace {
+constexpr size_t kExcerptBytes = 126;
+
+void ShowBox(const std::string& path, std::string_view messageUtf8, int line, std::string_view excerpt) {
+  std::string text(messageUtf8);
+  if (line > 0) text += "(" + std::to_string(line) + "行目)";
+  text += "\n↓\n";
+  text += platform::SystemToUtf8(excerpt.substr(0, kExcerptBytes));
+  text += "\n～～～";
+  script::show_script_message_box("ScriptError「" + platform::SystemToUtf8(path) + "」", text);
+}
+}  // namespace
+
+void CScriptBase::ShowErrorExcerpt(std::string_view messageUtf8, std::string_view excerptFrom) {
+  ShowBox(path_, messageUtf8, 0, excerptFrom);
+}
+
+int32_t CScriptBase::ShowError(std::string_view messageUtf8, size_t position) {
+  if (position == kNoPos || position == 0 || position >= work_.size()) {
+    size_t from = position == kNoPos || position > work_.size() ? work_.size() : position;
+    ShowBox(path_, messageUtf8, 0, GetWorkingText().substr(from));
+    return 1;
+  }
+  // Lines counted in the working text (token ids never count as newlines), excerpt from the source.
+  int line = 1;
+  firstgen::TextCursor c = Cursor(0, position + 1);
+  while (!c.AtEnd()) {
+    if (c.UnitLength() == 1 && c.Peek() == '\n') ++line;
+    c.StepUnit();
+  }
+  size_t lineStart = 0;
+  for (int n = 1; n < line && lineStart < source_.size(); ++n) {
+    size_t nl = source_.find('\n', lineStart);
+    lineStart = nl == std::string::npos ? source_.size() : nl + 1;
+  }
+  ShowBox(path_, messageUtf8, line, std::string_view(source_).substr(lineStart));
+  return 1;
+}

@@ -1,0 +1,197 @@
+#pragma once
+// The first-generation script interpreter. It does not compile: loading prepares the text once
+// (comments removed, bracket totals checked, declared variables collected and their names replaced by
+// six-byte tokens, subs and functions indexed), then every block runs straight from that working text,
+// statement by statement, each time. Every value is a double. Positions are byte offsets into the
+// working text; every scan goes through the bounded TextCursor.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "script/firstgen/call_record.h"
+#include "script/firstgen/text_cursor.h"
+
+namespace firstgen {
+// Heterogeneous lookup by string_view in the name tables.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+}  // namespace firstgen
+
+class CScriptBase {
+ public:
+  static constexpr size_t kNoPos = firstgen::kNoPos;
+
+  CScriptBase();
+  virtual ~CScriptBase() = default;
+  CScriptBase(const CScriptBase&) = delete;
+  CScriptBase& operator=(const CScriptBase&) = delete;
+
+  // Statement builtin of the record's name; 0 suspends the script at that statement.
+  virtual int32_t CallStatement(CallRecord record);
+  // Value builtin of the record's name (the base knows the math builtins only).
+  virtual double CallFunction(CallRecord record);
+  // The math builtins with arguments read by the plain evaluator.
+  virtual double CallBaseFunction(CallRecord record);
+  // Called during loading before the declarations are collected; 0 fails the load.
+  virtual int32_t OnLoad() { return 1; }
+  // Tokenises the source into statements, reporting the first structural error; keeps nothing.
+  virtual int32_t SplitStatements();
+  // Clears the run state. Call before loading: it forgets the loaded text.
+  virtual void Reset();
+
+  void AddVariable(std::string_view name, double value);
+  void AddStatement(std::string_view name, int32_t argumentCount);
+  void AddFunction(std::string_view name, int32_t argumentCount);
+
+  int32_t LoadFile(const std::string& path);
+  // 0 stopped ("End", an error, failed), 1 ran to its end or suspended, 2 "break".
+  int32_t ExecuteBlock(size_t start, size_t end);
+  int32_t Step();
+
+  // Value of an encoded expression text (a sum).
+  double Evaluate(std::string_view text);
+  double EvaluateText(std::string_view text) { return Evaluate(text); }
+  // The plain evaluator for text whose names are not encoded; errors only set the failed flag.
+  double EvaluateExpression(std::string_view text);
+  double CallMathFunction(const CallRecord& record);
+
+  // The script error box for a position in the working text (kNoPos or 0: no line number).
+  int32_t ShowError(std::string_view messageUtf8, size_t position);
+
+  // Variables by id (created with 0 when missing) and by name.
+  double GetVariable(int32_t id);
+  void SetVariable(int32_t id, double value);
+  int32_t FindVariableId(std::string_view name) const;
+
+  // Block range: byte offsets of the part of the text that is prepared and searched; 0, 0 = all.
+  void SetBlockRange(int32_t start, int32_t end) { blockStart_ = start; blockEnd_ = end; }
+  int32_t GetBlockStart() const { return blockStart_; }
+  int32_t GetBlockEnd() const { return blockEnd_; }
+
+  const std::string& GetPath() const { return path_; }
+  void SetPath(std::string path) { path_ = std::move(path); }
+  int32_t IsFailed() const { return failed_; }
+  void SetFailed(int32_t failed) { failed_ = failed; }
+  int32_t IsRunning() const { return running_; }
+  void SetRunning(int32_t running) { running_ = running; }
+  int32_t GetWaitCount() const { return waitCount_; }
+  void SetWaitCount(int32_t count) { waitCount_ = count; }
+  bool HasSource() const { return hasSource_; }
+  // The comment-free source and the encoded working text.
+  std::string_view GetSourceText() const { return source_; }
+  std::string_view GetWorkingText() const {
+    return {reinterpret_cast<const char*>(work_.data()), work_.size()};
+  }
+  int32_t GetEncodingGrowth() const { return encodingGrowth_; }
+  size_t GetMainBodyStart() const { return mainStart_; }
+  size_t GetMainBodyEnd() const { return mainEnd_; }
+  size_t GetResumePosition() const { return resume_; }
+  // End of the prepared block in the working text.
+  size_t WorkingBlockEnd() const;
+
+  // Guards for hosts that run untrusted text unattended: after this many statements the script fails
+  // silently. Unlimited by default.
+  void SetStatementBudget(uint64_t statements) { budget_ = statements; }
+
+  // Text helpers over the working text.
+  firstgen::TextCursor Cursor(size_t pos, size_t end) const { return {work_.data(), pos, end}; }
+  firstgen::TextCursor Cursor(size_t pos) const { return {work_.data(), pos, work_.size()}; }
+  // Offset past the brace block that starts at the first "{" at or after `from`; kNoPos if none.
+  size_t FindBlockEnd(size_t from, size_t end) const;
+  // The next word at or after `from` (before `end`) into `word`; returns the offset after it, or
+  // kNoPos at the end.
+  size_t ReadWord(std::string& word, size_t from, size_t end) const;
+  // The text from `from` up to the first unit `c` into `text`; the offset after `c`, or kNoPos.
+  size_t CopyUntil(std::string& text, size_t from, char c) const;
+  // The text between the first `open` at or after `from` and its matching `close` (both excluded);
+  // the offset after `close`, or kNoPos when either is missing.
+  size_t ExtractBracket(std::string& text, size_t from, char open, char close) const;
+
+ protected:
+  struct Variable {
+    double value = 0;
+    std::string name;
+  };
+  struct Builtin {
+    std::string name;
+    int32_t argumentCount;
+  };
+  struct Sub {
+    std::string name;
+    size_t bodyStart, bodyEnd;
+  };
+  struct Function {
+    std::string name;
+    std::vector<int32_t> parameters;
+    size_t bodyStart, bodyEnd;
+  };
+
+  // Loading from bytes already in memory (shared by the file and text loaders).
+  int32_t LoadBytes(std::string_view bytes);
+  // Error box for a position in the comment-free source or the raw text: no line number.
+  void ShowErrorExcerpt(std::string_view messageUtf8, std::string_view excerptFrom);
+  void SetMainBody(size_t start, size_t end) {
+    mainStart_ = start;
+    mainEnd_ = end;
+    resume_ = start;
+  }
+  void SetResumePosition(size_t pos) { resume_ = pos; }
+
+  std::string path_;
+  int32_t waitCount_ = 0;
+  std::string source_;
+  bool hasSource_ = false;
+  std::vector<uint8_t> work_;
+  int32_t encodingGrowth_ = 0;
+  size_t mainStart_ = 0, mainEnd_ = 0, resume_ = 0;
+  size_t statementPos_ = 0;
+  int32_t running_ = 1;
+  int32_t failed_ = 0;
+  int32_t blockStart_ = 0, blockEnd_ = 0;
+  int32_t nextVariableId_ = 0;
+  int32_t lineCounter_ = 0;
+
+  std::vector<Builtin> statements_;
+  std::vector<Builtin> functions_;
+  firstgen::NameMap<std::vector<size_t>> statementIndex_;  // every registration, in order
+  firstgen::NameMap<size_t> functionIndex_;                // first registration
+  std::vector<Variable> variables_;                        // dense ids 0..nextVariableId_-1
+  std::map<int32_t, double> strayVariables_;               // ids no registration gave
+  firstgen::NameMap<int32_t> variableIds_;
+  std::vector<Sub> subs_;
+  firstgen::NameMap<std::vector<size_t>> subIndex_;
+  std::map<std::string, Function, std::less<>> scriptFunctions_;
+
+ private:
+  friend class FirstGenExpression;
+
+  int32_t RemoveComments(std::string_view raw);
+  int32_t CheckBalance();
+  int32_t CollectDeclarations();
+  void EncodeVariables();
+  void IndexSubs();
+  int32_t IndexFunctions();
+
+  // One statement at `word` (already read); sets `next` to where execution goes on.
+  int32_t ExecuteStatement(std::string_view word, size_t wordStart, size_t wordEnd, size_t end,
+                           size_t& next);
+  int32_t ExecuteIf(size_t from, size_t end, size_t& next);
+  int32_t ExecuteLoop(size_t from, size_t end, size_t& next, bool isWhile);
+  int32_t ExecuteAssignment(int32_t id, size_t from, size_t end, size_t& next);
+  int32_t ExecuteCall(std::string_view word, size_t wordEnd, size_t end, size_t& next);
+  // Sum or condition over a range of the working text.
+  double EvaluateRange(size_t start, size_t end, bool condition);
+  bool ChargeStatement();
+
+  uint64_t budget_ = UINT64_MAX;
+  int depth_ = 0;
+};
