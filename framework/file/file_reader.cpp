@@ -1,0 +1,50 @@
+#include "framework/file/file_reader.h"
+
+#include <algorithm>
+
+#include "framework/app/game_app_base.h"
+#include "framework/file/file.h"
+#include "framework/file/pack_file.h"
+#include "platform/native_file.h"
+
+void CFileReader::Take(std::unique_ptr<uint8_t[]> data, uint32_t size) {
+  data_ = std::move(data);
+  size_ = size;
+  cursor_ = data_.get();
+  end_ = data_.get() + size;
+}
+
+void CFileReader::SetCursor(const uint8_t* cursor) {
+  if (!data_) return;
+  cursor_ = std::clamp(cursor, static_cast<const uint8_t*>(data_.get()), end_);
+}
+
+int CFileReader::Load(const std::string& path) {
+  if (CGameAppBase* app = GetGameApp()) return Load(path, app->GetCurrentDirectory(), app->GetPackList());
+  return Load(path, platform::ApplicationDirectory(), {});
+}
+
+int CFileReader::Load(const std::string& path, const std::string& directory,
+                      const std::list<std::string>& packs) {
+  CFile file;
+  if (file.Open(path, 1)) {
+    uint32_t size = file.GetSize();
+    std::unique_ptr<uint8_t[]> data(new uint8_t[std::max<uint32_t>(size, 1)]);
+    // A file that changed size under us is not read as if it had not.
+    if (size != 0 && static_cast<uint32_t>(file.Read(data.get(), size)) != size) return 0;
+    Take(std::move(data), size);
+    return 1;
+  }
+  for (const std::string& name : packs) {
+    CPackFile pack;
+    if (!pack.Open(directory + name, 1) || !pack.LoadEntry(path)) continue;
+    uint32_t size = pack.GetDataSize();
+    std::unique_ptr<uint8_t[]> data(new uint8_t[std::max<uint32_t>(size, 1)]);
+    std::copy(pack.GetData(), pack.GetData() + size, data.get());
+    Take(std::move(data), size);
+    fromPack_ = 1;
+    packPath_ = directory + name;
+    return 1;
+  }
+  return 0;
+}

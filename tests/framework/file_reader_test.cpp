@@ -1,0 +1,146 @@
+#include "framework/file/file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/app/game_app_base.h"
+#include "framework/file/pack_writer.h"
+#include "platform/native_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+using Bytes = std::vector<uint8_t>;
+
+Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void WritePack(const TempDir& dir, const std::string& name, const std::vector<PackWriterEntry>& entries) {
+  Bytes image;
+  std::string error;
+  ASSERT_TRUE(BuildPackArchive(entries, &image, &error)) << error;
+  dir.Write(name, image);
+}
+
+std::string Text(const CFileReader& r) {
+  return std::string(reinterpret_cast<const char*>(r.GetData()), r.GetSize());
+}
+
+TEST(FileReader, DiskFirstThenPacksInRegistrationOrder) {
+  TempDir dir;
+  const std::string app = dir.internal();
+  WritePack(dir, "first.dat", {{"shared.txt", B("from first"), true}, {"only1.txt", B("one"), false}});
+  WritePack(dir, "second.dat", {{"SHARED.TXT", B("from second"), false}, {"only2.txt", B("two"), true}});
+  dir.Write("script/loose.txt", "on disk");
+  dir.Write("script/only1.txt", "disk wins");
+  dir.Write("empty.txt", "");
+  const std::list<std::string> packs = {"missing.dat", "first.dat", "second.dat"};
+
+  CFileReader r;
+  ASSERT_EQ(r.Load(app + "script\\loose.txt", app, packs), 1);
+  EXPECT_EQ(Text(r), "on disk");
+  EXPECT_EQ(r.IsFromPack(), 0);
+  EXPECT_EQ(r.GetPackPath(), "");
+  EXPECT_EQ(r.GetCursor(), r.GetData());
+  EXPECT_EQ(r.GetEnd(), r.GetData() + r.GetSize());
+
+  CFileReader disk;
+  ASSERT_EQ(disk.Load(app + "script\\only1.txt", app, packs), 1);
+  EXPECT_EQ(Text(disk), "disk wins");
+  EXPECT_EQ(disk.IsFromPack(), 0);
+
+  struct Case {
+    std::string path;
+    std::string text;
+    std::string pack;
+  } cases[] = {
+      {app + "nowhere\\Shared.txt", "from first", "first.dat"},
+      {"img\\only2.TXT", "two", "second.dat"},
+      {"only1.txt", "one", "first.dat"},
+  };
+  for (const Case& c : cases) {
+    CFileReader p;
+    ASSERT_EQ(p.Load(c.path, app, packs), 1) << c.path;
+    EXPECT_EQ(Text(p), c.text);
+    EXPECT_EQ(p.IsFromPack(), 1);
+    EXPECT_EQ(p.GetPackPath(), app + c.pack);
+  }
+
+  CFileReader none;
+  EXPECT_EQ(none.Load(app + "absent.txt", app, packs), 0);
+  EXPECT_EQ(none.GetData(), nullptr);
+
+  CFileReader empty;
+  ASSERT_EQ(empty.Load(app + "empty.txt", app, packs), 1);
+  EXPECT_EQ(empty.GetSize(), 0u);
+}
+
+TEST(FileReader, DamagedEntryMovesOnToTheNextArchive) {
+  TempDir dir;
+  const std::string app = dir.internal();
+  Bytes broken = CompressPackEntry(B(std::string(3000, 'z')));
+  broken.resize(broken.size() - 4);
+  {
+    // The writer never stores a broken stream: put it in place of a raw entry of the same length.
+    Bytes image;
+    std::string error;
+    ASSERT_TRUE(BuildPackArchive({{"x.txt", Bytes(broken.size(), 'x'), false}}, &image, &error));
+    std::copy(broken.begin(), broken.end(), image.end() - static_cast<std::ptrdiff_t>(broken.size()));
+    dir.Write("bad.dat", image);
+  }
+  WritePack(dir, "good.dat", {{"x.txt", B("intact"), true}});
+  CFileReader r;
+  ASSERT_EQ(r.Load("x.txt", app, {"bad.dat", "good.dat"}), 1);
+  EXPECT_EQ(Text(r), "intact");
+  EXPECT_EQ(r.GetPackPath(), app + "good.dat");
+}
+
+TEST(FileReader, CursorStaysInsideTheData) {
+  TempDir dir;
+  dir.Write("c.txt", "abcdef");
+  CFileReader r;
+  ASSERT_EQ(r.Load(dir.internal() + "c.txt", dir.internal(), {}), 1);
+  r.SetCursor(r.GetData() + 2);
+  EXPECT_EQ(*r.GetCursor(), 'c');
+  r.SetCursor(r.GetData() + 100);
+  EXPECT_EQ(r.GetCursor(), r.GetEnd());
+}
+
+TEST(FileReader, WithoutAnApplicationRelativePathsUseTheProgramDirectory) {
+  TempDir dir;
+  dir.Write("script/s.txt", "rel");
+  platform::SetApplicationDirectory(dir.internal());
+  CFileReader r;
+  int ok = r.Load("SCRIPT\\s.txt");
+  platform::SetApplicationDirectory("");
+  ASSERT_EQ(ok, 1);
+  EXPECT_EQ(Text(r), "rel");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileReader, UsesTheApplicationsRegisteredPacks) {
+  TempDir dir;
+  WritePack(dir, "sorvan.dat", {{"builtin.png", B("built in"), true}});
+  WritePack(dir, "later.dat", {{"extra.txt", B("extra"), false}});
+  platform::SetApplicationDirectory(dir.internal());
+  {
+    CGameAppBase app;
+    app.Init(nullptr);
+    app.AddPackFile("sorvan.dat");
+    app.AddPackFile("later.dat");
+    CFileReader r;
+    ASSERT_EQ(r.Load("img\\BuiltIn.png"), 1);
+    EXPECT_EQ(Text(r), "built in");
+    EXPECT_EQ(r.GetPackPath(), dir.internal() + "sorvan.dat");
+    app.RemovePackFile("later.dat");
+    EXPECT_EQ(r.Load("extra.txt"), 0);
+  }
+  platform::SetApplicationDirectory("");
+}
+
+}  // namespace
