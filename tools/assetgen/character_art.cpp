@@ -16,7 +16,7 @@ struct Theme {
 
 const Theme kSeran = {rgb8(40, 170, 170), rgb8(20, 90, 100), rgb8(215, 225, 235), rgb8(190, 200, 215),
                       rgb8(250, 222, 205), rgb8(90, 240, 220), rgb8(14, 22, 34)};
-const Theme kTovela = {rgb8(110, 50, 170), rgb8(55, 22, 90), rgb8(245, 215, 120), rgb8(240, 200, 90),
+const Theme kTovela = {rgb8(110, 50, 170), rgb8(55, 22, 90), rgb8(238, 228, 250), rgb8(240, 200, 90),
                        rgb8(250, 222, 205), rgb8(255, 200, 60), rgb8(22, 12, 30)};
 
 struct Part {
@@ -36,7 +36,7 @@ class Figure {
     if (x < -0.45f || x > 0.45f || y < -0.05f || y > 1.05f) return {};
     const float sway = lean_ * std::max(0.0f, y - 0.3f);
     const float lx = x - sway;
-    Part parts[12];
+    Part parts[16];
     int n = 0;
     // Cape behind everything, flaring toward the bottom.
     {
@@ -51,6 +51,11 @@ class Figure {
     {
       const float v[] = {-0.12f, 0.46f, 0.12f, 0.46f, 0.25f, 0.82f, -0.25f, 0.82f};
       parts[n++] = {sd_polygon(lx, y, v, 4) - 0.01f, t_.cloak};
+    }
+    // Hem band along the bottom of the skirt.
+    {
+      const float v[] = {-0.12f, 0.46f, 0.12f, 0.46f, 0.25f, 0.82f, -0.25f, 0.82f};
+      parts[n++] = {std::max(sd_polygon(lx, y, v, 4) - 0.01f, 0.765f - y), t_.accent};
     }
     // Torso.
     {
@@ -75,8 +80,11 @@ class Figure {
       parts[n++] = {head, t_.skin};
       float bangs = std::max(sd_ellipse(x, y - 0.08f, 0.14f, 0.08f), -(y - 0.03f));
       parts[n++] = {bangs, t_.hair};
+      parts[n++] = {std::min(sd_segment(x, y, -0.125f, 0.12f, -0.14f, 0.34f, 0.03f),
+                             sd_segment(x, y, 0.125f, 0.12f, 0.14f, 0.34f, 0.03f)),
+                    t_.hair};
     } else {
-      parts[n++] = {hair, t_.hair};
+      parts[n++] = {std::min(hair, sd_segment(x, y, 0, 0.2f, -sway * 0.5f, 0.4f, 0.065f)), t_.hair};
     }
     // Ribbon / ornament on the head.
     {
@@ -103,6 +111,8 @@ class Figure {
     if (front_ && head < 0) {
       float eyes = std::min(sd_ellipse(x - 0.05f, y - 0.17f, 0.018f, 0.028f), sd_ellipse(x + 0.05f, y - 0.17f, 0.018f, 0.028f));
       if (eyes < 0) c = mix(t_.outline, t_.accent, 0.35f);
+      float glint = std::min(sd_circle(x - 0.056f, y - 0.16f, 0.007f), sd_circle(x + 0.044f, y - 0.16f, 0.007f));
+      if (glint < 0) c = rgb(1, 1, 1);
       float mouth = sd_segment(x, y, -0.015f, 0.235f, 0.015f, 0.235f, 0.004f);
       if (mouth < 0) c = mix(c, rgb8(190, 90, 90), 0.8f);
     }
