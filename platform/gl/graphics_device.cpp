@@ -240,7 +240,6 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
 
 struct GraphicsDevice::Impl {
   GLuint program = 0, vertexArray = 0, vertexBuffer = 0, indexBuffer = 0, sampler = 0;
-  bool ownsVideo = false;
   bool uniformsDirty = true;
   bool lastPretransformed = false;
   GLint u[48] = {};
@@ -299,7 +298,6 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(SDL_Window* window, int w
       *error = SDL_GetError();
       return nullptr;
     }
-    impl.ownsVideo = true;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -424,7 +422,7 @@ GraphicsDevice::~GraphicsDevice() {
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   }
   if (ownsWindow_ && window_) SDL_DestroyWindow(window_);
-  if (impl_->ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's video stays up: quitting it would unload the GL driver that the next device loads again.
 }
 
 std::string GraphicsDevice::GetRendererName() const {

@@ -1,0 +1,109 @@
+#include "framework/graphics/mesh.h"
+
+#include "framework/app/game_app_base.h"
+#include "framework/file/file.h"
+#include "framework/file/pack_file.h"
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/graphics_log.h"
+#include "framework/graphics/texture.h"
+#include "platform/codepage.h"
+#include "platform/gl/d3dx_math.h"
+
+using namespace platform;
+
+namespace {
+
+// Directory part of a path, up to and including its last separator (trail bytes respected).
+std::string DirectoryPart(const std::string& path) {
+  size_t end = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsDBCSLeadByte(c) && i + 1 < path.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '\\' || c == '/' || c == ':') end = i + 1;
+  }
+  return path.substr(0, end);
+}
+
+}  // namespace
+
+CMesh::CMesh(CDirectGraphics* graphics) : graphics_(graphics) {}
+
+CMesh::~CMesh() {
+  textures_.clear();
+  GraphicsLog("3DMeshファイルを削除しました[%s]", SystemToUtf8(path_).c_str());
+}
+
+int32_t CMesh::Build(const uint8_t* data, size_t size) {
+  std::string error;
+  if (!ParseXMesh(std::string_view(reinterpret_cast<const char*>(data), size), &mesh_, &error)) return 0;
+  materials_.clear();
+  textures_.clear();
+  const std::string directory = DirectoryPart(path_);
+  for (const XMaterial& m : mesh_.materials) {
+    D3DMATERIAL8 material;
+    material.Diffuse = m.diffuse;
+    material.Ambient = m.diffuse;  // ambient follows the diffuse colour
+    material.Specular = m.specular;
+    material.Emissive = m.emissive;
+    material.Power = m.power;
+    materials_.push_back(material);
+    std::unique_ptr<CTexture> texture;
+    if (!m.textureFile.empty()) {
+      // Beside the mesh, whatever directory the material names.
+      const std::string file = m.textureFile.substr(DirectoryPart(m.textureFile).size());
+      texture = std::make_unique<CTexture>(graphics_);
+      texture->Load(directory + file, 0xFF000000, kFormatA8R8G8B8);
+    }
+    textures_.push_back(std::move(texture));
+  }
+  return 1;
+}
+
+int32_t CMesh::Load(const std::string& path) {
+  path_ = path;
+  loaded_ = false;
+  CFile file;
+  if (file.Open(path, 1)) {
+    std::vector<uint8_t> bytes(file.GetSize());
+    if (!bytes.empty() && static_cast<uint32_t>(file.Read(bytes.data(), file.GetSize())) == bytes.size())
+      loaded_ = Build(bytes.data(), bytes.size()) == 1;
+  }
+  if (!loaded_ && !packFileName_.empty()) {
+    const std::string directory = GetGameApp() ? GetGameApp()->GetCurrentDirectory() : std::string();
+    CPackFile pack;
+    if (pack.Open(directory + packFileName_, 1) && pack.LoadEntry(path))
+      loaded_ = Build(pack.GetData(), pack.GetDataSize()) == 1;
+  }
+  if (!loaded_) {
+    mesh_ = XMesh{};
+    return 0;
+  }
+  GraphicsLog("3DMeshファイルを読み込みました[%s]", SystemToUtf8(path).c_str());
+  return 1;
+}
+
+void CMesh::Draw(float x, float y, float z, float sx, float sy, float sz, int32_t yaw, int32_t pitch, int32_t roll) {
+  GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
+  if (!device || !loaded_) return;
+  D3DXMATRIX s, r, t, m;
+  D3DXMatrixScaling(&s, sx, sy, sz);
+  D3DXMatrixRotationYawPitchRoll(&r, float(yaw) * kDegreeToRadian, float(pitch) * kDegreeToRadian,
+                                 float(roll) * kDegreeToRadian);
+  D3DXMatrixTranslation(&t, x, y, z);
+  D3DXMatrixMultiply(&m, &s, &r);
+  D3DXMatrixMultiply(&m, &m, &t);
+  device->SetTransform(D3DTS_WORLD, m);
+  device->SetTexture(0, nullptr);
+  device->SetVertexShader(mesh_.fvf);
+  for (size_t i = 0; i < mesh_.subsets.size() && i < materials_.size(); ++i) {
+    device->SetMaterial(materials_[i]);
+    // A subset without a texture keeps the one before it, as the original drawing did.
+    if (textures_[i] && textures_[i]->GetDeviceTexture()) device->SetTexture(0, textures_[i]->GetDeviceTexture());
+    const auto& indices = mesh_.subsets[i];
+    device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, mesh_.vertexCount, static_cast<uint32_t>(indices.size() / 3),
+                                   indices.data(), mesh_.vertices.data(), mesh_.stride);
+  }
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A batch of screen quads sharing one texture (bullets, items, lasers ...), drawn with one call. The
+// texture is named and looked up when quads are added and when the batch is drawn. The batch grows as
+// needed and never draws early, so every quad is drawn under the blend mode chosen before Draw.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/texture_manager.h"
+#include "platform/gl/d3d_types.h"
+
+class CDirectGraphics;
+
+class CSpriteList {
+ public:
+  explicit CSpriteList(CDirectGraphics* graphics);
+
+  void SetTexture(const std::string& name);
+  const std::string& GetTextureName() const { return textureName_; }
+
+  int32_t AddSpriteRect(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
+                        int32_t dstTop, int32_t dstRight, int32_t dstBottom, platform::D3DCOLOR color,
+                        platform::D3DCOLOR specular);
+  int32_t AddSprite(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y, float z,
+                    float sx, float sy, float yaw, float pitch, float roll, platform::D3DCOLOR color,
+                    platform::D3DCOLOR specular);
+  int32_t AddSprite3D(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
+                      int32_t dstTop, int32_t dstRight, int32_t dstBottom, float x, float y, float z, float sx,
+                      float sy, float yaw, float pitch, float roll, platform::D3DCOLOR color,
+                      platform::D3DCOLOR specular);
+  // A quad joined to the last one added: its corners newA and newB take the position and u of the
+  // last quad's corners previousA and previousB.
+  int32_t AddSpriteEx(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
+                      int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t previousA, int32_t previousB,
+                      int32_t newA, int32_t newB, float x, float y, float yaw, float pitch, float roll,
+                      platform::D3DCOLOR color, platform::D3DCOLOR specular);
+  // Draws and empties the batch; with its texture missing nothing is drawn and the quads stay.
+  int32_t Draw();
+
+  int32_t GetCount() const { return count_; }
+  const std::vector<platform::ScreenVertex>& GetVertices() const { return vertices_; }
+  const platform::ScreenVertex (&GetLastQuad() const)[4] { return last_; }
+
+ private:
+  CTexture* Lookup();
+  void Append(const platform::ScreenVertex (&q)[4]);
+
+  CDirectGraphics* graphics_;
+  std::string textureName_;
+  CTextureHandle cached_;  // the texture of the last lookup, while it lives
+  std::vector<platform::ScreenVertex> vertices_;
+  platform::ScreenVertex last_[4] = {};  // zero until the first quad
+  int32_t count_ = 0;
+};

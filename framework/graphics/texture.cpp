@@ -1,0 +1,241 @@
+#include "framework/graphics/texture.h"
+
+#include <cmath>
+#include <vector>
+
+#include "framework/graphics/graphics_log.h"
+#include "framework/app/game_app_base.h"
+#include "framework/file/file.h"
+#include "framework/file/pack_file.h"
+#include "framework/graphics/direct_graphics.h"
+#include "platform/codepage.h"
+#include "platform/gl/d3dx_math.h"
+#include "platform/image/image_decoder.h"
+
+using namespace platform;
+
+namespace {
+
+
+// The file-name part of a path: after the last '\', '/' or ':' that is not a trail byte.
+std::string FileNamePart(const std::string& path) {
+  size_t start = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    if (IsDBCSLeadByte(c) && i + 1 < path.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '\\' || c == '/' || c == ':') start = i + 1;
+  }
+  return path.substr(start);
+}
+
+}  // namespace
+
+namespace quad {
+
+void SetUV(ScreenVertex (&v)[4], const CTexture& texture, int32_t left, int32_t top, int32_t right,
+           int32_t bottom) {
+  const float w = texture.GetWidth() > 0 ? float(texture.GetWidth()) : 1.0f;
+  const float h = texture.GetHeight() > 0 ? float(texture.GetHeight()) : 1.0f;
+  const float uL = float(left) / w, uR = float(right) / w, vT = float(top) / h, vB = float(bottom) / h;
+  v[0].u = uL; v[0].v = vT;
+  v[1].u = uR; v[1].v = vT;
+  v[2].u = uL; v[2].v = vB;
+  v[3].u = uR; v[3].v = vB;
+}
+
+void Transform(ScreenVertex (&v)[4], float left, float top, float right, float bottom, float x, float y, float z,
+               float sx, float sy, float yaw, float pitch, float roll) {
+  D3DXMATRIX s, r, t, m;
+  D3DXMatrixScaling(&s, sx, sy, 0.0f);
+  D3DXMatrixRotationYawPitchRoll(&r, yaw * kDegreeToRadian, pitch * kDegreeToRadian, roll * kDegreeToRadian);
+  D3DXMatrixTranslation(&t, x, y, z);
+  D3DXMatrixMultiply(&m, &s, &r);
+  D3DXMatrixMultiply(&m, &m, &t);
+  const D3DXVECTOR3 corners[4] = {{left, top, 0}, {right, top, 0}, {left, bottom, 0}, {right, bottom, 0}};
+  for (int i = 0; i < 4; ++i) {
+    D3DXVECTOR4 p;
+    D3DXVec3Transform(&p, &corners[i], &m);
+    v[i].x = p.x;
+    v[i].y = p.y;
+    v[i].z = p.z;
+    v[i].rhw = p.w;
+  }
+}
+
+}  // namespace quad
+
+CTexture::CTexture(CDirectGraphics* graphics) : graphics_(graphics) {}
+
+CTexture::~CTexture() = default;
+
+DeviceTexture* CTexture::GetDeviceTexture() const { return target_ ? target_->GetTexture() : texture_.get(); }
+
+int32_t CTexture::MakeFromImage(const uint8_t* data, uint32_t size, uint32_t colorKey, int32_t format) {
+  GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
+  if (!device) return 0;
+  DecodedImage image;
+  if (!DecodeImage(data, size, &image)) return 0;
+  ApplyColorKey(&image, colorKey);
+  const int imageWidth = image.width, imageHeight = image.height;
+  // A device smaller than the image gets it shrunk; coordinates still divide by the image size.
+  ShrinkToFit(&image, device->GetMaxTextureSize());
+  if (format == kFormatA4R4G4B4) {
+    // Four bits per channel, expanded back by 17 so it samples as the real format did.
+    for (uint32_t& p : image.argb) p = (p & 0xF0F0F0F0u) | ((p & 0xF0F0F0F0u) >> 4);
+  }
+  auto texture = device->CreateTexture(image.width, image.height, image.argb.data());
+  if (!texture) return 0;
+  texture_ = std::move(texture);
+  target_.reset();
+  width_ = imageWidth;
+  height_ = imageHeight;
+  imageWidth_ = imageWidth;
+  imageHeight_ = imageHeight;
+  colorKey_ = colorKey;
+  format_ = format;
+  return 1;
+}
+
+int32_t CTexture::Load(const std::string& name, uint32_t colorKey, int32_t format) {
+  name_ = name;
+  if (GetDeviceSettingItem(1) == 1) format = kFormatA4R4G4B4;
+  int32_t ok = 0;
+  CFile file;
+  if (file.Open(name, 1)) {
+    std::vector<uint8_t> bytes(file.GetSize());
+    if (!bytes.empty() && static_cast<uint32_t>(file.Read(bytes.data(), file.GetSize())) == bytes.size())
+      ok = MakeFromImage(bytes.data(), static_cast<uint32_t>(bytes.size()), colorKey, format);
+  }
+  if (!ok) ok = LoadFromPack(name, colorKey, format);
+  if (!ok) {
+    const std::string directory = GetGameApp() ? GetGameApp()->GetCurrentDirectory() : std::string();
+    GraphicsLog("テクスチャの読み込みに失敗 %s", SystemToUtf8(directory + name).c_str());
+    return 0;
+  }
+  GraphicsLog("テクスチャを読み込みました[%s,(%d×%d)]", SystemToUtf8(name).c_str(), width_, height_);
+  return 1;
+}
+
+int32_t CTexture::LoadFromPack(const std::string& name, uint32_t colorKey, int32_t format) {
+  if (GetDeviceSettingItem(1) == 1) format = kFormatA4R4G4B4;
+  CGameAppBase* app = GetGameApp();
+  if (!app) return 0;
+  const std::string entry = FileNamePart(name);
+  for (const std::string& pack : app->GetPackList()) {
+    CPackFile file;
+    if (!file.Open(app->GetCurrentDirectory() + pack, 1) || !file.LoadEntry(entry)) continue;
+    // The first archive with the entry decides: an entry that is no image is a failure.
+    return MakeFromImage(file.GetData(), file.GetDataSize(), colorKey, format);
+  }
+  return 0;
+}
+
+int32_t CTexture::CreateFromPixels(int32_t width, int32_t height, const uint32_t* argb, int32_t imageWidth,
+                                   int32_t imageHeight) {
+  GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
+  if (!device) return 0;
+  auto texture = device->CreateTexture(width, height, argb);
+  if (!texture) return 0;
+  texture_ = std::move(texture);
+  target_.reset();
+  width_ = width;
+  height_ = height;
+  imageWidth_ = imageWidth;
+  imageHeight_ = imageHeight;
+  format_ = kFormatA4R4G4B4;
+  return 1;
+}
+
+int32_t CTexture::CreateRenderTarget(int32_t width, int32_t height, bool withDepth, bool withAlpha) {
+  GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
+  if (!device) return 0;
+  auto target = device->CreateRenderTarget(width, height, withDepth, withAlpha);
+  if (!target) return 0;
+  target_ = std::move(target);
+  texture_.reset();
+  renderTargetMark_ = kRenderTargetMark;
+  width_ = imageWidth_ = width;
+  height_ = imageHeight_ = height;
+  format_ = withAlpha ? kFormatA8R8G8B8 : kFormatX8R8G8B8;
+  return 1;
+}
+
+void CTexture::FinishQuad(ScreenVertex (&v)[4]) {
+  GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
+  if (!device) return;
+  for (ScreenVertex& p : v) {
+    // Corners snap to pixel centres, so texel centres land on them.
+    p.x = std::trunc(p.x) - 0.5f;
+    p.y = std::trunc(p.y) - 0.5f;
+  }
+  device->SetTexture(0, GetDeviceTexture());
+  device->SetVertexShader(kScreenVertexFormat);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex));
+}
+
+int32_t CTexture::DrawRect(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
+                           int32_t dstTop, int32_t dstRight, int32_t dstBottom, D3DCOLOR color, D3DCOLOR specular) {
+  ScreenVertex v[4];
+  const float xs[4] = {float(dstLeft), float(dstRight), float(dstLeft), float(dstRight)};
+  const float ys[4] = {float(dstTop), float(dstTop), float(dstBottom), float(dstBottom)};
+  for (int i = 0; i < 4; ++i) v[i] = ScreenVertex{xs[i], ys[i], 1.0f, 1.0f, color, specular, 0, 0};
+  quad::SetUV(v, *this, srcLeft, srcTop, srcRight, srcBottom);
+  FinishQuad(v);
+  return 1;
+}
+
+int32_t CTexture::DrawRotated(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y,
+                              float z, float sx, float sy, float yaw, float pitch, float roll, D3DCOLOR color,
+                              D3DCOLOR specular) {
+  const int32_t hw = (srcRight - srcLeft) / 2, hh = (srcBottom - srcTop) / 2;
+  ScreenVertex v[4];
+  quad::Transform(v, float(-hw), float(-hh), float(hw), float(hh), x, y, z, sx, sy, yaw, pitch, roll);
+  for (ScreenVertex& p : v) p.diffuse = color, p.specular = specular;
+  quad::SetUV(v, *this, srcLeft, srcTop, srcRight, srcBottom);
+  FinishQuad(v);
+  return 1;
+}
+
+int32_t CTexture::DrawTransformed(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
+                                  int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, float x,
+                                  float y, float z, float sx, float sy, float yaw, float pitch, float roll,
+                                  D3DCOLOR color, D3DCOLOR specular) {
+  ScreenVertex v[4];
+  quad::Transform(v, float(dstLeft), float(dstTop), float(dstRight), float(dstBottom), x, y, z, sx, sy, yaw, pitch,
+                  roll);
+  for (ScreenVertex& p : v) p.diffuse = color, p.specular = specular;
+  quad::SetUV(v, *this, srcLeft, srcTop, srcRight, srcBottom);
+  FinishQuad(v);
+  return 1;
+}
+
+int32_t CTexture::Draw3D(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
+                         int32_t dstTop, int32_t dstRight, int32_t dstBottom, float x, float y, float z, float sx,
+                         float sy, float sz, int32_t yaw, int32_t pitch, int32_t roll, D3DCOLOR color,
+                         D3DCOLOR specular) {
+  GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
+  if (!device) return 1;
+  device->SetRenderState(D3DRS_LIGHTING, 0);
+  ScreenVertex uv[4];
+  quad::SetUV(uv, *this, srcLeft, srcTop, srcRight, srcBottom);
+  const float xs[4] = {float(dstLeft), float(dstRight), float(dstLeft), float(dstRight)};
+  const float ys[4] = {float(dstTop), float(dstTop), float(dstBottom), float(dstBottom)};
+  WorldVertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = WorldVertex{xs[i], ys[i], 0.0f, color, specular, uv[i].u, uv[i].v};
+  D3DXMATRIX s, r, t, m;
+  D3DXMatrixScaling(&s, sx, sy, sz);
+  D3DXMatrixRotationYawPitchRoll(&r, float(yaw) * kDegreeToRadian, float(pitch) * kDegreeToRadian,
+                                 float(roll) * kDegreeToRadian);
+  D3DXMatrixTranslation(&t, x, y, z);
+  D3DXMatrixMultiply(&m, &s, &r);
+  D3DXMatrixMultiply(&m, &m, &t);
+  device->SetTransform(D3DTS_WORLD, m);
+  device->SetTexture(0, GetDeviceTexture());
+  device->SetVertexShader(kWorldVertexFormat);
+  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(WorldVertex));
+  device->SetRenderState(D3DRS_LIGHTING, 1);
+  return 1;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// One texture entry: a loaded image, a render target, or rendered text, named by a string, with the
+// single-quad drawing operations. Texture coordinates are source pixels divided by the width and
+// height fields; images are uploaded at their own size, so those are the image size.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/gl/d3d_types.h"
+#include "platform/gl/graphics_device.h"
+
+class CDirectGraphics;
+
+// Formats by their Direct3D numbers (every texture is kept as 8-bit RGBA; the number is remembered).
+enum : int32_t {
+  kFormatA8R8G8B8 = 21, kFormatX8R8G8B8 = 22, kFormatR5G6B5 = 23, kFormatA1R5G5B5 = 25,
+  kFormatA4R4G4B4 = 26, kFormatD16 = 80,
+};
+constexpr int32_t kRenderTargetMark = 2;
+
+class CTexture {
+ public:
+  explicit CTexture(CDirectGraphics* graphics);
+  ~CTexture();
+  CTexture(const CTexture&) = delete;
+  CTexture& operator=(const CTexture&) = delete;
+
+  // From disk (program directory + name), then from the registered packs. 1 or 0.
+  int32_t Load(const std::string& name, uint32_t colorKey, int32_t format);
+  // From the first registered pack with an entry of the name's file name and extension. 1 or 0; an
+  // entry that is no image leaves the texture empty and gives 0.
+  int32_t LoadFromPack(const std::string& name, uint32_t colorKey, int32_t format);
+  // Makes the texture from ARGB words of texture size; the image size is the part that shows. 1 or 0.
+  int32_t CreateFromPixels(int32_t width, int32_t height, const uint32_t* argb, int32_t imageWidth,
+                           int32_t imageHeight);
+  // A render target of the size; depth and alpha as asked. 1 or 0.
+  int32_t CreateRenderTarget(int32_t width, int32_t height, bool withDepth, bool withAlpha);
+
+  // Drawing (Algorithms of the quad operations); each returns 1.
+  int32_t DrawRect(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
+                   int32_t dstTop, int32_t dstRight, int32_t dstBottom, platform::D3DCOLOR color,
+                   platform::D3DCOLOR specular);
+  int32_t DrawRotated(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y,
+                      float z, float sx, float sy, float yaw, float pitch, float roll, platform::D3DCOLOR color,
+                      platform::D3DCOLOR specular);
+  int32_t DrawTransformed(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
+                          int32_t dstTop, int32_t dstRight, int32_t dstBottom, float x, float y, float z, float sx,
+                          float sy, float yaw, float pitch, float roll, platform::D3DCOLOR color,
+                          platform::D3DCOLOR specular);
+  int32_t Draw3D(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
+                 int32_t dstTop, int32_t dstRight, int32_t dstBottom, float x, float y, float z, float sx, float sy,
+                 float sz, int32_t yaw, int32_t pitch, int32_t roll, platform::D3DCOLOR color,
+                 platform::D3DCOLOR specular);
+
+  const std::string& GetName() const { return name_; }
+  void SetName(const std::string& name) { name_ = name; }
+  CDirectGraphics* GetGraphics() const { return graphics_; }
+  void SetGraphics(CDirectGraphics* graphics) { graphics_ = graphics; }
+  int32_t GetRenderTargetMark() const { return renderTargetMark_; }
+  bool IsRenderTarget() const { return renderTargetMark_ == kRenderTargetMark && target_ != nullptr; }
+  int32_t GetWidth() const { return width_; }
+  int32_t GetHeight() const { return height_; }
+  int32_t GetImageWidth() const { return imageWidth_; }
+  int32_t GetImageHeight() const { return imageHeight_; }
+  int32_t GetFormat() const { return format_; }
+  uint32_t GetColorKey() const { return colorKey_; }
+  // The device texture (null when nothing was made: such a texture draws as white).
+  platform::DeviceTexture* GetDeviceTexture() const;
+  platform::DeviceRenderTarget* GetRenderTarget() const { return target_.get(); }
+
+ private:
+  int32_t MakeFromImage(const uint8_t* data, uint32_t size, uint32_t colorKey, int32_t format);
+  void FinishQuad(platform::ScreenVertex (&v)[4]);
+
+  int32_t renderTargetMark_ = 0;
+  int32_t format_ = 0;
+  std::string name_;
+  CDirectGraphics* graphics_;
+  std::unique_ptr<platform::DeviceTexture> texture_;
+  std::unique_ptr<platform::DeviceRenderTarget> target_;
+  int32_t width_ = 0, height_ = 0;
+  int32_t imageWidth_ = 0, imageHeight_ = 0;
+  uint32_t colorKey_ = 0;
+};
+
+// Corner texture coordinates and the transform shared by the quad operations and the sprite batches.
+namespace quad {
+// Corners 0 left top, 1 right top, 2 left bottom, 3 right bottom of a source rectangle on a texture.
+void SetUV(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t left, int32_t top, int32_t right,
+           int32_t bottom);
+// Local corners (x, y, 0) of a rectangle, transformed by scaling (sx, sy, 0), yaw-pitch-roll in degrees
+// and translation (x, y, z); rhw from the transformed w.
+void Transform(platform::ScreenVertex (&v)[4], float left, float top, float right, float bottom, float x, float y,
+               float z, float sx, float sy, float yaw, float pitch, float roll);
+}  // namespace quad

@@ -1,0 +1,97 @@
+#include "framework/graphics/texture_manager.h"
+
+#include "framework/graphics/graphics_log.h"
+#include "framework/graphics/direct_graphics.h"
+#include "platform/codepage.h"
+
+namespace {
+
+CTextureManager* g_textureManager = nullptr;
+
+
+}  // namespace
+
+CTextureManager* GetTextureManager() { return g_textureManager; }
+
+CTextureManager::CTextureManager(CDirectGraphics* graphics, int32_t makeBack2) : graphics_(graphics) {
+  g_textureManager = this;
+  if (graphics_) graphics_->RegisterTextureManager(this);
+  if (makeBack2 == 1) CreateRenderTarget("BACK2", 1024, 512);
+}
+
+CTextureManager::~CTextureManager() {
+  DeleteAllTextures();
+  if (graphics_ && graphics_->GetTextureManager() == this) graphics_->RegisterTextureManager(nullptr);
+  if (g_textureManager == this) g_textureManager = nullptr;
+}
+
+std::shared_ptr<CTexture> CTextureManager::Find(const std::string& name) const {
+  for (const auto& texture : textures_)
+    if (texture->GetName() == name) return texture;
+  return nullptr;
+}
+
+int32_t CTextureManager::LoadTexture(const std::string& name, uint32_t colorKey, int32_t format) {
+  if (Find(name)) return 0;
+  auto texture = std::make_shared<CTexture>(graphics_);
+  if (!texture->Load(name, colorKey, format)) return 0;
+  textures_.push_back(std::move(texture));
+  return 1;
+}
+
+CTexture* CTextureManager::GetTexture(const std::string& name) {
+  if (auto texture = Find(name)) return texture.get();
+  GraphicsLog("テクスチャが存在しません(%s)", platform::SystemToUtf8(name).c_str());
+  return nullptr;
+}
+
+CTextureHandle CTextureManager::GetTextureHandle(const std::string& name) { return Find(name); }
+
+int32_t CTextureManager::IsTextureLoaded(const std::string& name) const { return Find(name) ? 1 : 0; }
+
+int32_t CTextureManager::DeleteTexture(const std::string& name) {
+  for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+    if ((*it)->GetName() != name) continue;
+    GraphicsLog("テクスチャを削除しました[%s]", platform::SystemToUtf8(name).c_str());
+    // If the deleted target is being drawn into, drawing goes back to the main picture.
+    if (graphics_ && graphics_->GetRenderTargetName() == name) graphics_->SetRenderTarget("DEFAULT");
+    textures_.erase(it);
+    return 1;
+  }
+  return 0;
+}
+
+int32_t CTextureManager::DeleteAllTextures() {
+  while (!textures_.empty()) DeleteTexture(textures_.front()->GetName());
+  return 1;
+}
+
+int32_t CTextureManager::AddTexture(const std::string& name, std::unique_ptr<CTexture>& entry) {
+  if (!entry || Find(name)) return 0;
+  entry->SetName(name);
+  entry->SetGraphics(graphics_);
+  textures_.push_back(std::shared_ptr<CTexture>(entry.release()));
+  return 1;
+}
+
+int32_t CTextureManager::CreateRenderTarget(const std::string& name, int32_t width, int32_t height) {
+  if (auto existing = Find(name)) {
+    // Asking again for the same target is harmless; a name taken by anything else is refused.
+    return existing->IsRenderTarget() && existing->GetWidth() == width && existing->GetHeight() == height ? 1 : 0;
+  }
+  platform::GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
+  if (!device || width <= 0 || height <= 0 || width > device->GetMaxTextureSize() ||
+      height > device->GetMaxTextureSize())
+    return 0;
+  auto texture = std::make_shared<CTexture>(graphics_);
+  texture->SetName(name);
+  // Settings item 3: targets like the back buffer, without depth or alpha.
+  const bool plain = GetDeviceSettingItem(3) == 1;
+  if (!texture->CreateRenderTarget(width, height, !plain, !plain)) {
+    const int32_t side = width > height ? width : height;
+    if (!texture->CreateRenderTarget(side, side, !plain, !plain)) return 0;
+  }
+  textures_.push_back(texture);
+  // A new target starts cleared (the device makes it so); the selected target does not change.
+  return 1;
+}

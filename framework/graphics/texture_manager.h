@@ -1,0 +1,49 @@
+#pragma once
+// Every texture by name, in load order: images by their path, render targets and rendered text by a
+// chosen name. Names are compared exactly. Code that keeps a texture across frames keeps a handle,
+// which reads as empty once the texture is deleted.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "framework/graphics/texture.h"
+
+class CDirectGraphics;
+
+using CTextureHandle = std::weak_ptr<CTexture>;
+
+class CTextureManager {
+ public:
+  // With makeBack2 1 the 1024 x 512 render target "BACK2" is made.
+  CTextureManager(CDirectGraphics* graphics, int32_t makeBack2);
+  ~CTextureManager();
+  CTextureManager(const CTextureManager&) = delete;
+  CTextureManager& operator=(const CTextureManager&) = delete;
+
+  int32_t LoadTexture(const std::string& name, uint32_t colorKey, int32_t format);
+  // Null (after a log line) when there is none.
+  CTexture* GetTexture(const std::string& name);
+  CTextureHandle GetTextureHandle(const std::string& name);
+  int32_t IsTextureLoaded(const std::string& name) const;
+  int32_t DeleteTexture(const std::string& name);
+  int32_t DeleteAllTextures();
+  // Takes the entry under the name (1), or leaves it to the caller when the name is taken (0).
+  int32_t AddTexture(const std::string& name, std::unique_ptr<CTexture>& entry);
+  // 1 when made, or when a render target of the name and size already exists; 0 for another entry of
+  // the name, a size <= 0 or above the device limit, or a failure.
+  int32_t CreateRenderTarget(const std::string& name, int32_t width, int32_t height);
+  // Kept for the device-reset sequence; OpenGL keeps render targets, so both only answer 1.
+  int32_t ReleaseRenderTargets() { return 1; }
+  int32_t RecreateRenderTargets() { return 1; }
+
+  const std::list<std::shared_ptr<CTexture>>& GetTextures() const { return textures_; }
+
+ private:
+  std::shared_ptr<CTexture> Find(const std::string& name) const;
+
+  CDirectGraphics* graphics_;
+  std::list<std::shared_ptr<CTexture>> textures_;
+};
+
+CTextureManager* GetTextureManager();

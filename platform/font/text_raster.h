@@ -1,0 +1,53 @@
+#pragma once
+// GDI-style text on FreeType and fontconfig: system-code-page text decoded with iconv, laid out with
+// integer advances (no kerning), measured and drawn by one line-breaking routine, rasterised without
+// anti-aliasing (a texel is lit or not, as the engine's copy rule wants).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct FontSpec {
+  int face = 1;       // 0 the Mincho face (a serif CJK font), anything else the Gothic face (sans-serif)
+  int size = 16;      // > 0 cell height in pixels, < 0 em height, 0 a default size
+  int weight = 400;   // 700 and above bold (synthesised when the font has no bold face)
+  bool italic = false;
+  bool underline = false;
+};
+
+// A layout: lines of code points and the pixel size of the whole text.
+struct TextLayout {
+  std::vector<std::u32string> lines;
+  int width = 0, height = 0, lineHeight = 1;
+};
+
+class TextRaster {
+ public:
+  static TextRaster& Instance();
+  ~TextRaster();
+
+  // True when a font for the face could be opened.
+  bool HasFont(int face);
+
+  // CP936 bytes to code points; undecodable bytes become '?'.
+  static std::u32string Decode(std::string_view text);
+
+  // One line (nothing breaks; control characters take no room).
+  TextLayout LayOutLine(std::string_view text, const FontSpec& font);
+  // Wrapped to a width: breaks at spaces, between CJK characters, inside words wider than the width,
+  // and at "\n". The layout's width is the widest line.
+  TextLayout LayOutWrapped(std::string_view text, int width, const FontSpec& font);
+
+  // Lights texels of a coverage map (1 lit, 0 not) of mapWidth x mapHeight, lines placed one line
+  // height apart from (0, 0); texels outside the map are dropped.
+  void Draw(const TextLayout& layout, const FontSpec& font, std::vector<uint8_t>* map, int mapWidth, int mapHeight);
+
+ private:
+  TextRaster();
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,170 @@
+// Textures loaded from files, the quads and texture coordinates the batches build, and their drawing.
+#include "framework/graphics/camera.h"
+#include "framework/graphics/sheet_base.h"
+#include "framework/graphics/sprite_list.h"
+#include "tests/graphics/graphics_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace sorvane_test {
+namespace {
+
+using namespace platform;
+
+TEST_F(GraphicsTest, LoadedImageKeepsItsSizeAndLosesItsColourKey) {
+  testsupport::TempDir dir;
+  // 3 x 2: opaque black (keyed away), red, green / blue, white, half-transparent grey.
+  const std::vector<uint32_t> argb = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0x80808080};
+  dir.Write("keyed.tga", MakeTga(3, 2, argb));
+  const std::string name = dir.internal() + "keyed.tga";
+  ASSERT_EQ(manager_->LoadTexture(name, 0xFF000000, kFormatA8R8G8B8), 1);
+  EXPECT_EQ(manager_->LoadTexture(name, 0xFF000000, kFormatA8R8G8B8), 0) << "a name loads once";
+  CTexture* texture = manager_->GetTexture(name);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetWidth(), 3);
+  EXPECT_EQ(texture->GetHeight(), 2);
+  EXPECT_EQ(texture->GetImageWidth(), 3);
+  device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF446688, 1.0f);
+  texture->DrawRect(0, 0, 3, 2, 50, 60, 53, 62, 0xFFFFFFFF, 0xFFFFFF);
+  EXPECT_EQ(Pixel(50, 60), 0xFF446688u) << "the keyed texel is cut by the alpha test";
+  EXPECT_EQ(Pixel(51, 60), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(52, 61), 0x80808080u);
+  EXPECT_EQ(manager_->DeleteTexture(name), 1);
+}
+
+TEST_F(GraphicsTest, MissingAndUndecodableImagesDoNotLoad) {
+  testsupport::TempDir dir;
+  dir.Write("junk.png", std::string("definitely not a png"));
+  EXPECT_EQ(manager_->LoadTexture(dir.internal() + "junk.png", 0xFF000000, kFormatA8R8G8B8), 0);
+  EXPECT_EQ(manager_->IsTextureLoaded(dir.internal() + "junk.png"), 0);
+  EXPECT_EQ(manager_->LoadTexture(dir.internal() + "absent.png", 0xFF000000, kFormatA8R8G8B8), 0);
+}
+
+TEST_F(GraphicsTest, BatchQuadsCarryCornersAndSourceCoordinates) {
+  AddPixels("sheet", 64, 32, std::vector<uint32_t>(64 * 32, 0xFFFFFFFF));
+  CSpriteList batch(graphics_);
+  batch.SetTexture("sheet");
+  batch.AddSpriteRect(16, 8, 32, 24, 100, 200, 116, 216, 0x80FFFFFF, 0xFFFFFF);
+  ASSERT_EQ(batch.GetCount(), 1);
+  const auto& v = batch.GetVertices();
+  ASSERT_EQ(v.size(), 6u);
+  // Triangles (0, 1, 2) and (3, 2, 1) of the corners left top, right top, left bottom, right bottom.
+  const float xs[6] = {100, 116, 100, 116, 100, 116}, ys[6] = {200, 200, 216, 216, 216, 200};
+  const float us[6] = {0.25f, 0.5f, 0.25f, 0.5f, 0.25f, 0.5f}, vs[6] = {0.25f, 0.25f, 0.75f, 0.75f, 0.75f, 0.25f};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(v[i].x, xs[i]) << i;
+    EXPECT_EQ(v[i].y, ys[i]) << i;
+    EXPECT_EQ(v[i].z, 0.5f);
+    EXPECT_EQ(v[i].u, us[i]) << i;
+    EXPECT_EQ(v[i].v, vs[i]) << i;
+    EXPECT_EQ(v[i].diffuse, 0x80FFFFFFu);
+  }
+  // Rotated sprites are not snapped: the centre stays where it was put.
+  batch.AddSprite(0, 0, 10, 10, 50.25f, 60.75f, 0.5f, 2, 1, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
+  EXPECT_FLOAT_EQ(batch.GetLastQuad()[0].x, 40.25f);
+  EXPECT_FLOAT_EQ(batch.GetLastQuad()[3].y, 65.75f);
+  manager_->DeleteTexture("sheet");
+}
+
+TEST_F(GraphicsTest, JoinedQuadsStartWhereTheLastOneEnded) {
+  AddPixels("laser", 16, 16, std::vector<uint32_t>(256, 0xFFFFFFFF));
+  CSpriteList batch(graphics_);
+  batch.SetTexture("laser");
+  // On an empty batch the last quad is all zero.
+  batch.AddSpriteEx(0, 0, 16, 16, -8, 0, 8, 10, 2, 3, 0, 1, 100, 100, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
+  EXPECT_EQ(batch.GetLastQuad()[0].x, 0.0f);
+  EXPECT_EQ(batch.GetLastQuad()[1].y, 0.0f);
+  EXPECT_EQ(batch.GetLastQuad()[2].x, 92.0f);
+  EXPECT_EQ(batch.GetLastQuad()[2].y, 110.0f);
+  const ScreenVertex end2 = batch.GetLastQuad()[2], end3 = batch.GetLastQuad()[3];
+  batch.AddSpriteEx(0, 4, 16, 12, -8, 0, 8, 10, 2, 3, 0, 1, 100, 110, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
+  const auto& q = batch.GetLastQuad();
+  EXPECT_EQ(q[0].x, end2.x);
+  EXPECT_EQ(q[0].y, end2.y);
+  EXPECT_EQ(q[0].u, end2.u);
+  EXPECT_EQ(q[1].x, end3.x);
+  EXPECT_EQ(q[0].v, 0.25f) << "v stays the new quad's";
+  EXPECT_EQ(q[2].z, 1.0f);
+  EXPECT_EQ(batch.GetCount(), 2);
+  manager_->DeleteTexture("laser");
+}
+
+TEST_F(GraphicsTest, BatchGrowsPastTheOldLimitAndDrawsEveryQuad) {
+  AddPixels("dot", 1, 1, {0xFFFFFFFF});
+  CSpriteList batch(graphics_);
+  batch.SetTexture("dot");
+  graphics_->SetBlendMode(2);
+  // 50,000 one-pixel quads, more than the fixed array once held; the last lands on (639, 77).
+  for (int i = 0; i < 50000; ++i) {
+    const int x = i % 640, y = i / 640;
+    batch.AddSpriteRect(0, 0, 1, 1, x, y, x + 1, y + 1, 0xFF204060, 0xFFFFFF);
+  }
+  EXPECT_EQ(batch.GetCount(), 50000);
+  // Unsnapped corners on pixel edges: each quad covers exactly the pixel whose centre it holds.
+  batch.Draw();
+  EXPECT_EQ(batch.GetCount(), 0);
+  std::vector<uint32_t> row;
+  ASSERT_TRUE(device()->ReadPixels(nullptr, 0, 77, 640, 2, &row));
+  int lit = 0;
+  for (uint32_t p : row) lit += (p & 0xFFFFFF) != 0;
+  EXPECT_EQ(lit, 50000 - 77 * 640);
+  manager_->DeleteTexture("dot");
+}
+
+TEST_F(GraphicsTest, BatchWithoutItsTextureKeepsItsQuadsUntilItIsBack) {
+  AddPixels("later", 1, 1, {0xFFFFFFFF});
+  CSpriteList batch(graphics_);
+  batch.SetTexture("later");
+  batch.AddSpriteRect(0, 0, 1, 1, 10, 10, 20, 20, 0xFFFFFFFF, 0xFFFFFF);
+  manager_->DeleteTexture("later");
+  batch.AddSpriteRect(0, 0, 1, 1, 30, 30, 40, 40, 0xFFFFFFFF, 0xFFFFFF);
+  EXPECT_EQ(batch.GetCount(), 1) << "nothing is added without the texture";
+  batch.Draw();
+  EXPECT_EQ(batch.GetCount(), 1) << "nothing drawn, the quad stays";
+  EXPECT_EQ(Pixel(15, 15), 0xFF000000u);
+  AddPixels("later", 1, 1, {0xFFFF0000});
+  batch.Draw();
+  EXPECT_EQ(batch.GetCount(), 0);
+  EXPECT_EQ(Pixel(15, 15), 0xFFFF0000u);
+  manager_->DeleteTexture("later");
+}
+
+TEST_F(GraphicsTest, SheetOfNRowsShowsNMinusOneBands) {
+  AddPixels("circle", 64, 8, std::vector<uint32_t>(64 * 8, 0xFFFFFFFF));
+  CSheetBase sheet;
+  ASSERT_EQ(sheet.Create(graphics_, "circle", 4, 0, 0, 64, 8, 40, 40), 1);
+  ASSERT_EQ(sheet.GetRows().size(), 4u);
+  EXPECT_EQ(sheet.GetRows()[1].left[1], -10.0f);  // rows at -20, -10, 0, 10
+  EXPECT_EQ(sheet.GetRows()[1].leftUV[0], 0.25f);
+  EXPECT_EQ(sheet.GetRows()[1].rightUV[1], 1.0f);
+  sheet.Draw(100, 100, 0.5f, 1, 1, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
+  EXPECT_EQ(Pixel(100, 85), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(100, 108), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(100, 112), 0xFF000000u) << "below the last row";
+  CSheetBase single;
+  single.Create(graphics_, "circle", 1, 0, 0, 64, 8, 40, 40);
+  device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f);
+  single.Draw(100, 100, 0.5f, 1, 1, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
+  EXPECT_EQ(Pixel(100, 90), 0xFF000000u) << "one row draws nothing";
+  manager_->DeleteTexture("circle");
+}
+
+TEST(Camera, ClampsElevationAndComputesTheEye) {
+  CCamera camera(nullptr);
+  camera.SetPosition(1000, 121, 90);
+  float r, a, e;
+  camera.GetPosition(&r, &a, &e);
+  EXPECT_FLOAT_EQ(e, 89.9f);
+  camera.SetPosition(1000, 121, -120);
+  camera.GetPosition(&r, &a, &e);
+  EXPECT_FLOAT_EQ(e, -89.9f);
+  CCamera fresh(nullptr);
+  fresh.ComputeView();
+  float x, y, z;
+  fresh.GetEye(&x, &y, &z);
+  EXPECT_NEAR(x, -446.0f, 0.1f);
+  EXPECT_NEAR(y, 500.0f, 0.1f);
+  EXPECT_NEAR(z, 742.3f, 0.1f);
+}
+
+}  // namespace
+}  // namespace sorvane_test
