@@ -123,6 +123,8 @@ void Post(Window* window, uint32_t message, WPARAM wparam, LPARAM lparam) {
   if (window) g_queue.push_back(Msg{window, message, wparam, lparam});
 }
 
+bool IsFullScreen(const Window* w) { return (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 // Window managers may hand the window any size; keep the shape it was created with.
 void KeepAspect(Window* w, int width, int height) {
   if (w->createWidth <= 0 || w->createHeight <= 0 || width <= 0) return;
@@ -184,10 +186,13 @@ void TranslateWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MOVED: Post(w, WM_MOVE, 0, MakeLParam(e.data1, e.data2)); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: Post(w, WM_SIZE, w->zoomed ? 2 : 0, MakeLParam(e.data1, e.data2)); break;
     case SDL_WINDOWEVENT_RESIZED:
-      if (!w->zoomed) KeepAspect(w, e.data1, e.data2);
+      if (!w->zoomed && !IsFullScreen(w)) KeepAspect(w, e.data1, e.data2);
       break;
     case SDL_WINDOWEVENT_MINIMIZED: Post(w, WM_SIZE, 1, 0); break;
-    case SDL_WINDOWEVENT_MAXIMIZED: Maximise(w); break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      // Some window managers report a full-screen window as maximised; that is no request of the user.
+      if (!IsFullScreen(w)) Maximise(w);
+      break;
     default: break;
   }
 }
