@@ -10,7 +10,7 @@
 #include "framework/file/pack_writer.h"
 #include "framework/task/task_manager.h"
 #include "front/minimal_app.h"
-#include "front/minimal_main_window.h"
+#include "framework/graphics/direct_graphics.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/native_file.h"
@@ -103,7 +103,7 @@ TEST_F(AppMinimalTest, RunsPacedFramesUntilF12) {
   ASSERT_EQ(app.Init(nullptr), 1);
   platform::HWND window = nullptr;
   clock_.onSleep = [&](uint32_t) {
-    window = app.GetMainWindow()->GetWindowHandle();
+    window = app.GetGraphics()->GetWindowHandle();
     if (clock_.sleeps.size() == 3) PushKey(window, SDLK_F12);
   };
   EXPECT_EQ(app.Run(), 1);
@@ -125,7 +125,7 @@ TEST_F(AppMinimalTest, PPausesAndResumesTheWholeProgram) {
   int pauses = 0;
   std::vector<int> framesWhilePaused;
   clock_.onSleep = [&](uint32_t ms) {
-    platform::HWND window = app.GetMainWindow()->GetWindowHandle();
+    platform::HWND window = app.GetGraphics()->GetWindowHandle();
     if (ms == 10) {  // paused: no frame runs, the loop sleeps
       ++pauses;
       framesWhilePaused.push_back(counts_.work);
@@ -148,36 +148,30 @@ TEST_F(AppMinimalTest, ClosingTheWindowQuits) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_CLOSE;
-    e.window.windowID = SDL_GetWindowID(platform::GetSdlWindow(app.GetMainWindow()->GetWindowHandle()));
+    e.window.windowID = SDL_GetWindowID(platform::GetSdlWindow(app.GetGraphics()->GetWindowHandle()));
     SDL_PushEvent(&e);
   };
   EXPECT_EQ(app.Run(), 1);
   EXPECT_EQ(counts_.work, 1);
 }
 
-TEST_F(AppMinimalTest, MaximisedSizeKeepsFourToThree) {
-  struct Case {
-    int workW, workH, wantW, wantH;
-  };
-  const Case cases[] = {{1280, 1024, 1280, 960}, {1920, 1080, 1440, 1080}, {1024, 768, 1024, 768}};
-  CMinimalApp app;
+TEST_F(AppMinimalTest, TheMainWindowIsTheDrawingDevicesWindowWithTheTitle) {
+  TestedApp app(counts_);
   app.Init(nullptr);
-  CMinimalMainWindow window(app);
-  ASSERT_EQ(window.Create("t", 640, 480, false), 1);
-  for (const Case& c : cases) {
-    platform::MinMaxInfo info{};
-    info.maxTrackX = c.workW;
-    info.maxTrackY = c.workH;
-    platform::SendMessage(window.GetWindowHandle(), platform::WM_GETMINMAXINFO, 0,
-                          reinterpret_cast<platform::LPARAM>(&info));
-    EXPECT_EQ(info.maxSizeX, c.wantW) << c.workW << "x" << c.workH;
-    EXPECT_EQ(info.maxSizeY, c.wantH) << c.workW << "x" << c.workH;
-  }
-  // Activation follows the program's focus.
-  platform::SendMessage(window.GetWindowHandle(), platform::WM_ACTIVATEAPP, 0, 0);
-  EXPECT_EQ(app.IsActive(), 0);
-  platform::SendMessage(window.GetWindowHandle(), platform::WM_ACTIVATEAPP, 1, 0);
-  EXPECT_EQ(app.IsActive(), 1);
+  platform::HWND window = nullptr;
+  std::string title;
+  int width = 0, height = 0;
+  clock_.onSleep = [&](uint32_t) {
+    window = app.GetGraphics()->GetWindowHandle();
+    title = platform::GetWindowText(window);
+    platform::GetClientSize(window, width, height);
+    PushKey(window, SDLK_F12);
+  };
+  EXPECT_EQ(app.Run(), 1);
+  EXPECT_EQ(title, CMinimalApp::MakeTitle());
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+  EXPECT_EQ(app.GetGraphics(), nullptr);  // Finalize deleted it
 }
 
 }  // namespace
