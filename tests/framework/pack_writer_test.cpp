@@ -63,8 +63,11 @@ TEST(PackWriter, RawBytesThatLookCompressedSurviveTheRoundTrip) {
 }
 
 TEST(PackWriter, CommandLineTool) {
+  // The tool sits in the build directory's tools/, beside the tests/ folder of this executable.
   const char* bin = std::getenv("SORVANE_BINARY_DIR");
-  std::filesystem::path tool = std::filesystem::path(bin ? bin : ".") / "tools" / "sorvane_pack";
+  std::filesystem::path build =
+      bin ? std::filesystem::path(bin) : std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
+  std::filesystem::path tool = build / "tools" / "sorvane_pack";
   if (!std::filesystem::exists(tool)) GTEST_SKIP() << "sorvane_pack is not built";
   TempDir dir;
   dir.Write("in/one.txt", "first");
