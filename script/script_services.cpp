@@ -1,9 +1,9 @@
 #include "script/script_services.h"
 
-#include <cstdio>
 #include <utility>
 
-#include "platform/native_file.h"
+#include "framework/file/file_reader.h"
+#include "platform/message_box.h"
 
 namespace script {
 
@@ -20,17 +20,16 @@ void show_script_message_box(const std::string& caption, const std::string& text
     g_message_box(caption, text);
     return;
   }
-  std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+  platform::ShowMessageBox(caption, text, platform::MB_OK);
 }
 
 void set_script_file_loader(script_file_loader loader) { g_file_loader = std::move(loader); }
 std::optional<std::string> load_script_file(const std::string& path) {
   if (g_file_loader) return g_file_loader(path);
-  platform::NativeFile file;
-  if (!file.OpenRead(path)) return std::nullopt;
-  std::string data(file.Size(), '\0');
-  if (!data.empty() && file.Read(data.data(), data.size()) != static_cast<int64_t>(data.size())) return std::nullopt;
-  return data;
+  CFileReader reader;
+  if (!reader.Load(path)) return std::nullopt;
+  const char* data = reinterpret_cast<const char*>(reader.GetData());
+  return std::string(data ? data : "", reader.GetSize());
 }
 
 void set_effect_deleter(effect_deleter deleter) { g_effect_deleter = std::move(deleter); }

@@ -1,8 +1,8 @@
 #pragma once
 // Services the game-side script base needs from subsystems above it, which fill them in when they
-// start: showing script error boxes, reading script files (disk, then the registered packs), deleting
-// the effect objects a script created, and leaving the play for the script list after a run-time
-// error. Unset, boxes go to standard error, files are read from disk only, the rest does nothing.
+// start: deleting the effect objects a script created, and leaving the play for the script list after
+// a run-time error (unset, they do nothing). Error boxes and file reading default to the program's
+// message boxes and to CFileReader (disk, then the registered packs); tests may replace them.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/app/game_app_base.h"
 #include "platform/codepage.h"
 #include "platform/native_file.h"
 #include "script/script_services.h"
@@ -46,6 +47,12 @@ std::optional<script_token> read_script_token(const std::string& s, size_t i) {
 }
 
 void include_error_box(const std::string& text_utf8) { script::show_script_message_box("ScriptError", text_utf8); }
+
+// The application's directory (the executable's, ending in '\\').
+std::string application_directory() {
+  if (CGameAppBase* app = GetGameApp()) return app->GetCurrentDirectory();
+  return platform::ApplicationDirectory();
+}
 
 }  // namespace
 
@@ -160,7 +167,7 @@ std::optional<std::string> CSTGScriptVoskBase::ExpandIncludeFunction(const char*
       size_t slash = path_.find_last_of("\\/");
       path = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + name.substr(here + 2);
     } else {
-      path = platform::ApplicationDirectory() + name;
+      path = application_directory() + name;
     }
     // A name taken from a script may not lead outside the program directory.
     std::optional<std::string> file;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/message_box.h"
 #include "platform/native_file.h"
 #include "script/script_vosk_base.h"
 #include "script/script_services.h"
@@ -16,11 +17,12 @@ using namespace script;
 struct boxes {
   std::vector<std::pair<std::string, std::string>> shown;
   boxes() {
-    set_script_message_box([this](const std::string& caption, const std::string& text) {
-      shown.emplace_back(caption, text);
+    platform::SetMessageBoxHook([this](std::string_view caption, std::string_view text, unsigned) {
+      shown.emplace_back(std::string(caption), std::string(text));
+      return platform::IDOK;
     });
   }
-  ~boxes() { set_script_message_box({}); }
+  ~boxes() { platform::SetMessageBoxHook({}); }
 };
 
 // A script object of a test kind: compiles a block of a file the way the kinds do.
