@@ -35,6 +35,7 @@ class CDirectSound {
   void Update();
 
   platform::Mixer& GetMixer() { return *mixer_; }
+  platform::HWND GetWindow() const { return window_; }
   CDirectAudio* GetMusicPlayer() { return music_.get(); }
   // The first sound whose extension-less name matches, or null.
   SoundDataBase* FindSound(const std::string& name);

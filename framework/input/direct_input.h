@@ -34,6 +34,7 @@ class CDirectInput {
   int32_t GetKeyboardKeyState(int32_t code) const;
   int32_t SetPadThreshold(int32_t pad, int32_t value);
   int32_t GetPadCount() const { return padCount_; }
+  platform::HWND GetWindow() const { return window_; }
 
   void BeginRecord();
   void SetRecordKey(int32_t id);
