@@ -219,6 +219,8 @@ class Parser {
   }
 
   void Frame(const D3DXMATRIX& parent) {
+    // Frames nest; a file nesting them without end must not exhaust the stack.
+    if (++depth_ > 64) throw std::runtime_error("frames nested too deeply");
     D3DXMATRIX local;
     D3DXMatrixIdentity(&local);
     D3DXMATRIX world = parent;
@@ -242,6 +244,7 @@ class Parser {
       }
     }
     Advance();
+    --depth_;
   }
 
   void Mesh(const D3DXMATRIX& world) {
@@ -398,6 +401,7 @@ class Parser {
   Lexer lexer_;
   Token token_;
   bool hasColors_ = false;
+  int depth_ = 0;
   std::vector<Face> faces_;
   std::vector<XMaterial> materials_;
   std::vector<std::pair<std::string, XMaterial>> namedMaterials_;

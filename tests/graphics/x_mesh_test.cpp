@@ -74,6 +74,9 @@ TEST(XMesh, RefusesBinaryBrokenAndOutOfRangeFiles) {
   EXPECT_FALSE(ParseXMesh("xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;", &mesh, &error));
   EXPECT_FALSE(ParseXMesh("xof 0303txt 0032\nFrame { }", &mesh, &error)) << "no mesh";
   EXPECT_EQ(mesh.vertexCount, 0u);
+  std::string nested = "xof 0303txt 0032\n";
+  for (int i = 0; i < 100000; ++i) nested += "Frame {";
+  EXPECT_FALSE(ParseXMesh(nested, &mesh, &error)) << "deep nesting is refused, not a stack overflow";
 }
 
 TEST(XMesh, VertexColoursAddTheDiffuseComponent) {

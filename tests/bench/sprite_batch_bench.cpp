@@ -1,0 +1,88 @@
+// Cost of filling and drawing sprite batches headless: the CPU side (vertex fill, state, submission)
+// apart from the rasteriser's. Counters give quads per millisecond of CPU time.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/sprite_list.h"
+#include "framework/graphics/texture_manager.h"
+
+namespace {
+
+struct Scene {
+  Scene() {
+    graphics = std::make_unique<CDirectGraphics>();
+    if (!graphics->InitHeadless(640, 480)) {
+      graphics.reset();
+      return;
+    }
+    manager = std::make_unique<CTextureManager>(graphics.get(), 0);
+    std::vector<uint32_t> texels(256 * 256, 0xFFFFFFFF);
+    auto entry = std::make_unique<CTexture>(graphics.get());
+    entry->CreateFromPixels(256, 256, texels.data(), 256, 256);
+    manager->AddTexture("img\\Shot.png", entry);
+  }
+  ~Scene() {
+    manager.reset();
+    graphics.reset();
+  }
+  std::unique_ptr<CDirectGraphics> graphics;
+  std::unique_ptr<CTextureManager> manager;
+};
+
+Scene& GetScene() {
+  static Scene scene;
+  return scene;
+}
+
+void Fill(CSpriteList& batch, int64_t quads) {
+  for (int64_t i = 0; i < quads; ++i) {
+    const float x = float(i % 384) + 32, y = float((i * 7) % 448) + 16;
+    batch.AddSprite(0, 0, 16, 16, x, y, 0.5f, 1, 1, 0, 0, float(i % 360), 0xFFFFFFFF, 0xFFFFFF);
+  }
+}
+
+// CPU only: the vertex fill of one frame's batch.
+void BM_FillBatch(benchmark::State& state) {
+  Scene& scene = GetScene();
+  if (!scene.graphics) return state.SkipWithError("no headless device");
+  CSpriteList batch(scene.graphics.get());
+  batch.SetTexture("img\\Shot.png");
+  std::vector<uint32_t> pixel;
+  for (auto _ : state) {
+    Fill(batch, state.range(0));
+    benchmark::DoNotOptimize(batch.GetVertices().data());
+    // Emptying the batch draws it; llvmpipe shades vertices on this thread, so keep that out.
+    state.PauseTiming();
+    batch.Draw();
+    scene.graphics->GetDevice()->ReadPixels(nullptr, 0, 0, 1, 1, &pixel);
+    state.ResumeTiming();
+  }
+  state.counters["quads/ms"] =
+      benchmark::Counter(double(state.range(0)) * double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
+}
+
+// Fill and submission, then the rasteriser finishing the frame (read back one pixel to wait for it).
+// On llvmpipe the CPU column includes vertex shading, which a real GPU does.
+void BM_FillDrawFinish(benchmark::State& state) {
+  Scene& scene = GetScene();
+  if (!scene.graphics) return state.SkipWithError("no headless device");
+  CSpriteList batch(scene.graphics.get());
+  batch.SetTexture("img\\Shot.png");
+  scene.graphics->SetBlendMode(1);
+  std::vector<uint32_t> pixel;
+  for (auto _ : state) {
+    Fill(batch, state.range(0));
+    batch.Draw();
+    scene.graphics->GetDevice()->ReadPixels(nullptr, 0, 0, 1, 1, &pixel);
+  }
+  state.counters["quads/ms"] =
+      benchmark::Counter(double(state.range(0)) * double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_FillBatch)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillDrawFinish)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
