@@ -193,3 +193,27 @@ TEST(GraphicsWindow, MaximisedSizeIsFourToThree) {
 
 }  // namespace
 }  // namespace sorvane_test
+
+namespace sorvane_test {
+namespace {
+
+TEST(GraphicsWindow, InitOpensTheWindowWithTheDeviceAndHandlesItsMessages) {
+  CDirectGraphics graphics;
+  ASSERT_EQ(graphics.Init("Sorvane test", 0, 640, 480, 103), 1);
+  ASSERT_NE(graphics.GetWindowHandle(), nullptr);
+  ASSERT_NE(graphics.GetDevice(), nullptr);
+  EXPECT_EQ(graphics.GetScreenWidth(), 640);
+  EXPECT_EQ(graphics.GetBorderRepaintCounter(), 1);
+  platform::SendMessage(graphics.GetWindowHandle(), platform::WM_PAINT, 0, 0);
+  EXPECT_EQ(graphics.GetBorderRepaintCounter(), 30);
+  graphics.SetViewport(0, 0, 640, 480);
+  graphics.BeginScene();
+  graphics.EndScene();  // presents into the window
+  EXPECT_EQ(graphics.GetBorderRepaintCounter(), 29);
+  std::vector<uint32_t> pixel;
+  EXPECT_TRUE(graphics.GetDevice()->ReadPixels(nullptr, 320, 240, 1, 1, &pixel));
+  EXPECT_EQ(pixel[0], 0xFF000000u) << "the play field is cleared to opaque black";
+}
+
+}  // namespace
+}  // namespace sorvane_test
