@@ -1,8 +1,8 @@
 #pragma once
 // What first-generation scripts need from the rest of the game: the application's random generator
-// (replays depend on it), the sound manager, the texture manager and the enemy manager. The
-// application installs an implementation that forwards to them (the enemy layer answers the enemy
-// getters); until then the statements do nothing, the getters give 0 and "rand" gives its lower bound.
+// (replays depend on it), the sound manager, the texture manager and the enemy manager. By default
+// they reach the framework (FrameworkGameServices) and the enemy getters give 0; the enemy layer
+// installs a derived implementation that answers those, and tests install fakes.
 #include <cstdint>
 #include <string>
 
@@ -22,7 +22,7 @@ class FirstGenGameServices {
   virtual double BossLife() = 0;
 };
 
-// The installed services, or a stand-in that does nothing when none is installed. Never null.
+// The installed services, or the framework default when none is installed. Never null.
 FirstGenGameServices* GetFirstGenGameServices();
-// Installs services (not owned); null restores the stand-in.
+// Installs services (not owned); null restores the default.
 void SetFirstGenGameServices(FirstGenGameServices* services);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "script/script_services.h"
+#include "platform/message_box.h"
 
 CScriptBase::CScriptBase() {
   AddVariable("nil", 0);
@@ -129,7 +129,7 @@ void ShowBox(const std::string& path, std::string_view messageUtf8, int line, st
   text += "\n↓\n";
   text += platform::SystemToUtf8(excerpt.substr(0, kExcerptBytes));
   text += "\n～～～";
-  script::show_script_message_box("ScriptError「" + platform::SystemToUtf8(path) + "」", text);
+  platform::ShowMessageBox("ScriptError「" + platform::SystemToUtf8(path) + "」", text, platform::MB_OK);
 }
 }  // namespace
 

@@ -3,17 +3,16 @@
 #include <optional>
 #include <string>
 
-#include "script/script_services.h"
+#include "framework/file/file_reader.h"
 #include "script/firstgen/script_base.h"
 
 using firstgen::TextCursor;
 
 int32_t CScriptBase::LoadFile(const std::string& path) {
   path_ = path;
-  // Disk, then the registered packs: the loader the second generation's includes use.
-  std::optional<std::string> bytes = script::load_script_file(path);
-  if (!bytes) return 0;
-  return LoadBytes(*bytes);
+  CFileReader reader;  // disk, then the registered packs
+  if (!reader.Load(path)) return 0;
+  return LoadBytes(std::string_view(reinterpret_cast<const char*>(reader.GetData()), reader.GetSize()));
 }
 
 int32_t CScriptBase::LoadBytes(std::string_view bytes) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "script/script_services.h"
+#include "platform/message_box.h"
 #include "script/firstgen/game_script_base.h"
 
 namespace {
@@ -124,7 +124,7 @@ void BenchGame(benchmark::State& state) {
 }
 
 const int kRegistered = [] {
-  script::set_script_message_box([](const std::string&, const std::string&) {});
+  platform::SetMessageBoxHook([](std::string_view, std::string_view, unsigned) { return 1; });
   for (const Program& p : kPrograms)
     benchmark::RegisterBenchmark((std::string(p.name) + "/firstgen").c_str(), BenchProgram, &p);
   benchmark::RegisterBenchmark("game_2000_machines_frame/firstgen", BenchGame);

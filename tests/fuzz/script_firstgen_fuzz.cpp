@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "script/script_services.h"
+#include "platform/message_box.h"
 #include "script/firstgen/game_script_base.h"
 
 namespace {
@@ -42,7 +42,7 @@ class FuzzKind : public CTScriptBase {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool hooked = [] {
-    script::set_script_message_box([](const std::string&, const std::string&) {});
+    platform::SetMessageBoxHook([](std::string_view, std::string_view, unsigned) { return 1; });
     return true;
   }();
   (void)hooked;

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "script/script_services.h"
+#include "platform/message_box.h"
 #include "script/firstgen/game_script_base.h"
+#include "script/firstgen/game_services.h"
 
 namespace firstgen_test {
 
@@ -46,11 +47,15 @@ struct Box {
 class FirstGenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    script::set_script_message_box([this](const std::string& caption, const std::string& text) {
-      boxes.push_back({caption, text});
+    platform::SetMessageBoxHook([this](std::string_view caption, std::string_view text, unsigned) {
+      boxes.push_back({std::string(caption), std::string(text)});
+      return platform::IDOK;
     });
   }
-  void TearDown() override { script::set_script_message_box({}); }
+  void TearDown() override {
+    platform::SetMessageBoxHook({});
+    SetFirstGenGameServices(nullptr);  // a test that stopped early may have left a local installed
+  }
 
   // Loads the text and runs @Initialize; true when both succeeded.
   bool Start(TestKind& s, std::string_view text) { return s.LoadText(text) && s.RunInitialize(0); }
