@@ -1,0 +1,18 @@
+// Every test process runs headless and knows where the sources and the build tree are, whether it is
+// started by ctest or by hand. Values already in the environment win.
+#include <cstdlib>
+
+namespace {
+
+struct TestEnvironment {
+  TestEnvironment() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SORVANE_SOURCE_DIR", SORVANE_TEST_SOURCE_DIR, 0);
+    setenv("SORVANE_BINARY_DIR", SORVANE_TEST_BINARY_DIR, 0);
+  }
+};
+
+const TestEnvironment g_environment;
+
+}  // namespace
