@@ -7,6 +7,7 @@
 #include "framework/app/game_app_base.h"
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
+#include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
 #include "platform/codepage.h"
 #include "platform/gl/d3dx_math.h"
@@ -14,24 +15,6 @@
 
 using namespace platform;
 
-namespace {
-
-
-// The file-name part of a path: after the last '\', '/' or ':' that is not a trail byte.
-std::string FileNamePart(const std::string& path) {
-  size_t start = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsDBCSLeadByte(c) && i + 1 < path.size()) {
-      ++i;
-      continue;
-    }
-    if (c == '\\' || c == '/' || c == ':') start = i + 1;
-  }
-  return path.substr(start);
-}
-
-}  // namespace
 
 namespace quad {
 
@@ -123,7 +106,7 @@ int32_t CTexture::LoadFromPack(const std::string& name, uint32_t colorKey, int32
   if (GetDeviceSettingItem(1) == 1) format = kFormatA4R4G4B4;
   CGameAppBase* app = GetGameApp();
   if (!app) return 0;
-  const std::string entry = FileNamePart(name);
+  const std::string entry = GetFileNameWithExt(name);
   for (const std::string& pack : app->GetPackList()) {
     CPackFile file;
     if (!file.Open(app->GetCurrentDirectory() + pack, 1) || !file.LoadEntry(entry)) continue;

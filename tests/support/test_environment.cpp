@@ -16,3 +16,8 @@ struct TestEnvironment {
 const TestEnvironment g_environment;
 
 }  // namespace
+
+#include "lsan_suppressions.h"
+
+// Read by LeakSanitizer at start-up in sanitizer builds; harmless otherwise.
+extern "C" const char* __lsan_default_suppressions() { return kLeakSuppressions; }
