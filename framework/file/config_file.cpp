@@ -5,15 +5,11 @@
 #include <memory>
 
 #include "framework/file/file.h"
+#include "framework/file/little_endian.h"
 
 namespace {
 
 constexpr uint32_t kMaxKeyLength = 255;
-
-uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/file/little_endian.h"
 #include "framework/file/string_util.h"
 #include "platform/codepage.h"
 
@@ -16,11 +17,6 @@ constexpr char kZipMagic[13] = {'C', 'O', 'M', 'P', 'R', 'E', 'S', 'S', '_', 'Z'
 constexpr uint32_t kZipHeaderSize = 17;  // marker and the u32 uncompressed size
 constexpr uint32_t kMaxNameLength = 255;
 constexpr uint32_t kPiece = 65536;
-
-uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Entry names compare ignoring ASCII letter case; the second byte of a double-byte character is taken
 // as it is, so two different characters never compare equal.

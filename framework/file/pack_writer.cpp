@@ -4,16 +4,13 @@
 
 #include <cstring>
 
+#include "framework/file/little_endian.h"
 #include "framework/file/string_util.h"
 
 namespace {
 
 constexpr char kPackMagic[10] = {'P', 'A', 'C', 'K', '_', 'F', 'I', 'L', 'E', '\0'};
 constexpr char kZipMagic[13] = {'C', 'O', 'M', 'P', 'R', 'E', 'S', 'S', '_', 'Z', 'I', 'P', '\0'};
-
-void PutU32(std::vector<uint8_t>* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 std::string Folded(const std::string& s) {
   std::string f = s;

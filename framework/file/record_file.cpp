@@ -5,20 +5,12 @@
 #include <memory>
 
 #include "framework/file/file.h"
+#include "framework/file/little_endian.h"
 #include "platform/native_file.h"
 
 namespace {
 
 constexpr size_t kHeaderSize = 9;  // "DATA_FILE", no NUL
-
-uint32_t LoadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void PutU32(std::vector<uint8_t>* out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 }  // namespace
 

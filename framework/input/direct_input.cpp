@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/app/error_log.h"
+#include "framework/file/little_endian.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ void PutU32(uint8_t*& out, uint32_t v) {
 
 void Log(const char* text) {
   if (CError* log = GetErrorLog()) log->Log("%s", text);
-}
-
-uint32_t GetU32(const uint8_t* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-         static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
 }
 
 }  // namespace
@@ -228,21 +224,21 @@ int CDirectInput::SetReplayData(const void* block, size_t size) {
   const uint8_t* in = static_cast<const uint8_t*>(block);
   if (!in || size < 19 || std::memcmp(in, kReplayMagic, sizeof kReplayMagic) != 0) return 0;
   // A replay file is outside input: every count must fit the stored block.
-  uint64_t k = GetU32(in + 11);
+  uint64_t k = LoadU32(in + 11);
   if (15 + 4 * k + 4 > size) return 0;
-  uint64_t n = GetU32(in + 15 + 4 * k);
+  uint64_t n = LoadU32(in + 15 + 4 * k);
   if (19 + 4 * k + 12 * n > size) return 0;
   const uint8_t* events = in + 19 + 4 * k;
   for (uint64_t i = 0; i < n; ++i) {
-    if (GetU32(events + 12 * i + 8) > KEY_HOLD) return 0;
+    if (LoadU32(events + 12 * i + 8) > KEY_HOLD) return 0;
   }
   for (uint64_t i = 0; i < k; ++i) {
-    if (VirtualKey* key = FindKey(static_cast<int32_t>(GetU32(in + 15 + 4 * i)))) key->replayFlag = 1;
+    if (VirtualKey* key = FindKey(static_cast<int32_t>(LoadU32(in + 15 + 4 * i)))) key->replayFlag = 1;
   }
   for (uint64_t i = 0; i < n; ++i) {
     const uint8_t* e = events + 12 * i;
-    playback_.push_back({static_cast<int32_t>(GetU32(e)), static_cast<int32_t>(GetU32(e + 4)),
-                         static_cast<int32_t>(GetU32(e + 8))});
+    playback_.push_back({static_cast<int32_t>(LoadU32(e)), static_cast<int32_t>(LoadU32(e + 4)),
+                         static_cast<int32_t>(LoadU32(e + 8))});
   }
   return 1;
 }
