@@ -17,9 +17,9 @@ int CConfigFile::ReadFromFile(const std::string& path) {
   records_.clear();
   CFile file;
   if (!file.Open(path, 1)) return 0;
-  uint32_t size = file.GetSize();
-  std::unique_ptr<uint8_t[]> image(new uint8_t[std::max<uint32_t>(size, 1)]);
-  if (size != 0 && static_cast<uint32_t>(file.Read(image.get(), size)) != size) return 0;
+  std::unique_ptr<uint8_t[]> image;
+  uint32_t size = 0;
+  if (!file.ReadWhole(&image, &size)) return 0;
   return ReadFromImage(image.get(), size);
 }
 

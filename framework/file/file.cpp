@@ -47,6 +47,15 @@ int CFile::Write(const void* buffer, uint32_t n) {
 
 uint32_t CFile::GetSize() const { return Clamp32(file_.Size()); }
 
+int CFile::ReadWhole(std::unique_ptr<uint8_t[]>* data, uint32_t* size) {
+  const uint32_t n = GetSize();
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[std::max<uint32_t>(n, 1)]);
+  if (n != 0 && static_cast<uint32_t>(Read(bytes.get(), n)) != n) return 0;
+  *data = std::move(bytes);
+  *size = n;
+  return 1;
+}
+
 int CFile::Seek(int32_t distance, int method) {
   if (method != FILE_BEGIN && method != FILE_CURRENT && method != FILE_END) return 0;
   platform::SeekFrom from = method == FILE_CURRENT ? platform::SeekFrom::Current

@@ -1,6 +1,7 @@
 #pragma once
 // One open file with a byte position counter. Paths are internal paths (system code page, '\' or '/').
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/native_file.h"
@@ -30,6 +31,10 @@ class CFile {
   uint32_t GetSize() const;
   // FILE_BEGIN, FILE_CURRENT or FILE_END; the counter becomes the new position. 1 or 0.
   int Seek(int32_t distance, int method);
+
+  // Reads the whole open file into a new buffer (at least one byte long). 1, or 0 when it could not
+  // be read in full (a file that changed size under us is not read as if it had not).
+  int ReadWhole(std::unique_ptr<uint8_t[]>* data, uint32_t* size);
 
   int32_t GetPosition() const { return position_; }
   const std::string& GetName() const { return name_; }

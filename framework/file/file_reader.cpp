@@ -28,10 +28,9 @@ int CFileReader::Load(const std::string& path, const std::string& directory,
                       const std::list<std::string>& packs) {
   CFile file;
   if (file.Open(path, 1)) {
-    uint32_t size = file.GetSize();
-    std::unique_ptr<uint8_t[]> data(new uint8_t[std::max<uint32_t>(size, 1)]);
-    // A file that changed size under us is not read as if it had not.
-    if (size != 0 && static_cast<uint32_t>(file.Read(data.get(), size)) != size) return 0;
+    std::unique_ptr<uint8_t[]> data;
+    uint32_t size = 0;
+    if (!file.ReadWhole(&data, &size)) return 0;
     Take(std::move(data), size);
     return 1;
   }
