@@ -127,32 +127,30 @@ bool position(script_machine* m, const V& v, const char* fraction_message, size_
   return true;
 }
 
-V* b_index(V* r, script_machine* m, int, V* a) {
+// The checks `index` and `index!` share: an array, a whole position, inside it.
+bool element_position(script_machine* m, V* a, const char* notArray, size_t& i) {
   if (!is_array(a[0])) {
-    m->raise_error("配列以外にindexを使いました");
-    return r;
+    m->raise_error(notArray);
+    return false;
   }
-  size_t i;
-  if (!position(m, a[1], "小数点以下があります", i)) return r;
+  if (!position(m, a[1], "小数点以下があります", i)) return false;
   if (i >= a[0].length()) {
     m->raise_error("配列のサイズを超えています");
-    return r;
+    return false;
   }
+  return true;
+}
+
+V* b_index(V* r, script_machine* m, int, V* a) {
+  size_t i;
+  if (!element_position(m, a, "配列以外にindexを使いました", i)) return r;
   *r = a[0].element(i);
   return r;
 }
 
 V* b_index_ref(V* r, script_machine* m, int, V* a) {
-  if (!is_array(a[0])) {
-    m->raise_error("配列以外にindex!を使いました");
-    return r;
-  }
   size_t i;
-  if (!position(m, a[1], "小数点以下があります", i)) return r;
-  if (i >= a[0].length()) {
-    m->raise_error("配列のサイズを超えています");
-    return r;
-  }
+  if (!element_position(m, a, "配列以外にindex!を使いました", i)) return r;
   // The container is the variable's own body (fetched for modification); unshare its element.
   a[0].element_slot(i).make_unique();
   *r = a[0].element(i);
