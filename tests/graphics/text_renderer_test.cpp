@@ -111,6 +111,60 @@ TEST_F(GraphicsTest, ChineseTextIsDrawnWithLitTexelsOnly) {
   renderer.SetColor(1, 64, 64, 255, 255, 255, 255);
 }
 
+// The gradient colour of row m of a line as the 4-bit texel holds it, each channel expanded by 17.
+uint32_t GradientAt(int m, int lineHeight, const int top[3], const int bottom[3]) {
+  uint32_t argb = 0xFF000000;
+  for (int i = 0; i < 3; ++i) {
+    const int c = top[i] + (bottom[i] - top[i]) * m / lineHeight;
+    argb |= uint32_t((c >> 4) * 17) << (16 - 8 * i);
+  }
+  return argb;
+}
+
+TEST_F(GraphicsTest, DrawnTextRunsFromItsTopColourToItsBottomColourOnEveryLine) {
+  const int top[3] = {255, 0, 0}, bottom[3] = {0, 0, 255};
+  CTextRenderer renderer(graphics_);
+  renderer.SetColor(1, bottom[0], bottom[1], bottom[2], top[0], top[1], top[2]);
+  // Two wrapped lines of a character whose strokes reach from near the top of the cell to near its
+  // bottom; the whole texture is drawn, so rows below the text show too.
+  auto texture = renderer.RenderToTextureInRect("\xD6\xD0\n\xD6\xD0", 0, 0, 64, 200, 32, 1, 0, 0, 0);
+  ASSERT_NE(texture, nullptr);
+  const int w = texture->GetWidth(), h = texture->GetHeight(), lineHeight = 32;
+  ASSERT_EQ(texture->GetImageHeight(), 2 * lineHeight);
+  ASSERT_EQ(h, 128);
+  graphics_->SetBlendMode(1);
+  device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f);
+  texture->DrawRect(0, 0, w, h, 0, 0, w, h, 0xFFFFFFFF, 0xFFFFFF);
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(device()->ReadPixels(nullptr, 0, 0, w, h, &pixels));
+  int firstLit[2] = {-1, -1}, lastLit[2] = {-1, -1};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = pixels[size_t(y) * w + x];
+      if (p == 0xFF000000u) continue;
+      ASSERT_LT(y, 2 * lineHeight) << "rows below the text stay empty";
+      const int line = y / lineHeight, m = y % lineHeight;
+      ASSERT_TRUE(ColorNear(p, GradientAt(m, lineHeight, top, bottom))) << "row " << y;
+      if (firstLit[line] < 0) firstLit[line] = m;
+      lastLit[line] = m;
+    }
+  }
+  for (int line = 0; line < 2; ++line) {
+    SCOPED_TRACE(line);
+    ASSERT_GE(firstLit[line], 0);
+    EXPECT_LT(firstLit[line], lineHeight / 4);
+    EXPECT_GT(lastLit[line], lineHeight * 3 / 4);
+  }
+  // The second line starts over; its top is red and its bottom blue like the first's.
+  EXPECT_EQ(firstLit[0], firstLit[1]);
+  EXPECT_EQ(lastLit[0], lastLit[1]);
+  const uint32_t topColour = GradientAt(firstLit[0], lineHeight, top, bottom);
+  const uint32_t bottomColour = GradientAt(lastLit[0], lineHeight, top, bottom);
+  EXPECT_GT((topColour >> 16) & 0xFF, topColour & 0xFF) << "red above";
+  EXPECT_GT(bottomColour & 0xFF, (bottomColour >> 16) & 0xFF) << "blue below";
+  renderer.SetColor(1, 64, 64, 255, 255, 255, 255);
+}
+
 TEST_F(GraphicsTest, WrappedTextFillsItsRectangleWidth) {
   CTextRenderer renderer(graphics_);
   auto texture = renderer.RenderToTextureInRect("aaa bbb ccc ddd", 0, 0, 40, 100, 14, 0, 1, 0, 0);
