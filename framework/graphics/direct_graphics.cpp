@@ -325,14 +325,15 @@ int32_t CDirectGraphics::Restore() {
 
 void CDirectGraphics::SwitchScreenMode() {
   SetActive(1);
+  // Desktop full screen and back on the same window and context; a display that refuses the switch
+  // leaves the mode, the flag and the cursor as they are.
+  if (window_ && !platform::SetFullScreen(window_, !fullScreen_)) return;
   if (textureManager_) textureManager_->ReleaseRenderTargets();
   if (fullScreen_) {
-    if (device_) device_->SetFullScreen(false);
     GraphicsLog("WindowModeに変更します。");
     fullScreen_ = 0;
     GraphicsDevice::ShowCursor(true);
   } else {
-    if (device_) device_->SetFullScreen(true);
     GraphicsLog("FullScreenModeに変更します。");
     fullScreen_ = 1;
     GraphicsDevice::ShowCursor(false);

@@ -819,8 +819,24 @@ bool GraphicsDevice::ReadPixels(DeviceRenderTarget* target, int x, int y, int wi
   return true;
 }
 
-void GraphicsDevice::SetFullScreen(bool fullScreen) {
-  if (window_ && !ownsWindow_) SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+bool GraphicsDevice::ReadWindowPixels(int x, int y, int width, int height, std::vector<uint32_t>* argb) {
+  if (!window_ || ownsWindow_ || !argb) return false;
+  int drawableWidth = 0, drawableHeight = 0;
+  SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+  if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > drawableWidth || y + height > drawableHeight)
+    return false;
+  std::vector<uint32_t> bottomUp(static_cast<size_t>(width) * height, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);  // its read buffer is the one Present drew into
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(x, drawableHeight - y - height, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               bottomUp.data());
+  BindTarget(target_);
+  // The window's row 0 is its bottom row.
+  argb->resize(bottomUp.size());
+  for (int row = 0; row < height; ++row)
+    std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(height - 1 - row) * width, width,
+                argb->begin() + static_cast<ptrdiff_t>(row) * width);
+  return true;
 }
 
 void GraphicsDevice::ShowCursor(bool show) {

@@ -120,8 +120,11 @@ class GraphicsDevice {
   bool ReadPixels(DeviceRenderTarget* target, int x, int y, int width, int height,
                   std::vector<uint32_t>* argb);
 
-  // Desktop full screen (the picture letterboxed) or back to the window; the context is kept.
-  void SetFullScreen(bool fullScreen);
+  // The window's own framebuffer as the last Present left it (where swapping keeps it, as on a
+  // single-buffered surface), as ARGB words with row 0 the top row. False for the device's hidden
+  // window and when the rectangle does not fit the drawable area.
+  bool ReadWindowPixels(int x, int y, int width, int height, std::vector<uint32_t>* argb);
+
   static void ShowCursor(bool show);
   // The usable desktop area of the window's display; false when unknown.
   bool GetDesktopSize(int* width, int* height) const;
