@@ -36,7 +36,10 @@ bool SoundDataStreamBase::IsPlaying() {
 
 bool SoundDataStreamBase::CreateStreamBuffer(const platform::WaveFormat& format) {
   if (format.avgBytesPerSec == 0 || format.blockAlign == 0) return false;
-  half_ = format.avgBytesPerSec - format.avgBytesPerSec % format.blockAlign;
+  // The rate comes from the file: two seconds of a bogus one may not fit a buffer (nor 32 bits).
+  uint32_t half = format.avgBytesPerSec - format.avgBytesPerSec % format.blockAlign;
+  if (2ull * half > platform::Mixer::kMaxBufferSize) return false;
+  half_ = half;
   buffer_ = mixer_.CreateBuffer(format, 2 * half_);
   if (!buffer_) return false;
   buffer_->SetNotifications(

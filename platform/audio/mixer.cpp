@@ -187,7 +187,8 @@ void SoundBuffer::MixLocked(float* out, int frames) {
 Mixer::~Mixer() = default;
 
 std::unique_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format, uint32_t size) {
-  if (!SupportedFormat(format) || size == 0 || size % format.blockAlign != 0) return nullptr;
+  if (!SupportedFormat(format) || size == 0 || size > kMaxBufferSize || size % format.blockAlign != 0)
+    return nullptr;
   std::unique_ptr<SoundBuffer> buffer(new SoundBuffer(*this, format, size));
   std::lock_guard<std::mutex> lock(mutex_);
   buffers_.push_back(buffer.get());

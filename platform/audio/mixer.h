@@ -83,13 +83,15 @@ class MixSource {
 class Mixer {
  public:
   static constexpr uint32_t kRate = 44100;
+  // The largest buffer the sound device creates, in bytes.
+  static constexpr uint32_t kMaxBufferSize = 0x0FFFFFFF;
   Mixer() = default;
   ~Mixer();
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
   // PCM (8-bit unsigned, 16-bit signed) or 32-bit float, 1 or 2 channels, 100..200000 Hz; any other
-  // format, or a size that is not a whole number of frames, is refused (null).
+  // format, or a size that is not a whole number of frames or above kMaxBufferSize, is refused (null).
   std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, uint32_t size);
   void AddSource(MixSource* source);
   void RemoveSource(MixSource* source);

@@ -59,7 +59,7 @@ class MemorySoundFiles : public SoundFileSystem {
     explicit File(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
     uint32_t Read(void* buffer, uint32_t n) override {
       size_t take = position_ < bytes_.size() ? std::min<size_t>(n, bytes_.size() - position_) : 0;
-      std::memcpy(buffer, bytes_.data() + position_, take);
+      if (take) std::memcpy(buffer, bytes_.data() + position_, take);
       position_ += take;
       return static_cast<uint32_t>(take);
     }

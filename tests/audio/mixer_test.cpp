@@ -129,6 +129,7 @@ TEST(Mixer, RefusesFormatsItCannotPlay) {
   EXPECT_EQ(mixer.CreateBuffer(Pcm16Format(44100, 6), 4800), nullptr);
   EXPECT_EQ(mixer.CreateBuffer(Pcm16Format(44100, 2), 6), nullptr);  // not whole frames
   EXPECT_EQ(mixer.CreateBuffer(Pcm16Format(50, 2), 400), nullptr);
+  EXPECT_EQ(mixer.CreateBuffer(Pcm16Format(44100, 2), 0x10000000), nullptr);  // above the device's limit
   auto ok = mixer.CreateBuffer(Pcm16Format(8000, 1), 400);
   ASSERT_NE(ok, nullptr);
   EXPECT_FALSE(ok->Write(399, "xy", 2));

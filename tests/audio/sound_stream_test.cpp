@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "framework/audio/direct_sound.h"
@@ -161,6 +162,26 @@ TEST(SoundStream, WaveStreamLoopsSeamlesslyAndRestarts) {
     stream.Play(0x1000000, 0, 0);  // a second play restarts from the start
     stream.Stop();
     EXPECT_FALSE(stream.IsPlaying());
+  }
+}
+
+TEST(SoundStream, WaveStreamRefusesARateWhoseTwoSecondsFitNoBuffer) {
+  platform::Mixer mixer;
+  MemorySoundFiles files;
+  // The stated bytes per second alone size the buffer; doubled in 32 bits the first two wrapped round.
+  struct Case {
+    uint32_t avgBytesPerSec;
+    int loads;
+  } cases[] = {{0xFFFFFFF0u, 0}, {0x80000010u, 0}, {0x08000000u, 0}, {176400, 1}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = MakeWave(44100, 2, std::vector<int16_t>(64), 16);
+    std::memcpy(file.data() + 28, &c.avgBytesPerSec, 4);
+    files.disk["big.wav"] = file;
+    SoundDataWaveStream stream(mixer, files);
+    ASSERT_EQ(stream.Load("big.wav"), c.loads) << std::hex << c.avgBytesPerSec;
+    if (c.loads) {
+      EXPECT_EQ(stream.GetBuffer()->Size(), 2 * stream.GetHalfSize());
+    }
   }
 }
 
