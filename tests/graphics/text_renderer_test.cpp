@@ -165,6 +165,37 @@ TEST_F(GraphicsTest, DrawnTextRunsFromItsTopColourToItsBottomColourOnEveryLine) 
   renderer.SetColor(1, 64, 64, 255, 255, 255, 255);
 }
 
+TEST_F(GraphicsTest, TextTexturesStayWithinTheDeviceLimit) {
+  CTextRenderer renderer(graphics_);
+  const int maxSide = device()->GetMaxTextureSize();
+  // A line far wider than the largest texture: the texture stops at the limit and the text is cut.
+  std::string line;
+  for (int i = 0; i < 1000; ++i) line += "\xD6\xD0";
+  auto wide = renderer.RenderToTexture(line, 32, 1, 0, 0, 0);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->GetWidth(), maxSide);
+  EXPECT_LE(wide->GetImageWidth(), maxSide);
+  EXPECT_EQ(wide->GetHeight(), 64);
+  graphics_->SetBlendMode(1);
+  wide->DrawRect(0, 0, 600, 32, 0, 0, 600, 32, 0xFFFFFFFF, 0xFFFFFF);
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(device()->ReadPixels(nullptr, 0, 0, 600, 32, &pixels));
+  EXPECT_GT(LitIn(pixels, 600, 0, 0, 600, 32, 0xFF000000), 300) << "the part that fits shows";
+  // Rendering leaves the texture filter at point sampling.
+  graphics_->SetTextureFilter(6);
+  renderer.RenderToTexture("a", 16, 0, 0, 0, 0);
+  EXPECT_EQ(device()->GetTextureStageState(0, D3DTSS_MAGFILTER), uint32_t{D3DTEXF_NONE});
+  EXPECT_EQ(device()->GetTextureStageState(0, D3DTSS_MINFILTER), uint32_t{D3DTEXF_NONE});
+}
+
+TEST(TextRendererWithoutDevice, MakesNoTextureAndDrawsNothing) {
+  CDirectGraphics graphics;  // never initialised: no device
+  CTextRenderer renderer(&graphics);
+  EXPECT_EQ(renderer.RenderToTexture("abc", 16, 1, 0, 0, 0), nullptr);
+  EXPECT_EQ(renderer.RenderToTextureInRect("abc", 0, 0, 50, 50, 16, 1, 0, 0, 0), nullptr);
+  renderer.DrawText("abc", 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+}
+
 TEST_F(GraphicsTest, WrappedTextFillsItsRectangleWidth) {
   CTextRenderer renderer(graphics_);
   auto texture = renderer.RenderToTextureInRect("aaa bbb ccc ddd", 0, 0, 40, 100, 14, 0, 1, 0, 0);

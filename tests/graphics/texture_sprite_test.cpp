@@ -28,7 +28,13 @@ TEST_F(GraphicsTest, LoadedImageKeepsItsSizeAndLosesItsColourKey) {
   EXPECT_EQ(Pixel(50, 60), 0xFF446688u) << "the keyed texel is cut by the alpha test";
   EXPECT_EQ(Pixel(51, 60), 0xFFFF0000u);
   EXPECT_EQ(Pixel(52, 61), 0x80808080u);
+  // The same file under a name that differs in letter case is a second entry, read from disk again.
+  const std::string upper = dir.internal() + "KEYED.TGA";
+  EXPECT_EQ(manager_->LoadTexture(upper, 0xFF000000, kFormatA8R8G8B8), 1);
+  EXPECT_NE(manager_->GetTexture(upper), texture);
   EXPECT_EQ(manager_->DeleteTexture(name), 1);
+  EXPECT_EQ(manager_->IsTextureLoaded(upper), 1);
+  EXPECT_EQ(manager_->DeleteTexture(upper), 1);
 }
 
 TEST_F(GraphicsTest, MissingAndUndecodableImagesDoNotLoad) {
@@ -85,6 +91,13 @@ TEST_F(GraphicsTest, JoinedQuadsStartWhereTheLastOneEnded) {
   EXPECT_EQ(q[0].v, 0.25f) << "v stays the new quad's";
   EXPECT_EQ(q[2].z, 1.0f);
   EXPECT_EQ(batch.GetCount(), 2);
+  // A corner number outside 0..3 joins nothing; the other pair still joins.
+  const ScreenVertex last3 = batch.GetLastQuad()[3];
+  batch.AddSpriteEx(0, 0, 16, 16, -8, 0, 8, 10, 7, 3, -1, 1, 300, 300, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
+  EXPECT_EQ(batch.GetLastQuad()[0].x, 292.0f);
+  EXPECT_EQ(batch.GetLastQuad()[0].y, 300.0f);
+  EXPECT_EQ(batch.GetLastQuad()[1].x, last3.x);
+  EXPECT_EQ(batch.GetLastQuad()[1].y, last3.y);
   manager_->DeleteTexture("laser");
 }
 
