@@ -18,14 +18,11 @@ void AssetSink::add(const std::string& name, Bytes bytes) {
 
 void AssetSink::merge(AssetSink&& other) {
   for (auto& [name, bytes] : other.files_) add(name, std::move(bytes));
-  for (auto& image : other.images_) images_.push_back(std::move(image));
   other.files_.clear();
-  other.images_.clear();
 }
 
 void AssetSink::add_png(const std::string& name, const Image& img) {
   add(name, encode_png(img));
-  images_.emplace_back(name, img);
 }
 
 void AssetSink::add_wav(const std::string& name, const std::vector<float>& samples, int rate) {

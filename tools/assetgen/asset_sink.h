@@ -15,15 +15,12 @@ class AssetSink {
   void add_png(const std::string& name, const Image& img);
   void add_wav(const std::string& name, const std::vector<float>& samples, int rate);
   void add_text(const std::string& name, const std::string& text);
-  // Moves every file and image of `other` into this sink (names must stay unique).
+  // Moves every file of `other` into this sink (names must stay unique).
   void merge(AssetSink&& other);
   const std::map<std::string, Bytes>& files() const { return files_; }
-  // The decoded images, kept for the contact sheet.
-  const std::vector<std::pair<std::string, Image>>& images() const { return images_; }
 
  private:
   std::map<std::string, Bytes> files_;
-  std::vector<std::pair<std::string, Image>> images_;
 };
 
 // One generator per family of assets; each adds its files to the sink.

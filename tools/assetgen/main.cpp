@@ -1,6 +1,5 @@
 // Generates every file of the built-in pack into one staging folder (bare entry names) and writes
-// a list file naming them, for the pack writer. Optionally renders a contact sheet of all images.
-#include <algorithm>
+// a list file naming them, for the pack writer.
 #include <atomic>
 #include <iterator>
 #include <stdexcept>
@@ -23,37 +22,12 @@ void write_file(const std::filesystem::path& p, const Bytes& b) {
   if (!f) throw std::runtime_error("cannot write " + p.string());
 }
 
-// Every image scaled into a 256x256 tile (aspect kept) on a checkerboard, 8 tiles per row.
-Image contact_sheet(const AssetSink& sink) {
-  const int tile = 256, cols = 8;
-  const int count = static_cast<int>(sink.images().size());
-  const int rows = (count + cols - 1) / cols;
-  Image sheet(cols * tile, rows * tile);
-  for (int i = 0; i < count; ++i) {
-    const Image& img = sink.images()[i].second;
-    int ox = (i % cols) * tile, oy = (i / cols) * tile;
-    float scale = std::min(1.0f, std::min(static_cast<float>(tile - 8) / img.width(), static_cast<float>(tile - 8) / img.height()));
-    for (int y = 0; y < tile; ++y)
-      for (int x = 0; x < tile; ++x) {
-        bool dark = ((x / 8) + (y / 8)) % 2 == 0;
-        Rgba c = dark ? rgb8(40, 40, 48) : rgb8(70, 70, 80);
-        int sx = static_cast<int>((x - 4) / scale), sy = static_cast<int>((y - 4) / scale);
-        if (x >= 4 && y >= 4 && sx < img.width() && sy < img.height()) {
-          Rgba p = img.at(sx, sy);
-          c = over(p, c);
-        }
-        sheet.at(ox + x, oy + y) = c;
-      }
-  }
-  return sheet;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string(argv[1]) == "--help") {
-    std::fprintf(stderr, "usage: %s STAGING_DIR [CONTACT_SHEET.png]\n", argv[0]);
-    return argc < 2 ? 2 : 0;
+  if (argc != 2 || std::string(argv[1]) == "--help") {
+    std::fprintf(stderr, "usage: %s STAGING_DIR\n", argv[0]);
+    return argc != 2 ? 2 : 0;
   }
   try {
     // The families are independent and deterministic on their own, so they run side by side and
@@ -97,7 +71,6 @@ int main(int argc, char** argv) {
       list += name + "\n";
     }
     write_file(dir / "files.txt", Bytes(list.begin(), list.end()));
-    if (argc > 2) write_file(argv[2], encode_png(contact_sheet(sink)));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "assetgen: %s\n", e.what());
     return 1;
