@@ -289,8 +289,6 @@ SoundDataMp3Stream::~SoundDataMp3Stream() { Shutdown(); }
 int SoundDataMp3Stream::Load(const std::string& name) {
   bool fromPack = false;
   if (!files_.ReadWhole(name, file_, fromPack)) return 0;
-  uint8_t head[40] = {};
-  std::memcpy(head, file_.data(), std::min<size_t>(40, file_.size()));
   if (SniffSoundKind(file_.data(), file_.size()) == SoundKind::Mp3InWave)
     converter_ = std::make_unique<CAcmMp3Wave>();
   else

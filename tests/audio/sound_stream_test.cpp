@@ -165,6 +165,26 @@ TEST(SoundStream, WaveStreamLoopsSeamlesslyAndRestarts) {
   }
 }
 
+TEST(SoundStream, EmptyAndCutShortFilesAreRefused) {
+  StreamRig rig;
+  const std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {
+      {"empty.mp3", {}},
+      {"frame.mp3", {0xFF, 0xFB, 0x90, 0x64}},
+      {"id3.mp3", {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0}},
+      {"pages.ogg", {'O', 'g', 'g', 'S', 0}},
+      {"riff.wav", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+  };
+  for (const auto& [name, bytes] : files) {
+    rig.files->disk[name] = bytes;
+    EXPECT_EQ(rig.sound().Load(name), 0) << name;
+    EXPECT_EQ(rig.sound().FindSound(name), nullptr) << name;
+    SoundDataMp3Stream mp3(rig.sound().GetMixer(), *rig.files);
+    EXPECT_EQ(mp3.Load(name), 0) << name;
+    SoundDataOggStream ogg(rig.sound().GetMixer(), *rig.files);
+    EXPECT_EQ(ogg.Load(name), 0) << name;
+  }
+}
+
 TEST(SoundStream, WaveStreamRefusesARateWhoseTwoSecondsFitNoBuffer) {
   platform::Mixer mixer;
   MemorySoundFiles files;
