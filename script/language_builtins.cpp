@@ -307,6 +307,10 @@ fast_operation fast_operation_of(native_function f) {
   if (f == b_successor) return fast_successor;
   if (f == b_predecessor) return fast_predecessor;
   if (f == b_negative) return fast_negative;
+  if (f == b_not) return fast_not;
+  if (f == b_index) return fast_index;
+  if (f == b_append) return fast_append;
+  if (f == b_concatenate) return fast_concatenate;
   return fast_none;
 }
 

@@ -35,7 +35,7 @@ parser::parser(script_engine* engine, token_scanner* scanner, int row_count, con
   add_rows(language_row_count(), language_rows());
   add_rows(row_count, rows);
   try {
-    scan_current_scope(0, nullptr, false);
+    engine_->get_main_block()->slots = scan_current_scope(0, nullptr, false);
     parse_statements(engine_->get_main_block());
     if (lex_->next_kind != tk_end) throw parser_error("解釈できないものがあります(「;」を忘れていませんか)");
   } catch (const parser_error& e) {
@@ -63,7 +63,7 @@ const parser::symbol* parser::search_result() const {
 }
 
 // Hoisting: read ahead through the block and register its variables and routines first.
-void parser::scan_current_scope(int32_t level, const std::vector<std::string>* args, bool adding_result) {
+int32_t parser::scan_current_scope(int32_t level, const std::vector<std::string>* args, bool adding_result) {
   token_scanner ahead = *lex_;
   scope& current = frames_.back();
   int32_t var = 0;
@@ -122,6 +122,7 @@ void parser::scan_current_scope(int32_t level, const std::vector<std::string>* a
     lex_->line = ahead.line;
     throw;
   }
+  return var;
 }
 
 void parser::write(code_block* b, opcode code, int32_t a, int32_t b_operand) {
@@ -370,7 +371,7 @@ void parser::parse_block(code_block* b, const std::vector<std::string>* args, bo
   nesting_guard guard(depth_);
   expect(tk_open_brace, "\"{\"が必要です");
   frames_.push_back(scope{{}, b->kind});
-  scan_current_scope(b->level, args, adding_result);
+  b->slots = scan_current_scope(b->level, args, adding_result);
   if (args)
     for (const std::string& a : *args) {
       const symbol* s = search(a);

@@ -33,7 +33,8 @@ class parser {
 
   const symbol* search(const std::string& name) const;
   const symbol* search_result() const;
-  void scan_current_scope(int32_t level, const std::vector<std::string>* args, bool adding_result);
+  // Returns the number of variable slots the block's frames need.
+  int32_t scan_current_scope(int32_t level, const std::vector<std::string>* args, bool adding_result);
 
   void write(code_block* b, opcode code, int32_t a = 0, int32_t b_operand = 0);
   void write_const(code_block* b, script_value value);

@@ -36,7 +36,7 @@ enum opcode : int32_t {
 // function's identity, so a kind's replacement row or a script routine of that name is unaffected.
 enum fast_operation : int32_t {
   fast_none = 0, fast_add, fast_subtract, fast_multiply, fast_divide, fast_remainder, fast_compare,
-  fast_successor, fast_predecessor, fast_negative, fast_not
+  fast_successor, fast_predecessor, fast_negative, fast_not, fast_index, fast_append, fast_concatenate
 };
 
 struct code_block;
@@ -62,6 +62,7 @@ struct code_block {
   std::vector<instruction> code;
   int32_t kind;
   fast_operation fast = fast_none;
+  int32_t slots = 0;  // variables its frames need (parameters, result and hoisted declarations)
   // loop_exit[i]: the index a loop left from index i continues at (just after the next JUMP_BACK).
   std::vector<uint32_t> loop_exit;
 };

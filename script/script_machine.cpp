@@ -46,6 +46,7 @@ call_frame* script_machine::new_frame(call_frame* parent, const code_block* bloc
   f->block = block;
   f->index = 0;
   f->has_result = false;
+  f->variables.resize(block->slots);
   return f;
 }
 
@@ -58,12 +59,6 @@ void script_machine::release_frame(call_frame* frame) {
     free_frames_.push_back(frame);
     frame = parent;
   }
-}
-
-call_frame* script_machine::find_frame(int32_t level) {
-  call_frame* f = threads_[current_thread_];
-  while (f && f->block->level != level) f = f->parent;
-  return f;
 }
 
 bool script_machine::type_rule(const script_value& slot, const script_value& value) const {
@@ -115,19 +110,49 @@ void script_machine::raise_error(const std::string& message) {
 }
 
 void script_machine::run_loop() {
+  if (step_limit_) run_steps<true>();
+  else run_steps<false>();
+}
+
+// True when `v`'s body may be grown in place: nobody holds it but the stack handle, or the stack
+// handle and the variable the very next instruction overwrites with the result (`s = s ~ x`).
+bool script_machine::growable(call_frame* f, const script_value& v) const {
+  const value_body* b = v.body();
+  if (!b || !b->type || b->type->kind != kind_array) return false;
+  if (b->refcount == 1) return true;
+  if (b->refcount != 2 || f->index >= f->block->code.size()) return false;
+  const instruction& next = f->block->code[f->index];
+  if (next.code != op_store || next.b < 0) return false;
+  const call_frame* t = f;
+  while (t && t->block->level != next.a) t = t->parent;
+  return t && static_cast<size_t>(next.b) < t->variables.size() && t->variables[next.b].body() == b;
+}
+
+template <bool kLimited>
+void script_machine::run_steps() {
   type_registry* types = engine_->get_registry();
-  const value_type* real_type = types->real_type();
-  const value_type* boolean_type = types->boolean_type();
+  const value_type* const real_type = types->real_type();
+  const value_type* const boolean_type = types->boolean_type();
   uint64_t budget = step_limit_;
+  call_frame* f;
+  const instruction* code;
+  uint32_t count;
+  // The current thread's frame and its code, read again whenever a thread or frame changes.
+  auto load = [&] {
+    f = threads_[current_thread_];
+    code = f->block->code.data();
+    count = static_cast<uint32_t>(f->block->code.size());
+  };
+  load();
   while (!finished_) {
-    if (step_limit_ && budget-- == 0) {
-      limit_hit_ = true;
-      finished_ = true;
-      break;
+    if constexpr (kLimited) {
+      if (budget-- == 0) {
+        limit_hit_ = true;
+        finished_ = true;
+        break;
+      }
     }
-    call_frame* f = threads_[current_thread_];
-    const code_block* block = f->block;
-    if (f->index >= block->code.size()) {
+    if (f->index >= count) {
       call_frame* parent = f->parent;
       if (!parent) {
         finished_ = true;
@@ -135,20 +160,23 @@ void script_machine::run_loop() {
       }
       threads_[current_thread_] = parent;
       if (f->has_result) {
+        // A copy: a task the function started may still read its result variable.
         parent->stack.push_back(f->variables.empty() ? script_value() : f->variables[0]);
-      } else if (block->kind == block_task) {
+      } else if (f->block->kind == block_task) {
         threads_.erase(threads_.begin() + current_thread_);
         current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
       }
       release_frame(f);
+      load();
       continue;
     }
-    const instruction& c = block->code[f->index++];
+    const instruction& c = code[f->index++];
     current_line_ = c.line;
     std::vector<script_value>& st = f->stack;
     switch (c.code) {
       case op_store: {
-        call_frame* t = find_frame(c.a);
+        call_frame* t = f;
+        while (t && t->block->level != c.a) t = t->parent;
         if (!t) break;
         if (c.b < 0) {
           st.pop_back();
@@ -156,8 +184,9 @@ void script_machine::run_loop() {
         }
         if (t->variables.size() <= static_cast<size_t>(c.b)) t->variables.resize(c.b + 1);
         script_value& slot = t->variables[c.b];
-        if (slot.get_type() != st.back().get_type() && !type_rule(slot, st.back())) raise_error(kTypeChange);
-        slot = std::move(st.back());
+        script_value& top = st.back();
+        if (slot.get_type() != top.get_type() && !type_rule(slot, top)) raise_error(kTypeChange);
+        slot = std::move(top);
         st.pop_back();
         break;
       }
@@ -168,22 +197,22 @@ void script_machine::run_loop() {
           raise_error(kTypeChange);
           break;
         }
-        if (t.body() != r.body() && !r.is_empty()) {
-          if (reaches(t, r.body())) {
-            // Storing a value that contains the element itself: store a snapshot holding the
-            // element's old contents, so no array can ever contain itself.
-            script_value old;
-            old.make_unique();
-            old.overwrite(r);
-            script_value snapshot;
-            if (!replace_body(t, r.body(), old, snapshot)) {
-              raise_error(kDepthLimitMessage);
-              break;
-            }
-            r.overwrite(snapshot);
-          } else {
-            r.overwrite(t);
+        if (r.body() && t.body() == r.body()) {
+          // Storing an element into itself changes nothing.
+        } else if (r.body() && t.body() && reaches(t, r.body())) {
+          // Storing a value that contains the element itself: store a snapshot holding the
+          // element's old contents, so no array can ever contain itself.
+          script_value old;
+          old.make_unique();
+          old.overwrite(r);
+          script_value snapshot;
+          if (!replace_body(t, r.body(), old, snapshot)) {
+            raise_error(kDepthLimitMessage);
+            break;
           }
+          r.overwrite(snapshot);
+        } else {
+          r.overwrite(t);
         }
         st.pop_back();
         st.pop_back();
@@ -216,26 +245,8 @@ void script_machine::run_loop() {
         const int32_t n = c.b;
         if (target->native) {
           script_value* args = st.data() + (st.size() - n);
-          if (c.code == op_call_value && target->fast != fast_none && args[0].is_real() &&
-              (n == 1 || args[1].is_real())) {
-            // The language's own operator on reals: the same result, computed in place.
-            const double x = args[0].real_payload();
-            const double y = n > 1 ? args[1].real_payload() : 0;
-            double z;
-            switch (target->fast) {
-              case fast_add: z = x + y; break;
-              case fast_subtract: z = x - y; break;
-              case fast_multiply: z = x * y; break;
-              case fast_divide: z = x / y; break;
-              case fast_remainder: z = remainder_of(x, y); break;
-              case fast_compare: z = x < y ? -1 : x == y ? 0 : 1; break;
-              case fast_successor: z = x + 1; break;
-              case fast_predecessor: z = x - 1; break;
-              default: z = -x; break;
-            }
-            if (args[0].is_sole_owner()) args[0].assign_real_in_place(real_type, z);
-            else args[0] = script_value(real_type, z);
-            if (n > 1) st.pop_back();
+          if (target->fast != fast_none && c.code == op_call_value && fast_call(f, target->fast, n, args, real_type)) {
+            if (n > 1) st.resize(st.size() - (n - 1));
             resuming_ = false;
             break;
           }
@@ -246,8 +257,18 @@ void script_machine::run_loop() {
             break;
           }
           resuming_ = false;
-          st.resize(st.size() - n);
-          if (c.code == op_call_value) st.push_back(std::move(result));
+          if (c.code == op_call_value) {
+            if (n == 0) {
+              st.push_back(std::move(result));
+            } else {
+              st[st.size() - n] = std::move(result);
+              st.resize(st.size() - (n - 1));
+            }
+          } else {
+            st.resize(st.size() - n);
+          }
+          // A builtin may have started something that changed the threads.
+          load();
           break;
         }
         ++f->refcount;
@@ -263,6 +284,7 @@ void script_machine::run_loop() {
           nf->has_result = c.code == op_call_value;
           threads_[current_thread_] = nf;
         }
+        load();
         break;
       }
       case op_branch_begin:
@@ -283,7 +305,7 @@ void script_machine::run_loop() {
       case op_test_le:
       case op_test_ne: {
         script_value& top = st.back();
-        const double x = top.as_real();
+        const double x = top.held_type() == real_type ? top.held_real() : top.as_real();
         bool r;
         switch (c.code) {
           case op_test_eq: r = x == 0; break;
@@ -293,8 +315,7 @@ void script_machine::run_loop() {
           case op_test_le: r = x <= 0; break;
           default: r = x != 0; break;
         }
-        if (top.is_sole_owner() && top.length() == 0) top.set_boolean(boolean_type, r);
-        else top = script_value(boolean_type, r);
+        top.hold_boolean(boolean_type, r);
         break;
       }
       case op_dup: {
@@ -319,14 +340,9 @@ void script_machine::run_loop() {
       case op_jump_back: f->index = static_cast<uint32_t>(c.a); break;
       case op_loop_count: {
         script_value& top = st.back();
-        const double x = top.as_real();
-        if (x <= 0) {
-          f->index = c.target;
-        } else if (top.is_sole_owner() && top.length() == 0) {
-          top.set_real(real_type, x - 1);
-        } else {
-          top = script_value(real_type, x - 1);
-        }
+        const double x = top.held_type() == real_type ? top.held_real() : top.as_real();
+        if (x <= 0) f->index = c.target;
+        else top.hold_real(real_type, x - 1);
         break;
       }
       case op_loop_while: {
@@ -339,7 +355,8 @@ void script_machine::run_loop() {
       case op_push_const: st.push_back(c.value); break;
       case op_push_var:
       case op_push_var_ref: {
-        call_frame* t = find_frame(c.a);
+        call_frame* t = f;
+        while (t && t->block->level != c.a) t = t->parent;
         if (!t) break;
         if (c.b < 0 || static_cast<size_t>(c.b) >= t->variables.size() || t->variables[c.b].is_empty()) {
           raise_error(kUnassigned);
@@ -353,10 +370,75 @@ void script_machine::run_loop() {
       case op_swap: std::swap(st.back(), st[st.size() - 2]); break;
       case op_yield:
         current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
+        load();
         break;
       default: break;
     }
   }
+}
+
+// The language's own rows computed without the native call, where the arguments allow it; the
+// result replaces args[0] (the caller drops the rest). False: take the ordinary call.
+bool script_machine::fast_call(call_frame* f, fast_operation op, int32_t n, script_value* args,
+                               const value_type* real_type) {
+  switch (op) {
+    case fast_index: {
+      const script_value& a = args[0];
+      if (a.held_type() || args[1].held_type() != real_type) return false;
+      const value_body* b = a.body();
+      if (!b || !b->type || b->type->kind != kind_array) return false;
+      const double x = args[1].held_real();
+      if (!(x >= 0 && x < static_cast<double>(b->elements.size()))) return false;
+      const size_t i = static_cast<size_t>(x);
+      if (static_cast<double>(i) != x) return false;
+      script_value e = b->elements[i];
+      args[0] = std::move(e);
+      return true;
+    }
+    case fast_append: {
+      // Grows an array nobody else holds; the same checks as the row, else the row reports.
+      script_value& a = args[0];
+      const value_type* et = args[1].get_type();
+      if (!et || !growable(f, a)) return false;
+      value_body* b = a.mutable_body();
+      if (!b->elements.empty() && b->type->element != et) return false;
+      b->type = engine_->get_registry()->array_type_of(et);
+      b->elements.push_back(args[1]);
+      return true;
+    }
+    case fast_concatenate: {
+      script_value& a = args[0];
+      const value_body* other = args[1].body();
+      if (!other || !other->type || other->type->kind != kind_array || other == a.body()) return false;
+      if (a.length() == 0 || !growable(f, a)) return false;
+      value_body* b = a.mutable_body();
+      if (!other->elements.empty() && other->type != b->type) return false;
+      b->elements.insert(b->elements.end(), other->elements.begin(), other->elements.end());
+      return true;
+    }
+    default: break;
+  }
+  if (args[0].held_type() != real_type || (n > 1 && args[1].held_type() != real_type)) return false;
+  const double x = args[0].held_real();
+  const double y = n > 1 ? args[1].held_real() : 0;
+  double z;
+  switch (op) {
+    case fast_add: z = x + y; break;
+    case fast_subtract: z = x - y; break;
+    case fast_multiply: z = x * y; break;
+    case fast_divide: z = x / y; break;
+    case fast_remainder: z = remainder_of(x, y); break;
+    case fast_compare: z = x < y ? -1 : x == y ? 0 : 1; break;
+    case fast_successor: z = x + 1; break;
+    case fast_predecessor: z = x - 1; break;
+    case fast_negative: z = -x; break;
+    case fast_not:
+      args[0].hold_boolean(engine_->get_registry()->boolean_type(), !(x != 0 || std::isnan(x)));
+      return true;
+    default: return false;
+  }
+  args[0].set_held_real(z);
+  return true;
 }
 
 }  // namespace script

@@ -58,8 +58,11 @@ class script_machine {
  private:
   call_frame* new_frame(call_frame* parent, const code_block* block);
   void release_frame(call_frame* frame);
-  call_frame* find_frame(int32_t level);
   void run_loop();
+  template <bool kLimited>
+  void run_steps();
+  bool fast_call(call_frame* f, fast_operation op, int32_t n, script_value* args, const value_type* real_type);
+  bool growable(call_frame* f, const script_value& v) const;
   bool type_rule(const script_value& slot, const script_value& value) const;
 
   std::shared_ptr<const script_engine> engine_;

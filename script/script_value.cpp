@@ -26,22 +26,38 @@ const value_type* type_registry::array_type_of(const value_type* element) {
 
 namespace {
 
-// Bodies are recycled through a free list: a script allocates and frees one per arithmetic result.
+// Bodies are recycled through an intrusive free list (arrays are built and dropped all the time).
+// Values are main-thread only; the list is per thread all the same.
 struct body_pool {
-  std::vector<value_body*> free;
+  value_body* head = nullptr;
+  size_t count = 0;
   ~body_pool() {
-    for (value_body* b : free) delete b;
+    while (head) {
+      value_body* b = head;
+      head = b->payload.next_free;
+      delete b;
+    }
   }
 };
-thread_local body_pool pool;
+thread_local body_pool pool __attribute__((tls_model("initial-exec")));
+
+void recycle(value_body* b) {
+  if (pool.count >= 65536) {
+    delete b;
+    return;
+  }
+  b->payload.next_free = pool.head;
+  pool.head = b;
+  ++pool.count;
+}
 
 }  // namespace
 
 value_body* script_value::new_body(const value_type* type) {
-  value_body* b;
-  if (!pool.free.empty()) {
-    b = pool.free.back();
-    pool.free.pop_back();
+  value_body* b = pool.head;
+  if (b) {
+    pool.head = b->payload.next_free;
+    --pool.count;
   } else {
     b = new value_body;
   }
@@ -54,8 +70,7 @@ value_body* script_value::new_body(const value_type* type) {
 // Iterative, so that a deeply nested array does not exhaust the native stack when it dies.
 void script_value::free_body(value_body* body) {
   if (body->elements.empty()) {
-    if (pool.free.size() < 65536) pool.free.push_back(body);
-    else delete body;
+    recycle(body);
     return;
   }
   std::vector<value_body*> pending{body};
@@ -63,29 +78,50 @@ void script_value::free_body(value_body* body) {
     value_body* b = pending.back();
     pending.pop_back();
     for (script_value& e : b->elements) {
-      value_body* child = e.body_;
-      e.body_ = nullptr;
+      if (e.type_) continue;
+      value_body* child = e.u_.body;
+      e.u_.body = nullptr;
       if (child && --child->refcount == 0) pending.push_back(child);
     }
     b->elements.clear();
     if (b->elements.capacity() > 64) b->elements.shrink_to_fit();
-    if (pool.free.size() < 65536) pool.free.push_back(b);
-    else delete b;
+    recycle(b);
   }
 }
 
-script_value::script_value(const value_type* type, double real) : body_(new_body(type)) {
-  body_->payload.real = real;
+script_value::script_value(const value_type* type, double real) : type_(nullptr) {
+  if (is_scalar(type)) {
+    type_ = type;
+    u_.real = real;
+  } else {
+    u_.body = new_body(type);
+    u_.body->payload.real = real;
+  }
 }
-script_value::script_value(const value_type* type, char16_t unit) : body_(new_body(type)) {
-  body_->payload.unit = unit;
+script_value::script_value(const value_type* type, char16_t unit) : type_(nullptr) {
+  if (is_scalar(type)) {
+    type_ = type;
+    u_.body = nullptr;
+    u_.unit = unit;
+  } else {
+    u_.body = new_body(type);
+    u_.body->payload.unit = unit;
+  }
 }
-script_value::script_value(const value_type* type, bool boolean) : body_(new_body(type)) {
-  body_->payload.boolean = boolean;
+script_value::script_value(const value_type* type, bool boolean) : type_(nullptr) {
+  if (is_scalar(type)) {
+    type_ = type;
+    u_.body = nullptr;
+    u_.boolean = boolean;
+  } else {
+    u_.body = new_body(type);
+    u_.body->payload.boolean = boolean;
+  }
 }
-script_value::script_value(const value_type* type, std::u16string_view text) : body_(new_body(type)) {
-  body_->elements.reserve(text.size());
-  for (char16_t u : text) body_->elements.emplace_back(type->element, u);
+script_value::script_value(const value_type* type, std::u16string_view text) : type_(nullptr) {
+  u_.body = new_body(type);
+  u_.body->elements.reserve(text.size());
+  for (char16_t c : text) u_.body->elements.emplace_back(type->element, c);
 }
 
 namespace {
@@ -125,13 +161,22 @@ double parse_number_prefix(const std::string& s) {
 }  // namespace
 
 double script_value::as_real() const {
-  if (!body_) return 0;
-  switch (body_->type->kind) {
-    case kind_real: return body_->payload.real;
-    case kind_char: return body_->payload.unit;
-    case kind_boolean: return body_->payload.boolean ? 1 : 0;
+  if (type_) {
+    switch (type_->kind) {
+      case kind_real: return u_.real;
+      case kind_char: return u_.unit;
+      case kind_boolean: return u_.boolean ? 1 : 0;
+    }
+    return 0;
+  }
+  const value_body* b = u_.body;
+  if (!b || !b->type) return 0;
+  switch (b->type->kind) {
+    case kind_real: return b->payload.real;
+    case kind_char: return b->payload.unit;
+    case kind_boolean: return b->payload.boolean ? 1 : 0;
     case kind_array:
-      if (body_->type->element && body_->type->element->kind == kind_char)
+      if (b->type->element && b->type->element->kind == kind_char)
         return parse_number_prefix(to_mbcs(as_string()));
       return 0;
   }
@@ -139,27 +184,49 @@ double script_value::as_real() const {
 }
 
 bool script_value::as_boolean() const {
-  if (!body_) return false;
-  switch (body_->type->kind) {
-    case kind_real: return body_->payload.real != 0 || std::isnan(body_->payload.real);
-    case kind_char: return body_->payload.unit != 0;
-    case kind_boolean: return body_->payload.boolean;
-    case kind_array: return !body_->elements.empty();
+  if (type_) {
+    switch (type_->kind) {
+      case kind_real: return u_.real != 0 || std::isnan(u_.real);
+      case kind_char: return u_.unit != 0;
+      case kind_boolean: return u_.boolean;
+    }
+    return false;
+  }
+  const value_body* b = u_.body;
+  if (!b || !b->type) return false;
+  switch (b->type->kind) {
+    case kind_real: return b->payload.real != 0 || std::isnan(b->payload.real);
+    case kind_char: return b->payload.unit != 0;
+    case kind_boolean: return b->payload.boolean;
+    case kind_array: return !b->elements.empty();
   }
   return false;
 }
 
+namespace {
+char16_t char_of_real(double real) {
+  double d = std::trunc(real);
+  // Out-of-range and NaN reals keep only what a 32-bit conversion would: take it modulo 2^32.
+  int64_t i = std::isfinite(d) ? static_cast<int64_t>(std::fmod(d, 4294967296.0)) : 0;
+  return static_cast<char16_t>(static_cast<uint32_t>(i) & 0xFFFF);
+}
+}  // namespace
+
 char16_t script_value::as_char() const {
-  if (!body_) return 0;
-  switch (body_->type->kind) {
-    case kind_real: {
-      double d = std::trunc(body_->payload.real);
-      // Out-of-range and NaN reals keep only what a 32-bit conversion would: take it modulo 2^32.
-      int64_t i = std::isfinite(d) ? static_cast<int64_t>(std::fmod(d, 4294967296.0)) : 0;
-      return static_cast<char16_t>(static_cast<uint32_t>(i) & 0xFFFF);
+  if (type_) {
+    switch (type_->kind) {
+      case kind_real: return char_of_real(u_.real);
+      case kind_char: return u_.unit;
+      case kind_boolean: return u_.boolean ? u'1' : u'0';
     }
-    case kind_char: return body_->payload.unit;
-    case kind_boolean: return body_->payload.boolean ? u'1' : u'0';
+    return 0;
+  }
+  const value_body* b = u_.body;
+  if (!b || !b->type) return 0;
+  switch (b->type->kind) {
+    case kind_real: return char_of_real(b->payload.real);
+    case kind_char: return b->payload.unit;
+    case kind_boolean: return b->payload.boolean ? u'1' : u'0';
   }
   return 0;
 }
@@ -173,22 +240,28 @@ std::string format_real(double value) {
 }
 
 void script_value::append_string(std::u16string& out, int depth) const {
-  if (!body_) {
+  const value_type* type = get_type();
+  if (is_empty()) {
     out += u"(VOID)";
     return;
   }
-  switch (body_->type->kind) {
+  if (!type) {
+    out += u"(INTERNAL-ERROR)";
+    return;
+  }
+  switch (type->kind) {
     case kind_real: {
-      std::string s = format_real(body_->payload.real);
+      std::string s = format_real(as_real());
       out.append(s.begin(), s.end());
       return;
     }
-    case kind_char: out += body_->payload.unit; return;
-    case kind_boolean: out += body_->payload.boolean ? u"true" : u"false"; return;
-    case kind_array:
-      if (body_->type->element && body_->type->element->kind == kind_char) {
+    case kind_char: out += as_char(); return;
+    case kind_boolean: out += as_boolean() ? u"true" : u"false"; return;
+    case kind_array: {
+      const std::vector<script_value>& elements = u_.body->elements;
+      if (type->element && type->element->kind == kind_char) {
         // Element-wise arithmetic can leave non-char elements in a string; each prints as its char.
-        for (const script_value& e : body_->elements) out += e.as_char();
+        for (const script_value& e : elements) out += e.as_char();
         return;
       }
       if (depth >= kMaxValueDepth) {
@@ -196,12 +269,13 @@ void script_value::append_string(std::u16string& out, int depth) const {
         return;
       }
       out += u'[';
-      for (size_t i = 0; i < body_->elements.size(); ++i) {
+      for (size_t i = 0; i < elements.size(); ++i) {
         if (i) out += u',';
-        body_->elements[i].append_string(out, depth + 1);
+        elements[i].append_string(out, depth + 1);
       }
       out += u']';
       return;
+    }
   }
   out += u"(INTERNAL-ERROR)";
 }
@@ -213,52 +287,91 @@ std::u16string script_value::as_string() const {
 }
 
 void script_value::make_unique() {
-  if (!body_) {
-    body_ = new_body(nullptr);
+  if (type_) {
+    // A held scalar moves into a body of its own, which the caller may then share on purpose.
+    value_body* b = new_body(type_);
+    b->payload.real = 0;
+    switch (type_->kind) {
+      case kind_char: b->payload.unit = u_.unit; break;
+      case kind_boolean: b->payload.boolean = u_.boolean; break;
+      default: b->payload.real = u_.real; break;
+    }
+    type_ = nullptr;
+    u_.body = b;
     return;
   }
-  if (body_->refcount == 1) return;
-  value_body* fresh = new_body(body_->type);
-  fresh->payload = body_->payload;
-  fresh->elements = body_->elements;
-  --body_->refcount;
-  body_ = fresh;
+  if (!u_.body) {
+    u_.body = new_body(nullptr);
+    return;
+  }
+  if (u_.body->refcount == 1) return;
+  value_body* fresh = new_body(u_.body->type);
+  fresh->payload = u_.body->payload;
+  fresh->elements = u_.body->elements;
+  --u_.body->refcount;
+  u_.body = fresh;
 }
 
 void script_value::set_real(const value_type* type, double real) {
+  if (is_scalar(type)) {
+    hold_real(type, real);
+    return;
+  }
   make_unique();
-  body_->type = type;
-  body_->payload.real = real;
+  u_.body->type = type;
+  u_.body->payload.real = real;
 }
 
 void script_value::set_boolean(const value_type* type, bool boolean) {
+  if (is_scalar(type)) {
+    hold_boolean(type, boolean);
+    return;
+  }
   make_unique();
-  body_->type = type;
-  body_->payload.boolean = boolean;
+  u_.body->type = type;
+  u_.body->payload.boolean = boolean;
 }
 
 void script_value::append_element(const value_type* type, const script_value& element) {
   make_unique();
-  body_->type = type;
-  body_->elements.push_back(element);
+  u_.body->type = type;
+  u_.body->elements.push_back(element);
 }
 
 void script_value::concatenate_in_place(const script_value& other) {
   make_unique();
-  if (body_->elements.empty()) body_->type = other.get_type();
-  if (!other.body_) return;
+  if (u_.body->elements.empty()) u_.body->type = other.get_type();
+  if (!other.body()) return;
   // Keep a copy of the handles first: other may share this body.
-  std::vector<script_value> add = other.body_->elements;
-  body_->elements.insert(body_->elements.end(), add.begin(), add.end());
+  std::vector<script_value> add = other.u_.body->elements;
+  u_.body->elements.insert(u_.body->elements.end(), add.begin(), add.end());
 }
 
 void script_value::overwrite(const script_value& source) {
-  if (!body_ || source.body_ == body_) return;
-  if (!source.body_) return;
-  std::vector<script_value> elements = source.body_->elements;  // source may be inside this body
-  body_->type = source.body_->type;
-  body_->payload = source.body_->payload;
-  body_->elements.swap(elements);
+  if (is_empty() || source.is_empty()) return;
+  if (type_) {
+    // No body to share: the contents change for this handle only.
+    *this = source;
+    return;
+  }
+  if (source.body() == u_.body) return;
+  value_body* b = u_.body;
+  if (source.type_) {
+    const script_value held = source;  // source may be an element of this body
+    std::vector<script_value>().swap(b->elements);
+    b->type = held.type_;
+    b->payload.real = 0;
+    switch (held.type_->kind) {
+      case kind_char: b->payload.unit = held.u_.unit; break;
+      case kind_boolean: b->payload.boolean = held.u_.boolean; break;
+      default: b->payload.real = held.u_.real; break;
+    }
+    return;
+  }
+  std::vector<script_value> elements = source.u_.body->elements;  // source may be inside this body
+  b->type = source.u_.body->type;
+  b->payload = source.u_.body->payload;
+  b->elements.swap(elements);
 }
 
 bool reaches(const script_value& from, const value_body* target) {

@@ -48,60 +48,70 @@ struct value_body {
     double real;
     char16_t unit;
     bool boolean;
+    value_body* next_free;  // while the body waits in the pool
   } payload;
 };
 
 // Nesting beyond this many levels is refused where a value has to be walked recursively.
 constexpr int kMaxValueDepth = 2000;
 
+// A real, char or boolean made by arithmetic, a constant or a builtin is held inside the handle
+// itself (it has no body, so nothing can share it and copy-on-write has nothing to do). Arrays, and
+// scalars that must be shared in place (an element fetched for assignment through `index!`), live in
+// a reference-counted body. Scripts cannot tell the two forms apart.
 class script_value {
  public:
-  script_value() noexcept : body_(nullptr) {}
+  script_value() noexcept : type_(nullptr) { u_.body = nullptr; }
   script_value(const value_type* type, double real);
   script_value(const value_type* type, char16_t unit);
   script_value(const value_type* type, bool boolean);
   script_value(const value_type* type, std::u16string_view text);
   // A literal must not fall through to the bool constructor by pointer conversion.
   script_value(const value_type* type, const char16_t* text) : script_value(type, std::u16string_view(text)) {}
-  script_value(const script_value& other) noexcept : body_(other.body_) {
-    if (body_) ++body_->refcount;
+  script_value(const script_value& other) noexcept : type_(other.type_), u_(other.u_) {
+    if (!type_ && u_.body) ++u_.body->refcount;
   }
-  script_value(script_value&& other) noexcept : body_(other.body_) { other.body_ = nullptr; }
+  script_value(script_value&& other) noexcept : type_(other.type_), u_(other.u_) {
+    other.type_ = nullptr;
+    other.u_.body = nullptr;
+  }
   script_value& operator=(const script_value& other) noexcept {
-    if (other.body_) ++other.body_->refcount;
-    value_body* old = body_;
-    body_ = other.body_;
-    if (old) release(old);
+    if (!other.type_ && other.u_.body) ++other.u_.body->refcount;
+    drop();
+    type_ = other.type_;
+    u_ = other.u_;
     return *this;
   }
   script_value& operator=(script_value&& other) noexcept {
     if (this != &other) {
-      value_body* old = body_;
-      body_ = other.body_;
-      other.body_ = nullptr;
-      if (old) release(old);
+      drop();
+      type_ = other.type_;
+      u_ = other.u_;
+      other.type_ = nullptr;
+      other.u_.body = nullptr;
     }
     return *this;
   }
-  ~script_value() {
-    if (body_) release(body_);
-  }
+  ~script_value() { drop(); }
 
-  bool is_empty() const { return body_ == nullptr; }
+  bool is_empty() const { return !type_ && !u_.body; }
   // Null for the empty value.
-  const value_type* get_type() const { return body_ ? body_->type : nullptr; }
-  size_t length() const { return body_ ? body_->elements.size() : 0; }
-  const script_value& element(size_t index) const { return body_->elements[index]; }
+  const value_type* get_type() const { return type_ ? type_ : u_.body ? u_.body->type : nullptr; }
+  size_t length() const { return !type_ && u_.body ? u_.body->elements.size() : 0; }
+  const script_value& element(size_t index) const { return u_.body->elements[index]; }
   // Writable element slot (index!): the caller has made this value unique first.
-  script_value& element_slot(size_t index) { return body_->elements[index]; }
-  const value_body* body() const { return body_; }
-  int32_t refcount() const { return body_ ? body_->refcount : 0; }
+  script_value& element_slot(size_t index) { return u_.body->elements[index]; }
+  // The shared body, or null for the empty value and for a scalar held in the handle.
+  const value_body* body() const { return type_ ? nullptr : u_.body; }
+  // A scalar held in the handle counts as its own sole owner.
+  int32_t refcount() const { return type_ ? 1 : u_.body ? u_.body->refcount : 0; }
 
   double as_real() const;
   bool as_boolean() const;
   char16_t as_char() const;
   std::u16string as_string() const;
 
+  // Afterwards the handle owns a body nobody else holds (a scalar held in the handle moves into one).
   void make_unique();
   void set_real(const value_type* type, double real);
   void set_boolean(const value_type* type, bool boolean);
@@ -109,25 +119,45 @@ class script_value {
   void concatenate_in_place(const script_value& other);
   void overwrite(const script_value& source);
 
-  // Fast paths for the machine: the payload of a body of kind real, and in-place update when
-  // nobody else holds the body.
-  double real_payload() const { return body_->payload.real; }
-  bool is_real() const { return body_ && body_->type->kind == kind_real; }
-  bool is_sole_owner() const { return body_ && body_->refcount == 1; }
-  void assign_real_in_place(const value_type* type, double real) {
-    body_->type = type;
-    body_->payload.real = real;
+  // Fast paths for the machine. The type of a scalar held in the handle (null otherwise) and its
+  // payload; writing a held scalar changes this handle only.
+  const value_type* held_type() const { return type_; }
+  double held_real() const { return u_.real; }
+  void hold_real(const value_type* type, double real) {
+    drop();
+    type_ = type;
+    u_.real = real;
   }
+  void hold_boolean(const value_type* type, bool boolean) {
+    drop();
+    type_ = type;
+    u_.body = nullptr;
+    u_.boolean = boolean;
+  }
+  void set_held_real(double real) { u_.real = real; }
+  // The body for in-place growth by the machine, when nobody but the given number of handles holds it.
+  value_body* mutable_body() { return type_ ? nullptr : u_.body; }
 
  private:
+  union payload_t {
+    double real;
+    char16_t unit;
+    bool boolean;
+    value_body* body;
+  };
+  void drop() {
+    if (!type_ && u_.body) release(u_.body);
+  }
   static value_body* new_body(const value_type* type);
   static void release(value_body* body) {
     if (--body->refcount == 0) free_body(body);
   }
   static void free_body(value_body* body);
   void append_string(std::u16string& out, int depth) const;
+  static bool is_scalar(const value_type* type) { return type && type->kind != kind_array; }
 
-  value_body* body_;
+  const value_type* type_;  // set: a scalar held in the handle; null: u_.body (null = empty value)
+  payload_t u_;
 };
 
 // True when some body reachable from `from` (itself included) is `target`.

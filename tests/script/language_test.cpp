@@ -106,6 +106,35 @@ const program_case kStatements[] = {
      "[[[2.000000]]]\n"},
     {"array type rule", "let a = [1]; a = \"ab\"; print(a); let b = \"\"; b = [1]; print(b);", "ab\n[1.000000]\n"},
     {"empty value reaching builtins", "function f { } print(length(f)); print(f + 1);", "0.000000\n1.000000\n"},
+    {"element assigned then used", "let a = [1, 2]; a[0] = 2; a[1] = a[0]; print(a[0] + a[1]); print(a);",
+     "4.000000\n[2.000000,2.000000]\n"},
+    {"a task reads its starter's result", "function f { result = 5; task t { yield; print(result); } t; }"
+     " @Main { let x = f; print(x); yield; }", "5.000000\n5.000000\n", nullptr, 0, "Main"},
+};
+
+// Growing a string or array with ~ or an array literal: whoever else holds the old value keeps it.
+const program_case kGrowth[] = {
+    {"another variable keeps the old array", "let a = [1]; let b = a; a = a ~ [2]; print(b); print(a);",
+     "[1.000000]\n[1.000000,2.000000]\n"},
+    {"the right side reads the old value", "let a = [1]; a = a ~ [length(a)]; print(a);",
+     "[1.000000,1.000000]\n"},
+    {"an array element keeps the old string", "let s = \"a\"; let k = [s]; s = s ~ \"b\"; print(k); print(s);",
+     "[a]\nab\n"},
+    {"self concatenation", "let x = [1, 2]; let y = x; y = y ~ y; print(x); print(y);",
+     "[1.000000,2.000000]\n[1.000000,2.000000,1.000000,2.000000]\n"},
+    {"into another variable", "let s = \"a\"; let t = s ~ \"b\"; s = s ~ \"c\"; print(t); print(s);", "ab\nac\n"},
+    {"a task holding the old string", "let s = \"a\"; task t { let before = s; yield; print(before); }"
+     " @Main { t; s = s ~ \"b\"; yield; print(s); }", "a\nab\n", nullptr, 0, "Main"},
+    {"loop growth", "let s = \"\"; let a = []; loop(3) { s = s ~ \"x\"; a = a ~ [length(s)]; } print(s); print(a);",
+     "xxx\n[1.000000,2.000000,3.000000]\n"},
+    {"array literal built from parts", "let p = [1]; let q = [p, p, [2]]; print(q); print(p);",
+     "[[1.000000],[1.000000],[2.000000]]\n[1.000000]\n"},
+    {"overridden concatenate in an event", "@Main { function concatenate(a, b) { return \"zz\"; } let s = \"a\";"
+     " s = s ~ \"b\"; print(s); }", "zz\n", nullptr, 0, "Main"},
+    {"empty left side takes the right side's type", "let a = \"\";\na = a ~ erase([1], 0);", "",
+     "代入によって型が変えられようとしました", 2},
+    {"type errors of growth are still reported", "let s = \"ab\";\ns = s ~ [1];", "", "型が一致しません", 2},
+    {"appending a different element type", "let a = [1];\na = append(a, \"x\");", "", "型が一致しません", 2},
 };
 
 const program_case kBuiltins[] = {
@@ -212,6 +241,9 @@ TEST(ScriptLanguage, Operators) {
 }
 TEST(ScriptLanguage, Statements) {
   for (const auto& c : kStatements) check(c);
+}
+TEST(ScriptLanguage, Growth) {
+  for (const auto& c : kGrowth) check(c);
 }
 TEST(ScriptLanguage, Builtins) {
   for (const auto& c : kBuiltins) check(c);

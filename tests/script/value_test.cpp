@@ -42,8 +42,6 @@ TEST(ScriptValue, CopyOnWriteAndOverwrite) {
   EXPECT_EQ(a.refcount(), 2);
   a.make_unique();
   EXPECT_NE(a.body(), b.body());
-  EXPECT_EQ(&a.element(0), &a.element(0));
-  EXPECT_EQ(a.element(0).body(), b.element(0).body());  // one level deep: elements still shared
   a.element_slot(0).make_unique();
   a.element_slot(0).overwrite(script_value(t.char_type(), u'x'));
   EXPECT_EQ(a.as_string(), u"xb");
@@ -51,6 +49,34 @@ TEST(ScriptValue, CopyOnWriteAndOverwrite) {
   script_value shared = b;
   b.overwrite(script_value(t.string_type(), u"zz"));
   EXPECT_EQ(shared.as_string(), u"zz");  // overwrite changes the body every handle sees
+
+  // Copies are one level deep: element bodies stay shared until an element is unshared itself.
+  script_value outer(t.array_type_of(t.string_type()), std::u16string_view());
+  outer.append_element(outer.get_type(), script_value(t.string_type(), u"ab"));
+  script_value copy = outer;
+  copy.make_unique();
+  EXPECT_NE(copy.body(), outer.body());
+  EXPECT_EQ(copy.element(0).body(), outer.element(0).body());
+  copy.element_slot(0).make_unique();
+  copy.element_slot(0).overwrite(script_value(t.string_type(), u"q"));
+  EXPECT_EQ(copy.as_string(), u"[q]");
+  EXPECT_EQ(outer.as_string(), u"[ab]");
+
+  // A scalar held in its handle moves into a body of its own when made unique, so an element
+  // fetched for assignment can be written through a second handle.
+  script_value nums(t.array_type_of(t.real_type()), std::u16string_view());
+  nums.append_element(nums.get_type(), script_value(t.real_type(), 1.0));
+  EXPECT_EQ(nums.element(0).body(), nullptr);
+  nums.element_slot(0).make_unique();
+  script_value through = nums.element(0);
+  ASSERT_NE(through.body(), nullptr);
+  EXPECT_EQ(through.refcount(), 2);
+  through.overwrite(script_value(t.real_type(), 7.0));
+  EXPECT_EQ(nums.as_string(), u"[7.000000]");
+  script_value held(t.real_type(), 2.0);
+  held.set_boolean(t.boolean_type(), true);
+  EXPECT_EQ(held.get_type(), t.boolean_type());
+  EXPECT_EQ(held.length(), 0u);
 }
 
 TEST(ScriptValue, RegistryAndByteConversions) {
