@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/assets/asset_files.h"
 
@@ -67,6 +70,39 @@ INSTANTIATE_TEST_SUITE_P(BuiltInSounds, SystemSound, ::testing::ValuesIn(kSounds
                            std::string n = i.param.name;
                            return n.substr(0, n.size() - 4);
                          });
+
+// Loudness as heard: the RMS of the loudest 50 ms, in dBFS.
+double MomentaryDb(const Wave& w) {
+  const size_t window = w.rate / 20, step = window / 4;
+  double best = 1;
+  for (size_t start = 0; start + window <= w.samples.size(); start += step) {
+    double sum = 0;
+    for (size_t i = start; i < start + window; ++i) sum += double(w.samples[i]) * w.samples[i];
+    best = std::max(best, std::sqrt(sum / window));
+  }
+  return 20 * std::log10(best / 32768.0);
+}
+
+TEST(SystemSoundLoudness, BalancedWithTheFrequentOnesWellBelow) {
+  // Re-triggered every few frames and overlapping: player shot, graze, score, enemy death,
+  // explosion, bomb sphere.
+  const std::set<std::string> frequent = {"sePlayerShot01.wav", "seGraze.wav", "seScore.wav",
+                                          "seEnemyExplode01.wav", "seExplode01.wav", "seBomb_SeranA.wav"};
+  std::vector<double> others;
+  std::vector<std::pair<std::string, double>> quiet;
+  for (const SoundSpec& s : kSounds) {
+    Wave w;
+    ASSERT_EQ(ParseWave(ReadBytes(StagingDir() / s.name), &w), "") << s.name;
+    const double db = MomentaryDb(w);
+    if (frequent.count(s.name)) quiet.emplace_back(s.name, db);
+    else others.push_back(db);
+  }
+  ASSERT_EQ(quiet.size(), frequent.size());
+  std::sort(others.begin(), others.end());
+  EXPECT_LE(others.back() - others.front(), 7.0) << "the event sounds differ too much in loudness";
+  const double median = others[others.size() / 2];
+  for (const auto& [name, db] : quiet) EXPECT_LE(db, median - 6.0) << name;
+}
 
 TEST(DefaultMusic, StaticLoopThatJoinsCleanly) {
   std::vector<uint8_t> bytes = ReadBytes(StagingDir() / "bgm.wav");

@@ -44,7 +44,7 @@ void make_system_sounds(AssetSink& out) {
          y.add_noise(s, 0, 1.3, 6000, 200, 0.7, 0.01, 3.5);
          y.add_sweep(s, 0, 0.6, 120, 50, 0.6, 6);
        }},
-      {"seBomb_TovelaA.wav", 1.0, -4,
+      {"seBomb_TovelaA.wav", 1.0, -9,  // a held tone: as loud as the others at a lower peak
        [](Synth& y, Signal& s) {
          y.add_sweep(s, 0, 1.0, 180, 900, 0.6, 1.5, 1.0);
          y.add_noise(s, 0, 1.0, 4000, 600, 0.5, 0.4, 1.5);
@@ -65,7 +65,7 @@ void make_system_sounds(AssetSink& out) {
          y.add_noise(s, 0, 0.3, 2500, 80, 1.0, 0.002, 13);
          y.add_sweep(s, 0, 0.2, 170, 55, 0.7, 18);
        }},
-      {"seExplode01.wav", 0.36, -10,
+      {"seExplode01.wav", 0.36, -12,
        [](Synth& y, Signal& s) {
          y.add_noise(s, 0, 0.36, 1500, 40, 1.0, 0.001, 9);
          y.add_sweep(s, 0, 0.3, 110, 40, 0.8, 10);
