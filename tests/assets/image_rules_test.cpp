@@ -73,7 +73,8 @@ std::vector<R> DigitRects() {
 
 const std::vector<ImageSpec>& Specs() {
   static const std::vector<ImageSpec> specs = {
-      {"Shot.png", 512, 256, kSheet | kGutters | kAdditive | kPremultiplied, ShotRects(), {}},
+      // The delay flash and laser origin glow take the delay colour from the vertex colour.
+      {"Shot.png", 512, 256, kSheet | kGutters | kAdditive | kPremultiplied, ShotRects(), {{3, 224, 32, 253}}},
       {"Item.png", 128, 64, kSheet | kGutters,
        {{1, 1, 16, 16}, {20, 1, 35, 16}, {1, 20, 16, 35}, {20, 20, 35, 35}, {112, 1, 126, 11}}, {{112, 1, 126, 11}}},
       {"Font.png", 512, 32, kSheet | kGutters | kBinaryAlpha, DigitRects(), {}},
