@@ -78,7 +78,62 @@ void script_engine::resolve_targets() {
         default: break;
       }
     }
+    for (uint32_t i = 0; i < n; ++i) code[i].fused = group_at(code, i);
+    block->length = n;
   }
+}
+
+namespace {
+
+bool is_test(opcode o) { return o >= op_test_eq && o <= op_test_ne; }
+
+// A call of one of the language's own two-operand operator rows.
+bool is_operator(const instruction& c) {
+  if (c.code != op_call_value || c.b != 2 || !c.block) return false;
+  switch (c.block->fast) {
+    case fast_add:
+    case fast_subtract:
+    case fast_multiply:
+    case fast_divide:
+    case fast_remainder:
+    case fast_compare: return true;
+    default: return false;
+  }
+}
+
+bool is_row(const instruction& c, fast_operation op, int32_t argc) {
+  return c.code == op_call_value && c.b == argc && c.block && c.block->fast == op;
+}
+
+}  // namespace
+
+fused_group script_engine::group_at(const std::vector<instruction>& code, uint32_t i) {
+  const size_t left = code.size() - i;
+  auto op = [&](uint32_t k) { return code[i + k].code; };
+  if (left >= 7 && op(0) == op_dup && op(1) == op_push_const && is_row(code[i + 2], fast_compare, 2) &&
+      op(3) == op_test_eq && op(4) == op_dup && op(5) == op_branch_if && op(6) == op_pop)
+    return fused_case_test;
+  if (left >= 3 && op(0) == op_push_const && op(1) == op_branch_end && op(2) == op_branch_unless)
+    return fused_const_unless;
+  if (left >= 3 && op(0) == op_push_var && op(1) == op_push_const && is_operator(code[i + 2]))
+    return fused_var_const_op;
+  if (left >= 3 && op(0) == op_push_var && op(1) == op_push_var && is_operator(code[i + 2]))
+    return fused_var_var_op;
+  if (left >= 3 && is_row(code[i], fast_compare, 2) && is_test(op(1)) && op(2) == op_branch_unless)
+    return fused_compare_branch;
+  if (left >= 2 && is_test(op(0)) && op(1) == op_branch_unless) return fused_test_branch;
+  if (left >= 3 && op(0) == op_dup2 && is_row(code[i + 1], fast_compare, 2) &&
+      (op(2) == op_loop_ascent || op(2) == op_loop_descent))
+    return fused_loop_check;
+  if (left >= 3 && op(0) == op_push_var &&
+      (is_row(code[i + 1], fast_successor, 1) || is_row(code[i + 1], fast_predecessor, 1)) &&
+      op(2) == op_store && code[i + 2].a == code[i].a && code[i + 2].b == code[i].b)
+    return fused_step_var;
+  if (left >= 2 && is_operator(code[i]) && op(1) == op_store) return fused_op_store;
+  if (left >= 2 && (is_row(code[i], fast_successor, 1) || is_row(code[i], fast_predecessor, 1)) &&
+      op(1) == op_jump_back)
+    return fused_step_jump;
+  return fused_none;
 }
 
 }  // namespace script

@@ -39,6 +39,23 @@ enum fast_operation : int32_t {
   fast_successor, fast_predecessor, fast_negative, fast_not, fast_index, fast_append, fast_concatenate
 };
 
+// Groups of consecutive instructions the machine may run in one go when their operands are
+// plain reals (or, for the others, always); otherwise it runs the group's first instruction
+// alone, so the result, the errors and their lines are exactly those of the single steps.
+enum fused_group : int32_t {
+  fused_none = 0,
+  fused_case_test,      // DUP, PUSH_CONST, CALL_VALUE compare, TEST_EQ, DUP, BRANCH_IF, POP
+  fused_const_unless,   // PUSH_CONST, BRANCH_END, BRANCH_UNLESS
+  fused_var_const_op,   // PUSH_VAR, PUSH_CONST, CALL_VALUE <operator> 2
+  fused_var_var_op,     // PUSH_VAR, PUSH_VAR, CALL_VALUE <operator> 2
+  fused_compare_branch, // CALL_VALUE compare, TEST_xx, BRANCH_UNLESS
+  fused_test_branch,    // TEST_xx, BRANCH_UNLESS
+  fused_loop_check,     // DUP2, CALL_VALUE compare, LOOP_ASCENT / LOOP_DESCENT
+  fused_step_var,       // PUSH_VAR x, CALL_VALUE successor / predecessor, STORE x
+  fused_op_store,       // CALL_VALUE <operator> 2, STORE
+  fused_step_jump,      // CALL_VALUE successor / predecessor, JUMP_BACK (the ascent and descent step)
+};
+
 struct code_block;
 
 struct instruction {
@@ -50,6 +67,7 @@ struct instruction {
   int32_t b = 0;           // variable index, or argument count
   // Where a branch skip or a loop exit lands, resolved once when the engine is built.
   uint32_t target = 0;
+  fused_group fused = fused_none;
 };
 
 enum block_kind : int32_t { block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4 };
@@ -60,6 +78,7 @@ struct code_block {
   std::string name;
   native_function native = nullptr;
   std::vector<instruction> code;
+  uint32_t length = 0;  // code.size(), kept at hand for the machine
   int32_t kind;
   fast_operation fast = fast_none;
   int32_t slots = 0;  // variables its frames need (parameters, result and hoisted declarations)
@@ -87,6 +106,7 @@ class script_engine {
 
  private:
   void resolve_targets();
+  static fused_group group_at(const std::vector<instruction>& code, uint32_t i);
 
   bool error_ = false;
   std::string error_message_;

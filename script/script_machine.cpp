@@ -15,9 +15,36 @@ inline double remainder_of(double x, double y) {
   constexpr double kExact = 9007199254740992.0;  // 2^53
   if (x >= 0 && x < kExact && !std::signbit(x) && y != 0 && y > -kExact && y < kExact) {
     const int64_t xi = static_cast<int64_t>(x), yi = static_cast<int64_t>(y);
-    if (static_cast<double>(xi) == x && static_cast<double>(yi) == y) return static_cast<double>(xi % yi);
+    if (static_cast<double>(xi) == x && static_cast<double>(yi) == y) {
+      if (xi <= 0xFFFFFFFF && yi > 0 && yi <= 0xFFFFFFFF)
+        return static_cast<double>(static_cast<uint32_t>(xi) % static_cast<uint32_t>(yi));
+      return static_cast<double>(xi % yi);
+    }
   }
   return std::fmod(x, y);
+}
+
+// The language's operator rows on two reals.
+inline double real_operation(fast_operation op, double x, double y) {
+  switch (op) {
+    case fast_add: return x + y;
+    case fast_subtract: return x - y;
+    case fast_multiply: return x * y;
+    case fast_divide: return x / y;
+    case fast_remainder: return remainder_of(x, y);
+    default: return x < y ? -1 : x == y ? 0 : 1;  // compare
+  }
+}
+
+inline bool test_of(opcode test, double x) {
+  switch (test) {
+    case op_test_eq: return x == 0;
+    case op_test_gt: return x > 0;
+    case op_test_ge: return x >= 0;
+    case op_test_lt: return x < 0;
+    case op_test_le: return x <= 0;
+    default: return x != 0;
+  }
 }
 
 }  // namespace
@@ -32,7 +59,7 @@ script_machine::~script_machine() {
   }
 }
 
-call_frame* script_machine::new_frame(call_frame* parent, const code_block* block) {
+inline call_frame* script_machine::new_frame(call_frame* parent, const code_block* block) {
   call_frame* f;
   if (!free_frames_.empty()) {
     f = free_frames_.back();
@@ -50,7 +77,7 @@ call_frame* script_machine::new_frame(call_frame* parent, const code_block* bloc
   return f;
 }
 
-void script_machine::release_frame(call_frame* frame) {
+inline void script_machine::release_frame(call_frame* frame) {
   while (frame && --frame->refcount == 0) {
     call_frame* parent = frame->parent;
     frame->variables.clear();
@@ -141,7 +168,7 @@ void script_machine::run_steps() {
   auto load = [&] {
     f = threads_[current_thread_];
     code = f->block->code.data();
-    count = static_cast<uint32_t>(f->block->code.size());
+    count = f->block->length;
   };
   load();
   while (!finished_) {
@@ -170,9 +197,116 @@ void script_machine::run_steps() {
       load();
       continue;
     }
-    const instruction& c = code[f->index++];
-    current_line_ = c.line;
+    const uint32_t at = f->index++;
+    const instruction& c = code[at];
     std::vector<script_value>& st = f->stack;
+    if (c.fused != fused_none && (!kLimited || budget >= 8)) {
+      // A slot the group reads or writes: null when the plain steps would do something else.
+      auto slot_of = [&](const instruction& v) -> script_value* {
+        call_frame* t = f;
+        while (t && t->block->level != v.a) t = t->parent;
+        if (!t || v.b < 0 || static_cast<size_t>(v.b) >= t->variables.size()) return nullptr;
+        return &t->variables[v.b];
+      };
+      // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
+      auto done = [&](uint32_t last, uint32_t steps, uint32_t next) {
+        current_line_ = code[last].line;
+        f->index = next;
+        if constexpr (kLimited) budget -= steps - 1;
+      };
+      switch (c.fused) {
+        case fused_case_test: {
+          const script_value& top = st.back();
+          const script_value& v = code[at + 1].value;
+          if (top.held_type() != real_type || v.held_type() != real_type) break;
+          if (top.held_real() == v.held_real()) {
+            st.push_back(script_value::held(boolean_type, true));
+            done(at + 5, 6, code[at + 5].target);
+          } else {
+            done(at + 6, 7, at + 7);
+          }
+          continue;
+        }
+        case fused_const_unless:
+          if (code[at].value.as_boolean()) done(at + 2, 3, at + 3);
+          else done(at + 2, 3, code[at + 2].target);
+          continue;
+        case fused_var_const_op:
+        case fused_var_var_op: {
+          const script_value* x = slot_of(c);
+          if (!x || x->held_type() != real_type) break;
+          const script_value* y;
+          if (c.fused == fused_var_const_op) {
+            y = &code[at + 1].value;
+          } else {
+            y = slot_of(code[at + 1]);
+            if (!y) break;
+          }
+          if (y->held_type() != real_type) break;
+          const double z = real_operation(code[at + 2].block->fast, x->held_real(), y->held_real());
+          st.push_back(script_value::held(real_type, z));
+          done(at + 2, 3, at + 3);
+          continue;
+        }
+        case fused_compare_branch: {
+          const size_t size = st.size();
+          const script_value& x = st[size - 2];
+          const script_value& y = st[size - 1];
+          if (x.held_type() != real_type || y.held_type() != real_type) break;
+          const double r = real_operation(fast_compare, x.held_real(), y.held_real());
+          const bool pass = test_of(code[at + 1].code, r);
+          st.resize(size - 2);
+          done(at + 2, 3, pass ? at + 3 : code[at + 2].target);
+          continue;
+        }
+        case fused_test_branch: {
+          const script_value& x = st.back();
+          if (x.held_type() != real_type) break;
+          const bool pass = test_of(c.code, x.held_real());
+          st.pop_back();
+          done(at + 1, 2, pass ? at + 2 : code[at + 1].target);
+          continue;
+        }
+        case fused_loop_check: {
+          const size_t size = st.size();
+          const script_value& x = st[size - 2];
+          const script_value& y = st[size - 1];
+          if (x.held_type() != real_type || y.held_type() != real_type) break;
+          const double r = real_operation(fast_compare, x.held_real(), y.held_real());
+          const bool leave = code[at + 2].code == op_loop_ascent ? r <= 0 : r >= 0;
+          done(at + 2, 3, leave ? code[at + 2].target : at + 3);
+          continue;
+        }
+        case fused_step_var: {
+          script_value* x = slot_of(c);
+          if (!x || x->held_type() != real_type) break;
+          x->set_held_real(x->held_real() + (code[at + 1].block->fast == fast_successor ? 1 : -1));
+          done(at + 2, 3, at + 3);
+          continue;
+        }
+        case fused_step_jump: {
+          script_value& x = st.back();
+          if (x.held_type() != real_type) break;
+          x.set_held_real(x.held_real() + (c.block->fast == fast_successor ? 1 : -1));
+          done(at + 1, 2, static_cast<uint32_t>(code[at + 1].a));
+          continue;
+        }
+        case fused_op_store: {
+          const size_t size = st.size();
+          const script_value& x = st[size - 2];
+          const script_value& y = st[size - 1];
+          if (x.held_type() != real_type || y.held_type() != real_type) break;
+          script_value* slot = slot_of(code[at + 1]);
+          if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) break;
+          slot->hold_real(real_type, real_operation(c.block->fast, x.held_real(), y.held_real()));
+          st.resize(size - 2);
+          done(at + 1, 2, at + 2);
+          continue;
+        }
+        default: break;
+      }
+    }
+    current_line_ = c.line;
     switch (c.code) {
       case op_store: {
         call_frame* t = f;
@@ -220,7 +354,7 @@ void script_machine::run_steps() {
       }
       case op_break_loop: {
         for (call_frame* g = f; g; g = g->parent) {
-          g->index = static_cast<uint32_t>(g->block->code.size());
+          g->index = g->block->length;
           if (g->block->kind == block_loop) {
             if (call_frame* p = g->parent) p->index = p->block->loop_exit[p->index];
             break;
@@ -232,7 +366,7 @@ void script_machine::run_steps() {
       }
       case op_return: {
         for (call_frame* g = f; g; g = g->parent) {
-          g->index = static_cast<uint32_t>(g->block->code.size());
+          g->index = g->block->length;
           if (g->block->kind == block_loop && g->parent) g->parent->stack.clear();
           const int32_t k = g->block->kind;
           if (k == block_sub || k == block_function || k == block_task) break;
@@ -291,7 +425,8 @@ void script_machine::run_steps() {
       case op_branch_end: break;
       case op_branch_if:
       case op_branch_unless: {
-        bool cond = st.back().as_boolean();
+        const script_value& top = st.back();
+        bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
         if (c.code == op_branch_unless) cond = !cond;
         st.pop_back();
         if (cond) f->index = c.target;
@@ -346,7 +481,8 @@ void script_machine::run_steps() {
         break;
       }
       case op_loop_while: {
-        const bool cond = st.back().as_boolean();
+        const script_value& top = st.back();
+        const bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
         st.pop_back();
         if (!cond) f->index = c.target;
         break;

@@ -123,6 +123,7 @@ class script_value {
   // payload; writing a held scalar changes this handle only.
   const value_type* held_type() const { return type_; }
   double held_real() const { return u_.real; }
+  bool held_boolean() const { return u_.boolean; }
   void hold_real(const value_type* type, double real) {
     drop();
     type_ = type;
@@ -135,6 +136,19 @@ class script_value {
     u_.boolean = boolean;
   }
   void set_held_real(double real) { u_.real = real; }
+  // A scalar held in the handle; the type must be real, char or boolean.
+  static script_value held(const value_type* type, double real) {
+    script_value v;
+    v.type_ = type;
+    v.u_.real = real;
+    return v;
+  }
+  static script_value held(const value_type* type, bool boolean) {
+    script_value v;
+    v.type_ = type;
+    v.u_.boolean = boolean;
+    return v;
+  }
   // The body for in-place growth by the machine, when nobody but the given number of handles holds it.
   value_body* mutable_body() { return type_ ? nullptr : u_.body; }
 

@@ -1,5 +1,6 @@
 // The second-generation machine against Lua 5.4 on equivalent programs, with the same native stubs on
-// both sides. Besides Google Benchmark's own table it prints, at exit, one line per program:
+// both sides. Besides Google Benchmark's own table it prints, at exit, one line per program (the
+// fastest run of each side, so run it with --benchmark_repetitions=N on a busy machine):
 //   <program> ours_ns=<n> lua_ns=<n> ratio=<ours/lua>
 #include <benchmark/benchmark.h>
 
@@ -56,8 +57,10 @@ void timed(benchmark::State& state, const std::string& program, bool ours, F&& b
     ++n;
   }
   double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
+  // The fastest run of each side is kept: on a shared machine the slower runs measure the neighbours.
   auto& row = table().rows[program];
-  (ours ? row.first : row.second) = ns;
+  double& kept = ours ? row.first : row.second;
+  if (kept == 0 || ns < kept) kept = ns;
 }
 
 // ---- our side -----------------------------------------------------------------------------------

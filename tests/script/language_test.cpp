@@ -137,6 +137,35 @@ const program_case kGrowth[] = {
     {"appending a different element type", "let a = [1];\na = append(a, \"x\");", "", "型が一致しません", 2},
 };
 
+// Comparisons, branches, loop steps and arithmetic on values other than plain reals, and on the
+// reals whose comparisons are odd: the same results, errors and lines whatever the operands.
+const program_case kOperandKinds[] = {
+    {"alternative on strings", "alternative(\"b\") case(\"a\") { print(1); } case(\"c\", \"b\") { print(2); }",
+     "2.000000\n"},
+    {"alternative on chars and booleans", "alternative('x') case('x') { print(1); } alternative(true) case(false) { }"
+     " others { print(2); }", "1.000000\n2.000000\n"},
+    {"alternative with a mismatched case", "alternative(1)\ncase(\"a\") { }", "", "型が違う値同士を比較しようとしました", 2},
+    {"comparison with a string", "let x = 1;\nif (x <\n\"s\") { }", "", "型が違う値同士を比較しようとしました", 3},
+    {"char comparison", "if ('a' < 'b') { print(1); } if (\"ab\" >= \"b\") { print(2); }", "1.000000\n"},
+    {"NaN compares as greater", "let n = 0 / 0; if (n == n) { print(1); } else { print(2); } if (n > 0) { print(3); }"
+     " alternative(n) case(n) { print(4); } others { print(5); } while (n < 0) { print(6); }",
+     "2.000000\n3.000000\n5.000000\n"},
+    {"negative zero equals zero", "if (-0 == 0) { print(1); } alternative(-0) case(0) { print(2); }",
+     "1.000000\n2.000000\n"},
+    {"unassigned operand", "let x;\nlet y = x + 1;", "", "一回も代入していない変数を使おうとしました", 2},
+    {"unassigned right operand", "let x = 1; let y;\nlet z = x * y;", "", "一回も代入していない変数を使おうとしました", 2},
+    {"arithmetic stored into a string", "let s = \"a\";\ns = 1 + 2;", "", "代入によって型が変えられようとしました", 2},
+    {"arithmetic on chars and booleans", "let c = 'a'; let d = c + 1; print(d); let b = true; print(b * 3);"
+     " print(c - 'a');", "98.000000\n3.000000\n0.000000\n"},
+    {"steps of booleans", "let b = false; b++; print(b); b--; print(b);", "true\nfalse\n"},
+    {"ascent over chars", "ascent(c in 'a'..'d') { print(c); } descent(c in 'a'..'c') { print(c); }",
+     "a\nb\nc\nb\na\n"},
+    {"ascent over strings fails", "ascent(s in \"a\"..1) { }", "", "型が違う値同士を比較しようとしました", 1},
+    {"while on a string condition", "let s = \"ab\"; while (s) { print(s); s = s[1..length(s)]; }", "ab\nb\n"},
+    {"loop count from a string", "loop(\"2\") { print(1); }", "1.000000\n1.000000\n"},
+    {"logic of comparisons", "print(1 < 2 && 3 > 2); print(1 > 2 || 0);", "true\n0.000000\n"},
+};
+
 const program_case kBuiltins[] = {
     {"rounding", "print(round(2.5)); print(round(-2.5)); print(trunc(-2.7)); print(truncate(2.7)); print(ceil(1.2)); print(floor(-1.2));",
      "3.000000\n-2.000000\n-2.000000\n2.000000\n2.000000\n-2.000000\n"},
@@ -244,6 +273,9 @@ TEST(ScriptLanguage, Statements) {
 }
 TEST(ScriptLanguage, Growth) {
   for (const auto& c : kGrowth) check(c);
+}
+TEST(ScriptLanguage, OperandKinds) {
+  for (const auto& c : kOperandKinds) check(c);
 }
 TEST(ScriptLanguage, Builtins) {
   for (const auto& c : kBuiltins) check(c);
