@@ -31,20 +31,26 @@ void SetUV(ScreenVertex (&v)[4], const CTexture& texture, int32_t left, int32_t 
 
 void Transform(ScreenVertex (&v)[4], float left, float top, float right, float bottom, float x, float y, float z,
                float sx, float sy, float yaw, float pitch, float roll) {
-  D3DXMATRIX s, r, t, m;
-  D3DXMatrixScaling(&s, sx, sy, 0.0f);
+  // scaling (sx, sy, 0) x rotation x translation, written out: the first two rows are the rotation's
+  // scaled, the third is zero and the last the translation, so a corner (cx, cy, 0, 1) lands on
+  // cx row 0 + cy row 1 + translation with w = 1. These are the full products' values (zeros aside)
+  // at a fraction of the cost, which matters for batches of tens of thousands of sprites.
+  D3DXMATRIX r;
   D3DXMatrixRotationYawPitchRoll(&r, yaw * kDegreeToRadian, pitch * kDegreeToRadian, roll * kDegreeToRadian);
-  D3DXMatrixTranslation(&t, x, y, z);
-  D3DXMatrixMultiply(&m, &s, &r);
-  D3DXMatrixMultiply(&m, &m, &t);
-  const D3DXVECTOR3 corners[4] = {{left, top, 0}, {right, top, 0}, {left, bottom, 0}, {right, bottom, 0}};
+  float row0[3], row1[3];
+  for (int j = 0; j < 3; ++j) {
+    row0[j] = sx * r.m[0][j];
+    row1[j] = sy * r.m[1][j];
+  }
+  const float t[3] = {x, y, z};
+  const float xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
   for (int i = 0; i < 4; ++i) {
-    D3DXVECTOR4 p;
-    D3DXVec3Transform(&p, &corners[i], &m);
-    v[i].x = p.x;
-    v[i].y = p.y;
-    v[i].z = p.z;
-    v[i].rhw = p.w;
+    float p[3];
+    for (int j = 0; j < 3; ++j) p[j] = xs[i] * row0[j] + ys[i] * row1[j] + t[j];
+    v[i].x = p[0];
+    v[i].y = p[1];
+    v[i].z = p[2];
+    v[i].rhw = 1.0f;
   }
 }
 

@@ -41,14 +41,35 @@ D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z) {
   return out;
 }
 
+namespace {
+// Most quads turn about one axis at most; a zero angle skips the library calls with the very values
+// they return (cos 0 = 1, sin of a signed zero is that zero).
+void CosSin(float angle, float* c, float* s) {
+  if (angle == 0.0f) {
+    *c = 1.0f;
+    *s = angle;
+    return;
+  }
+  *c = std::cos(angle);
+  *s = std::sin(angle);
+}
+}  // namespace
+
 D3DXMATRIX* D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* out, float yaw, float pitch, float roll) {
-  const float cr = std::cos(roll), sr = std::sin(roll);
-  const float cp = std::cos(pitch), sp = std::sin(pitch);
-  const float cy = std::cos(yaw), sy = std::sin(yaw);
+  float cr, sr, cp, sp, cy, sy;
+  CosSin(roll, &cr, &sr);
+  CosSin(pitch, &cp, &sp);
+  CosSin(yaw, &cy, &sy);
   D3DXMATRIX rz, rx, ry;
   D3DXMatrixIdentity(&rz);
   rz.m[0][0] = cr; rz.m[0][1] = sr;
   rz.m[1][0] = -sr; rz.m[1][1] = cr;
+  if (pitch == 0.0f && yaw == 0.0f) {
+    // Both other factors are the identity: the product is the roll itself (zeros aside, whose sign
+    // the full product could flip).
+    *out = rz;
+    return out;
+  }
   D3DXMatrixIdentity(&rx);
   rx.m[1][1] = cp; rx.m[1][2] = sp;
   rx.m[2][1] = -sp; rx.m[2][2] = cp;

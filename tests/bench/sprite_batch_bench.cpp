@@ -2,6 +2,7 @@
 // apart from the rasteriser's. Counters give quads per millisecond of CPU time.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,19 @@ Scene& GetScene() {
   return scene;
 }
 
+// CPU time of this thread in milliseconds (llvmpipe's rasteriser threads are not counted).
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Quads per millisecond of this thread's CPU, as a plain number.
+void ReportQuadsPerCpuMs(benchmark::State& state, double cpuMs) {
+  const double quads = double(state.range(0)) * double(state.iterations());
+  state.counters["quads_per_cpu_ms"] = cpuMs > 0 ? quads / cpuMs : 0.0;
+}
+
 void Fill(CSpriteList& batch, int64_t quads) {
   for (int64_t i = 0; i < quads; ++i) {
     const float x = float(i % 384) + 32, y = float((i * 7) % 448) + 16;
@@ -51,17 +65,19 @@ void BM_FillBatch(benchmark::State& state) {
   CSpriteList batch(scene.graphics.get());
   batch.SetTexture("img\\Shot.png");
   std::vector<uint32_t> pixel;
+  double cpuMs = 0;
   for (auto _ : state) {
+    const double start = ThreadCpuMs();
     Fill(batch, state.range(0));
     benchmark::DoNotOptimize(batch.GetVertices().data());
+    cpuMs += ThreadCpuMs() - start;
     // Emptying the batch draws it; llvmpipe shades vertices on this thread, so keep that out.
     state.PauseTiming();
     batch.Draw();
     scene.graphics->GetDevice()->ReadPixels(nullptr, 0, 0, 1, 1, &pixel);
     state.ResumeTiming();
   }
-  state.counters["quads/ms"] =
-      benchmark::Counter(double(state.range(0)) * double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
+  ReportQuadsPerCpuMs(state, cpuMs);
 }
 
 // Fill and submission, then the rasteriser finishing the frame (read back one pixel to wait for it).
@@ -73,13 +89,15 @@ void BM_FillDrawFinish(benchmark::State& state) {
   batch.SetTexture("img\\Shot.png");
   scene.graphics->SetBlendMode(1);
   std::vector<uint32_t> pixel;
+  double cpuMs = 0;
   for (auto _ : state) {
+    const double start = ThreadCpuMs();
     Fill(batch, state.range(0));
     batch.Draw();
     scene.graphics->GetDevice()->ReadPixels(nullptr, 0, 0, 1, 1, &pixel);
+    cpuMs += ThreadCpuMs() - start;
   }
-  state.counters["quads/ms"] =
-      benchmark::Counter(double(state.range(0)) * double(state.iterations()) / 1000.0, benchmark::Counter::kIsRate);
+  ReportQuadsPerCpuMs(state, cpuMs);
 }
 
 BENCHMARK(BM_FillBatch)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
