@@ -50,6 +50,10 @@ void DecodeOgg(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+// libvorbisfile 1.3.7 loses the serial-number list it collected when ov_open_callbacks refuses a
+// stream with a bad header (it clears the decoder itself, so the caller cannot free it).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Mp3SourceFormat format;
   size_t start = 0, length = 0;
