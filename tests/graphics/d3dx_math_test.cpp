@@ -38,6 +38,24 @@ TEST(D3dxMath, YawPitchRollAppliesRollThenPitchThenYaw) {
   EXPECT_NEAR(p.z, 1, 1e-6);
 }
 
+TEST(D3dxMath, RollAloneIsTheFullProductWithTwoIdentities) {
+  for (float degrees : {0.0f, 1.0f, 33.3f, 90.0f, -135.5f, 359.0f}) {
+    SCOPED_TRACE(degrees);
+    const float roll = degrees * kDegreeToRadian;
+    D3DXMATRIX rz, identity, product, m;
+    D3DXMatrixIdentity(&rz);
+    rz.m[0][0] = std::cos(roll);
+    rz.m[0][1] = std::sin(roll);
+    rz.m[1][0] = -std::sin(roll);
+    rz.m[1][1] = std::cos(roll);
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixMultiply(&product, &rz, &identity);
+    D3DXMatrixMultiply(&product, &product, &identity);
+    D3DXMatrixRotationYawPitchRoll(&m, 0, 0, roll);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(m.m[i / 4][i % 4], product.m[i / 4][i % 4]) << i;
+  }
+}
+
 TEST(D3dxMath, ScaleRotateTranslateComposeInThatOrder) {
   D3DXMATRIX s, r, t, m;
   D3DXMatrixScaling(&s, 2, 3, 0);

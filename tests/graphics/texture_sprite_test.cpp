@@ -161,6 +161,36 @@ TEST_F(GraphicsTest, SheetOfNRowsShowsNMinusOneBands) {
   manager_->DeleteTexture("circle");
 }
 
+TEST(ScreenQuad, TransformGivesTheFullMatrixProductsValues) {
+  struct Case {
+    float x, y, z, sx, sy, yaw, pitch, roll;
+  } const cases[] = {
+      {100, 200, 0.5f, 1, 1, 0, 0, 0},     {50.25f, 60.75f, 0.5f, 2, 1, 0, 0, 37},
+      {320, 240, 1, 0.05f, 1, 0, 0, 90},   {10, -20, 0.1f, 1.5f, 0.5f, 30, 0, 0},
+      {-5, 7, 0.25f, 1, 3, 12, 45, 200.5f}, {300, 300, 0, -1, 1, 0, 80, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.roll);
+    ScreenVertex v[4];
+    quad::Transform(v, -8, -4, 8, 4, c.x, c.y, c.z, c.sx, c.sy, c.yaw, c.pitch, c.roll);
+    D3DXMATRIX s, r, t, m;
+    D3DXMatrixScaling(&s, c.sx, c.sy, 0.0f);
+    D3DXMatrixRotationYawPitchRoll(&r, c.yaw * kDegreeToRadian, c.pitch * kDegreeToRadian, c.roll * kDegreeToRadian);
+    D3DXMatrixTranslation(&t, c.x, c.y, c.z);
+    D3DXMatrixMultiply(&m, &s, &r);
+    D3DXMatrixMultiply(&m, &m, &t);
+    const D3DXVECTOR3 corners[4] = {{-8, -4, 0}, {8, -4, 0}, {-8, 4, 0}, {8, 4, 0}};
+    for (int i = 0; i < 4; ++i) {
+      D3DXVECTOR4 p;
+      D3DXVec3Transform(&p, &corners[i], &m);
+      EXPECT_EQ(v[i].x, p.x) << i;
+      EXPECT_EQ(v[i].y, p.y) << i;
+      EXPECT_EQ(v[i].z, p.z) << i;
+      EXPECT_EQ(v[i].rhw, p.w) << i;
+    }
+  }
+}
+
 TEST(Camera, ClampsElevationAndComputesTheEye) {
   CCamera camera(nullptr);
   camera.SetPosition(1000, 121, 90);
