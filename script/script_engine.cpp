@@ -78,7 +78,10 @@ void script_engine::resolve_targets() {
         default: break;
       }
     }
-    for (uint32_t i = 0; i < n; ++i) code[i].fused = group_at(code, i);
+    for (uint32_t i = 0; i < n; ++i) {
+      code[i].fused = group_at(code, i);
+      code[i].exec = code[i].fused != fused_none ? kFusedBase + code[i].fused : code[i].code;
+    }
     block->length = n;
   }
 }

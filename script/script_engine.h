@@ -68,7 +68,10 @@ struct instruction {
   // Where a branch skip or a loop exit lands, resolved once when the engine is built.
   uint32_t target = 0;
   fused_group fused = fused_none;
+  int32_t exec = 0;  // what the machine dispatches on: kFusedBase + the group, else the opcode
 };
+
+constexpr int32_t kFusedBase = 64;
 
 enum block_kind : int32_t { block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4 };
 

@@ -199,115 +199,25 @@ void script_machine::run_steps() {
     }
     const uint32_t at = f->index++;
     const instruction& c = code[at];
-    std::vector<script_value>& st = f->stack;
-    if (c.fused != fused_none && (!kLimited || budget >= 8)) {
-      // A slot the group reads or writes: null when the plain steps would do something else.
-      auto slot_of = [&](const instruction& v) -> script_value* {
-        call_frame* t = f;
-        while (t && t->block->level != v.a) t = t->parent;
-        if (!t || v.b < 0 || static_cast<size_t>(v.b) >= t->variables.size()) return nullptr;
-        return &t->variables[v.b];
-      };
-      // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
-      auto done = [&](uint32_t last, uint32_t steps, uint32_t next) {
-        current_line_ = code[last].line;
-        f->index = next;
-        if constexpr (kLimited) budget -= steps - 1;
-      };
-      switch (c.fused) {
-        case fused_case_test: {
-          const script_value& top = st.back();
-          const script_value& v = code[at + 1].value;
-          if (top.held_type() != real_type || v.held_type() != real_type) break;
-          if (top.held_real() == v.held_real()) {
-            st.push_back(script_value::held(boolean_type, true));
-            done(at + 5, 6, code[at + 5].target);
-          } else {
-            done(at + 6, 7, at + 7);
-          }
-          continue;
-        }
-        case fused_const_unless:
-          if (code[at].value.as_boolean()) done(at + 2, 3, at + 3);
-          else done(at + 2, 3, code[at + 2].target);
-          continue;
-        case fused_var_const_op:
-        case fused_var_var_op: {
-          const script_value* x = slot_of(c);
-          if (!x || x->held_type() != real_type) break;
-          const script_value* y;
-          if (c.fused == fused_var_const_op) {
-            y = &code[at + 1].value;
-          } else {
-            y = slot_of(code[at + 1]);
-            if (!y) break;
-          }
-          if (y->held_type() != real_type) break;
-          const double z = real_operation(code[at + 2].block->fast, x->held_real(), y->held_real());
-          st.push_back(script_value::held(real_type, z));
-          done(at + 2, 3, at + 3);
-          continue;
-        }
-        case fused_compare_branch: {
-          const size_t size = st.size();
-          const script_value& x = st[size - 2];
-          const script_value& y = st[size - 1];
-          if (x.held_type() != real_type || y.held_type() != real_type) break;
-          const double r = real_operation(fast_compare, x.held_real(), y.held_real());
-          const bool pass = test_of(code[at + 1].code, r);
-          st.resize(size - 2);
-          done(at + 2, 3, pass ? at + 3 : code[at + 2].target);
-          continue;
-        }
-        case fused_test_branch: {
-          const script_value& x = st.back();
-          if (x.held_type() != real_type) break;
-          const bool pass = test_of(c.code, x.held_real());
-          st.pop_back();
-          done(at + 1, 2, pass ? at + 2 : code[at + 1].target);
-          continue;
-        }
-        case fused_loop_check: {
-          const size_t size = st.size();
-          const script_value& x = st[size - 2];
-          const script_value& y = st[size - 1];
-          if (x.held_type() != real_type || y.held_type() != real_type) break;
-          const double r = real_operation(fast_compare, x.held_real(), y.held_real());
-          const bool leave = code[at + 2].code == op_loop_ascent ? r <= 0 : r >= 0;
-          done(at + 2, 3, leave ? code[at + 2].target : at + 3);
-          continue;
-        }
-        case fused_step_var: {
-          script_value* x = slot_of(c);
-          if (!x || x->held_type() != real_type) break;
-          x->set_held_real(x->held_real() + (code[at + 1].block->fast == fast_successor ? 1 : -1));
-          done(at + 2, 3, at + 3);
-          continue;
-        }
-        case fused_step_jump: {
-          script_value& x = st.back();
-          if (x.held_type() != real_type) break;
-          x.set_held_real(x.held_real() + (c.block->fast == fast_successor ? 1 : -1));
-          done(at + 1, 2, static_cast<uint32_t>(code[at + 1].a));
-          continue;
-        }
-        case fused_op_store: {
-          const size_t size = st.size();
-          const script_value& x = st[size - 2];
-          const script_value& y = st[size - 1];
-          if (x.held_type() != real_type || y.held_type() != real_type) break;
-          script_value* slot = slot_of(code[at + 1]);
-          if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) break;
-          slot->hold_real(real_type, real_operation(c.block->fast, x.held_real(), y.held_real()));
-          st.resize(size - 2);
-          done(at + 1, 2, at + 2);
-          continue;
-        }
-        default: break;
-      }
-    }
+    value_array& st = f->stack;
+    // A slot the group reads or writes: null when the plain steps would do something else.
+    auto slot_of = [&](const instruction& v) -> script_value* {
+      call_frame* t = f;
+      while (t && t->block->level != v.a) t = t->parent;
+      if (!t || v.b < 0 || static_cast<size_t>(v.b) >= t->variables.size()) return nullptr;
+      return &t->variables[v.b];
+    };
+    // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
+    auto done = [&](uint32_t last, uint32_t steps, uint32_t next) {
+      current_line_ = code[last].line;
+      f->index = next;
+      if constexpr (kLimited) budget -= steps - 1;
+    };
+    // Fused groups are not taken when the step budget could run out inside one.
+    int32_t op = kLimited && budget < 8 ? static_cast<int32_t>(c.code) : c.exec;
     current_line_ = c.line;
-    switch (c.code) {
+  dispatch:
+    switch (op) {
       case op_store: {
         call_frame* t = f;
         while (t && t->block->level != c.a) t = t->parent;
@@ -502,6 +412,94 @@ void script_machine::run_steps() {
         if (c.code == op_push_var_ref) slot.make_unique();
         st.push_back(slot);
         break;
+      }
+      case kFusedBase + fused_case_test: {
+        const script_value& top = st.back();
+        const script_value& v = code[at + 1].value;
+        if (top.held_type() != real_type || v.held_type() != real_type) { op = c.code; goto dispatch; }
+        if (top.held_real() == v.held_real()) {
+          st.push_back(script_value::held(boolean_type, true));
+          done(at + 5, 6, code[at + 5].target);
+        } else {
+          done(at + 6, 7, at + 7);
+        }
+        continue;
+      }
+      case kFusedBase + fused_const_unless:
+        if (code[at].value.as_boolean()) done(at + 2, 3, at + 3);
+        else done(at + 2, 3, code[at + 2].target);
+        continue;
+      case kFusedBase + fused_var_const_op:
+      case kFusedBase + fused_var_var_op: {
+        const script_value* x = slot_of(c);
+        if (!x || x->held_type() != real_type) { op = c.code; goto dispatch; }
+        const script_value* y;
+        if (c.fused == fused_var_const_op) {
+          y = &code[at + 1].value;
+        } else {
+          y = slot_of(code[at + 1]);
+          if (!y) { op = c.code; goto dispatch; }
+        }
+        if (y->held_type() != real_type) { op = c.code; goto dispatch; }
+        const double z = real_operation(code[at + 2].block->fast, x->held_real(), y->held_real());
+        st.push_back(script_value::held(real_type, z));
+        done(at + 2, 3, at + 3);
+        continue;
+      }
+      case kFusedBase + fused_compare_branch: {
+        const size_t size = st.size();
+        const script_value& x = st[size - 2];
+        const script_value& y = st[size - 1];
+        if (x.held_type() != real_type || y.held_type() != real_type) { op = c.code; goto dispatch; }
+        const double r = real_operation(fast_compare, x.held_real(), y.held_real());
+        const bool pass = test_of(code[at + 1].code, r);
+        st.resize(size - 2);
+        done(at + 2, 3, pass ? at + 3 : code[at + 2].target);
+        continue;
+      }
+      case kFusedBase + fused_test_branch: {
+        const script_value& x = st.back();
+        if (x.held_type() != real_type) { op = c.code; goto dispatch; }
+        const bool pass = test_of(c.code, x.held_real());
+        st.pop_back();
+        done(at + 1, 2, pass ? at + 2 : code[at + 1].target);
+        continue;
+      }
+      case kFusedBase + fused_loop_check: {
+        const size_t size = st.size();
+        const script_value& x = st[size - 2];
+        const script_value& y = st[size - 1];
+        if (x.held_type() != real_type || y.held_type() != real_type) { op = c.code; goto dispatch; }
+        const double r = real_operation(fast_compare, x.held_real(), y.held_real());
+        const bool leave = code[at + 2].code == op_loop_ascent ? r <= 0 : r >= 0;
+        done(at + 2, 3, leave ? code[at + 2].target : at + 3);
+        continue;
+      }
+      case kFusedBase + fused_step_var: {
+        script_value* x = slot_of(c);
+        if (!x || x->held_type() != real_type) { op = c.code; goto dispatch; }
+        x->set_held_real(x->held_real() + (code[at + 1].block->fast == fast_successor ? 1 : -1));
+        done(at + 2, 3, at + 3);
+        continue;
+      }
+      case kFusedBase + fused_step_jump: {
+        script_value& x = st.back();
+        if (x.held_type() != real_type) { op = c.code; goto dispatch; }
+        x.set_held_real(x.held_real() + (c.block->fast == fast_successor ? 1 : -1));
+        done(at + 1, 2, static_cast<uint32_t>(code[at + 1].a));
+        continue;
+      }
+      case kFusedBase + fused_op_store: {
+        const size_t size = st.size();
+        const script_value& x = st[size - 2];
+        const script_value& y = st[size - 1];
+        if (x.held_type() != real_type || y.held_type() != real_type) { op = c.code; goto dispatch; }
+        script_value* slot = slot_of(code[at + 1]);
+        if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) { op = c.code; goto dispatch; }
+        slot->hold_real(real_type, real_operation(c.block->fast, x.held_real(), y.held_real()));
+        st.resize(size - 2);
+        done(at + 1, 2, at + 2);
+        continue;
       }
       case op_swap: std::swap(st.back(), st[st.size() - 2]); break;
       case op_yield:

@@ -4,6 +4,7 @@
 // suspension.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,70 @@
 
 namespace script {
 
+// A frame's variables or value stack: a growable array whose common operations stay inline.
+// Its storage is kept when the frame is recycled.
+class value_array {
+ public:
+  value_array() = default;
+  ~value_array() {
+    clear();
+    ::operator delete(data_);
+  }
+  value_array(const value_array&) = delete;
+  value_array& operator=(const value_array&) = delete;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  script_value* data() { return data_; }
+  script_value& back() { return data_[size_ - 1]; }
+  script_value& operator[](size_t i) { return data_[i]; }
+  const script_value& operator[](size_t i) const { return data_[i]; }
+  void push_back(const script_value& v) {
+    if (size_ == capacity_) grow(size_ + 1);
+    new (data_ + size_) script_value(v);
+    ++size_;
+  }
+  void push_back(script_value&& v) {
+    if (size_ == capacity_) grow(size_ + 1);
+    new (data_ + size_) script_value(std::move(v));
+    ++size_;
+  }
+  void pop_back() { data_[--size_].~script_value(); }
+  void resize(size_t n) {
+    while (size_ > n) pop_back();
+    if (n > capacity_) grow(n);
+    while (size_ < n) new (data_ + size_++) script_value();
+  }
+  void clear() {
+    while (size_ > 0) pop_back();
+  }
+
+ private:
+  void grow(size_t at_least) {
+    size_t capacity = capacity_ ? capacity_ * 2 : 8;
+    while (capacity < at_least) capacity *= 2;
+    auto* fresh = static_cast<script_value*>(::operator new(capacity * sizeof(script_value)));
+    for (uint32_t i = 0; i < size_; ++i) {
+      new (fresh + i) script_value(std::move(data_[i]));
+      data_[i].~script_value();
+    }
+    ::operator delete(data_);
+    data_ = fresh;
+    capacity_ = static_cast<uint32_t>(capacity);
+  }
+
+  script_value* data_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
+};
+
 struct call_frame {
   call_frame* parent = nullptr;
   int32_t refcount = 0;
   const code_block* block = nullptr;
   uint32_t index = 0;
-  std::vector<script_value> variables;
-  std::vector<script_value> stack;
+  value_array variables;
+  value_array stack;
   bool has_result = false;
 };
 
