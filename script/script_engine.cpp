@@ -113,9 +113,13 @@ bool is_row(const instruction& c, fast_operation op, int32_t argc) {
 fused_group script_engine::group_at(const std::vector<instruction>& code, uint32_t i) {
   const size_t left = code.size() - i;
   auto op = [&](uint32_t k) { return code[i + k].code; };
-  if (left >= 7 && op(0) == op_dup && op(1) == op_push_const && is_row(code[i + 2], fast_compare, 2) &&
-      op(3) == op_test_eq && op(4) == op_dup && op(5) == op_branch_if && op(6) == op_pop)
-    return fused_case_test;
+  // A case value's test, after at most three branch markers (the case list's and the alternative's).
+  for (uint32_t m = 0; m <= 3 && left >= m + 7; ++m) {
+    if (m > 0 && op(m - 1) != op_branch_begin) break;
+    if (op(m) == op_dup && op(m + 1) == op_push_const && is_row(code[i + m + 2], fast_compare, 2) &&
+        op(m + 3) == op_test_eq && op(m + 4) == op_dup && op(m + 5) == op_branch_if && op(m + 6) == op_pop)
+      return fused_case_test;
+  }
   if (left >= 3 && op(0) == op_push_const && op(1) == op_branch_end && op(2) == op_branch_unless)
     return fused_const_unless;
   if (left >= 3 && op(0) == op_push_var && op(1) == op_push_const && is_operator(code[i + 2]))

@@ -44,7 +44,7 @@ enum fast_operation : int32_t {
 // alone, so the result, the errors and their lines are exactly those of the single steps.
 enum fused_group : int32_t {
   fused_none = 0,
-  fused_case_test,      // DUP, PUSH_CONST, CALL_VALUE compare, TEST_EQ, DUP, BRANCH_IF, POP
+  fused_case_test,      // [BRANCH_BEGIN...] DUP, PUSH_CONST, CALL_VALUE compare, TEST_EQ, DUP, BRANCH_IF, POP
   fused_const_unless,   // PUSH_CONST, BRANCH_END, BRANCH_UNLESS
   fused_var_const_op,   // PUSH_VAR, PUSH_CONST, CALL_VALUE <operator> 2
   fused_var_var_op,     // PUSH_VAR, PUSH_VAR, CALL_VALUE <operator> 2

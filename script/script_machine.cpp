@@ -214,7 +214,7 @@ void script_machine::run_steps() {
       if constexpr (kLimited) budget -= steps - 1;
     };
     // Fused groups are not taken when the step budget could run out inside one.
-    int32_t op = kLimited && budget < 8 ? static_cast<int32_t>(c.code) : c.exec;
+    int32_t op = kLimited && budget < 16 ? static_cast<int32_t>(c.code) : c.exec;
     current_line_ = c.line;
   dispatch:
     switch (op) {
@@ -414,14 +414,33 @@ void script_machine::run_steps() {
         break;
       }
       case kFusedBase + fused_case_test: {
+        // Leading branch markers do nothing; then the test of one case value.
+        uint32_t k = at;
+        while (code[k].code == op_branch_begin) ++k;
         const script_value& top = st.back();
-        const script_value& v = code[at + 1].value;
+        const script_value& v = code[k + 1].value;
         if (top.held_type() != real_type || v.held_type() != real_type) { op = c.code; goto dispatch; }
+        const uint32_t steps = k - at;
         if (top.held_real() == v.held_real()) {
-          st.push_back(script_value::held(boolean_type, true));
-          done(at + 5, 6, code[at + 5].target);
+          const uint32_t t = code[k + 5].target;  // the case list's BRANCH_END
+          if (t + 2 < count && code[t].code == op_branch_end && code[t + 1].code == op_branch_unless &&
+              code[t + 2].code == op_pop) {
+            // BRANCH_UNLESS takes the true, POP the selector: on to the case body.
+            st.pop_back();
+            done(t + 2, steps + 9, t + 3);
+          } else {
+            st.push_back(script_value::held(boolean_type, true));
+            done(k + 5, steps + 6, t);
+          }
         } else {
-          done(at + 6, 7, at + 7);
+          const uint32_t next = k + 7;
+          if (next + 2 < count && code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
+              code[next + 2].code == op_branch_unless && !code[next].value.as_boolean()) {
+            // The list's closing `false`: the case does not match, on to the next one.
+            done(next + 2, steps + 10, code[next + 2].target);
+          } else {
+            done(k + 6, steps + 7, next);
+          }
         }
         continue;
       }

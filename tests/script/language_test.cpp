@@ -164,6 +164,13 @@ const program_case kOperandKinds[] = {
     {"while on a string condition", "let s = \"ab\"; while (s) { print(s); s = s[1..length(s)]; }", "ab\nb\n"},
     {"loop count from a string", "loop(\"2\") { print(1); }", "1.000000\n1.000000\n"},
     {"logic of comparisons", "print(1 < 2 && 3 > 2); print(1 > 2 || 0);", "true\n0.000000\n"},
+    {"alternative: a later value of a case", "ascent(i in 0..5) { alternative(i) case(0, 2) { print(\"a\"); }"
+     " case(1, 3, 4) { print(\"b\"); } }", "a\nb\na\nb\nb\n"},
+    {"alternative: computed values and nesting", "let k = 2; ascent(i in 0..4) { alternative(i) case(k - 1) {"
+     " alternative(k) case(2) { print(\"in\"); } others { print(\"no\"); } } case(k) { print(i); }"
+     " others { print(\"o\"); } }", "o\nin\n2.000000\no\n"},
+    {"alternative: break from a case body", "let n = 0; loop { n++; alternative(n) case(3) { break; } } print(n);",
+     "3.000000\n"},
 };
 
 const program_case kBuiltins[] = {
