@@ -362,8 +362,30 @@ void parser::parse_expression(code_block* b) {
 }
 
 void parser::parse_inline_block(code_block* b, int32_t kind) {
+  if (kind != block_plain) {
+    code_block* child = engine_->new_block(b->level + 1, kind);
+    parse_block(child, nullptr, false);
+    write_call(b, op_call, child, 0);
+    return;
+  }
+  nesting_guard guard(depth_);
+  expect(tk_open_brace, "\"{\"が必要です");
+  frames_.push_back(scope{{}, block_plain});
+  const int32_t slots = scan_current_scope(b->level + 1, nullptr, false);
+  if (frames_.back().names.empty()) {
+    // A body that declares nothing runs in the enclosing block's frame: no variable lives at its
+    // level, its skips and loop exits stay inside balanced markers, and break and return end the
+    // same frames either way.
+    parse_statements(b);
+    frames_.pop_back();
+    expect(tk_close_brace, "\"}\"が必要です");
+    return;
+  }
   code_block* child = engine_->new_block(b->level + 1, kind);
-  parse_block(child, nullptr, false);
+  child->slots = slots;
+  parse_statements(child);
+  frames_.pop_back();
+  expect(tk_close_brace, "\"}\"が必要です");
   write_call(b, op_call, child, 0);
 }
 

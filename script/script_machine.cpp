@@ -197,7 +197,19 @@ void script_machine::run_steps() {
       load();
       continue;
     }
-    const uint32_t at = f->index++;
+    uint32_t at = f->index;
+    if constexpr (!kLimited) {
+      // Branch markers do nothing: step over a run of them here rather than one dispatch each.
+      if (code[at].code == op_branch_begin || code[at].code == op_branch_end) {
+        do {
+          ++at;
+        } while (at < count && (code[at].code == op_branch_begin || code[at].code == op_branch_end));
+        current_line_ = code[at - 1].line;
+        f->index = at;
+        if (at >= count) continue;
+      }
+    }
+    f->index = at + 1;
     const instruction& c = code[at];
     value_array& st = f->stack;
     // A slot the group reads or writes: null when the plain steps would do something else.

@@ -112,6 +112,27 @@ const program_case kStatements[] = {
      " @Main { let x = f; print(x); yield; }", "5.000000\n5.000000\n", nullptr, 0, "Main"},
 };
 
+// Bodies of if, alternative and local with and without their own declarations: breaks, returns,
+// tasks, loop counters and error lines as the blocks are written.
+const program_case kBodies[] = {
+    {"break through a local and an if", "let n = 0; loop { n++; local { if (n == 2) { break; } } } print(n);",
+     "2.000000\n"},
+    {"return from loops inside if bodies", "function f(k) { if (k > 0) { ascent(i in 0..10) { if (i == k) { return i; } } }"
+     " return -1; } print(f(3)); print(f(0)); print(f(3) + f(2));", "3.000000\n-1.000000\n5.000000\n"},
+    {"break from an alternative in an if in a loop", "let n = 0; loop { n++; if (n > 1) { alternative(n) case(3) {"
+     " break; } } } print(n);", "3.000000\n"},
+    {"a task started in an if body", "sub s { let v = 1; task t { yield; print(v); } if (v == 1) { t; } v = 2; }"
+     " @Main { s; yield; }", "2.000000\n", nullptr, 0, "Main"},
+    {"declarations only in the inner body", "let x = 1; if (x == 1) { if (x == 1) { let y = 5; print(y + x); } }"
+     " if (x == 1) { let y = 7; if (y > x) { print(y); } }", "6.000000\n7.000000\n"},
+    {"an inner body's variable is fresh each time", "ascent(i in 0..3) { if (true) { let z; if (i == 1) { z = 4; }"
+     " if (i == 2) { print(z); } } }", "", "一回も代入していない変数を使おうとしました", 1},
+    {"error line inside a body", "let x;\nif (true) {\n  print(x);\n}", "", "一回も代入していない変数を使おうとしました", 3},
+    {"routine declared in an if body", "if (true) { function g { return 9; } print(g); }", "9.000000\n"},
+    {"yield inside an if body of an event", "let n = 0; task t { loop { n++; yield; } }"
+     " @Main { t; if (n == 1) { yield; print(n); } }", "2.000000\n", nullptr, 0, "Main"},
+};
+
 // Growing a string or array with ~ or an array literal: whoever else holds the old value keeps it.
 const program_case kGrowth[] = {
     {"another variable keeps the old array", "let a = [1]; let b = a; a = a ~ [2]; print(b); print(a);",
@@ -277,6 +298,9 @@ TEST(ScriptLanguage, Operators) {
 }
 TEST(ScriptLanguage, Statements) {
   for (const auto& c : kStatements) check(c);
+}
+TEST(ScriptLanguage, Bodies) {
+  for (const auto& c : kBodies) check(c);
 }
 TEST(ScriptLanguage, Growth) {
   for (const auto& c : kGrowth) check(c);
