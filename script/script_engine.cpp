@@ -137,6 +137,7 @@ fused_group script_engine::group_at(const std::vector<instruction>& code, uint32
       op(2) == op_store && code[i + 2].a == code[i].a && code[i + 2].b == code[i].b)
     return fused_step_var;
   if (left >= 2 && is_operator(code[i]) && op(1) == op_store) return fused_op_store;
+  if (left >= 2 && op(0) == op_push_var && op(1) == op_store) return fused_var_store;
   if (left >= 2 && (is_row(code[i], fast_successor, 1) || is_row(code[i], fast_predecessor, 1)) &&
       op(1) == op_jump_back)
     return fused_step_jump;

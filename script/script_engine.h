@@ -54,6 +54,7 @@ enum fused_group : int32_t {
   fused_step_var,       // PUSH_VAR x, CALL_VALUE successor / predecessor, STORE x
   fused_op_store,       // CALL_VALUE <operator> 2, STORE
   fused_step_jump,      // CALL_VALUE successor / predecessor, JUMP_BACK (the ascent and descent step)
+  fused_var_store,      // PUSH_VAR, STORE
 };
 
 struct code_block;

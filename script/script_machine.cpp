@@ -60,10 +60,9 @@ script_machine::~script_machine() {
 }
 
 inline call_frame* script_machine::new_frame(call_frame* parent, const code_block* block) {
-  call_frame* f;
-  if (!free_frames_.empty()) {
-    f = free_frames_.back();
-    free_frames_.pop_back();
+  call_frame* f = free_frames_;
+  if (f) {
+    free_frames_ = f->parent;  // the free list is linked through the parent field
   } else {
     frames_.push_back(std::make_unique<call_frame>());
     f = frames_.back().get();
@@ -82,8 +81,8 @@ inline void script_machine::release_frame(call_frame* frame) {
     call_frame* parent = frame->parent;
     frame->variables.clear();
     frame->stack.clear();
-    frame->parent = nullptr;
-    free_frames_.push_back(frame);
+    frame->parent = free_frames_;
+    free_frames_ = frame;
     frame = parent;
   }
 }
@@ -241,7 +240,7 @@ void script_machine::run_steps() {
         if (t->variables.size() <= static_cast<size_t>(c.b)) t->variables.resize(c.b + 1);
         script_value& slot = t->variables[c.b];
         script_value& top = st.back();
-        if (slot.get_type() != top.get_type() && !type_rule(slot, top)) raise_error(kTypeChange);
+        if (!slot.is_empty() && slot.get_type() != top.get_type() && !type_rule(slot, top)) raise_error(kTypeChange);
         slot = std::move(top);
         st.pop_back();
         break;
@@ -511,6 +510,15 @@ void script_machine::run_steps() {
         if (!x || x->held_type() != real_type) { op = c.code; goto dispatch; }
         x->set_held_real(x->held_real() + (code[at + 1].block->fast == fast_successor ? 1 : -1));
         done(at + 2, 3, at + 3);
+        continue;
+      }
+      case kFusedBase + fused_var_store: {
+        const script_value* from = slot_of(c);
+        if (!from || from->is_empty()) { op = c.code; goto dispatch; }
+        script_value* to = slot_of(code[at + 1]);
+        if (!to || (!to->is_empty() && to->get_type() != from->get_type())) { op = c.code; goto dispatch; }
+        *to = *from;
+        done(at + 1, 2, at + 2);
         continue;
       }
       case kFusedBase + fused_step_jump: {

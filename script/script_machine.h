@@ -129,7 +129,7 @@ class script_machine {
   std::string error_message_;
   int32_t current_line_ = -1;
   std::vector<std::unique_ptr<call_frame>> frames_;  // every frame ever made; freed with the machine
-  std::vector<call_frame*> free_frames_;
+  call_frame* free_frames_ = nullptr;  // linked through their parent field
   std::vector<call_frame*> threads_;
   size_t current_thread_ = 0;
   bool finished_ = false;

@@ -184,6 +184,9 @@ const program_case kOperandKinds[] = {
     {"ascent over strings fails", "ascent(s in \"a\"..1) { }", "", "型が違う値同士を比較しようとしました", 1},
     {"while on a string condition", "let s = \"ab\"; while (s) { print(s); s = s[1..length(s)]; }", "ab\nb\n"},
     {"loop count from a string", "loop(\"2\") { print(1); }", "1.000000\n1.000000\n"},
+    {"variable to variable", "let a = 1; let b; b = a; print(b); let p = [1]; let q = \"ab\"; q = p; print(q);"
+     " let s = \"x\";\ns = a;", "1.000000\n[1.000000]\n", "代入によって型が変えられようとしました", 2},
+    {"unassigned variable to variable", "let a; let b = 1;\nb = a;", "", "一回も代入していない変数を使おうとしました", 2},
     {"logic of comparisons", "print(1 < 2 && 3 > 2); print(1 > 2 || 0);", "true\n0.000000\n"},
     {"alternative: a later value of a case", "ascent(i in 0..5) { alternative(i) case(0, 2) { print(\"a\"); }"
      " case(1, 3, 4) { print(\"b\"); } }", "a\nb\na\nb\nb\n"},
