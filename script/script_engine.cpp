@@ -83,6 +83,19 @@ void script_engine::resolve_targets() {
       code[i].exec = code[i].fused != fused_none ? kFusedBase + code[i].fused : code[i].code;
     }
     block->length = n;
+    block->prologue = 0;
+    if (block->argc > 0 && static_cast<uint32_t>(block->argc) <= n &&
+        (block->kind == block_function || block->kind == block_task)) {
+      std::vector<int32_t> seen;
+      bool direct = true;
+      for (int32_t k = 0; k < block->argc && direct; ++k) {
+        const instruction& c = code[k];
+        direct = c.code == op_store && c.a == block->level && c.b >= 0 && c.b < block->slots;
+        for (int32_t b : seen) direct = direct && b != c.b;
+        seen.push_back(c.b);
+      }
+      if (direct) block->prologue = block->argc;
+    }
   }
 }
 

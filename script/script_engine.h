@@ -83,6 +83,9 @@ struct code_block {
   native_function native = nullptr;
   std::vector<instruction> code;
   uint32_t length = 0;  // code.size(), kept at hand for the machine
+  // Leading STOREs that take the arguments into distinct parameter slots of the block's own level
+  // (equal to argc when the machine may place the arguments directly); 0 otherwise.
+  int32_t prologue = 0;
   int32_t kind;
   fast_operation fast = fast_none;
   int32_t slots = 0;  // variables its frames need (parameters, result and hoisted declarations)

@@ -328,9 +328,18 @@ void script_machine::run_steps() {
         }
         ++f->refcount;
         call_frame* nf = new_frame(f, target);
-        for (int32_t i = 0; i < n; ++i) {
-          nf->stack.push_back(std::move(st.back()));
-          st.pop_back();
+        if (!kLimited && n > 0 && target->prologue == n) {
+          // The parameter STOREs into fresh, distinct slots: the arguments go there directly.
+          const size_t base = st.size() - n;
+          for (int32_t k = 0; k < n; ++k) nf->variables[target->code[k].b] = std::move(st[base + k]);
+          st.resize(base);
+          nf->index = static_cast<uint32_t>(n);
+          current_line_ = target->code[n - 1].line;
+        } else {
+          for (int32_t i = 0; i < n; ++i) {
+            nf->stack.push_back(std::move(st.back()));
+            st.pop_back();
+          }
         }
         if (target->kind == block_task) {
           threads_.insert(threads_.begin() + current_thread_ + 1, nf);
