@@ -53,15 +53,27 @@ TEST(PackArchive, HoldsEveryStagedFileUnderItsBareName) {
   EXPECT_EQ(pack.LoadEntry("img\\lib.txt"), 0);
 }
 
-TEST(PackArchive, LargeEntriesAreCompressed) {
-  // The sounds and meshes are stored deflated, so the archive stays well below the raw total.
+TEST(PackArchive, PngEntriesAreStoredRawAndTheRestDeflated) {
+  // PNG is deflated already, so its entries hold the file's own bytes; sounds, meshes and the stage
+  // text are stored compressed, so no stretch of their raw bytes shows in the archive.
   std::vector<uint8_t> pack = ReadBytes(GameDir() / "sorvan.dat");
   uintmax_t raw = 0;
-  for (const auto& e : std::filesystem::directory_iterator(StagingDir())) raw += e.file_size();
+  int pngs = 0, others = 0;
+  for (const auto& e : std::filesystem::directory_iterator(StagingDir())) {
+    raw += e.file_size();
+    std::vector<uint8_t> bytes = ReadBytes(e.path());
+    std::string name = e.path().filename().string();
+    if (Lower(name).ends_with(".png")) {
+      EXPECT_NE(std::search(pack.begin(), pack.end(), bytes.begin(), bytes.end()), pack.end()) << name;
+      ++pngs;
+    } else if (bytes.size() >= 64) {
+      EXPECT_EQ(std::search(pack.begin(), pack.end(), bytes.begin(), bytes.begin() + 64), pack.end()) << name;
+      ++others;
+    }
+  }
+  EXPECT_GT(pngs, 20);
+  EXPECT_GT(others, 18);
   EXPECT_LT(pack.size(), raw * 9 / 10);
-  const char marker[] = "COMPRESS_ZIP";
-  auto it = std::search(pack.begin(), pack.end(), marker, marker + 13);
-  EXPECT_NE(it, pack.end());
 }
 
 TEST(PackArchive, SoundsReadAsStaticPcmWaves) {

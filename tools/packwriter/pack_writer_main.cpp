@@ -1,4 +1,6 @@
 // sorvane_pack: writes a pack archive from files.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,9 +15,11 @@
 namespace {
 
 const char kUsage[] =
-    "usage: sorvane_pack [-z] [-l LIST] OUT [FILE | NAME=FILE]...\n"
+    "usage: sorvane_pack [-z [-k EXT]...] [-l LIST] OUT [FILE | NAME=FILE]...\n"
     "Writes the pack archive OUT holding the given files, in the order given.\n"
     "  -z       store every entry zlib-compressed (default: raw)\n"
+    "  -k EXT   with -z, keep entries whose name ends in EXT (any letter case) raw, for files that\n"
+    "           are compressed already, such as .png\n"
     "  -l LIST  read more entries from LIST, one FILE or NAME=FILE a line; blank lines and lines\n"
     "           starting with '#' are skipped; relative files are taken from LIST's directory\n"
     "  -h, --help  show this text\n"
@@ -59,6 +63,13 @@ bool ReadList(const std::filesystem::path& list, std::vector<Source>* out) {
   return true;
 }
 
+bool EndsWithIgnoringCase(const std::string& name, const std::string& suffix) {
+  if (suffix.size() > name.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                std::tolower(static_cast<unsigned char>(b)); });
+}
+
 bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>* data) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
@@ -74,6 +85,7 @@ int main(int argc, char** argv) {
   bool compress = false;
   std::string out;
   std::vector<Source> sources;
+  std::vector<std::string> keepRaw;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-h" || a == "--help") {
@@ -81,6 +93,12 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "-z") {
       compress = true;
+    } else if (a == "-k") {
+      if (i + 1 >= argc) {
+        std::fputs(kUsage, stderr);
+        return 2;
+      }
+      keepRaw.push_back(argv[++i]);
     } else if (a == "-l") {
       if (i + 1 >= argc) {
         std::fputs(kUsage, stderr);
@@ -104,6 +122,8 @@ int main(int argc, char** argv) {
     std::string name = s.name.empty() ? s.file.filename().string() : s.name;
     e.name = platform::Utf8ToSystem(name);
     e.compress = compress;
+    for (const std::string& ext : keepRaw)
+      if (EndsWithIgnoringCase(name, ext)) e.compress = false;
     if (!ReadFile(s.file, &e.data)) {
       std::fprintf(stderr, "sorvane_pack: cannot read %s\n", s.file.c_str());
       return 1;
