@@ -17,7 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/native_file.h"
 #include "tests/assets/asset_files.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_directory.h"
 
 namespace assettest {
 namespace {
@@ -45,21 +45,12 @@ class PackedMeshTest : public ::testing::Test {
     // A program directory of its own holding only the pack, so nothing is found loose on disk.
     const std::filesystem::path pack = GameDir() / "sorvan.dat";
     ASSERT_TRUE(std::filesystem::exists(pack)) << pack;
-    std::filesystem::copy_file(pack, dir_.path() / "sorvan.dat");
-    savedDirectory_ = ApplicationDirectory();
-    SetApplicationDirectory(dir_.internal());
-    SetMessageBoxHook([this](std::string_view, std::string_view text, unsigned) {
-      boxes_.emplace_back(text);
-      return IDOK;
-    });
-    app_.Init(nullptr);
-    app_.AddPackFile("sorvan.dat");
-    ASSERT_EQ(app_.GetPackList().size(), 1u);
+    std::filesystem::copy_file(pack, program_.dir().path() / "sorvan.dat");
+    program_.app().AddPackFile("sorvan.dat");
+    ASSERT_EQ(program_.app().GetPackList().size(), 1u);
   }
   void TearDown() override {
-    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
-    SetMessageBoxHook({});
-    SetApplicationDirectory(savedDirectory_);
+    EXPECT_TRUE(program_.boxes().empty()) << program_.boxes().front();
   }
 
   // The ice-mountain background's view of the play field: camera at radius 800, azimuth 90,
@@ -120,10 +111,7 @@ class PackedMeshTest : public ::testing::Test {
   }
 
   static CDirectGraphics* graphics_;
-  testsupport::TempDir dir_;
-  std::string savedDirectory_;
-  std::vector<std::string> boxes_;
-  CGameAppBase app_;
+  testsupport::ProgramDirectory program_;
 };
 
 CDirectGraphics* PackedMeshTest::graphics_ = nullptr;
@@ -183,7 +171,7 @@ TEST_F(PackedMeshTest, LandscapeDrawsTexturedOverTheWholeField) {
   // A loose texture of the same name beside the mesh overrides the packed one: the subset really
   // draws with the material's texture, looked up as "mesh\" + its file name.
   std::vector<uint32_t> red(16 * 16, 0xFFE02010u);
-  dir_.Write("mesh/BackGround_IceMountain.png", EncodeBmp24(16, 16, red.data()));
+  program_.dir().Write("mesh/BackGround_IceMountain.png", EncodeBmp24(16, 16, red.data()));
   CMesh overridden(graphics_);
   overridden.SetPackFileName("sorvan.dat");
   ASSERT_EQ(overridden.Load("mesh\\BackGround_IceMountain.x"), 1);

@@ -5,7 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/native_file.h"
 #include "tests/graphics/graphics_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/program_directory.h"
 
 namespace sorvane_test {
 namespace {
@@ -26,25 +26,13 @@ class TexturePackTest : public GraphicsTest {
     std::vector<uint8_t> image;
     std::string error;
     ASSERT_TRUE(BuildPackArchive(entries, &image, &error)) << error;
-    dir_.Write("images.dat", std::vector<unsigned char>(image.begin(), image.end()));
-    SetApplicationDirectory(dir_.internal());
-    SetMessageBoxHook([this](std::string_view, std::string_view text, unsigned) {
-      boxes_.emplace_back(text);
-      return IDOK;
-    });
-    app_.Init(nullptr);
-    app_.AddPackFile("images.dat");
-    ASSERT_EQ(app_.GetPackList().size(), 1u);
+    program_.dir().Write("images.dat", std::vector<unsigned char>(image.begin(), image.end()));
+    program_.app().AddPackFile("images.dat");
+    ASSERT_EQ(program_.app().GetPackList().size(), 1u);
   }
-  void TearDown() override {
-    EXPECT_TRUE(boxes_.empty());
-    SetMessageBoxHook({});
-    SetApplicationDirectory("");
-  }
+  void TearDown() override { EXPECT_TRUE(program_.boxes().empty()); }
 
-  testsupport::TempDir dir_;
-  CGameAppBase app_;
-  std::vector<std::string> boxes_;
+  testsupport::ProgramDirectory program_;
 };
 
 TEST_F(TexturePackTest, ImageMissingOnDiskIsReadFromThePackByItsFileName) {

@@ -1,0 +1,22 @@
+#include "tests/support/program_directory.h"
+
+#include "platform/message_box.h"
+#include "platform/native_file.h"
+
+namespace testsupport {
+
+ProgramDirectory::ProgramDirectory() : savedDirectory_(platform::ApplicationDirectory()) {
+  platform::SetApplicationDirectory(dir_.internal());
+  platform::SetMessageBoxHook([this](std::string_view, std::string_view text, unsigned) {
+    boxes_.emplace_back(text);
+    return platform::IDOK;
+  });
+  app_.Init(nullptr);
+}
+
+ProgramDirectory::~ProgramDirectory() {
+  platform::SetMessageBoxHook({});
+  platform::SetApplicationDirectory(savedDirectory_);
+}
+
+}  // namespace testsupport
