@@ -10,6 +10,7 @@ namespace script {
 namespace {
 const char* const kUnassigned = "一回も代入していない変数を使おうとしました";
 const char* const kTypeChange = "代入によって型が変えられようとしました";
+const char* const kCallTooDeep = "関数の呼び出しが深すぎます";
 // fmod, with whole non-negative dividends done in integers (exact, and the same sign rules).
 inline double remainder_of(double x, double y) {
   constexpr double kExact = 9007199254740992.0;  // 2^53
@@ -69,6 +70,7 @@ inline call_frame* script_machine::new_frame(call_frame* parent, const code_bloc
   }
   f->refcount = 1;
   f->parent = parent;
+  f->depth = parent ? parent->depth + 1 : 0;
   f->block = block;
   f->index = 0;
   f->has_result = false;
@@ -324,6 +326,10 @@ void script_machine::run_steps() {
           }
           // A builtin may have started something that changed the threads.
           load();
+          break;
+        }
+        if (f->depth >= kMaxCallDepth) {
+          raise_error(kCallTooDeep);
           break;
         }
         ++f->refcount;

@@ -77,10 +77,14 @@ struct call_frame {
   value_array variables;
   value_array stack;
   bool has_result = false;
+  uint32_t depth = 0;  // frames below this one in its chain
 };
 
 class script_machine {
  public:
+  // Deeper chains of frames are a run-time error rather than memory exhausted by runaway recursion.
+  static constexpr uint32_t kMaxCallDepth = 100000;
+
   // The machine keeps the engine alive for as long as it exists.
   explicit script_machine(std::shared_ptr<const script_engine> engine);
   ~script_machine();

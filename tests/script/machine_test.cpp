@@ -132,6 +132,31 @@ TEST(ScriptMachine, DeepNestingIsReleasedWithoutRecursion) {
   EXPECT_EQ(o.message, kDepthLimitMessage);
 }
 
+TEST(ScriptMachine, RunawayRecursionIsARuntimeErrorAndTheNextScriptRuns) {
+  struct form {
+    const char* text;
+    int line;
+  };
+  const form forms[] = {
+      {"function f(n) { return f(n + 1); }\n@Main { f(0); }", 1},
+      {"sub s { s; }\n@Main { s; }", 1},
+      {"task t { t; }\n@Main { t; }", 1},
+      // Through an inner block each level: the limit counts every frame of the chain.
+      {"function g(n) {\n if (n >= 0) { return g(n + 1); }\n}\nprint(g(0));", 2},
+  };
+  for (const form& f : forms) {
+    auto o = run(f.text, {"Main"});
+    EXPECT_TRUE(o.runtime_error) << f.text;
+    EXPECT_EQ(o.message, "関数の呼び出しが深すぎます") << f.text;
+    EXPECT_EQ(o.line, f.line) << f.text;
+    EXPECT_EQ(o.output, "") << f.text;
+  }
+  // Deep but bounded recursion stays legal, and the engine goes on running other scripts.
+  auto ok = run("function d(n) { if (n > 0) { return d(n - 1) + 1; } return 0; } print(d(30000));");
+  EXPECT_FALSE(ok.runtime_error) << ok.message;
+  EXPECT_EQ(ok.output, "30000.000000\n");
+}
+
 TEST(ScriptEngine, ErrorAtTheFirstTokenAndKindRowsReplaceLanguageRows) {
   type_registry types;
   script_engine bad(&types, "}", 0, nullptr);

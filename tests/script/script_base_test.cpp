@@ -90,6 +90,19 @@ TEST(ScriptBase, RuntimeErrorBoxSetsTheFlagAndCutsTheExcerpt) {
   EXPECT_EQ(o.error_flag(), 1);
 }
 
+TEST(ScriptBase, RunawayRecursionShowsTheErrorBoxAndTheNextObjectRuns) {
+  boxes b;
+  test_object o("s.txt", "a {\nfunction f(n) { return f(n + 1); }\nf(0);\n}");
+  EXPECT_TRUE(o.load());
+  ASSERT_EQ(b.shown.size(), 1u);
+  EXPECT_EQ(b.shown[0].second.rfind("関数の呼び出しが深すぎます(2行目)\n↓\n", 0), 0u) << b.shown[0].second;
+  EXPECT_EQ(o.error_flag(), 1);
+  test_object next("t.txt", "a {\nprint(\"next\");\n}");
+  EXPECT_TRUE(next.load());
+  EXPECT_EQ(next.output, "next\n");
+  EXPECT_EQ(b.shown.size(), 1u);
+}
+
 TEST(ScriptBase, IncludesExpandOnceFromTheApplicationDirAndBesideTheScript) {
   testsupport::TempDir dir;
   platform::SetApplicationDirectory(dir.internal());
