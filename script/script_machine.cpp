@@ -165,12 +165,17 @@ void script_machine::run_steps() {
   call_frame* f;
   const instruction* code;
   uint32_t count;
+  // The current frame's position lives here while it runs; its frame holds it only from a save
+  // before anything that may read it or switch frames (calls, builtins, yields, leaving) on.
+  uint32_t pc;
   // The current thread's frame and its code, read again whenever a thread or frame changes.
   auto load = [&] {
     f = threads_[current_thread_];
     code = f->block->code.data();
     count = f->block->length;
+    pc = f->index;
   };
+  auto save = [&] { f->index = pc; };
   load();
   while (!finished_) {
     if constexpr (kLimited) {
@@ -180,7 +185,7 @@ void script_machine::run_steps() {
         break;
       }
     }
-    if (f->index >= count) {
+    if (pc >= count) {
       call_frame* parent = f->parent;
       if (!parent) {
         finished_ = true;
@@ -198,19 +203,8 @@ void script_machine::run_steps() {
       load();
       continue;
     }
-    uint32_t at = f->index;
-    if constexpr (!kLimited) {
-      // Branch markers do nothing: step over a run of them here rather than one dispatch each.
-      if (code[at].code == op_branch_begin || code[at].code == op_branch_end) {
-        do {
-          ++at;
-        } while (at < count && (code[at].code == op_branch_begin || code[at].code == op_branch_end));
-        current_line_ = code[at - 1].line;
-        f->index = at;
-        if (at >= count) continue;
-      }
-    }
-    f->index = at + 1;
+    const uint32_t at = pc;
+    pc = at + 1;
     const instruction& c = code[at];
     value_array& st = f->stack;
     // A slot the group reads or writes: null when the plain steps would do something else.
@@ -223,7 +217,7 @@ void script_machine::run_steps() {
     // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
     auto done = [&](uint32_t last, uint32_t steps, uint32_t next) {
       current_line_ = code[last].line;
-      f->index = next;
+      pc = next;
       if constexpr (kLimited) budget -= steps - 1;
     };
     // Fused groups are not taken when the step budget could run out inside one.
@@ -276,6 +270,7 @@ void script_machine::run_steps() {
         break;
       }
       case op_break_loop: {
+        save();
         for (call_frame* g = f; g; g = g->parent) {
           g->index = g->block->length;
           if (g->block->kind == block_loop) {
@@ -285,15 +280,18 @@ void script_machine::run_steps() {
           // A task's chain ends at its own frame: the frames above belong to whoever started it.
           if (g->block->kind == block_task) break;
         }
+        pc = f->index;
         break;
       }
       case op_return: {
+        save();
         for (call_frame* g = f; g; g = g->parent) {
           g->index = g->block->length;
           if (g->block->kind == block_loop && g->parent) g->parent->stack.clear();
           const int32_t k = g->block->kind;
           if (k == block_sub || k == block_function || k == block_task) break;
         }
+        pc = f->index;
         break;
       }
       case op_call:
@@ -301,6 +299,7 @@ void script_machine::run_steps() {
         const code_block* target = c.block;
         const int32_t n = c.b;
         if (target->native) {
+          save();
           script_value* args = st.data() + (st.size() - n);
           if (target->fast != fast_none && c.code == op_call_value && fast_call(f, target->fast, n, args, real_type)) {
             if (n > 1) st.resize(st.size() - (n - 1));
@@ -310,7 +309,7 @@ void script_machine::run_steps() {
           script_value result;
           target->native(&result, this, n, args);
           if (stop_) {
-            f->index -= 1;  // run the same call again on resume, arguments still in place
+            f->index = --pc;  // run the same call again on resume, arguments still in place
             break;
           }
           resuming_ = false;
@@ -332,6 +331,7 @@ void script_machine::run_steps() {
           raise_error(kCallTooDeep);
           break;
         }
+        save();
         ++f->refcount;
         call_frame* nf = new_frame(f, target);
         if (!kLimited && n > 0 && target->prologue == n) {
@@ -358,17 +358,23 @@ void script_machine::run_steps() {
         break;
       }
       case op_branch_begin:
-      case op_branch_end: break;
+      case op_branch_end:
+        if constexpr (!kLimited) {
+          // Branch markers do nothing: step over a run of them in this one dispatch.
+          while (pc < count && (code[pc].code == op_branch_begin || code[pc].code == op_branch_end)) ++pc;
+          current_line_ = code[pc - 1].line;
+        }
+        break;
       case op_branch_if:
       case op_branch_unless: {
         const script_value& top = st.back();
         bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
         if (c.code == op_branch_unless) cond = !cond;
         st.pop_back();
-        if (cond) f->index = c.target;
+        if (cond) pc = c.target;
         break;
       }
-      case op_branch_next: f->index = c.target; break;
+      case op_branch_next: pc = c.target; break;
       case op_test_eq:
       case op_test_gt:
       case op_test_ge:
@@ -405,14 +411,14 @@ void script_machine::run_steps() {
       case op_loop_descent: {
         const double x = st.back().as_real();
         st.pop_back();
-        if (c.code == op_loop_ascent ? x <= 0 : x >= 0) f->index = c.target;
+        if (c.code == op_loop_ascent ? x <= 0 : x >= 0) pc = c.target;
         break;
       }
-      case op_jump_back: f->index = static_cast<uint32_t>(c.a); break;
+      case op_jump_back: pc = static_cast<uint32_t>(c.a); break;
       case op_loop_count: {
         script_value& top = st.back();
         const double x = top.held_type() == real_type ? top.held_real() : top.as_real();
-        if (x <= 0) f->index = c.target;
+        if (x <= 0) pc = c.target;
         else top.hold_real(real_type, x - 1);
         break;
       }
@@ -420,7 +426,7 @@ void script_machine::run_steps() {
         const script_value& top = st.back();
         const bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
         st.pop_back();
-        if (!cond) f->index = c.target;
+        if (!cond) pc = c.target;
         break;
       }
       case op_pop: st.pop_back(); break;
@@ -557,12 +563,14 @@ void script_machine::run_steps() {
       }
       case op_swap: std::swap(st.back(), st[st.size() - 2]); break;
       case op_yield:
+        save();
         current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
         load();
         break;
       default: break;
     }
   }
+  save();
 }
 
 // The language's own rows computed without the native call, where the arguments allow it; the

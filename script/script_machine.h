@@ -12,6 +12,9 @@
 
 namespace script {
 
+// The run loop is one large function; its hottest helpers must stay inline in it.
+#define SORVANE_HOT_INLINE inline __attribute__((always_inline))
+
 // A frame's variables or value stack: a growable array whose common operations stay inline.
 // Its storage is kept when the frame is recycled.
 class value_array {
@@ -30,23 +33,23 @@ class value_array {
   script_value& back() { return data_[size_ - 1]; }
   script_value& operator[](size_t i) { return data_[i]; }
   const script_value& operator[](size_t i) const { return data_[i]; }
-  void push_back(const script_value& v) {
+  SORVANE_HOT_INLINE void push_back(const script_value& v) {
     if (size_ == capacity_) grow(size_ + 1);
     new (data_ + size_) script_value(v);
     ++size_;
   }
-  void push_back(script_value&& v) {
+  SORVANE_HOT_INLINE void push_back(script_value&& v) {
     if (size_ == capacity_) grow(size_ + 1);
     new (data_ + size_) script_value(std::move(v));
     ++size_;
   }
-  void pop_back() { data_[--size_].~script_value(); }
-  void resize(size_t n) {
+  SORVANE_HOT_INLINE void pop_back() { data_[--size_].~script_value(); }
+  SORVANE_HOT_INLINE void resize(size_t n) {
     while (size_ > n) pop_back();
     if (n > capacity_) grow(n);
     while (size_ < n) new (data_ + size_++) script_value();
   }
-  void clear() {
+  SORVANE_HOT_INLINE void clear() {
     while (size_ > 0) pop_back();
   }
 
