@@ -25,27 +25,24 @@ inline double remainder_of(double x, double y) {
   return std::fmod(x, y);
 }
 
-// The language's operator rows on two reals.
-inline double real_operation(fast_operation op, double x, double y) {
-  switch (op) {
-    case fast_add: return x + y;
-    case fast_subtract: return x - y;
-    case fast_multiply: return x * y;
-    case fast_divide: return x / y;
-    case fast_remainder: return remainder_of(x, y);
-    default: return x < y ? -1 : x == y ? 0 : 1;  // compare
-  }
+// The language's operator rows on two reals. Plain tests rather than a switch: a jump table here
+// would be one more shared indirect branch in the run loop.
+SORVANE_HOT_INLINE double real_operation(fast_operation op, double x, double y) {
+  if (op == fast_add) return x + y;
+  if (op == fast_subtract) return x - y;
+  if (op == fast_multiply) return x * y;
+  if (op == fast_divide) return x / y;
+  if (op == fast_remainder) return remainder_of(x, y);
+  return x < y ? -1 : x == y ? 0 : 1;  // compare
 }
 
-inline bool test_of(opcode test, double x) {
-  switch (test) {
-    case op_test_eq: return x == 0;
-    case op_test_gt: return x > 0;
-    case op_test_ge: return x >= 0;
-    case op_test_lt: return x < 0;
-    case op_test_le: return x <= 0;
-    default: return x != 0;
-  }
+SORVANE_HOT_INLINE bool test_of(opcode test, double x) {
+  if (test == op_test_lt) return x < 0;
+  if (test == op_test_eq) return x == 0;
+  if (test == op_test_gt) return x > 0;
+  if (test == op_test_ge) return x >= 0;
+  if (test == op_test_le) return x <= 0;
+  return x != 0;
 }
 
 }  // namespace
@@ -60,21 +57,24 @@ script_machine::~script_machine() {
   }
 }
 
-inline call_frame* script_machine::new_frame(call_frame* parent, const code_block* block) {
+// A frame that has never been used; frames live as long as their machine.
+call_frame* script_machine::make_frame() {
+  frames_.push_back(std::make_unique<call_frame>());
+  return frames_.back().get();
+}
+
+// Frames on the free list hold no values: they were emptied when released.
+SORVANE_HOT_INLINE call_frame* script_machine::new_frame(call_frame* parent, const code_block* block) {
   call_frame* f = free_frames_;
-  if (f) {
-    free_frames_ = f->parent;  // the free list is linked through the parent field
-  } else {
-    frames_.push_back(std::make_unique<call_frame>());
-    f = frames_.back().get();
-  }
+  if (f) free_frames_ = f->parent;  // the free list is linked through the parent field
+  else f = make_frame();
   f->refcount = 1;
   f->parent = parent;
   f->depth = parent ? parent->depth + 1 : 0;
   f->block = block;
   f->index = 0;
   f->has_result = false;
-  f->variables.resize(block->slots);
+  f->variables.fill_empty(block->slots);
   return f;
 }
 
@@ -176,6 +176,13 @@ void script_machine::run_steps() {
     pc = f->index;
   };
   auto save = [&] { f->index = pc; };
+  // Makes `to` the current frame when it is known to be the current thread's entry.
+  auto enter_frame = [&](call_frame* to) {
+    f = to;
+    code = to->block->code.data();
+    count = to->block->length;
+    pc = to->index;
+  };
   load();
   while (!finished_) {
     if constexpr (kLimited) {
@@ -193,14 +200,19 @@ void script_machine::run_steps() {
       }
       threads_[current_thread_] = parent;
       if (f->has_result) {
-        // A copy: a task the function started may still read its result variable.
-        parent->stack.push_back(f->variables.empty() ? script_value() : f->variables[0]);
+        // A copy when a task the function started may still read its result variable.
+        if (f->variables.empty()) parent->stack.push_back(script_value());
+        else if (f->refcount == 1) parent->stack.push_back(std::move(f->variables[0]));
+        else parent->stack.push_back(f->variables[0]);
       } else if (f->block->kind == block_task) {
         threads_.erase(threads_.begin() + current_thread_);
         current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
+        release_frame(f);
+        load();
+        continue;
       }
       release_frame(f);
-      load();
+      enter_frame(parent);
       continue;
     }
     const uint32_t at = pc;
@@ -219,6 +231,40 @@ void script_machine::run_steps() {
       current_line_ = code[last].line;
       pc = next;
       if constexpr (kLimited) budget -= steps - 1;
+    };
+    // Enters the script routine `ci` calls, its arguments on top of the current stack.
+    auto enter = [&](const instruction& ci) __attribute__((always_inline)) {
+      const code_block* target = ci.block;
+      const int32_t n = ci.b;
+      if (f->depth >= kMaxCallDepth) {
+        raise_error(kCallTooDeep);
+        return;
+      }
+      save();
+      ++f->refcount;
+      call_frame* nf = new_frame(f, target);
+      if (!kLimited && n > 0 && target->prologue == n) {
+        // The parameter STOREs into fresh, distinct slots: the arguments go there directly.
+        const size_t base = st.size() - n;
+        for (int32_t k = 0; k < n; ++k) nf->variables[target->code[k].b] = std::move(st[base + k]);
+        st.resize(base);
+        nf->index = static_cast<uint32_t>(n);
+        current_line_ = target->code[n - 1].line;
+      } else {
+        for (int32_t i = 0; i < n; ++i) {
+          nf->stack.push_back(std::move(st.back()));
+          st.pop_back();
+        }
+      }
+      if (target->kind == block_task) {
+        threads_.insert(threads_.begin() + current_thread_ + 1, nf);
+        ++current_thread_;
+        load();
+      } else {
+        nf->has_result = ci.code == op_call_value;
+        threads_[current_thread_] = nf;
+        enter_frame(nf);
+      }
     };
     // Fused groups are not taken when the step budget could run out inside one.
     int32_t op = kLimited && budget < 16 ? static_cast<int32_t>(c.code) : c.exec;
@@ -327,34 +373,7 @@ void script_machine::run_steps() {
           load();
           break;
         }
-        if (f->depth >= kMaxCallDepth) {
-          raise_error(kCallTooDeep);
-          break;
-        }
-        save();
-        ++f->refcount;
-        call_frame* nf = new_frame(f, target);
-        if (!kLimited && n > 0 && target->prologue == n) {
-          // The parameter STOREs into fresh, distinct slots: the arguments go there directly.
-          const size_t base = st.size() - n;
-          for (int32_t k = 0; k < n; ++k) nf->variables[target->code[k].b] = std::move(st[base + k]);
-          st.resize(base);
-          nf->index = static_cast<uint32_t>(n);
-          current_line_ = target->code[n - 1].line;
-        } else {
-          for (int32_t i = 0; i < n; ++i) {
-            nf->stack.push_back(std::move(st.back()));
-            st.pop_back();
-          }
-        }
-        if (target->kind == block_task) {
-          threads_.insert(threads_.begin() + current_thread_ + 1, nf);
-          ++current_thread_;
-        } else {
-          nf->has_result = c.code == op_call_value;
-          threads_[current_thread_] = nf;
-        }
-        load();
+        enter(c);
         break;
       }
       case op_branch_begin:
@@ -493,7 +512,30 @@ void script_machine::run_steps() {
         }
         if (y->held_type() != real_type) { op = c.code; goto dispatch; }
         const double z = real_operation(code[at + 2].block->fast, x->held_real(), y->held_real());
+        if constexpr (!kLimited) {
+          if (at + 4 < count) {
+            const instruction& next = code[at + 3];
+            if (next.fused == fused_test_branch && code[at + 2].block->fast == fast_compare) {
+              // A comparison tested and branched on at once (`if (n < 2)`).
+              current_line_ = code[at + 4].line;
+              pc = test_of(next.code, z) ? at + 5 : code[at + 4].target;
+              continue;
+            }
+          }
+        }
         st.push_back(script_value::held(real_type, z));
+        if constexpr (!kLimited) {
+          if (at + 3 < count) {
+            const instruction& next = code[at + 3];
+            if (next.code == op_call_value && next.b == 1 && !next.block->native && next.block->prologue == 1) {
+              // The result is the only argument of a script function called next (`f(n - 1)`).
+              current_line_ = next.line;
+              pc = at + 4;
+              enter(next);
+              continue;
+            }
+          }
+        }
         done(at + 2, 3, at + 3);
         continue;
       }

@@ -49,6 +49,12 @@ class value_array {
     if (n > capacity_) grow(n);
     while (size_ < n) new (data_ + size_++) script_value();
   }
+  // Sizes an empty array to `n` empty values.
+  SORVANE_HOT_INLINE void fill_empty(size_t n) {
+    if (n > capacity_) grow(n);
+    for (size_t i = 0; i < n; ++i) new (data_ + i) script_value();
+    size_ = static_cast<uint32_t>(n);
+  }
   SORVANE_HOT_INLINE void clear() {
     while (size_ > 0) pop_back();
   }
@@ -122,6 +128,7 @@ class script_machine {
 
  private:
   call_frame* new_frame(call_frame* parent, const code_block* block);
+  call_frame* make_frame();
   void release_frame(call_frame* frame);
   void run_loop();
   template <bool kLimited>
