@@ -266,6 +266,27 @@ void script_machine::run_steps() {
         enter_frame(nf);
       }
     };
+    // RETURN: ends every frame up to and including the routine's own.
+    auto leave_routine = [&]() __attribute__((always_inline)) {
+      save();
+      for (call_frame* g = f; g; g = g->parent) {
+        g->index = g->block->length;
+        if (g->block->kind == block_loop && g->parent) g->parent->stack.clear();
+        const int32_t k = g->block->kind;
+        if (k == block_sub || k == block_function || k == block_task) break;
+      }
+      pc = f->index;
+    };
+    // After a group that stores `result`: a RETURN next is taken at once when steps are not counted.
+    auto return_next = [&]() __attribute__((always_inline)) {
+      if constexpr (!kLimited) {
+        if (pc < count && code[pc].code == op_return) {
+          current_line_ = code[pc].line;
+          ++pc;
+          leave_routine();
+        }
+      }
+    };
     // Fused groups are not taken when the step budget could run out inside one.
     int32_t op = kLimited && budget < 16 ? static_cast<int32_t>(c.code) : c.exec;
     current_line_ = c.line;
@@ -329,17 +350,7 @@ void script_machine::run_steps() {
         pc = f->index;
         break;
       }
-      case op_return: {
-        save();
-        for (call_frame* g = f; g; g = g->parent) {
-          g->index = g->block->length;
-          if (g->block->kind == block_loop && g->parent) g->parent->stack.clear();
-          const int32_t k = g->block->kind;
-          if (k == block_sub || k == block_function || k == block_task) break;
-        }
-        pc = f->index;
-        break;
-      }
+      case op_return: leave_routine(); break;
       case op_call:
       case op_call_value: {
         const code_block* target = c.block;
@@ -582,6 +593,7 @@ void script_machine::run_steps() {
         if (!to || (!to->is_empty() && to->get_type() != from->get_type())) { op = c.code; goto dispatch; }
         *to = *from;
         done(at + 1, 2, at + 2);
+        return_next();
         continue;
       }
       case kFusedBase + fused_step_jump: {
@@ -601,6 +613,7 @@ void script_machine::run_steps() {
         slot->hold_real(real_type, real_operation(c.block->fast, x.held_real(), y.held_real()));
         st.resize(size - 2);
         done(at + 1, 2, at + 2);
+        return_next();
         continue;
       }
       case op_swap: std::swap(st.back(), st[st.size() - 2]); break;

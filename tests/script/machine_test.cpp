@@ -23,6 +23,15 @@ TEST(ScriptMachine, TaskReadsLocalsOfItsStarterAfterItReturned) {
   EXPECT_EQ(run(text, {"Main"}).output, "back\n7.000000\n");
 }
 
+TEST(ScriptMachine, TaskReadsTheResultOfAFunctionThatReturned) {
+  // The caller receives the result while the task still holds the function's frame.
+  const char* text = "function f { task t { yield; print(result); } result = 3; t; result = 4; }\n"
+                     "@Main { print(f); yield; print(f); }";
+  auto o = run(text, {"Main"});
+  EXPECT_FALSE(o.runtime_error) << o.message;
+  EXPECT_EQ(o.output, "4.000000\n4.000000\n4.000000\n");
+}
+
 TEST(ScriptMachine, YieldWithoutTasksAndTasksEndingAtOnce) {
   EXPECT_EQ(run("task t { print(\"t\"); } @Main { yield; t; t; print(\"m\"); }", {"Main"}).output, "t\nt\nm\n");
 }
