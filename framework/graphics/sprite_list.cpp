@@ -45,11 +45,9 @@ int32_t CSpriteList::AddSprite(int32_t srcLeft, int32_t srcTop, int32_t srcRight
                                D3DCOLOR color, D3DCOLOR specular) {
   CTexture* texture = Lookup();
   if (!texture) return 1;
-  const int32_t hw = (srcRight - srcLeft) / 2, hh = (srcBottom - srcTop) / 2;
   ScreenVertex q[4];
-  quad::Transform(q, float(-hw), float(-hh), float(hw), float(hh), x, y, z, sx, sy, yaw, pitch, roll);
-  for (ScreenVertex& p : q) p.diffuse = color, p.specular = specular;
-  quad::SetUV(q, *texture, srcLeft, srcTop, srcRight, srcBottom);
+  quad::BuildCentred(q, *texture, srcLeft, srcTop, srcRight, srcBottom, x, y, z, sx, sy, yaw, pitch, roll, color,
+                     specular);
   Append(q);
   return 1;
 }
@@ -61,10 +59,8 @@ int32_t CSpriteList::AddSprite3D(int32_t srcLeft, int32_t srcTop, int32_t srcRig
   CTexture* texture = Lookup();
   if (!texture) return 1;
   ScreenVertex q[4];
-  quad::Transform(q, float(dstLeft), float(dstTop), float(dstRight), float(dstBottom), x, y, z, sx, sy, yaw, pitch,
-                  roll);
-  for (ScreenVertex& p : q) p.diffuse = color, p.specular = specular;
-  quad::SetUV(q, *texture, srcLeft, srcTop, srcRight, srcBottom);
+  quad::Build(q, *texture, srcLeft, srcTop, srcRight, srcBottom, float(dstLeft), float(dstTop), float(dstRight),
+              float(dstBottom), x, y, z, sx, sy, yaw, pitch, roll, color, specular);
   Append(q);
   return 1;
 }

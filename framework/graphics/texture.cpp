@@ -54,6 +54,22 @@ void Transform(ScreenVertex (&v)[4], float left, float top, float right, float b
   }
 }
 
+void Build(ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+           int32_t srcBottom, float left, float top, float right, float bottom, float x, float y, float z, float sx,
+           float sy, float yaw, float pitch, float roll, D3DCOLOR color, D3DCOLOR specular) {
+  Transform(v, left, top, right, bottom, x, y, z, sx, sy, yaw, pitch, roll);
+  for (ScreenVertex& p : v) p.diffuse = color, p.specular = specular;
+  SetUV(v, texture, srcLeft, srcTop, srcRight, srcBottom);
+}
+
+void BuildCentred(ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                  int32_t srcBottom, float x, float y, float z, float sx, float sy, float yaw, float pitch,
+                  float roll, D3DCOLOR color, D3DCOLOR specular) {
+  const int32_t hw = (srcRight - srcLeft) / 2, hh = (srcBottom - srcTop) / 2;
+  Build(v, texture, srcLeft, srcTop, srcRight, srcBottom, float(-hw), float(-hh), float(hw), float(hh), x, y, z, sx,
+        sy, yaw, pitch, roll, color, specular);
+}
+
 }  // namespace quad
 
 CTexture::CTexture(CDirectGraphics* graphics) : graphics_(graphics) {}
@@ -179,11 +195,9 @@ int32_t CTexture::DrawRect(int32_t srcLeft, int32_t srcTop, int32_t srcRight, in
 int32_t CTexture::DrawRotated(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y,
                               float z, float sx, float sy, float yaw, float pitch, float roll, D3DCOLOR color,
                               D3DCOLOR specular) {
-  const int32_t hw = (srcRight - srcLeft) / 2, hh = (srcBottom - srcTop) / 2;
   ScreenVertex v[4];
-  quad::Transform(v, float(-hw), float(-hh), float(hw), float(hh), x, y, z, sx, sy, yaw, pitch, roll);
-  for (ScreenVertex& p : v) p.diffuse = color, p.specular = specular;
-  quad::SetUV(v, *this, srcLeft, srcTop, srcRight, srcBottom);
+  quad::BuildCentred(v, *this, srcLeft, srcTop, srcRight, srcBottom, x, y, z, sx, sy, yaw, pitch, roll, color,
+                     specular);
   FinishQuad(v);
   return 1;
 }
@@ -193,10 +207,8 @@ int32_t CTexture::DrawTransformed(int32_t srcLeft, int32_t srcTop, int32_t srcRi
                                   float y, float z, float sx, float sy, float yaw, float pitch, float roll,
                                   D3DCOLOR color, D3DCOLOR specular) {
   ScreenVertex v[4];
-  quad::Transform(v, float(dstLeft), float(dstTop), float(dstRight), float(dstBottom), x, y, z, sx, sy, yaw, pitch,
-                  roll);
-  for (ScreenVertex& p : v) p.diffuse = color, p.specular = specular;
-  quad::SetUV(v, *this, srcLeft, srcTop, srcRight, srcBottom);
+  quad::Build(v, *this, srcLeft, srcTop, srcRight, srcBottom, float(dstLeft), float(dstTop), float(dstRight),
+              float(dstBottom), x, y, z, sx, sy, yaw, pitch, roll, color, specular);
   FinishQuad(v);
   return 1;
 }

@@ -92,4 +92,13 @@ void SetUV(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t left
 // and translation (x, y, z); rhw from the transformed w.
 void Transform(platform::ScreenVertex (&v)[4], float left, float top, float right, float bottom, float x, float y,
                float z, float sx, float sy, float yaw, float pitch, float roll);
+// A whole quad: the source rectangle on the local rectangle, transformed, in one colour.
+void Build(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+           int32_t srcRight, int32_t srcBottom, float left, float top, float right, float bottom, float x, float y,
+           float z, float sx, float sy, float yaw, float pitch, float roll, platform::D3DCOLOR color,
+           platform::D3DCOLOR specular);
+// The same, centred on the origin with the source's integer half sizes (a 15-px cell spans 14 px).
+void BuildCentred(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                  int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy, float yaw,
+                  float pitch, float roll, platform::D3DCOLOR color, platform::D3DCOLOR specular);
 }  // namespace quad
