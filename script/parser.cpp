@@ -291,36 +291,29 @@ void parser::parse_prefix(code_block* b) {
   }
 }
 
-void parser::parse_product(code_block* b) {
-  parse_prefix(b);
+// One left-associative level: operands of the next level joined by the level's operator rows.
+void parser::parse_left_associative(code_block* b, void (parser::*operand)(code_block*),
+                                    std::initializer_list<binary_operator> operators) {
+  (this->*operand)(b);
   for (;;) {
-    const char* name;
-    switch (lex_->next_kind) {
-      case tk_asterisk: name = "multiply"; break;
-      case tk_slash: name = "divide"; break;
-      case tk_percent: name = "remainder"; break;
-      default: return;
-    }
+    const binary_operator* found = nullptr;
+    for (const binary_operator& o : operators)
+      if (lex_->next_kind == o.token) found = &o;
+    if (!found) return;
     lex_->next();
-    parse_prefix(b);
-    write_operation(b, name, 2);
+    (this->*operand)(b);
+    write_operation(b, found->name, 2);
   }
 }
 
+void parser::parse_product(code_block* b) {
+  parse_left_associative(b, &parser::parse_prefix,
+                         {{tk_asterisk, "multiply"}, {tk_slash, "divide"}, {tk_percent, "remainder"}});
+}
+
 void parser::parse_sum(code_block* b) {
-  parse_product(b);
-  for (;;) {
-    const char* name;
-    switch (lex_->next_kind) {
-      case tk_tilde: name = "concatenate"; break;
-      case tk_plus: name = "add"; break;
-      case tk_minus: name = "subtract"; break;
-      default: return;
-    }
-    lex_->next();
-    parse_product(b);
-    write_operation(b, name, 2);
-  }
+  parse_left_associative(b, &parser::parse_product,
+                         {{tk_tilde, "concatenate"}, {tk_plus, "add"}, {tk_minus, "subtract"}});
 }
 
 void parser::parse_comparison(code_block* b) {

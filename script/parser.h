@@ -1,6 +1,7 @@
 #pragma once
 // Compiles one second-generation script text into the code blocks of an engine, in a single pass.
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -46,6 +47,12 @@ class parser {
   void parse_clause(code_block* b);
   void parse_suffix(code_block* b);
   void parse_prefix(code_block* b);
+  struct binary_operator {
+    token_kind token;
+    const char* name;
+  };
+  void parse_left_associative(code_block* b, void (parser::*operand)(code_block*),
+                              std::initializer_list<binary_operator> operators);
   void parse_product(code_block* b);
   void parse_sum(code_block* b);
   void parse_comparison(code_block* b);
