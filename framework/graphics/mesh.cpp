@@ -4,6 +4,7 @@
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
 #include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/world_transform.h"
 #include "framework/graphics/graphics_log.h"
 #include "framework/graphics/texture.h"
 #include "platform/codepage.h"
@@ -88,14 +89,7 @@ int32_t CMesh::Load(const std::string& path) {
 void CMesh::Draw(float x, float y, float z, float sx, float sy, float sz, int32_t yaw, int32_t pitch, int32_t roll) {
   GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
   if (!device || !loaded_) return;
-  D3DXMATRIX s, r, t, m;
-  D3DXMatrixScaling(&s, sx, sy, sz);
-  D3DXMatrixRotationYawPitchRoll(&r, float(yaw) * kDegreeToRadian, float(pitch) * kDegreeToRadian,
-                                 float(roll) * kDegreeToRadian);
-  D3DXMatrixTranslation(&t, x, y, z);
-  D3DXMatrixMultiply(&m, &s, &r);
-  D3DXMatrixMultiply(&m, &m, &t);
-  device->SetTransform(D3DTS_WORLD, m);
+  device->SetTransform(D3DTS_WORLD, WorldTransform(x, y, z, sx, sy, sz, float(yaw), float(pitch), float(roll)));
   device->SetTexture(0, nullptr);
   device->SetVertexShader(mesh_.fvf);
   for (size_t i = 0; i < mesh_.subsets.size() && i < materials_.size(); ++i) {

@@ -2,21 +2,13 @@
 
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
+#include "framework/graphics/world_transform.h"
 #include "platform/clock.h"
 #include "platform/gl/d3dx_math.h"
 
 using namespace platform;
 
 namespace {
-
-D3DXMATRIX SheetTransform(float x, float y, float z, float sx, float sy, float yaw, float pitch, float roll) {
-  D3DXMATRIX s, r, t, m;
-  D3DXMatrixScaling(&s, sx, sy, 0.0f);
-  D3DXMatrixRotationYawPitchRoll(&r, yaw * kDegreeToRadian, pitch * kDegreeToRadian, roll * kDegreeToRadian);
-  D3DXMatrixTranslation(&t, x, y, z);
-  D3DXMatrixMultiply(&m, &s, &r);
-  return *D3DXMatrixMultiply(&m, &m, &t);
-}
 
 CTexture* FindTexture(CDirectGraphics* graphics, const std::string& name) {
   CTextureManager* manager = graphics ? graphics->GetTextureManager() : nullptr;
@@ -82,7 +74,7 @@ void CSheetBase::Draw(float x, float y, float z, float sx, float sy, float yaw, 
   GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
   CTexture* texture = FindTexture(graphics_, textureName_);
   if (!device || !texture || rows_.size() < 2) return;
-  const D3DXMATRIX m = SheetTransform(x, y, z, sx, sy, yaw, pitch, roll);
+  const D3DXMATRIX m = WorldTransform(x, y, z, sx, sy, 0.0f, yaw, pitch, roll);
   vertices_.resize(rows_.size() * 2);
   for (size_t i = 0; i < rows_.size(); ++i) {
     const SheetRow& row = rows_[i];
@@ -112,7 +104,7 @@ void CSheetBase3D::Draw(float x, float y, float z, float sx, float sy, float yaw
   CTexture* texture = FindTexture(graphics_, textureName_);
   if (!device || !texture || rows_.size() < 2) return;
   device->SetRenderState(D3DRS_LIGHTING, 0);
-  device->SetTransform(D3DTS_WORLD, SheetTransform(x, y, z, sx, sy, yaw, pitch, roll));
+  device->SetTransform(D3DTS_WORLD, WorldTransform(x, y, z, sx, sy, 0.0f, yaw, pitch, roll));
   worldVertices_.resize(rows_.size() * 2);
   for (size_t i = 0; i < rows_.size(); ++i) {
     const SheetRow& row = rows_[i];

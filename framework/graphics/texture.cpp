@@ -9,6 +9,7 @@
 #include "framework/file/pack_file.h"
 #include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/world_transform.h"
 #include "platform/codepage.h"
 #include "platform/gl/d3dx_math.h"
 #include "platform/image/image_decoder.h"
@@ -226,14 +227,7 @@ int32_t CTexture::Draw3D(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int3
   const float ys[4] = {float(dstTop), float(dstTop), float(dstBottom), float(dstBottom)};
   WorldVertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = WorldVertex{xs[i], ys[i], 0.0f, color, specular, uv[i].u, uv[i].v};
-  D3DXMATRIX s, r, t, m;
-  D3DXMatrixScaling(&s, sx, sy, sz);
-  D3DXMatrixRotationYawPitchRoll(&r, float(yaw) * kDegreeToRadian, float(pitch) * kDegreeToRadian,
-                                 float(roll) * kDegreeToRadian);
-  D3DXMatrixTranslation(&t, x, y, z);
-  D3DXMatrixMultiply(&m, &s, &r);
-  D3DXMatrixMultiply(&m, &m, &t);
-  device->SetTransform(D3DTS_WORLD, m);
+  device->SetTransform(D3DTS_WORLD, WorldTransform(x, y, z, sx, sy, sz, float(yaw), float(pitch), float(roll)));
   device->SetTexture(0, GetDeviceTexture());
   device->SetVertexShader(kWorldVertexFormat);
   device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(WorldVertex));
