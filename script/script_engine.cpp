@@ -82,6 +82,15 @@ void script_engine::resolve_targets() {
       code[i].fused = group_at(code, i);
       code[i].exec = code[i].fused != fused_none ? kFusedBase + code[i].fused : code[i].code;
     }
+    auto is_marker = [&](uint32_t i) { return code[i].code == op_branch_begin || code[i].code == op_branch_end; };
+    for (uint32_t j = n; j-- > 0;)
+      if (is_marker(j)) code[j].target = j + 1 < n && is_marker(j + 1) ? code[j + 1].target : j + 1;
+    instruction end;
+    end.code = op_end;
+    end.exec = op_end;
+    end.line = n > 0 ? code[n - 1].line : 0;
+    end.target = n;
+    code.push_back(end);
     block->length = n;
     block->prologue = 0;
     if (block->argc > 0 && static_cast<uint32_t>(block->argc) <= n &&
@@ -96,6 +105,8 @@ void script_engine::resolve_targets() {
       }
       if (direct) block->prologue = block->argc;
     }
+    block->entry = static_cast<uint32_t>(block->prologue);
+    if (block->entry < n && is_marker(block->entry)) block->entry = code[block->entry].target;
   }
 }
 

@@ -29,7 +29,10 @@ enum opcode : int32_t {
   op_branch_begin, op_branch_end, op_branch_if, op_branch_unless, op_branch_next,
   op_test_eq, op_test_gt, op_test_ge, op_test_lt, op_test_le, op_test_ne,
   op_dup, op_dup2, op_loop_ascent, op_jump_back, op_loop_count, op_loop_descent, op_loop_while,
-  op_pop, op_push_const, op_push_var, op_push_var_ref, op_swap, op_yield
+  op_pop, op_push_const, op_push_var, op_push_var_ref, op_swap, op_yield,
+  // Not written by the parser: closes every block's list, so the machine finds a frame's end by
+  // dispatch rather than by testing the position before every instruction.
+  op_end
 };
 
 // Language rows the machine may compute inline when both operands are reals; chosen by the native
@@ -55,6 +58,7 @@ enum fused_group : int32_t {
   fused_op_store,       // CALL_VALUE <operator> 2, STORE
   fused_step_jump,      // CALL_VALUE successor / predecessor, JUMP_BACK (the ascent and descent step)
   fused_var_store,      // PUSH_VAR, STORE
+  fused_count
 };
 
 struct code_block;
@@ -66,13 +70,15 @@ struct instruction {
   code_block* block = nullptr;  // CALL, CALL_VALUE
   int32_t a = 0;           // level, or jump target index
   int32_t b = 0;           // variable index, or argument count
-  // Where a branch skip or a loop exit lands, resolved once when the engine is built.
+  // Where a branch skip or a loop exit lands, resolved once when the engine is built; on a branch
+  // marker, the first instruction after its run of markers.
   uint32_t target = 0;
   fused_group fused = fused_none;
   int32_t exec = 0;  // what the machine dispatches on: kFusedBase + the group, else the opcode
 };
 
-constexpr int32_t kFusedBase = 64;
+constexpr int32_t kFusedBase = op_end + 1;
+constexpr int32_t kExecCount = kFusedBase + fused_count;
 
 enum block_kind : int32_t { block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4 };
 
@@ -81,11 +87,14 @@ struct code_block {
   int32_t argc = 0;
   std::string name;
   native_function native = nullptr;
-  std::vector<instruction> code;
-  uint32_t length = 0;  // code.size(), kept at hand for the machine
+  std::vector<instruction> code;  // followed by one END
+  uint32_t length = 0;  // the instructions before the END, kept at hand for the machine
   // Leading STOREs that take the arguments into distinct parameter slots of the block's own level
   // (equal to argc when the machine may place the arguments directly); 0 otherwise.
   int32_t prologue = 0;
+  // Where a call that placed its arguments directly starts: after the prologue and any branch
+  // markers that follow it (markers do nothing but count as steps, so only unlimited runs use it).
+  uint32_t entry = 0;
   int32_t kind;
   fast_operation fast = fast_none;
   int32_t slots = 0;  // variables its frames need (parameters, result and hoisted declarations)

@@ -97,6 +97,18 @@ bool script_machine::type_rule(const script_value& slot, const script_value& val
   return s && v && s->kind == kind_array && v->kind == kind_array && (slot.length() > 0 || value.length() > 0);
 }
 
+// Stores into `element` a copy of `value` in which `element`'s own body is replaced by a snapshot
+// of its old contents. False when the value nests too deeply to copy.
+bool script_machine::store_snapshot(script_value& element, const script_value& value) {
+  script_value old;
+  old.make_unique();
+  old.overwrite(element);
+  script_value snapshot;
+  if (!replace_body(value, element.body(), old, snapshot)) return false;
+  element.overwrite(snapshot);
+  return true;
+}
+
 void script_machine::run() {
   if (!threads_.empty()) return;
   current_line_ = -1;
@@ -168,6 +180,23 @@ void script_machine::run_steps() {
   // The current frame's position lives here while it runs; its frame holds it only from a save
   // before anything that may read it or switch frames (calls, builtins, yields, leaving) on.
   uint32_t pc;
+  // The instruction being run, and the address its handler starts at.
+  const instruction* ip;
+  // Each handler ends in its own copy of the dispatch, so every jump between handlers is
+  // predicted by itself rather than all through one shared indirect branch.
+  static const void* const handlers[kExecCount] = {
+      &&do_store, &&do_store_ref, &&do_break_loop, &&do_return, &&do_call, &&do_call,
+      &&do_marker, &&do_marker, &&do_branch_test, &&do_branch_test, &&do_branch_next,
+      &&do_test, &&do_test, &&do_test, &&do_test, &&do_test, &&do_test,
+      &&do_dup, &&do_dup2, &&do_loop_step, &&do_jump_back, &&do_loop_count, &&do_loop_step, &&do_loop_while,
+      &&do_pop, &&do_push_const, &&do_push_var, &&do_push_var, &&do_swap, &&do_yield,
+      &&do_end,
+      &&do_nothing,  // no group
+      &&do_case_test, &&do_const_unless, &&do_var_op, &&do_var_op, &&do_compare_branch,
+      &&do_test_branch, &&do_loop_check, &&do_step_var, &&do_op_store, &&do_step_jump, &&do_var_store};
+  static_assert(op_yield == 29 && op_end == 30 && kFusedBase == 31 && fused_var_store == 11 &&
+                    kExecCount == 43,
+                "the handler table follows the instruction and group numbering");
   // The current thread's frame and its code, read again whenever a thread or frame changes.
   auto load = [&] {
     f = threads_[current_thread_];
@@ -183,448 +212,487 @@ void script_machine::run_steps() {
     count = to->block->length;
     pc = to->index;
   };
-  load();
-  while (!finished_) {
-    if constexpr (kLimited) {
-      if (budget-- == 0) {
-        limit_hit_ = true;
-        finished_ = true;
-        break;
-      }
+  // A slot a group reads or writes: null when the plain steps would do something else.
+  auto slot_of = [&](const instruction& v) __attribute__((always_inline)) -> script_value* {
+    call_frame* t = f;
+    while (t->block->level != v.a) {
+      t = t->parent;
+      if (!t) return nullptr;
     }
-    if (pc >= count) {
-      call_frame* parent = f->parent;
-      if (!parent) {
-        finished_ = true;
-        break;
-      }
-      threads_[current_thread_] = parent;
-      if (f->has_result) {
-        // A copy when a task the function started may still read its result variable.
-        if (f->variables.empty()) parent->stack.push_back(script_value());
-        else if (f->refcount == 1) parent->stack.push_back(std::move(f->variables[0]));
-        else parent->stack.push_back(f->variables[0]);
-      } else if (f->block->kind == block_task) {
-        threads_.erase(threads_.begin() + current_thread_);
-        current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
-        release_frame(f);
-        load();
-        continue;
-      }
-      release_frame(f);
-      enter_frame(parent);
-      continue;
+    if (v.b < 0 || static_cast<size_t>(v.b) >= t->variables.size()) return nullptr;
+    return &t->variables[v.b];
+  };
+  // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
+  auto done = [&](uint32_t last, uint32_t steps, uint32_t next) __attribute__((always_inline)) {
+    current_line_ = code[last].line;
+    pc = next;
+    if constexpr (kLimited) budget -= steps - 1;
+  };
+  // Runs the new frame `nf` of the routine `ci` calls: a task as a thread of its own.
+  auto start_frame = [&](const instruction& ci, call_frame* nf) __attribute__((always_inline)) {
+    if (ci.block->kind == block_task) {
+      threads_.insert(threads_.begin() + current_thread_ + 1, nf);
+      ++current_thread_;
+      load();
+    } else {
+      nf->has_result = ci.code == op_call_value;
+      threads_[current_thread_] = nf;
+      enter_frame(nf);
     }
-    const uint32_t at = pc;
-    pc = at + 1;
-    const instruction& c = code[at];
+  };
+  // Enters the script routine `ci` calls, its arguments on top of the current stack.
+  auto enter = [&](const instruction& ci) __attribute__((always_inline)) {
+    const code_block* target = ci.block;
+    const int32_t n = ci.b;
+    if (f->depth >= kMaxCallDepth) {
+      raise_error(kCallTooDeep);
+      return;
+    }
+    save();
+    ++f->refcount;
+    call_frame* nf = new_frame(f, target);
     value_array& st = f->stack;
-    // A slot the group reads or writes: null when the plain steps would do something else.
-    auto slot_of = [&](const instruction& v) -> script_value* {
-      call_frame* t = f;
-      while (t && t->block->level != v.a) t = t->parent;
-      if (!t || v.b < 0 || static_cast<size_t>(v.b) >= t->variables.size()) return nullptr;
-      return &t->variables[v.b];
-    };
-    // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
-    auto done = [&](uint32_t last, uint32_t steps, uint32_t next) {
-      current_line_ = code[last].line;
-      pc = next;
-      if constexpr (kLimited) budget -= steps - 1;
-    };
-    // Enters the script routine `ci` calls, its arguments on top of the current stack.
-    auto enter = [&](const instruction& ci) __attribute__((always_inline)) {
-      const code_block* target = ci.block;
-      const int32_t n = ci.b;
-      if (f->depth >= kMaxCallDepth) {
-        raise_error(kCallTooDeep);
-        return;
+    if (!kLimited && n > 0 && target->prologue == n) {
+      // The parameter STOREs into fresh, distinct slots: the arguments go there directly.
+      const size_t base = st.size() - n;
+      for (int32_t k = 0; k < n; ++k) nf->variables[target->code[k].b] = std::move(st[base + k]);
+      st.resize(base);
+      nf->index = target->entry;
+      current_line_ = target->code[n - 1].line;
+    } else {
+      for (int32_t i = 0; i < n; ++i) {
+        nf->stack.push_back(std::move(st.back()));
+        st.pop_back();
       }
-      save();
-      ++f->refcount;
-      call_frame* nf = new_frame(f, target);
-      if (!kLimited && n > 0 && target->prologue == n) {
-        // The parameter STOREs into fresh, distinct slots: the arguments go there directly.
-        const size_t base = st.size() - n;
-        for (int32_t k = 0; k < n; ++k) nf->variables[target->code[k].b] = std::move(st[base + k]);
-        st.resize(base);
-        nf->index = static_cast<uint32_t>(n);
-        current_line_ = target->code[n - 1].line;
+    }
+    start_frame(ci, nf);
+  };
+  // Enters a routine whose one parameter is placed directly, with the real `z` as its argument.
+  auto enter_with_real = [&](const instruction& ci, double z) __attribute__((always_inline)) {
+    const code_block* target = ci.block;
+    if (f->depth >= kMaxCallDepth) {
+      raise_error(kCallTooDeep);
+      return;
+    }
+    save();
+    ++f->refcount;
+    call_frame* nf = new_frame(f, target);
+    nf->variables[target->code[0].b].hold_real(real_type, z);
+    nf->index = target->entry;
+    current_line_ = target->code[0].line;
+    start_frame(ci, nf);
+  };
+  // RETURN: ends every frame up to and including the routine's own.
+  auto leave_routine = [&]() __attribute__((always_inline)) {
+    save();
+    for (call_frame* g = f; g; g = g->parent) {
+      g->index = g->block->length;
+      if (g->block->kind == block_loop && g->parent) g->parent->stack.clear();
+      const int32_t k = g->block->kind;
+      if (k == block_sub || k == block_function || k == block_task) break;
+    }
+    pc = f->index;
+  };
+
+// The next instruction: its line is current from here on. Fused groups are not taken when the
+// step budget could run out inside one.
+#define SORVANE_NEXT()                                                                  \
+  do {                                                                                  \
+    if (finished_) goto out;                                                            \
+    if constexpr (kLimited) {                                                           \
+      if (budget-- == 0) {                                                              \
+        limit_hit_ = true;                                                              \
+        finished_ = true;                                                               \
+        goto out;                                                                       \
+      }                                                                                 \
+    }                                                                                   \
+    ip = code + pc++;                                                                   \
+    current_line_ = ip->line;                                                           \
+    goto* handlers[kLimited && budget < 16 ? static_cast<int32_t>(ip->code) : ip->exec]; \
+  } while (0)
+// A group whose operands are not what it handles runs its first instruction alone.
+#define SORVANE_PLAIN() goto* handlers[ip->code]
+// After a group that stores `result`: a RETURN next is taken at once when steps are not counted,
+// and when it ends the current frame, that frame's end follows without a dispatch.
+#define SORVANE_RETURN_NEXT()                \
+  do {                                       \
+    if constexpr (!kLimited) {               \
+      if (code[pc].code == op_return) {      \
+        current_line_ = code[pc].line;       \
+        ++pc;                                \
+        leave_routine();                     \
+        if (pc == count) goto frame_end;     \
+      }                                      \
+    }                                        \
+  } while (0)
+
+  load();
+  SORVANE_NEXT();
+
+do_end: {
+  // The frame's code has run out; its position stays at the END.
+  --pc;
+frame_end:
+  __attribute__((unused));
+  call_frame* parent = f->parent;
+  if (!parent) {
+    finished_ = true;
+    goto out;
+  }
+  threads_[current_thread_] = parent;
+  if (f->has_result) {
+    // A copy when a task the function started may still read its result variable.
+    if (f->variables.empty()) parent->stack.push_back(script_value());
+    else if (f->refcount == 1) parent->stack.push_back(std::move(f->variables[0]));
+    else parent->stack.push_back(f->variables[0]);
+  } else if (f->block->kind == block_task) {
+    threads_.erase(threads_.begin() + current_thread_);
+    current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
+    release_frame(f);
+    load();
+    SORVANE_NEXT();
+  }
+  release_frame(f);
+  enter_frame(parent);
+  SORVANE_NEXT();
+}
+do_store: {
+  call_frame* t = f;
+  while (t && t->block->level != ip->a) t = t->parent;
+  if (!t) SORVANE_NEXT();
+  value_array& st = f->stack;
+  if (ip->b < 0) {
+    st.pop_back();
+    SORVANE_NEXT();
+  }
+  if (t->variables.size() <= static_cast<size_t>(ip->b)) t->variables.resize(ip->b + 1);
+  script_value& slot = t->variables[ip->b];
+  script_value& top = st.back();
+  if (!slot.is_empty() && slot.get_type() != top.get_type() && !type_rule(slot, top)) raise_error(kTypeChange);
+  slot = std::move(top);
+  st.pop_back();
+  SORVANE_NEXT();
+}
+do_store_ref: {
+  value_array& st = f->stack;
+  script_value& t = st.back();
+  script_value& r = st[st.size() - 2];
+  if (!type_rule(r, t)) {
+    raise_error(kTypeChange);
+    SORVANE_NEXT();
+  }
+  if (r.body() && t.body() == r.body()) {
+    // Storing an element into itself changes nothing.
+  } else if (r.body() && t.body() && reaches(t, r.body())) {
+    // Storing a value that contains the element itself: store a snapshot holding the
+    // element's old contents, so no array can ever contain itself.
+    if (!store_snapshot(r, t)) {
+      raise_error(kDepthLimitMessage);
+      SORVANE_NEXT();
+    }
+  } else {
+    r.overwrite(t);
+  }
+  st.pop_back();
+  st.pop_back();
+  SORVANE_NEXT();
+}
+do_break_loop: {
+  save();
+  for (call_frame* g = f; g; g = g->parent) {
+    g->index = g->block->length;
+    if (g->block->kind == block_loop) {
+      if (call_frame* p = g->parent) p->index = p->block->loop_exit[p->index];
+      break;
+    }
+    // A task's chain ends at its own frame: the frames above belong to whoever started it.
+    if (g->block->kind == block_task) break;
+  }
+  pc = f->index;
+  SORVANE_NEXT();
+}
+do_return:
+  leave_routine();
+  SORVANE_NEXT();
+do_call: {
+  const code_block* target = ip->block;
+  const int32_t n = ip->b;
+  if (!target->native) {
+    enter(*ip);
+    SORVANE_NEXT();
+  }
+  save();
+  value_array& st = f->stack;
+  script_value* args = st.data() + (st.size() - n);
+  if (target->fast != fast_none && ip->code == op_call_value && fast_call(f, target->fast, n, args, real_type)) {
+    if (n > 1) st.resize(st.size() - (n - 1));
+    resuming_ = false;
+    SORVANE_NEXT();
+  }
+  {
+    // Handlers are left by jumps, which must not leave the scope of a value with a destructor.
+    script_value result;
+    target->native(&result, this, n, args);
+    if (stop_) {
+      f->index = --pc;  // run the same call again on resume, arguments still in place
+    } else {
+      resuming_ = false;
+      if (ip->code == op_call_value) {
+        if (n == 0) {
+          st.push_back(std::move(result));
+        } else {
+          st[st.size() - n] = std::move(result);
+          st.resize(st.size() - (n - 1));
+        }
       } else {
-        for (int32_t i = 0; i < n; ++i) {
-          nf->stack.push_back(std::move(st.back()));
-          st.pop_back();
-        }
+        st.resize(st.size() - n);
       }
-      if (target->kind == block_task) {
-        threads_.insert(threads_.begin() + current_thread_ + 1, nf);
-        ++current_thread_;
-        load();
-      } else {
-        nf->has_result = ci.code == op_call_value;
-        threads_[current_thread_] = nf;
-        enter_frame(nf);
-      }
-    };
-    // RETURN: ends every frame up to and including the routine's own.
-    auto leave_routine = [&]() __attribute__((always_inline)) {
-      save();
-      for (call_frame* g = f; g; g = g->parent) {
-        g->index = g->block->length;
-        if (g->block->kind == block_loop && g->parent) g->parent->stack.clear();
-        const int32_t k = g->block->kind;
-        if (k == block_sub || k == block_function || k == block_task) break;
-      }
-      pc = f->index;
-    };
-    // After a group that stores `result`: a RETURN next is taken at once when steps are not counted.
-    auto return_next = [&]() __attribute__((always_inline)) {
-      if constexpr (!kLimited) {
-        if (pc < count && code[pc].code == op_return) {
-          current_line_ = code[pc].line;
-          ++pc;
-          leave_routine();
-        }
-      }
-    };
-    // Fused groups are not taken when the step budget could run out inside one.
-    int32_t op = kLimited && budget < 16 ? static_cast<int32_t>(c.code) : c.exec;
-    current_line_ = c.line;
-  dispatch:
-    switch (op) {
-      case op_store: {
-        call_frame* t = f;
-        while (t && t->block->level != c.a) t = t->parent;
-        if (!t) break;
-        if (c.b < 0) {
-          st.pop_back();
-          break;
-        }
-        if (t->variables.size() <= static_cast<size_t>(c.b)) t->variables.resize(c.b + 1);
-        script_value& slot = t->variables[c.b];
-        script_value& top = st.back();
-        if (!slot.is_empty() && slot.get_type() != top.get_type() && !type_rule(slot, top)) raise_error(kTypeChange);
-        slot = std::move(top);
-        st.pop_back();
-        break;
-      }
-      case op_store_ref: {
-        script_value& t = st.back();
-        script_value& r = st[st.size() - 2];
-        if (!type_rule(r, t)) {
-          raise_error(kTypeChange);
-          break;
-        }
-        if (r.body() && t.body() == r.body()) {
-          // Storing an element into itself changes nothing.
-        } else if (r.body() && t.body() && reaches(t, r.body())) {
-          // Storing a value that contains the element itself: store a snapshot holding the
-          // element's old contents, so no array can ever contain itself.
-          script_value old;
-          old.make_unique();
-          old.overwrite(r);
-          script_value snapshot;
-          if (!replace_body(t, r.body(), old, snapshot)) {
-            raise_error(kDepthLimitMessage);
-            break;
-          }
-          r.overwrite(snapshot);
-        } else {
-          r.overwrite(t);
-        }
-        st.pop_back();
-        st.pop_back();
-        break;
-      }
-      case op_break_loop: {
-        save();
-        for (call_frame* g = f; g; g = g->parent) {
-          g->index = g->block->length;
-          if (g->block->kind == block_loop) {
-            if (call_frame* p = g->parent) p->index = p->block->loop_exit[p->index];
-            break;
-          }
-          // A task's chain ends at its own frame: the frames above belong to whoever started it.
-          if (g->block->kind == block_task) break;
-        }
-        pc = f->index;
-        break;
-      }
-      case op_return: leave_routine(); break;
-      case op_call:
-      case op_call_value: {
-        const code_block* target = c.block;
-        const int32_t n = c.b;
-        if (target->native) {
-          save();
-          script_value* args = st.data() + (st.size() - n);
-          if (target->fast != fast_none && c.code == op_call_value && fast_call(f, target->fast, n, args, real_type)) {
-            if (n > 1) st.resize(st.size() - (n - 1));
-            resuming_ = false;
-            break;
-          }
-          script_value result;
-          target->native(&result, this, n, args);
-          if (stop_) {
-            f->index = --pc;  // run the same call again on resume, arguments still in place
-            break;
-          }
-          resuming_ = false;
-          if (c.code == op_call_value) {
-            if (n == 0) {
-              st.push_back(std::move(result));
-            } else {
-              st[st.size() - n] = std::move(result);
-              st.resize(st.size() - (n - 1));
-            }
-          } else {
-            st.resize(st.size() - n);
-          }
-          // A builtin may have started something that changed the threads.
-          load();
-          break;
-        }
-        enter(c);
-        break;
-      }
-      case op_branch_begin:
-      case op_branch_end:
-        if constexpr (!kLimited) {
-          // Branch markers do nothing: step over a run of them in this one dispatch.
-          while (pc < count && (code[pc].code == op_branch_begin || code[pc].code == op_branch_end)) ++pc;
-          current_line_ = code[pc - 1].line;
-        }
-        break;
-      case op_branch_if:
-      case op_branch_unless: {
-        const script_value& top = st.back();
-        bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
-        if (c.code == op_branch_unless) cond = !cond;
-        st.pop_back();
-        if (cond) pc = c.target;
-        break;
-      }
-      case op_branch_next: pc = c.target; break;
-      case op_test_eq:
-      case op_test_gt:
-      case op_test_ge:
-      case op_test_lt:
-      case op_test_le:
-      case op_test_ne: {
-        script_value& top = st.back();
-        const double x = top.held_type() == real_type ? top.held_real() : top.as_real();
-        bool r;
-        switch (c.code) {
-          case op_test_eq: r = x == 0; break;
-          case op_test_gt: r = x > 0; break;
-          case op_test_ge: r = x >= 0; break;
-          case op_test_lt: r = x < 0; break;
-          case op_test_le: r = x <= 0; break;
-          default: r = x != 0; break;
-        }
-        top.hold_boolean(boolean_type, r);
-        break;
-      }
-      case op_dup: {
-        script_value v = st.back();
-        st.push_back(std::move(v));
-        break;
-      }
-      case op_dup2: {
-        script_value a = st[st.size() - 2];
-        script_value b = st.back();
-        st.push_back(std::move(a));
-        st.push_back(std::move(b));
-        break;
-      }
-      case op_loop_ascent:
-      case op_loop_descent: {
-        const double x = st.back().as_real();
-        st.pop_back();
-        if (c.code == op_loop_ascent ? x <= 0 : x >= 0) pc = c.target;
-        break;
-      }
-      case op_jump_back: pc = static_cast<uint32_t>(c.a); break;
-      case op_loop_count: {
-        script_value& top = st.back();
-        const double x = top.held_type() == real_type ? top.held_real() : top.as_real();
-        if (x <= 0) pc = c.target;
-        else top.hold_real(real_type, x - 1);
-        break;
-      }
-      case op_loop_while: {
-        const script_value& top = st.back();
-        const bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
-        st.pop_back();
-        if (!cond) pc = c.target;
-        break;
-      }
-      case op_pop: st.pop_back(); break;
-      case op_push_const: st.push_back(c.value); break;
-      case op_push_var:
-      case op_push_var_ref: {
-        call_frame* t = f;
-        while (t && t->block->level != c.a) t = t->parent;
-        if (!t) break;
-        if (c.b < 0 || static_cast<size_t>(c.b) >= t->variables.size() || t->variables[c.b].is_empty()) {
-          raise_error(kUnassigned);
-          break;
-        }
-        script_value& slot = t->variables[c.b];
-        if (c.code == op_push_var_ref) slot.make_unique();
-        st.push_back(slot);
-        break;
-      }
-      case kFusedBase + fused_case_test: {
-        // Leading branch markers do nothing; then the test of one case value.
-        uint32_t k = at;
-        while (code[k].code == op_branch_begin) ++k;
-        const script_value& top = st.back();
-        const script_value& v = code[k + 1].value;
-        if (top.held_type() != real_type || v.held_type() != real_type) { op = c.code; goto dispatch; }
-        const uint32_t steps = k - at;
-        if (top.held_real() == v.held_real()) {
-          const uint32_t t = code[k + 5].target;  // the case list's BRANCH_END
-          if (t + 2 < count && code[t].code == op_branch_end && code[t + 1].code == op_branch_unless &&
-              code[t + 2].code == op_pop) {
-            // BRANCH_UNLESS takes the true, POP the selector: on to the case body.
-            st.pop_back();
-            done(t + 2, steps + 9, t + 3);
-          } else {
-            st.push_back(script_value::held(boolean_type, true));
-            done(k + 5, steps + 6, t);
-          }
-        } else {
-          const uint32_t next = k + 7;
-          if (next + 2 < count && code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
-              code[next + 2].code == op_branch_unless && !code[next].value.as_boolean()) {
-            // The list's closing `false`: the case does not match, on to the next one.
-            done(next + 2, steps + 10, code[next + 2].target);
-          } else {
-            done(k + 6, steps + 7, next);
-          }
-        }
-        continue;
-      }
-      case kFusedBase + fused_const_unless:
-        if (code[at].value.as_boolean()) done(at + 2, 3, at + 3);
-        else done(at + 2, 3, code[at + 2].target);
-        continue;
-      case kFusedBase + fused_var_const_op:
-      case kFusedBase + fused_var_var_op: {
-        const script_value* x = slot_of(c);
-        if (!x || x->held_type() != real_type) { op = c.code; goto dispatch; }
-        const script_value* y;
-        if (c.fused == fused_var_const_op) {
-          y = &code[at + 1].value;
-        } else {
-          y = slot_of(code[at + 1]);
-          if (!y) { op = c.code; goto dispatch; }
-        }
-        if (y->held_type() != real_type) { op = c.code; goto dispatch; }
-        const double z = real_operation(code[at + 2].block->fast, x->held_real(), y->held_real());
-        if constexpr (!kLimited) {
-          if (at + 4 < count) {
-            const instruction& next = code[at + 3];
-            if (next.fused == fused_test_branch && code[at + 2].block->fast == fast_compare) {
-              // A comparison tested and branched on at once (`if (n < 2)`).
-              current_line_ = code[at + 4].line;
-              pc = test_of(next.code, z) ? at + 5 : code[at + 4].target;
-              continue;
-            }
-          }
-        }
-        st.push_back(script_value::held(real_type, z));
-        if constexpr (!kLimited) {
-          if (at + 3 < count) {
-            const instruction& next = code[at + 3];
-            if (next.code == op_call_value && next.b == 1 && !next.block->native && next.block->prologue == 1) {
-              // The result is the only argument of a script function called next (`f(n - 1)`).
-              current_line_ = next.line;
-              pc = at + 4;
-              enter(next);
-              continue;
-            }
-          }
-        }
-        done(at + 2, 3, at + 3);
-        continue;
-      }
-      case kFusedBase + fused_compare_branch: {
-        const size_t size = st.size();
-        const script_value& x = st[size - 2];
-        const script_value& y = st[size - 1];
-        if (x.held_type() != real_type || y.held_type() != real_type) { op = c.code; goto dispatch; }
-        const double r = real_operation(fast_compare, x.held_real(), y.held_real());
-        const bool pass = test_of(code[at + 1].code, r);
-        st.resize(size - 2);
-        done(at + 2, 3, pass ? at + 3 : code[at + 2].target);
-        continue;
-      }
-      case kFusedBase + fused_test_branch: {
-        const script_value& x = st.back();
-        if (x.held_type() != real_type) { op = c.code; goto dispatch; }
-        const bool pass = test_of(c.code, x.held_real());
-        st.pop_back();
-        done(at + 1, 2, pass ? at + 2 : code[at + 1].target);
-        continue;
-      }
-      case kFusedBase + fused_loop_check: {
-        const size_t size = st.size();
-        const script_value& x = st[size - 2];
-        const script_value& y = st[size - 1];
-        if (x.held_type() != real_type || y.held_type() != real_type) { op = c.code; goto dispatch; }
-        const double r = real_operation(fast_compare, x.held_real(), y.held_real());
-        const bool leave = code[at + 2].code == op_loop_ascent ? r <= 0 : r >= 0;
-        done(at + 2, 3, leave ? code[at + 2].target : at + 3);
-        continue;
-      }
-      case kFusedBase + fused_step_var: {
-        script_value* x = slot_of(c);
-        if (!x || x->held_type() != real_type) { op = c.code; goto dispatch; }
-        x->set_held_real(x->held_real() + (code[at + 1].block->fast == fast_successor ? 1 : -1));
-        done(at + 2, 3, at + 3);
-        continue;
-      }
-      case kFusedBase + fused_var_store: {
-        const script_value* from = slot_of(c);
-        if (!from || from->is_empty()) { op = c.code; goto dispatch; }
-        script_value* to = slot_of(code[at + 1]);
-        if (!to || (!to->is_empty() && to->get_type() != from->get_type())) { op = c.code; goto dispatch; }
-        *to = *from;
-        done(at + 1, 2, at + 2);
-        return_next();
-        continue;
-      }
-      case kFusedBase + fused_step_jump: {
-        script_value& x = st.back();
-        if (x.held_type() != real_type) { op = c.code; goto dispatch; }
-        x.set_held_real(x.held_real() + (c.block->fast == fast_successor ? 1 : -1));
-        done(at + 1, 2, static_cast<uint32_t>(code[at + 1].a));
-        continue;
-      }
-      case kFusedBase + fused_op_store: {
-        const size_t size = st.size();
-        const script_value& x = st[size - 2];
-        const script_value& y = st[size - 1];
-        if (x.held_type() != real_type || y.held_type() != real_type) { op = c.code; goto dispatch; }
-        script_value* slot = slot_of(code[at + 1]);
-        if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) { op = c.code; goto dispatch; }
-        slot->hold_real(real_type, real_operation(c.block->fast, x.held_real(), y.held_real()));
-        st.resize(size - 2);
-        done(at + 1, 2, at + 2);
-        return_next();
-        continue;
-      }
-      case op_swap: std::swap(st.back(), st[st.size() - 2]); break;
-      case op_yield:
-        save();
-        current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
-        load();
-        break;
-      default: break;
     }
   }
+  // A builtin may have started something that changed the threads.
+  if (!stop_) load();
+  SORVANE_NEXT();
+}
+do_marker:
+  // Branch markers do nothing: an unlimited run steps over the whole run of them at once.
+  if constexpr (!kLimited) pc = ip->target;
+  SORVANE_NEXT();
+do_branch_test: {
+  value_array& st = f->stack;
+  const script_value& top = st.back();
+  bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
+  if (ip->code == op_branch_unless) cond = !cond;
+  st.pop_back();
+  if (cond) pc = ip->target;
+  SORVANE_NEXT();
+}
+do_branch_next:
+  pc = ip->target;
+  SORVANE_NEXT();
+do_test: {
+  script_value& top = f->stack.back();
+  const double x = top.held_type() == real_type ? top.held_real() : top.as_real();
+  top.hold_boolean(boolean_type, test_of(ip->code, x));
+  SORVANE_NEXT();
+}
+do_dup:
+  f->stack.duplicate(1);
+  SORVANE_NEXT();
+do_dup2:
+  f->stack.duplicate(2);
+  SORVANE_NEXT();
+do_loop_step: {
+  value_array& st = f->stack;
+  const double x = st.back().as_real();
+  st.pop_back();
+  if (ip->code == op_loop_ascent ? x <= 0 : x >= 0) pc = ip->target;
+  SORVANE_NEXT();
+}
+do_jump_back:
+  pc = static_cast<uint32_t>(ip->a);
+  SORVANE_NEXT();
+do_loop_count: {
+  script_value& top = f->stack.back();
+  const double x = top.held_type() == real_type ? top.held_real() : top.as_real();
+  if (x <= 0) pc = ip->target;
+  else top.hold_real(real_type, x - 1);
+  SORVANE_NEXT();
+}
+do_loop_while: {
+  value_array& st = f->stack;
+  const script_value& top = st.back();
+  const bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
+  st.pop_back();
+  if (!cond) pc = ip->target;
+  SORVANE_NEXT();
+}
+do_pop:
+  f->stack.pop_back();
+  SORVANE_NEXT();
+do_push_const:
+  f->stack.push_back(ip->value);
+  SORVANE_NEXT();
+do_push_var: {
+  call_frame* t = f;
+  while (t && t->block->level != ip->a) t = t->parent;
+  if (!t) SORVANE_NEXT();
+  if (ip->b < 0 || static_cast<size_t>(ip->b) >= t->variables.size() || t->variables[ip->b].is_empty()) {
+    raise_error(kUnassigned);
+    SORVANE_NEXT();
+  }
+  script_value& slot = t->variables[ip->b];
+  if (ip->code == op_push_var_ref) slot.make_unique();
+  f->stack.push_back(slot);
+  SORVANE_NEXT();
+}
+do_swap: {
+  value_array& st = f->stack;
+  std::swap(st.back(), st[st.size() - 2]);
+  SORVANE_NEXT();
+}
+do_yield:
+  save();
+  current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
+  load();
+  SORVANE_NEXT();
+do_nothing:
+  SORVANE_NEXT();
+do_case_test: {
+  // Leading branch markers do nothing; then the test of one case value.
+  const uint32_t at = pc - 1;
+  uint32_t k = at;
+  while (code[k].code == op_branch_begin) ++k;
+  value_array& st = f->stack;
+  const script_value& top = st.back();
+  const script_value& v = code[k + 1].value;
+  if (top.held_type() != real_type || v.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t steps = k - at;
+  if (top.held_real() == v.held_real()) {
+    const uint32_t t = code[k + 5].target;  // the case list's BRANCH_END
+    if (t + 2 < count && code[t].code == op_branch_end && code[t + 1].code == op_branch_unless &&
+        code[t + 2].code == op_pop) {
+      // BRANCH_UNLESS takes the true, POP the selector: on to the case body.
+      st.pop_back();
+      done(t + 2, steps + 9, t + 3);
+    } else {
+      st.push_back(script_value::held(boolean_type, true));
+      done(k + 5, steps + 6, t);
+    }
+  } else {
+    const uint32_t next = k + 7;
+    if (next + 2 < count && code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
+        code[next + 2].code == op_branch_unless && !code[next].value.as_boolean()) {
+      // The list's closing `false`: the case does not match, on to the next one.
+      done(next + 2, steps + 10, code[next + 2].target);
+    } else {
+      done(k + 6, steps + 7, next);
+    }
+  }
+  SORVANE_NEXT();
+}
+do_const_unless: {
+  const uint32_t at = pc - 1;
+  if (ip->value.as_boolean()) done(at + 2, 3, at + 3);
+  else done(at + 2, 3, code[at + 2].target);
+  SORVANE_NEXT();
+}
+do_var_op: {
+  const script_value* x = slot_of(*ip);
+  if (!x || x->held_type() != real_type) SORVANE_PLAIN();
+  const script_value* y;
+  if (ip->fused == fused_var_const_op) {
+    y = &ip[1].value;
+  } else {
+    y = slot_of(ip[1]);
+    if (!y) SORVANE_PLAIN();
+  }
+  if (y->held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  const double z = real_operation(ip[2].block->fast, x->held_real(), y->held_real());
+  if constexpr (!kLimited) {
+    const instruction& next = ip[3];
+    if (next.fused == fused_test_branch && ip[2].block->fast == fast_compare) {
+      // A comparison tested and branched on at once (`if (n < 2)`).
+      current_line_ = ip[4].line;
+      pc = test_of(next.code, z) ? at + 5 : ip[4].target;
+      SORVANE_NEXT();
+    }
+  }
+  if constexpr (!kLimited) {
+    const instruction& next = ip[3];
+    if (next.code == op_call_value && next.b == 1 && !next.block->native && next.block->prologue == 1) {
+      // The result is the only argument of a script function called next (`f(n - 1)`).
+      current_line_ = next.line;
+      pc = at + 4;
+      enter_with_real(next, z);
+      SORVANE_NEXT();
+    }
+  }
+  f->stack.push_back(script_value::held(real_type, z));
+  done(at + 2, 3, at + 3);
+  SORVANE_NEXT();
+}
+do_compare_branch: {
+  value_array& st = f->stack;
+  const size_t size = st.size();
+  const script_value& x = st[size - 2];
+  const script_value& y = st[size - 1];
+  if (x.held_type() != real_type || y.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  const double r = real_operation(fast_compare, x.held_real(), y.held_real());
+  const bool pass = test_of(ip[1].code, r);
+  st.resize(size - 2);
+  done(at + 2, 3, pass ? at + 3 : ip[2].target);
+  SORVANE_NEXT();
+}
+do_test_branch: {
+  value_array& st = f->stack;
+  const script_value& x = st.back();
+  if (x.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  const bool pass = test_of(ip->code, x.held_real());
+  st.pop_back();
+  done(at + 1, 2, pass ? at + 2 : ip[1].target);
+  SORVANE_NEXT();
+}
+do_loop_check: {
+  value_array& st = f->stack;
+  const size_t size = st.size();
+  const script_value& x = st[size - 2];
+  const script_value& y = st[size - 1];
+  if (x.held_type() != real_type || y.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  const double r = real_operation(fast_compare, x.held_real(), y.held_real());
+  const bool leave = ip[2].code == op_loop_ascent ? r <= 0 : r >= 0;
+  done(at + 2, 3, leave ? ip[2].target : at + 3);
+  SORVANE_NEXT();
+}
+do_step_var: {
+  script_value* x = slot_of(*ip);
+  if (!x || x->held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  x->set_held_real(x->held_real() + (ip[1].block->fast == fast_successor ? 1 : -1));
+  done(at + 2, 3, at + 3);
+  SORVANE_NEXT();
+}
+do_var_store: {
+  const script_value* from = slot_of(*ip);
+  if (!from || from->is_empty()) SORVANE_PLAIN();
+  script_value* to = slot_of(ip[1]);
+  if (!to || (!to->is_empty() && to->get_type() != from->get_type())) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  *to = *from;
+  done(at + 1, 2, at + 2);
+  SORVANE_RETURN_NEXT();
+  SORVANE_NEXT();
+}
+do_step_jump: {
+  script_value& x = f->stack.back();
+  if (x.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  x.set_held_real(x.held_real() + (ip->block->fast == fast_successor ? 1 : -1));
+  done(at + 1, 2, static_cast<uint32_t>(ip[1].a));
+  SORVANE_NEXT();
+}
+do_op_store: {
+  value_array& st = f->stack;
+  const size_t size = st.size();
+  const script_value& x = st[size - 2];
+  const script_value& y = st[size - 1];
+  if (x.held_type() != real_type || y.held_type() != real_type) SORVANE_PLAIN();
+  script_value* slot = slot_of(ip[1]);
+  if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  slot->hold_real(real_type, real_operation(ip->block->fast, x.held_real(), y.held_real()));
+  st.resize(size - 2);
+  done(at + 1, 2, at + 2);
+  SORVANE_RETURN_NEXT();
+  SORVANE_NEXT();
+}
+#undef SORVANE_NEXT
+#undef SORVANE_PLAIN
+#undef SORVANE_RETURN_NEXT
+out:
   save();
 }
 

@@ -55,6 +55,12 @@ class value_array {
     for (size_t i = 0; i < n; ++i) new (data_ + i) script_value();
     size_ = static_cast<uint32_t>(n);
   }
+  // Pushes copies of the top `n` values, in their order.
+  SORVANE_HOT_INLINE void duplicate(size_t n) {
+    if (size_ + n > capacity_) grow(size_ + n);
+    for (size_t i = 0; i < n; ++i) new (data_ + size_ + i) script_value(data_[size_ - n + i]);
+    size_ += static_cast<uint32_t>(n);
+  }
   SORVANE_HOT_INLINE void clear() {
     while (size_ > 0) pop_back();
   }
@@ -136,6 +142,7 @@ class script_machine {
   bool fast_call(call_frame* f, fast_operation op, int32_t n, script_value* args, const value_type* real_type);
   bool growable(call_frame* f, const script_value& v) const;
   bool type_rule(const script_value& slot, const script_value& value) const;
+  bool store_snapshot(script_value& element, const script_value& value);
 
   std::shared_ptr<const script_engine> engine_;
   void* owner_ = nullptr;
