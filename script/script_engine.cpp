@@ -23,6 +23,7 @@ script_engine::script_engine(type_registry* registry, const char* source, int ro
     error_line_ = 1;
   }
   resolve_targets();
+  choose_var_op_forms();
 }
 
 script_engine::~script_engine() = default;
@@ -85,6 +86,23 @@ void script_engine::resolve_targets() {
     auto is_marker = [&](uint32_t i) { return code[i].code == op_branch_begin || code[i].code == op_branch_end; };
     for (uint32_t j = n; j-- > 0;)
       if (is_marker(j)) code[j].target = j + 1 < n && is_marker(j + 1) ? code[j + 1].target : j + 1;
+    auto past_markers = [&](uint32_t j) { return j < n && is_marker(j) ? code[j].target : j; };
+    for (uint32_t i = 0; i < n; ++i) {
+      instruction& c = code[i];
+      switch (c.code) {
+        case op_jump_back: c.fast_target = past_markers(static_cast<uint32_t>(c.a)); break;
+        case op_branch_begin:
+        case op_branch_end:
+        case op_branch_if:
+        case op_branch_unless:
+        case op_branch_next:
+        case op_loop_ascent:
+        case op_loop_count:
+        case op_loop_descent:
+        case op_loop_while: c.fast_target = past_markers(c.target); break;
+        default: break;
+      }
+    }
     instruction end;
     end.code = op_end;
     end.exec = op_end;
@@ -107,6 +125,25 @@ void script_engine::resolve_targets() {
     }
     block->entry = static_cast<uint32_t>(block->prologue);
     if (block->entry < n && is_marker(block->entry)) block->entry = code[block->entry].target;
+  }
+}
+
+// Needs every block's prologue, so it runs after all blocks are resolved.
+void script_engine::choose_var_op_forms() {
+  for (auto& block : blocks_) {
+    std::vector<instruction>& code = block->code;
+    const uint32_t n = block->length;
+    for (uint32_t i = 0; i < n; ++i) {
+      instruction& c = code[i];
+      if (c.fused != fused_var_const_op && c.fused != fused_var_var_op) continue;
+      c.operation = code[i + 2].block->fast;
+      const instruction& next = code[i + 3];  // the END at most
+      if (next.fused == fused_test_branch && c.operation == fast_compare) {
+        c.exec = kExecVarOpTest;
+      } else if (next.code == op_call_value && next.b == 1 && !next.block->native && next.block->prologue == 1) {
+        c.exec = kExecVarOpCall;
+      }
+    }
   }
 }
 

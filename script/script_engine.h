@@ -73,12 +73,21 @@ struct instruction {
   // Where a branch skip or a loop exit lands, resolved once when the engine is built; on a branch
   // marker, the first instruction after its run of markers.
   uint32_t target = 0;
+  // The same landing (a JUMP_BACK's too) past any branch markers there, for unlimited runs.
+  uint32_t fast_target = 0;
   fused_group fused = fused_none;
-  int32_t exec = 0;  // what the machine dispatches on: kFusedBase + the group, else the opcode
+  // What the machine dispatches on: kFusedBase + the group, a kExecVarOp form, else the opcode.
+  int32_t exec = 0;
+  fast_operation operation = fast_none;  // a PUSH_VAR operator group's operator
 };
 
 constexpr int32_t kFusedBase = op_end + 1;
-constexpr int32_t kExecCount = kFusedBase + fused_count;
+// What a run that does not count steps dispatches on where the instructions after a PUSH_VAR
+// operator group are known to let it do more in one go: test and branch on a comparison, or pass
+// the result as the only argument of a script function. A counting run takes the group alone.
+constexpr int32_t kExecVarOpTest = kFusedBase + fused_count;
+constexpr int32_t kExecVarOpCall = kExecVarOpTest + 1;
+constexpr int32_t kExecCount = kExecVarOpCall + 1;
 
 enum block_kind : int32_t { block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4 };
 
@@ -122,6 +131,7 @@ class script_engine {
 
  private:
   void resolve_targets();
+  void choose_var_op_forms();
   static fused_group group_at(const std::vector<instruction>& code, uint32_t i);
 
   bool error_ = false;

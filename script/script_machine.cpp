@@ -193,9 +193,10 @@ void script_machine::run_steps() {
       &&do_end,
       &&do_nothing,  // no group
       &&do_case_test, &&do_const_unless, &&do_var_op, &&do_var_op, &&do_compare_branch,
-      &&do_test_branch, &&do_loop_check, &&do_step_var, &&do_op_store, &&do_step_jump, &&do_var_store};
+      &&do_test_branch, &&do_loop_check, &&do_step_var, &&do_op_store, &&do_step_jump, &&do_var_store,
+      kLimited ? &&do_var_op : &&do_var_op_test, kLimited ? &&do_var_op : &&do_var_op_call};
   static_assert(op_yield == 29 && op_end == 30 && kFusedBase == 31 && fused_var_store == 11 &&
-                    kExecCount == 43,
+                    kExecVarOpTest == 43 && kExecCount == 45,
                 "the handler table follows the instruction and group numbering");
   // The current thread's frame and its code, read again whenever a thread or frame changes.
   auto load = [&] {
@@ -221,6 +222,16 @@ void script_machine::run_steps() {
     }
     if (v.b < 0 || static_cast<size_t>(v.b) >= t->variables.size()) return nullptr;
     return &t->variables[v.b];
+  };
+  // The two reals a PUSH_VAR operator group works on; false when they are not both reals.
+  auto real_operands = [&](const instruction& g, double& x, double& y) __attribute__((always_inline)) {
+    const script_value* a = slot_of(g);
+    if (!a || a->held_type() != real_type) return false;
+    const script_value* b = g.fused == fused_var_const_op ? &(&g)[1].value : slot_of((&g)[1]);
+    if (!b || b->held_type() != real_type) return false;
+    x = a->held_real();
+    y = b->held_real();
+    return true;
   };
   // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
   auto done = [&](uint32_t last, uint32_t steps, uint32_t next) __attribute__((always_inline)) {
@@ -310,6 +321,8 @@ void script_machine::run_steps() {
     current_line_ = ip->line;                                                           \
     goto* handlers[kLimited && budget < 16 ? static_cast<int32_t>(ip->code) : ip->exec]; \
   } while (0)
+// Where a branch lands: past the markers there when steps are not counted.
+#define SORVANE_TARGET(insn) (kLimited ? (insn).target : (insn).fast_target)
 // A group whose operands are not what it handles runs its first instruction alone.
 #define SORVANE_PLAIN() goto* handlers[ip->code]
 // After a group that stores `result`: a RETURN next is taken at once when steps are not counted,
@@ -463,11 +476,11 @@ do_branch_test: {
   bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
   if (ip->code == op_branch_unless) cond = !cond;
   st.pop_back();
-  if (cond) pc = ip->target;
+  if (cond) pc = SORVANE_TARGET(*ip);
   SORVANE_NEXT();
 }
 do_branch_next:
-  pc = ip->target;
+  pc = SORVANE_TARGET(*ip);
   SORVANE_NEXT();
 do_test: {
   script_value& top = f->stack.back();
@@ -485,16 +498,16 @@ do_loop_step: {
   value_array& st = f->stack;
   const double x = st.back().as_real();
   st.pop_back();
-  if (ip->code == op_loop_ascent ? x <= 0 : x >= 0) pc = ip->target;
+  if (ip->code == op_loop_ascent ? x <= 0 : x >= 0) pc = SORVANE_TARGET(*ip);
   SORVANE_NEXT();
 }
 do_jump_back:
-  pc = static_cast<uint32_t>(ip->a);
+  pc = kLimited ? static_cast<uint32_t>(ip->a) : ip->fast_target;
   SORVANE_NEXT();
 do_loop_count: {
   script_value& top = f->stack.back();
   const double x = top.held_type() == real_type ? top.held_real() : top.as_real();
-  if (x <= 0) pc = ip->target;
+  if (x <= 0) pc = SORVANE_TARGET(*ip);
   else top.hold_real(real_type, x - 1);
   SORVANE_NEXT();
 }
@@ -503,7 +516,7 @@ do_loop_while: {
   const script_value& top = st.back();
   const bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
   st.pop_back();
-  if (!cond) pc = ip->target;
+  if (!cond) pc = SORVANE_TARGET(*ip);
   SORVANE_NEXT();
 }
 do_pop:
@@ -556,14 +569,14 @@ do_case_test: {
       done(t + 2, steps + 9, t + 3);
     } else {
       st.push_back(script_value::held(boolean_type, true));
-      done(k + 5, steps + 6, t);
+      done(k + 5, steps + 6, SORVANE_TARGET(code[k + 5]));
     }
   } else {
     const uint32_t next = k + 7;
     if (next + 2 < count && code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
         code[next + 2].code == op_branch_unless && !code[next].value.as_boolean()) {
       // The list's closing `false`: the case does not match, on to the next one.
-      done(next + 2, steps + 10, code[next + 2].target);
+      done(next + 2, steps + 10, SORVANE_TARGET(code[next + 2]));
     } else {
       done(k + 6, steps + 7, next);
     }
@@ -573,43 +586,33 @@ do_case_test: {
 do_const_unless: {
   const uint32_t at = pc - 1;
   if (ip->value.as_boolean()) done(at + 2, 3, at + 3);
-  else done(at + 2, 3, code[at + 2].target);
+  else done(at + 2, 3, SORVANE_TARGET(code[at + 2]));
   SORVANE_NEXT();
 }
 do_var_op: {
-  const script_value* x = slot_of(*ip);
-  if (!x || x->held_type() != real_type) SORVANE_PLAIN();
-  const script_value* y;
-  if (ip->fused == fused_var_const_op) {
-    y = &ip[1].value;
-  } else {
-    y = slot_of(ip[1]);
-    if (!y) SORVANE_PLAIN();
-  }
-  if (y->held_type() != real_type) SORVANE_PLAIN();
+  double x, y;
+  if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  const double z = real_operation(ip[2].block->fast, x->held_real(), y->held_real());
-  if constexpr (!kLimited) {
-    const instruction& next = ip[3];
-    if (next.fused == fused_test_branch && ip[2].block->fast == fast_compare) {
-      // A comparison tested and branched on at once (`if (n < 2)`).
-      current_line_ = ip[4].line;
-      pc = test_of(next.code, z) ? at + 5 : ip[4].target;
-      SORVANE_NEXT();
-    }
-  }
-  if constexpr (!kLimited) {
-    const instruction& next = ip[3];
-    if (next.code == op_call_value && next.b == 1 && !next.block->native && next.block->prologue == 1) {
-      // The result is the only argument of a script function called next (`f(n - 1)`).
-      current_line_ = next.line;
-      pc = at + 4;
-      enter_with_real(next, z);
-      SORVANE_NEXT();
-    }
-  }
-  f->stack.push_back(script_value::held(real_type, z));
+  f->stack.push_back(script_value::held(real_type, real_operation(ip->operation, x, y)));
   done(at + 2, 3, at + 3);
+  SORVANE_NEXT();
+}
+do_var_op_test: {
+  // A comparison tested and branched on at once (`if (n < 2)`).
+  double x, y;
+  if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  current_line_ = ip[4].line;
+  pc = test_of(ip[3].code, real_operation(fast_compare, x, y)) ? at + 5 : ip[4].fast_target;
+  SORVANE_NEXT();
+}
+do_var_op_call: {
+  // The result is the only argument of a script function called next (`f(n - 1)`).
+  double x, y;
+  if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
+  current_line_ = ip[3].line;
+  pc += 3;
+  enter_with_real(ip[3], real_operation(ip->operation, x, y));
   SORVANE_NEXT();
 }
 do_compare_branch: {
@@ -622,7 +625,7 @@ do_compare_branch: {
   const double r = real_operation(fast_compare, x.held_real(), y.held_real());
   const bool pass = test_of(ip[1].code, r);
   st.resize(size - 2);
-  done(at + 2, 3, pass ? at + 3 : ip[2].target);
+  done(at + 2, 3, pass ? at + 3 : SORVANE_TARGET(ip[2]));
   SORVANE_NEXT();
 }
 do_test_branch: {
@@ -632,7 +635,7 @@ do_test_branch: {
   const uint32_t at = pc - 1;
   const bool pass = test_of(ip->code, x.held_real());
   st.pop_back();
-  done(at + 1, 2, pass ? at + 2 : ip[1].target);
+  done(at + 1, 2, pass ? at + 2 : SORVANE_TARGET(ip[1]));
   SORVANE_NEXT();
 }
 do_loop_check: {
@@ -644,7 +647,7 @@ do_loop_check: {
   const uint32_t at = pc - 1;
   const double r = real_operation(fast_compare, x.held_real(), y.held_real());
   const bool leave = ip[2].code == op_loop_ascent ? r <= 0 : r >= 0;
-  done(at + 2, 3, leave ? ip[2].target : at + 3);
+  done(at + 2, 3, leave ? SORVANE_TARGET(ip[2]) : at + 3);
   SORVANE_NEXT();
 }
 do_step_var: {
@@ -671,7 +674,7 @@ do_step_jump: {
   if (x.held_type() != real_type) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
   x.set_held_real(x.held_real() + (ip->block->fast == fast_successor ? 1 : -1));
-  done(at + 1, 2, static_cast<uint32_t>(ip[1].a));
+  done(at + 1, 2, kLimited ? static_cast<uint32_t>(ip[1].a) : ip[1].fast_target);
   SORVANE_NEXT();
 }
 do_op_store: {
@@ -691,6 +694,7 @@ do_op_store: {
 }
 #undef SORVANE_NEXT
 #undef SORVANE_PLAIN
+#undef SORVANE_TARGET
 #undef SORVANE_RETURN_NEXT
 out:
   save();

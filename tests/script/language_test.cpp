@@ -89,6 +89,14 @@ const program_case kStatements[] = {
     {"function without result", "function f { } print(f);", "(VOID)\n"},
     {"recursion", "function fib(n) { if (n < 2) { return n; } return fib(n - 1) + fib(n - 2); } print(fib(15));",
      "610.000000\n"},
+    {"grouped steps on values that are not reals",
+     "function f(s) { if (s < \"b\") { return s ~ \"!\"; } return s ~ \"?\"; } print(f(\"a\")); print(f(\"c\"));\n"
+     "task t(v) { print(v); } let k = 'x'; t(k + 1); function g(a) { return a; } let u = [1, 2]; print(g(u - [1, 1]));",
+     "a!\nc?\n121.000000\n[0.000000,1.000000]\n"},
+    {"a one-argument call of a task and of a function with the argument reused",
+     "task t(v) { yield; print(v); } function g(v) { v = v * 2; return v; } let n = 3;\n"
+     "@Main { t(n + 1); print(g(n - 1)); print(n); yield; }",
+     "4.000000\n3.000000\n4.000000\n", nullptr, 0, "Main"},
     {"hoisting", "print(f(2)); function f(a) { return a + 1; }", "3.000000\n"},
     {"let later in block names own slot", "let x = 1; local { x = 5; let x; } print(x);", "1.000000\n"},
     {"duplicate let is one slot", "let a = 1; let a = 2; print(a);", "2.000000\n"},
