@@ -180,7 +180,7 @@ void script_machine::run_steps() {
   // The current frame's position lives here while it runs; its frame holds it only from a save
   // before anything that may read it or switch frames (calls, builtins, yields, leaving) on.
   uint32_t pc;
-  // The instruction being run, and the address its handler starts at.
+  // The instruction being run.
   const instruction* ip;
   // Each handler ends in its own copy of the dispatch, so every jump between handlers is
   // predicted by itself rather than all through one shared indirect branch.
