@@ -233,6 +233,16 @@ void script_machine::run_steps() {
     y = b->held_real();
     return true;
   };
+  // The two reals on top of the stack, the lower first; false when they are not both reals.
+  auto stack_reals = [&](double& x, double& y) __attribute__((always_inline)) {
+    const value_array& st = f->stack;
+    const script_value& a = st[st.size() - 2];
+    const script_value& b = st[st.size() - 1];
+    if (a.held_type() != real_type || b.held_type() != real_type) return false;
+    x = a.held_real();
+    y = b.held_real();
+    return true;
+  };
   // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
   auto done = [&](uint32_t last, uint32_t steps, uint32_t next) __attribute__((always_inline)) {
     current_line_ = code[last].line;
@@ -616,15 +626,11 @@ do_var_op_call: {
   SORVANE_NEXT();
 }
 do_compare_branch: {
-  value_array& st = f->stack;
-  const size_t size = st.size();
-  const script_value& x = st[size - 2];
-  const script_value& y = st[size - 1];
-  if (x.held_type() != real_type || y.held_type() != real_type) SORVANE_PLAIN();
+  double x, y;
+  if (!stack_reals(x, y)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  const double r = real_operation(fast_compare, x.held_real(), y.held_real());
-  const bool pass = test_of(ip[1].code, r);
-  st.resize(size - 2);
+  const bool pass = test_of(ip[1].code, real_operation(fast_compare, x, y));
+  f->stack.resize(f->stack.size() - 2);
   done(at + 2, 3, pass ? at + 3 : SORVANE_TARGET(ip[2]));
   SORVANE_NEXT();
 }
@@ -639,13 +645,10 @@ do_test_branch: {
   SORVANE_NEXT();
 }
 do_loop_check: {
-  value_array& st = f->stack;
-  const size_t size = st.size();
-  const script_value& x = st[size - 2];
-  const script_value& y = st[size - 1];
-  if (x.held_type() != real_type || y.held_type() != real_type) SORVANE_PLAIN();
+  double x, y;
+  if (!stack_reals(x, y)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  const double r = real_operation(fast_compare, x.held_real(), y.held_real());
+  const double r = real_operation(fast_compare, x, y);
   const bool leave = ip[2].code == op_loop_ascent ? r <= 0 : r >= 0;
   done(at + 2, 3, leave ? SORVANE_TARGET(ip[2]) : at + 3);
   SORVANE_NEXT();
@@ -678,16 +681,13 @@ do_step_jump: {
   SORVANE_NEXT();
 }
 do_op_store: {
-  value_array& st = f->stack;
-  const size_t size = st.size();
-  const script_value& x = st[size - 2];
-  const script_value& y = st[size - 1];
-  if (x.held_type() != real_type || y.held_type() != real_type) SORVANE_PLAIN();
+  double x, y;
+  if (!stack_reals(x, y)) SORVANE_PLAIN();
   script_value* slot = slot_of(ip[1]);
   if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  slot->hold_real(real_type, real_operation(ip->block->fast, x.held_real(), y.held_real()));
-  st.resize(size - 2);
+  slot->hold_real(real_type, real_operation(ip->block->fast, x, y));
+  f->stack.resize(f->stack.size() - 2);
   done(at + 1, 2, at + 2);
   SORVANE_RETURN_NEXT();
   SORVANE_NEXT();
