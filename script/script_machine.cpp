@@ -160,7 +160,7 @@ bool script_machine::growable(call_frame* f, const script_value& v) const {
   const value_body* b = v.body();
   if (!b || !b->type || b->type->kind != kind_array) return false;
   if (b->refcount == 1) return true;
-  if (b->refcount != 2 || f->index >= f->block->code.size()) return false;
+  if (b->refcount != 2 || f->index >= f->block->length) return false;
   const instruction& next = f->block->code[f->index];
   if (next.code != op_store || next.b < 0) return false;
   const call_frame* t = f;
@@ -261,17 +261,23 @@ void script_machine::run_steps() {
       enter_frame(nf);
     }
   };
+  // A new frame for `target` called from the current frame; null (an error raised) when the chain
+  // is already as deep as it may grow.
+  auto call_frame_for = [&](const code_block* target) __attribute__((always_inline)) -> call_frame* {
+    if (f->depth >= kMaxCallDepth) {
+      raise_error(kCallTooDeep);
+      return nullptr;
+    }
+    save();
+    ++f->refcount;
+    return new_frame(f, target);
+  };
   // Enters the script routine `ci` calls, its arguments on top of the current stack.
   auto enter = [&](const instruction& ci) __attribute__((always_inline)) {
     const code_block* target = ci.block;
     const int32_t n = ci.b;
-    if (f->depth >= kMaxCallDepth) {
-      raise_error(kCallTooDeep);
-      return;
-    }
-    save();
-    ++f->refcount;
-    call_frame* nf = new_frame(f, target);
+    call_frame* nf = call_frame_for(target);
+    if (!nf) return;
     value_array& st = f->stack;
     if (!kLimited && n > 0 && target->prologue == n) {
       // The parameter STOREs into fresh, distinct slots: the arguments go there directly.
@@ -291,13 +297,8 @@ void script_machine::run_steps() {
   // Enters a routine whose one parameter is placed directly, with the real `z` as its argument.
   auto enter_with_real = [&](const instruction& ci, double z) __attribute__((always_inline)) {
     const code_block* target = ci.block;
-    if (f->depth >= kMaxCallDepth) {
-      raise_error(kCallTooDeep);
-      return;
-    }
-    save();
-    ++f->refcount;
-    call_frame* nf = new_frame(f, target);
+    call_frame* nf = call_frame_for(target);
+    if (!nf) return;
     nf->variables[target->code[0].b].hold_real(real_type, z);
     nf->index = target->entry;
     current_line_ = target->code[0].line;
