@@ -89,21 +89,26 @@ int CGameAppBase::Run() {
     Finalize();
     return 0;
   }
-  while (running_ != 0) {
-    platform::Msg msg;
-    if (platform::PeekMessage(msg, false)) {
-      if (!platform::GetMessage(msg)) break;
-      platform::TranslateMessage(msg);
-      platform::DispatchMessage(msg);
-    } else if (active_ == 0) {
-      platform::Sleep(10);
-    } else if (MainLoop() == 0) {
-      break;
-    }
+  while (running_ != 0 && RunTurn() != TurnResult::kEnd) {
   }
   running_ = 0;
   Finalize();
   return 1;
+}
+
+CGameAppBase::TurnResult CGameAppBase::RunTurn() {
+  platform::Msg msg;
+  if (platform::PeekMessage(msg, false)) {
+    if (!platform::GetMessage(msg)) return TurnResult::kEnd;
+    platform::TranslateMessage(msg);
+    platform::DispatchMessage(msg);
+    return TurnResult::kMessage;
+  }
+  if (active_ == 0) {
+    platform::Sleep(10);
+    return TurnResult::kSlept;
+  }
+  return MainLoop() == 0 ? TurnResult::kEnd : TurnResult::kFrame;
 }
 
 void CGameAppBase::AddPackFile(const std::string& name) {

@@ -46,9 +46,16 @@ class CGameAppBase {
   // Start-up: running and active on, the application directory, the status log, the device settings
   // read from config.dat.
   int Init(void* instance);
-  // The run loop: Initialize, one frame per turn with no message waiting (a 10 ms sleep instead while
-  // inactive), Finalize. 1 after a normal end, 0 when it never started or Initialize failed.
+  // The run loop: Initialize, then turns while running, then Finalize. 1 after a normal end, 0 when it
+  // never started or Initialize failed.
   int Run();
+
+  // What one turn of the run loop did.
+  enum class TurnResult { kMessage, kSlept, kFrame, kEnd };
+  // One turn: handles one waiting message, else sleeps 10 ms while inactive, else runs one frame.
+  // kEnd when the loop is to stop: a quit message, or a frame whose MainLoop returned 0. Run loops
+  // over it; a driver that runs the application step by step calls it after Initialize.
+  TurnResult RunTurn();
 
   std::string GetCurrentDirectory() const { return directory_; }
   // Registers a pack archive (a name relative to the application directory) unless it is already

@@ -18,6 +18,12 @@ class CMersenneTwister {
 
   static constexpr int kStateSize = 624;
 
+  // Read-only view of the generator's state, for comparing or hashing it: the 624 words and the index
+  // of the next word to temper (624 right after seeding: the words are regenerated before the next
+  // output).
+  const std::array<uint32_t, kStateSize>& GetState() const { return state_; }
+  int32_t GetIndex() const { return index_; }
+
  private:
   void Regenerate();
 

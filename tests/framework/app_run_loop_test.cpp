@@ -160,6 +160,24 @@ TEST_F(AppRunLoopTest, ClearingRunningEndsTheLoopAfterTheCurrentFrame) {
   EXPECT_EQ(app_.frames, 2);
 }
 
+TEST_F(AppRunLoopTest, EachTurnDoesOneThingAndSaysWhich) {
+  using Turn = CGameAppBase::TurnResult;
+  app_.onFrame = [](int n) { return n < 2 ? 1 : 0; };
+  ASSERT_EQ(app_.Initialize(), 1);
+  platform::PostMessage(window_, platform::WM_COMMAND, 1, 0);
+  EXPECT_EQ(app_.RunTurn(), Turn::kMessage);
+  app_.SetActive(0);
+  EXPECT_EQ(app_.RunTurn(), Turn::kSlept);
+  app_.SetActive(1);
+  EXPECT_EQ(app_.RunTurn(), Turn::kFrame);
+  EXPECT_EQ(app_.RunTurn(), Turn::kEnd);  // MainLoop said stop
+  platform::PostQuitMessage(0);
+  EXPECT_EQ(app_.RunTurn(), Turn::kEnd);
+  EXPECT_EQ(app_.log, (std::vector<std::string>{"Initialize", "message", "frame", "frame"}));
+  EXPECT_EQ(clock_.sleeps, (std::vector<uint32_t>{10}));
+  EXPECT_EQ(app_.IsRunning(), 1);  // a turn leaves the flags to the caller
+}
+
 TEST_F(AppRunLoopTest, RandomNumbersComeFromTheApplicationsGenerator) {
   app_.SeedRand(42);
   double a = app_.GetRandReal(0, 1);

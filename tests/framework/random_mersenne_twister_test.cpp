@@ -89,4 +89,35 @@ TEST(MersenneTwister, IntegersCoverTheWholeClosedRangeAndNoMore) {
   }
 }
 
+TEST(MersenneTwister, StateViewShowsTheSeededWordsAndTheReadPosition) {
+  CMersenneTwister generator(0x12345678u);
+  const auto& state = generator.GetState();
+  EXPECT_EQ(state[0], 0x12345678u);
+  EXPECT_EQ(state[1], 1812433253u * (0x12345678u ^ (0x12345678u >> 30)) + 1u);
+  EXPECT_EQ(generator.GetIndex(), CMersenneTwister::kStateSize);
+
+  // The first output regenerates all words and reads the first; each output advances by one.
+  const auto seeded = state;
+  generator.GetNext();
+  EXPECT_NE(state, seeded);
+  EXPECT_EQ(generator.GetIndex(), 1);
+  generator.GetReal(0, 1);
+  generator.GetInt(3, 3);  // equal bounds read nothing
+  EXPECT_EQ(generator.GetIndex(), 2);
+}
+
+TEST(MersenneTwister, EqualStreamsHaveEqualStateViews) {
+  CMersenneTwister a(77), b(77), c(77);
+  for (int i = 0; i < 700; ++i) {
+    a.GetNext();
+    b.GetInt(1, 6);
+  }
+  for (int i = 0; i < 699; ++i) c.GetNext();
+  EXPECT_EQ(a.GetState(), b.GetState());
+  EXPECT_EQ(a.GetIndex(), b.GetIndex());
+  // Same words after the regeneration, one read fewer.
+  EXPECT_EQ(a.GetState(), c.GetState());
+  EXPECT_NE(a.GetIndex(), c.GetIndex());
+}
+
 }  // namespace
