@@ -41,12 +41,16 @@ std::vector<std::string> EntryNames(CPackFile& pack) {
 
 CGameAppBase* GetGameApp() { return g_gameApp; }
 
-CGameAppBase::CGameAppBase() : musicPort_(kDefaultMusicPort), rand_(std::make_unique<CMersenneTwister>(0)) {
+CGameAppBase::CGameAppBase()
+    : musicPort_(kDefaultMusicPort),
+      rand_(std::make_unique<CMersenneTwister>(0)),
+      visualRand_(std::make_unique<CMersenneTwister>(0)) {
   g_gameApp = this;
 }
 
 CGameAppBase::~CGameAppBase() {
   rand_.reset();
+  visualRand_.reset();
   Log("アプリケーションを終了します。");
   // The log goes with the application; the global pointer is cleared so nothing logs into freed memory.
   if (errorLog_) {
@@ -150,5 +154,20 @@ void CGameAppBase::AddPackFile(const std::string& name) {
 void CGameAppBase::RemovePackFile(const std::string& name) { packs_.remove(name); }
 
 void CGameAppBase::SeedRand(uint32_t seed) { rand_->Seed(seed); }
-double CGameAppBase::GetRandReal(double a, double b) { return rand_->GetReal(a, b); }
-int32_t CGameAppBase::GetRandInt(int32_t a, int32_t b) { return rand_->GetInt(a, b); }
+void CGameAppBase::SeedVisualRand(uint32_t seed) { visualRand_->Seed(seed); }
+void CGameAppBase::SeedStageRand(uint32_t seed) {
+  SeedRand(seed);
+  SeedVisualRand(seed);
+}
+double CGameAppBase::GetRandReal(double a, double b) { return (renderPass_ ? visualRand_ : rand_)->GetReal(a, b); }
+int32_t CGameAppBase::GetRandInt(int32_t a, int32_t b) { return (renderPass_ ? visualRand_ : rand_)->GetInt(a, b); }
+
+CRenderPassScope::CRenderPassScope(CGameAppBase* app) : app_(app) {
+  if (!app_) return;
+  previous_ = app_->renderPass_;
+  app_->renderPass_ = true;
+}
+
+CRenderPassScope::~CRenderPassScope() {
+  if (app_) app_->renderPass_ = previous_;
+}

@@ -66,9 +66,20 @@ class CGameAppBase {
   void RemovePackFile(const std::string& name);
   const std::list<std::string>& GetPackList() const { return packs_; }
 
+  // Random numbers. The application generator serves the logic; while the render pass runs (see
+  // CRenderPassScope) GetRandReal and GetRandInt draw from the visual generator instead, with the same
+  // formulas, so which frames were drawn never changes the logic's stream.
   void SeedRand(uint32_t seed);
+  void SeedVisualRand(uint32_t seed);
+  // Seeds both generators with one seed: the call a stage start makes wherever it seeds the
+  // application generator.
+  void SeedStageRand(uint32_t seed);
   double GetRandReal(double a, double b);
   int32_t GetRandInt(int32_t a, int32_t b);
+  const CMersenneTwister& GetRandGenerator() const { return *rand_; }
+  const CMersenneTwister& GetVisualRandGenerator() const { return *visualRand_; }
+  // The one answer to "is the render pass running?".
+  bool IsRenderPassRunning() const { return renderPass_; }
 
   int32_t IsRunning() const { return running_; }
   void SetRunning(int32_t running) { running_ = running; }
@@ -86,9 +97,29 @@ class CGameAppBase {
   DeviceSettings settings_{};
   Guid musicPort_{};
   std::unique_ptr<CMersenneTwister> rand_;
+  std::unique_ptr<CMersenneTwister> visualRand_;  // drawn from while the render pass runs
+  bool renderPass_ = false;
   std::list<std::string> packs_;
   CError* errorLog_ = nullptr;  // created by Init, deleted with the application
+
+ private:
+  friend class CRenderPassScope;
 };
 
 // The application object, set by its constructor (null before one exists and after it is deleted).
 CGameAppBase* GetGameApp();
+
+// Turns the application's render-pass switch on for its lifetime and restores what it was: the frame
+// opens one around its render pass, and a script drawing routine run outside the render pass opens one
+// too (nesting is harmless). Without an application it does nothing.
+class CRenderPassScope {
+ public:
+  explicit CRenderPassScope(CGameAppBase* app = GetGameApp());
+  ~CRenderPassScope();
+  CRenderPassScope(const CRenderPassScope&) = delete;
+  CRenderPassScope& operator=(const CRenderPassScope&) = delete;
+
+ private:
+  CGameAppBase* app_;
+  bool previous_ = false;
+};

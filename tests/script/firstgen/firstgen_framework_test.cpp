@@ -87,5 +87,21 @@ TEST_F(FirstGenTest, RandDrawsFromTheApplicationGenerator) {
   EXPECT_LE(first, 2);
 }
 
+TEST_F(FirstGenTest, RandInADrawingRoutineDrawsFromTheVisualGenerator) {
+  CGameAppBase app;
+  app.SeedStageRand(99);
+  std::vector<double> out;
+  {
+    CRenderPassScope drawing(&app);
+    out = RunInit("Out(rand(1, 2));");
+  }
+  CMersenneTwister logic(99), visual(99);
+  visual.GetNext();  // the script's draw
+  EXPECT_EQ(app.GetRandGenerator().GetState(), logic.GetState());
+  EXPECT_EQ(app.GetRandGenerator().GetIndex(), logic.GetIndex());
+  EXPECT_EQ(app.GetVisualRandGenerator().GetIndex(), visual.GetIndex());
+  EXPECT_EQ(out, (std::vector<double>{CMersenneTwister(99).GetReal(1, 2)}));
+}
+
 }  // namespace
 }  // namespace firstgen_test
