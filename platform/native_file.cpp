@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/path_text.h"
 
 namespace platform {
 
@@ -47,42 +48,25 @@ std::string ExecutableDirectoryInternal() {
   return ToInternal(slash == std::string::npos ? std::string("/") : exe.substr(0, slash + 1));
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) { return IsPathSeparator(c); }
 
-// Splits an internal path into its components, honouring double-byte characters (a trail byte may be
-// 0x5C), and makes it absolute against the application directory; "." and ".." are applied lexically,
-// as the system they come from does.
+// Makes an internal path absolute against the application directory and splits it into its
+// components (converted to UTF-8); "." and ".." are applied lexically, as the system they come from
+// does.
 std::vector<std::string> AbsoluteComponents(std::string_view path) {
-  std::vector<std::string> parts;
-  auto split = [&parts](std::string_view p) {
-    std::string cur;
-    for (size_t i = 0; i < p.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(p[i]);
-      if (IsDBCSLeadByte(c) && i + 1 < p.size()) {
-        cur += p[i];
-        cur += p[i + 1];
-        ++i;
-      } else if (IsSeparator(p[i])) {
-        parts.push_back(std::move(cur));
-        cur.clear();
-      } else {
-        cur += p[i];
-      }
-    }
-    parts.push_back(std::move(cur));
-  };
-  if (path.empty() || !IsSeparator(path[0])) split(ApplicationDirectory());
-  split(path);
-
   std::vector<std::string> out;
-  for (std::string& c : parts) {
-    if (c.empty() || c == ".") continue;
-    if (c == "..") {
-      if (!out.empty()) out.pop_back();
-      continue;
+  auto add = [&out](std::string_view p) {
+    for (std::string_view c : SplitPathComponents(p)) {
+      if (c.empty() || c == ".") continue;
+      if (c == "..") {
+        if (!out.empty()) out.pop_back();
+        continue;
+      }
+      out.push_back(SystemToUtf8(c));
     }
-    out.push_back(SystemToUtf8(c));
-  }
+  };
+  if (path.empty() || !IsSeparator(path[0])) add(ApplicationDirectory());
+  add(path);
   return out;
 }
 
@@ -196,13 +180,61 @@ void SetApplicationDirectory(std::string_view internalDir) {
   DirectoryOverride() = dir;
 }
 
+std::optional<std::string> ConfinePath(std::string_view internalPath,
+                                       const std::vector<std::string_view>& allowedDirectories) {
+  const std::string dir = ApplicationDirectory();
+  std::string_view rest = internalPath;
+  if (rest.substr(0, dir.size()) == dir) rest.remove_prefix(dir.size());
+  if ((!rest.empty() && IsSeparator(rest[0])) || HasDrivePrefix(rest)) return std::nullopt;
+  std::vector<std::string_view> kept;
+  for (std::string_view c : SplitPathComponents(rest)) {
+    if (c.empty() || c == ".") continue;
+    if (c == "..") {
+      if (kept.empty()) return std::nullopt;
+      kept.pop_back();
+      continue;
+    }
+    kept.push_back(c);
+  }
+  if (!allowedDirectories.empty()) {
+    auto liesUnder = [&kept](std::string_view allowed) {
+      size_t i = 0;
+      for (std::string_view c : SplitPathComponents(allowed)) {
+        if (c.empty() || c == ".") continue;
+        if (i >= kept.size() || CompareFileNames(kept[i], c) != 0) return false;
+        ++i;
+      }
+      return i > 0;
+    };
+    if (std::none_of(allowedDirectories.begin(), allowedDirectories.end(), liesUnder)) return std::nullopt;
+  }
+  std::string out;
+  for (std::string_view c : kept) {
+    if (!out.empty()) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 bool IsWithinApplicationDirectory(std::string_view internalPath) {
-  std::vector<std::string> dir = AbsoluteComponents(ApplicationDirectory());
-  std::vector<std::string> path = AbsoluteComponents(internalPath);
-  if (path.size() < dir.size()) return false;
-  for (size_t i = 0; i < dir.size(); ++i)
-    if (!AsciiEqualNoCase(dir[i], path[i])) return false;
-  return true;
+  return ConfinePath(internalPath).has_value();
+}
+
+int CompareFileNames(std::string_view a, std::string_view b) {
+  // One unit: a double-byte character's two bytes, or a single byte with A-Z folded; -1 marks "none".
+  auto unit = [](std::string_view s, size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (IsDBCSLeadByte(c) && i < s.size()) return std::pair<int, int>(c, static_cast<unsigned char>(s[i++]));
+    return std::pair<int, int>(c >= 'A' && c <= 'Z' ? c + 32 : c, -1);
+  };
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const std::pair<int, int> x = unit(a, i), y = unit(b, j);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
 }
 
 std::optional<std::string> ResolveExistingFile(std::string_view internalPath) {

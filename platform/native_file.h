@@ -17,10 +17,24 @@ std::string ApplicationDirectory();
 // an empty path restores the executable's directory.
 void SetApplicationDirectory(std::string_view internalDir);
 
-// True when the path, made absolute and with "." and ".." applied, lies inside the application
-// directory (components compared ignoring ASCII case, as they resolve). Paths that come from scripts
-// or replay files are checked with it before use.
+// Confinement of paths built from outside input (scripts, script headers, replay and data files).
+// The path is either the application directory's exact bytes followed by outside text, or outside
+// text alone (relative to the application directory). The outside text may not be absolute (a leading
+// '\' or '/', or a drive "X:"); "." and empty components are dropped, and a ".." with no component
+// left to drop refuses the path, even where later components lead back inside. Lexical: links are not
+// followed. The result is the path relative to the application directory, components joined with
+// '\' (empty for the directory itself), or nothing when refused. With a list of allowed
+// sub-directories ("snapshot\", ...), the result must also be one of them or lie below one, their
+// components compared ignoring ASCII case as the resolver matches them.
+std::optional<std::string> ConfinePath(std::string_view internalPath,
+                                       const std::vector<std::string_view>& allowedDirectories = {});
+// ConfinePath's yes-or-no answer without a list. Loaders of outside input check paths with it.
 bool IsWithinApplicationDirectory(std::string_view internalPath);
+
+// The one ordering of names for sorting and listings: <0, 0 or >0. A double-byte character is one
+// unit compared by its two bytes, a single byte is compared with A-Z folded to a-z, and a text that is
+// a prefix of another comes first. 0 means equal ignoring ASCII case.
+int CompareFileNames(std::string_view a, std::string_view b);
 
 // The native (UTF-8, '/') path of an existing regular file, or nothing.
 std::optional<std::string> ResolveExistingFile(std::string_view internalPath);

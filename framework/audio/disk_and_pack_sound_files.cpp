@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
+#include "platform/native_file.h"
 
 namespace {
 
@@ -28,32 +30,12 @@ DiskAndPackSoundFiles::DiskAndPackSoundFiles(std::string directory, PackList pac
     : directory_(std::move(directory)), packs_(std::move(packs)) {}
 
 bool DiskAndPackSoundFiles::StaysInside(const std::string& name) {
-  int depth = 0;
-  std::string component;
-  auto finish = [&] {
-    if (component == "..")
-      --depth;
-    else if (!component.empty() && component != ".")
-      ++depth;
-    component.clear();
-    return depth >= 0;
-  };
-  for (size_t i = 0; i < name.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    if (c >= 0x81 && c <= 0xFE && i + 1 < name.size()) {
-      component += name[i];
-      component += name[++i];
-    } else if (c == '\\' || c == '/') {
-      if (!finish()) return false;
-    } else {
-      component += name[i];
-    }
-  }
-  return finish();
+  return platform::IsWithinApplicationDirectory(name);
 }
 
 std::string DiskAndPackSoundFiles::DiskPath(const std::string& name) const {
-  return StaysInside(name) ? directory_ + name : std::string();
+  std::optional<std::string> inside = platform::ConfinePath(name);
+  return inside ? directory_ + *inside : std::string();
 }
 
 bool DiskAndPackSoundFiles::Sniff(const std::string& name, uint8_t head[40], uint64_t& size,

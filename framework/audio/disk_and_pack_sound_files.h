@@ -18,7 +18,8 @@ class DiskAndPackSoundFiles : public SoundFileSystem {
   bool ReadWhole(const std::string& name, std::vector<uint8_t>& out, bool& fromPack) override;
   std::unique_ptr<SoundStreamFile> OpenOnDisk(const std::string& name) override;
 
-  // False when the name's ".." components would leave the directory it is joined to.
+  // False when the name would lead out of the program directory (the program's one confinement:
+  // no absolute form, no ".." above the top).
   static bool StaysInside(const std::string& name);
 
  private:

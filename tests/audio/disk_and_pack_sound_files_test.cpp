@@ -39,6 +39,13 @@ TEST(DiskAndPackSoundFiles, DiskFirstThenPacksAndNoEscape) {
   EXPECT_FALSE(files.Sniff("se\\..\\..\\outside.wav", head, size, 40));
   EXPECT_FALSE(DiskAndPackSoundFiles::StaysInside("a/../../b"));
   EXPECT_TRUE(DiskAndPackSoundFiles::StaysInside("a/../b/./c"));
+  // The program's one confinement: absolute forms are refused too, whatever they name.
+  const std::string outside = (dir.path() / "outside.wav").string();
+  for (const std::string& name : {outside, std::string("\\") + outside.substr(1), std::string("C:\\outside.wav")}) {
+    EXPECT_FALSE(DiskAndPackSoundFiles::StaysInside(name)) << name;
+    EXPECT_FALSE(files.Sniff(name, head, size, 40)) << name;
+    EXPECT_EQ(files.OpenOnDisk(name), nullptr) << name;
+  }
 
   std::vector<uint8_t> bytes;
   bool fromPack = true;

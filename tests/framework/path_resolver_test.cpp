@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/native_file.h"
@@ -79,23 +80,64 @@ TEST(PathResolver, RelativePathsResolveAgainstTheApplicationDirectory) {
   EXPECT_EQ(platform::ApplicationDirectory(), exeDir);
 }
 
-TEST(PathResolver, PathsFromOutsideStayInsideTheProgramDirectory) {
+TEST(PathResolver, PathsFromOutsideAreConfinedToTheProgramDirectory) {
   AppDirGuard guard;
-  platform::SetApplicationDirectory("\\srv\\Game\\");
+  TempDir root;
+  root.Write("Game/img/x.png", "inside");
+  root.Write("game/img/x.png", "sibling");  // an exact-case sibling of the program directory
+  const std::string top = root.internal();
+  const std::string game = top + "Game\\";
+  platform::SetApplicationDirectory(game);
+  const std::optional<std::string> refused;
   struct Case {
-    const char* path;
-    bool inside;
+    std::string path;
+    std::optional<std::string> confined;
   } cases[] = {
-      {"script\\a.txt", true},
-      {"\\srv\\game\\replay\\x.dat", true},
-      {"\\srv\\Game", true},
-      {"script\\..\\..\\Game\\x", true},
-      {"..\\etc\\passwd", false},
-      {"script/../../other/x", false},
-      {"\\etc\\passwd", false},
-      {"\\srv\\GameOther\\x", false},
+      {"img\\x.png", "img\\x.png"},
+      {game + "img\\x.png", "img\\x.png"},
+      {".\\a", "a"},
+      {"a\\..\\b", "b"},
+      {"a/b\\c", "a\\b\\c"},
+      {"a\\\\.\\b\\", "a\\b"},
+      {"", ""},
+      {game, ""},
+      {"..\\x", refused},
+      {"a\\..\\..\\x", refused},
+      {"..\\Game\\x", refused},
+      {"script\\..\\..\\Game\\x", refused},
+      {game + "..\\Game\\x", refused},
+      {game + "..", refused},
+      {top + "game\\img\\x.png", refused},  // the program directory in another case
+      {top + "Game", refused},
+      {"\\x", refused},
+      {"/x", refused},
+      {game + "\\x", refused},
+      {"C:\\x", refused},
+      {"c:x", refused},
+      // 0x81 0x5C is one character whose trail byte is a backslash.
+      {"\x81\x5C\\x.txt", "\x81\x5C\\x.txt"},
+      {"\x81\x5C\\..\\x", "x"},
+      {"a\\\x81\x5C..\\x", "a\\\x81\x5C..\\x"},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::IsWithinApplicationDirectory(c.path), c.inside) << c.path;
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::ConfinePath(c.path), c.confined) << c.path;
+    EXPECT_EQ(platform::IsWithinApplicationDirectory(c.path), c.confined.has_value()) << c.path;
+  }
+
+  const std::vector<std::string_view> allowed = {"snapshot\\", "script\\", "player\\"};
+  Case narrowed[] = {
+      {"snapshot\\x\\y.bmp", "snapshot\\x\\y.bmp"},
+      {"SnapShot\\a.bmp", "SnapShot\\a.bmp"},
+      {game + "player\\p.txt", "player\\p.txt"},
+      {"script", "script"},
+      {"replay\\..\\script\\s.txt", "script\\s.txt"},
+      {"x.bmp", refused},
+      {"snapshot\\..\\x.bmp", refused},
+      {"snapshots\\x.bmp", refused},
+      {"replay\\x.dat", refused},
+      {"..\\Game\\snapshot\\x.bmp", refused},
+  };
+  for (const Case& c : narrowed) EXPECT_EQ(platform::ConfinePath(c.path, allowed), c.confined) << c.path;
 }
 
 TEST(PathResolver, OnlyRegularFilesOpen) {
