@@ -71,6 +71,14 @@ void BuildCentred(ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft
         sy, yaw, pitch, roll, color, specular);
 }
 
+void SnapToPixelCentres(ScreenVertex (&v)[4]) {
+  // Texel centres then land on pixel centres.
+  for (ScreenVertex& p : v) {
+    p.x = std::trunc(p.x) - 0.5f;
+    p.y = std::trunc(p.y) - 0.5f;
+  }
+}
+
 }  // namespace quad
 
 CTexture::CTexture(CDirectGraphics* graphics) : graphics_(graphics) {}
@@ -172,11 +180,7 @@ int32_t CTexture::CreateRenderTarget(int32_t width, int32_t height, bool withDep
 void CTexture::FinishQuad(ScreenVertex (&v)[4]) {
   GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
   if (!device) return;
-  for (ScreenVertex& p : v) {
-    // Corners snap to pixel centres, so texel centres land on them.
-    p.x = std::trunc(p.x) - 0.5f;
-    p.y = std::trunc(p.y) - 0.5f;
-  }
+  quad::SnapToPixelCentres(v);
   device->SetTexture(0, GetDeviceTexture());
   device->SetVertexShader(kScreenVertexFormat);
   device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex));

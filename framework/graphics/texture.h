@@ -101,4 +101,6 @@ void Build(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcL
 void BuildCentred(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
                   int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy, float yaw,
                   float pitch, float roll, platform::D3DCOLOR color, platform::D3DCOLOR specular);
+// Single quads are drawn at pixel centres: each corner's x and y truncated toward zero, minus 0.5.
+void SnapToPixelCentres(platform::ScreenVertex (&v)[4]);
 }  // namespace quad

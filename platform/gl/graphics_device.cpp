@@ -718,12 +718,65 @@ void GraphicsDevice::SetupAttributes(uint32_t fvf, const void* vertices, uint32_
   if (!(fvf & D3DFVF_TEX1)) glVertexAttrib2f(4, 0, 0);
 }
 
+DrawRecord& GraphicsDevice::Record(DrawRecord::Kind kind, D3DPRIMITIVETYPE type, uint32_t primitiveCount,
+                                   uint32_t stride) {
+  DrawRecord& r = drawLog_.emplace_back();
+  r.kind = kind;
+  r.type = type;
+  r.primitiveCount = primitiveCount;
+  r.fvf = fvf_;
+  r.stride = stride;
+  r.texture = texture_;
+  r.textureWidth = texture_ ? texture_->GetWidth() : 0;
+  r.textureHeight = texture_ ? texture_->GetHeight() : 0;
+  const uint32_t* ts = stageStates_;
+  r.colorOp = ts[D3DTSS_COLOROP];
+  r.colorArg1 = ts[D3DTSS_COLORARG1];
+  r.colorArg2 = ts[D3DTSS_COLORARG2];
+  r.alphaOp = ts[D3DTSS_ALPHAOP];
+  r.alphaArg1 = ts[D3DTSS_ALPHAARG1];
+  r.alphaArg2 = ts[D3DTSS_ALPHAARG2];
+  r.magFilter = ts[D3DTSS_MAGFILTER];
+  r.minFilter = ts[D3DTSS_MINFILTER];
+  r.addressU = ts[D3DTSS_ADDRESSU];
+  r.addressV = ts[D3DTSS_ADDRESSV];
+  const uint32_t* rs = renderStates_;
+  r.alphaBlendEnable = rs[D3DRS_ALPHABLENDENABLE];
+  r.srcBlend = rs[D3DRS_SRCBLEND];
+  r.destBlend = rs[D3DRS_DESTBLEND];
+  r.alphaTestEnable = rs[D3DRS_ALPHATESTENABLE];
+  r.alphaRef = rs[D3DRS_ALPHAREF];
+  r.alphaFunc = rs[D3DRS_ALPHAFUNC];
+  return r;
+}
+
+namespace {
+
+bool KnownPosition(uint32_t fvf) {
+  const uint32_t position = fvf & D3DFVF_POSITION_MASK;
+  return position == D3DFVF_XYZ || position == D3DFVF_XYZRHW;
+}
+
+void CopyVertices(DrawRecord& r, const void* vertices, uint32_t count, uint32_t stride) {
+  if (!vertices) return;
+  r.vertexCount = count;
+  const auto* bytes = static_cast<const uint8_t*>(vertices);
+  r.vertices.assign(bytes, bytes + static_cast<size_t>(count) * stride);
+}
+
+}  // namespace
+
 void GraphicsDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
                                      uint32_t stride) {
   const uint32_t count = VertexCountOf(type, primitiveCount);
-  if (primitiveCount == 0 || count == 0 || !vertices || !target_) return;
-  if ((fvf_ & D3DFVF_POSITION_MASK) != D3DFVF_XYZ && (fvf_ & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW) return;
-  if (stride < VertexSizeOf(fvf_)) return;
+  const bool accepted = primitiveCount != 0 && count != 0 && vertices && target_ && KnownPosition(fvf_) &&
+                        stride >= VertexSizeOf(fvf_);
+  if (recording_) {
+    DrawRecord& r = Record(DrawRecord::kPrimitiveUP, type, primitiveCount, stride);
+    r.accepted = accepted;
+    if (stride >= VertexSizeOf(fvf_)) CopyVertices(r, vertices, count, stride);
+  }
+  if (!accepted || !submitting_) return;
   ApplyState((fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW);
   SetupAttributes(fvf_, vertices, stride, count);
   glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(count));
@@ -732,11 +785,18 @@ void GraphicsDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCo
 void GraphicsDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t vertexCount, uint32_t primitiveCount,
                                             const uint32_t* indices, const void* vertices, uint32_t stride) {
   const uint32_t count = VertexCountOf(type, primitiveCount);
-  if (primitiveCount == 0 || count == 0 || !vertices || !indices || !target_ || vertexCount == 0) return;
-  if ((fvf_ & D3DFVF_POSITION_MASK) != D3DFVF_XYZ && (fvf_ & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW) return;
-  if (stride < VertexSizeOf(fvf_)) return;
-  for (uint32_t i = 0; i < count; ++i)
-    if (indices[i] >= vertexCount) return;  // an index past the vertices would read outside them
+  bool accepted = primitiveCount != 0 && count != 0 && vertices && indices && target_ && vertexCount != 0 &&
+                  KnownPosition(fvf_) && stride >= VertexSizeOf(fvf_);
+  // An index past the vertices would read outside them.
+  for (uint32_t i = 0; accepted && i < count; ++i)
+    if (indices[i] >= vertexCount) accepted = false;
+  if (recording_) {
+    DrawRecord& r = Record(DrawRecord::kIndexedPrimitiveUP, type, primitiveCount, stride);
+    r.accepted = accepted;
+    if (stride >= VertexSizeOf(fvf_)) CopyVertices(r, vertices, vertexCount, stride);
+    if (indices) r.indices.assign(indices, indices + count);
+  }
+  if (!accepted || !submitting_) return;
   ApplyState((fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW);
   SetupAttributes(fvf_, vertices, stride, vertexCount);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 4, indices, GL_STREAM_DRAW);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gl/d3d_types.h"
+#include "platform/gl/draw_log.h"
 
 struct SDL_Window;
 
@@ -125,6 +126,16 @@ class GraphicsDevice {
   // window and when the rectangle does not fit the drawable area.
   bool ReadWindowPixels(int x, int y, int width, int height, std::vector<uint32_t>* argb);
 
+  // Test seams, both off by default and independent of each other. Recording appends every
+  // DrawPrimitiveUP and DrawIndexedPrimitiveUP call to the draw log; skipping submission keeps the
+  // calls (and their checks) but sends nothing to GL, so nothing is drawn.
+  void SetDrawRecording(bool on) { recording_ = on; }
+  bool IsDrawRecording() const { return recording_; }
+  void SetDrawSubmission(bool on) { submitting_ = on; }
+  bool IsDrawSubmission() const { return submitting_; }
+  const std::vector<DrawRecord>& GetDrawLog() const { return drawLog_; }
+  void ClearDrawLog() { drawLog_.clear(); }
+
   static void ShowCursor(bool show);
   // The usable desktop area of the window's display; false when unknown.
   bool GetDesktopSize(int* width, int* height) const;
@@ -139,6 +150,7 @@ class GraphicsDevice {
   void BindTarget(DeviceRenderTarget* target);
   void ApplyState(bool pretransformed);
   void SetupAttributes(uint32_t fvf, const void* vertices, uint32_t stride, uint32_t count);
+  DrawRecord& Record(DrawRecord::Kind kind, D3DPRIMITIVETYPE type, uint32_t primitiveCount, uint32_t stride);
 
   std::unique_ptr<Impl> impl_;
   SDL_Window* window_ = nullptr;
@@ -156,6 +168,9 @@ class GraphicsDevice {
   D3DLIGHT8 light_;
   bool lightEnabled_ = false;
   D3DMATERIAL8 material_;
+  bool recording_ = false;
+  bool submitting_ = true;
+  std::vector<DrawRecord> drawLog_;
 };
 
 }  // namespace platform
