@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -19,55 +20,93 @@ namespace platform {
 
 namespace {
 
+// The application directory in both forms. The native form is the directory itself; the internal
+// form is only its name inside the program (converted to the system code page, lossy where that
+// lacks a character), and a path beginning with it maps back to exactly the native directory.
+struct ProgramDirectory {
+  std::string internal;  // ends in '\'
+  std::string native;    // absolute, '/' separators, no trailing '/' (the root is "")
+};
+
 std::mutex& DirectoryMutex() {
   static std::mutex m;
   return m;
 }
 
-std::string& DirectoryOverride() {
-  static std::string dir;
+std::optional<ProgramDirectory>& DirectoryOverride() {
+  static std::optional<ProgramDirectory> dir;
   return dir;
 }
 
-std::string ToInternal(std::string_view native) {
+std::string WithoutTrailingSlashes(std::string native) {
+  while (!native.empty() && native.back() == '/') native.pop_back();
+  return native;
+}
+
+std::string InternalForm(std::string_view native) {
   std::string s = Utf8ToSystem(native);
   std::replace(s.begin(), s.end(), '/', '\\');
   if (s.empty() || s.back() != '\\') s += '\\';
   return s;
 }
 
-std::string ExecutableDirectoryInternal() {
+ProgramDirectory FromNative(std::string_view native) {
+  std::string n = WithoutTrailingSlashes(std::string(native));
+  return {InternalForm(n + "/"), n};
+}
+
+ProgramDirectory ExecutableDirectory() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
   if (n <= 0) {
-    if (!getcwd(buf, sizeof(buf))) return "\\";
-    return ToInternal(buf);
+    if (!getcwd(buf, sizeof(buf))) return FromNative("/");
+    return FromNative(buf);
   }
   std::string exe(buf, static_cast<size_t>(n));
   size_t slash = exe.rfind('/');
-  return ToInternal(slash == std::string::npos ? std::string("/") : exe.substr(0, slash + 1));
+  return FromNative(slash == std::string::npos ? std::string("/") : exe.substr(0, slash + 1));
+}
+
+ProgramDirectory CurrentDirectory() {
+  std::lock_guard<std::mutex> lock(DirectoryMutex());
+  std::optional<ProgramDirectory>& dir = DirectoryOverride();
+  if (!dir) dir = ExecutableDirectory();
+  return *dir;
 }
 
 bool IsSeparator(char c) { return IsPathSeparator(c); }
 
-// Makes an internal path absolute against the application directory and splits it into its
-// components (converted to UTF-8); "." and ".." are applied lexically, as the system they come from
-// does.
-std::vector<std::string> AbsoluteComponents(std::string_view path) {
-  std::vector<std::string> out;
-  auto add = [&out](std::string_view p) {
-    for (std::string_view c : SplitPathComponents(p)) {
-      if (c.empty() || c == ".") continue;
-      if (c == "..") {
-        if (!out.empty()) out.pop_back();
-        continue;
-      }
-      out.push_back(SystemToUtf8(c));
+// An internal path on its way to the file system: a native directory taken as it is, then the
+// components below it (UTF-8) that the resolver matches one by one.
+struct NativeTarget {
+  std::string base;  // "" is the root
+  std::vector<std::string> below;
+};
+
+// A path beginning with the application directory's internal form, and a relative path, lie below
+// its native form; any other path below the root. Only the part after that is converted from the
+// system code page. "." and ".." are applied lexically, as the system they come from does.
+NativeTarget ToNativeTarget(std::string_view path) {
+  const ProgramDirectory dir = CurrentDirectory();
+  NativeTarget t;
+  std::string_view rest = path;
+  if (rest.substr(0, dir.internal.size()) == dir.internal) {
+    rest.remove_prefix(dir.internal.size());
+    t.base = dir.native;
+  } else if (rest.empty() || !IsSeparator(rest[0])) {
+    t.base = dir.native;
+  }
+  for (std::string_view c : SplitPathComponents(rest)) {
+    if (c.empty() || c == ".") continue;
+    if (c != "..") {
+      t.below.push_back(SystemToUtf8(c));
+    } else if (!t.below.empty()) {
+      t.below.pop_back();
+    } else {
+      t.base.erase(t.base.empty() ? 0 : t.base.rfind('/'));
     }
-  };
-  if (path.empty() || !IsSeparator(path[0])) add(ApplicationDirectory());
-  add(path);
-  return out;
+  }
+  return t;
 }
 
 bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
@@ -86,13 +125,13 @@ bool Exists(const std::string& native) {
   return stat(native.c_str(), &st) == 0;
 }
 
-std::string Join(const std::string& dir, const std::string& name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
-}
+std::string Join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+
+std::string DirectoryName(const std::string& dir) { return dir.empty() ? "/" : dir; }
 
 // The name in the directory that equals the wanted one ignoring ASCII case; the first in sorted order.
 std::optional<std::string> FindNoCase(const std::string& dir, const std::string& wanted) {
-  DIR* d = opendir(dir.c_str());
+  DIR* d = opendir(DirectoryName(dir).c_str());
   if (!d) return std::nullopt;
   std::optional<std::string> best;
   while (dirent* e = readdir(d)) {
@@ -104,32 +143,43 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
   return best;
 }
 
-// Walks the components from the root. Returns the native path of the longest existing prefix and the
-// number of components it covers.
-std::pair<std::string, size_t> MatchPrefix(const std::vector<std::string>& comps) {
-  std::string cur = "/";
+// Walks the components below the base. Returns the native path of the longest existing prefix and
+// the number of components it covers.
+std::pair<std::string, size_t> MatchPrefix(const NativeTarget& t) {
+  std::string cur = t.base;
   size_t i = 0;
-  for (; i < comps.size(); ++i) {
-    std::string exact = Join(cur, comps[i]);
+  for (; i < t.below.size(); ++i) {
+    std::string exact = Join(cur, t.below[i]);
     if (Exists(exact)) {
       cur = std::move(exact);
       continue;
     }
-    std::optional<std::string> found = FindNoCase(cur, comps[i]);
+    std::optional<std::string> found = FindNoCase(cur, t.below[i]);
     if (!found) break;
     cur = Join(cur, *found);
   }
-  return {cur, i};
+  return {DirectoryName(cur), i};
 }
 
 std::optional<std::string> ResolveExisting(std::string_view internalPath) {
-  std::vector<std::string> comps = AbsoluteComponents(internalPath);
-  std::string exact = "/";
-  for (const std::string& c : comps) exact = Join(exact, c);
-  if (Exists(exact)) return exact;
-  auto [native, matched] = MatchPrefix(comps);
-  if (matched != comps.size()) return std::nullopt;
+  NativeTarget t = ToNativeTarget(internalPath);
+  std::string exact = t.base;
+  for (const std::string& c : t.below) exact = Join(exact, c);
+  if (Exists(DirectoryName(exact))) return DirectoryName(exact);
+  auto [native, matched] = MatchPrefix(t);
+  if (matched != t.below.size()) return std::nullopt;
   return native;
+}
+
+// The native path for creating: existing components matched, the rest kept as given.
+std::string ResolveCreating(const NativeTarget& t, const std::function<bool(const std::string&)>& each = {}) {
+  auto [native, matched] = MatchPrefix(t);
+  std::string cur = native == "/" ? std::string() : native;
+  for (size_t i = matched; i < t.below.size(); ++i) {
+    cur = Join(cur, t.below[i]);
+    if (each && !each(cur)) return {};
+  }
+  return DirectoryName(cur);
 }
 
 bool IsRegular(const std::string& native) {
@@ -166,19 +216,35 @@ bool WriteAll(int fd, const void* data, uint64_t size) {
 
 }  // namespace
 
-std::string ApplicationDirectory() {
-  std::lock_guard<std::mutex> lock(DirectoryMutex());
-  std::string& dir = DirectoryOverride();
-  if (dir.empty()) dir = ExecutableDirectoryInternal();
-  return dir;
-}
+std::string ApplicationDirectory() { return CurrentDirectory().internal; }
+
+std::string NativeApplicationDirectory() { return DirectoryName(CurrentDirectory().native); }
 
 void SetApplicationDirectory(std::string_view internalDir) {
   std::lock_guard<std::mutex> lock(DirectoryMutex());
-  std::string dir(internalDir);
-  if (!dir.empty() && !IsSeparator(dir.back())) dir += '\\';
-  DirectoryOverride() = dir;
+  if (internalDir.empty()) {
+    DirectoryOverride().reset();
+    return;
+  }
+  ProgramDirectory dir;
+  dir.internal = std::string(internalDir);
+  if (!IsSeparator(dir.internal.back())) dir.internal += '\\';
+  for (std::string_view c : SplitPathComponents(internalDir)) {
+    if (c.empty() || c == ".") continue;
+    if (c == "..")
+      dir.native.erase(dir.native.empty() ? 0 : dir.native.rfind('/'));
+    else
+      dir.native = Join(dir.native, SystemToUtf8(c));
+  }
+  DirectoryOverride() = std::move(dir);
 }
+
+void SetNativeApplicationDirectory(std::string_view nativeDir) {
+  std::lock_guard<std::mutex> lock(DirectoryMutex());
+  DirectoryOverride() = FromNative(nativeDir);
+}
+
+std::string InternalDirectoryForm(std::string_view nativeDir) { return FromNative(nativeDir).internal; }
 
 std::optional<std::string> ConfinePath(std::string_view internalPath,
                                        const std::vector<std::string_view>& allowedDirectories) {
@@ -244,21 +310,15 @@ std::optional<std::string> ResolveExistingFile(std::string_view internalPath) {
 }
 
 std::string ResolveForCreate(std::string_view internalPath) {
-  std::vector<std::string> comps = AbsoluteComponents(internalPath);
-  auto [native, matched] = MatchPrefix(comps);
-  for (size_t i = matched; i < comps.size(); ++i) native = Join(native, comps[i]);
-  return native;
+  return ResolveCreating(ToNativeTarget(internalPath));
 }
 
 bool CreateDirectories(std::string_view internalPath) {
-  std::vector<std::string> comps = AbsoluteComponents(internalPath);
-  auto [native, matched] = MatchPrefix(comps);
-  for (size_t i = matched; i < comps.size(); ++i) {
-    native = Join(native, comps[i]);
-    if (mkdir(native.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
+  std::string native = ResolveCreating(ToNativeTarget(internalPath), [](const std::string& dir) {
+    return mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+  });
   struct stat st;
-  return stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !native.empty() && stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsDirectory(std::string_view internalPath) {

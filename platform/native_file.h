@@ -1,8 +1,9 @@
 #pragma once
 // Files by internal path. Internal paths are system-code-page bytes with '\' (or '/') separators; a
-// relative path resolves against the application directory. Each component is converted to UTF-8 and
-// matched exactly, else case-insensitively (ASCII fold; first match in sorted order). Only regular files
-// are opened for reading.
+// relative path resolves against the application directory. A path that begins with the application
+// directory's internal form maps to exactly that native directory, whatever its name holds; only the
+// rest is converted to UTF-8, each component matched exactly, else case-insensitively (ASCII fold;
+// first match in sorted order). Only regular files are opened for reading.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,9 +14,17 @@ namespace platform {
 
 // The executable's directory in internal form, ending in '\'.
 std::string ApplicationDirectory();
+// The same directory as the file system names it (UTF-8, '/' separators, no trailing '/').
+std::string NativeApplicationDirectory();
 // Tests and tools may point the application directory elsewhere (an internal-form path ending in '\');
 // an empty path restores the executable's directory.
 void SetApplicationDirectory(std::string_view internalDir);
+// The same from the directory's native (UTF-8) name, which any name may be; ApplicationDirectory()
+// then gives its internal form.
+void SetNativeApplicationDirectory(std::string_view nativeDir);
+// The internal form the program gives a native directory: the system code page ('?' for a character
+// it lacks), '\' separators, a trailing '\'.
+std::string InternalDirectoryForm(std::string_view nativeDir);
 
 // Confinement of paths built from outside input (scripts, script headers, replay and data files).
 // The path is either the application directory's exact bytes followed by outside text, or outside

@@ -5,8 +5,9 @@
 
 namespace testsupport {
 
-ProgramDirectory::ProgramDirectory() : savedDirectory_(platform::ApplicationDirectory()) {
-  platform::SetApplicationDirectory(dir_.internal());
+ProgramDirectory::ProgramDirectory(std::string_view name)
+    : dir_(name), savedDirectory_(platform::NativeApplicationDirectory()) {
+  platform::SetNativeApplicationDirectory(dir_.path().string());
   platform::SetMessageBoxHook([this](std::string_view, std::string_view text, unsigned) {
     boxes_.emplace_back(text);
     return platform::IDOK;
@@ -16,7 +17,7 @@ ProgramDirectory::ProgramDirectory() : savedDirectory_(platform::ApplicationDire
 
 ProgramDirectory::~ProgramDirectory() {
   platform::SetMessageBoxHook({});
-  platform::SetApplicationDirectory(savedDirectory_);
+  platform::SetNativeApplicationDirectory(savedDirectory_);
 }
 
 }  // namespace testsupport

@@ -1,8 +1,9 @@
 #pragma once
 // A program directory of the test's own, current while the object lives, with an application object
 // for the pack list and message boxes captured instead of shown. The previous directory comes back
-// afterwards.
+// afterwards. The directory may be given a name of its own (UTF-8, any characters).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/app/game_app_base.h"
@@ -12,7 +13,7 @@ namespace testsupport {
 
 class ProgramDirectory {
  public:
-  ProgramDirectory();
+  explicit ProgramDirectory(std::string_view name = {});
   ~ProgramDirectory();
   ProgramDirectory(const ProgramDirectory&) = delete;
   ProgramDirectory& operator=(const ProgramDirectory&) = delete;

@@ -1,5 +1,7 @@
 #include "tests/support/temp_dir.h"
 
+#include "platform/native_file.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,20 +12,22 @@ namespace testsupport {
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "sorvane-test-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
+  top_ = tmpl;
+  path_ = top_;
+}
+
+TempDir::TempDir(std::string_view name) : TempDir() {
+  if (name.empty()) return;
+  path_ = top_ / std::filesystem::path(std::string(name));
+  std::filesystem::create_directory(path_);
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+  std::filesystem::remove_all(top_, ec);
 }
 
-std::string TempDir::internal() const {
-  std::string s = path_.string();
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  return s + "\\";
-}
+std::string TempDir::internal() const { return platform::InternalDirectoryForm(path_.string()); }
 
 std::filesystem::path TempDir::Write(std::string_view relative, std::string_view bytes) const {
   std::filesystem::path p = path_ / std::filesystem::path(std::string(relative));

@@ -10,16 +10,21 @@ namespace testsupport {
 class TempDir {
  public:
   TempDir();
+  // The directory gets this name (UTF-8, any characters) inside a fresh temporary one; an empty name
+  // gives the plain temporary directory.
+  explicit TempDir(std::string_view name);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
-  // The directory in the engine's internal form (system code page, '\' separators, trailing '\').
+  // The directory in the engine's internal form, as the program names a program directory there
+  // (system code page, '\' separators, trailing '\').
   std::string internal() const;
   std::filesystem::path Write(std::string_view relative, std::string_view bytes) const;
   std::filesystem::path Write(std::string_view relative, const std::vector<unsigned char>& bytes) const;
 
  private:
+  std::filesystem::path top_;
   std::filesystem::path path_;
 };
 
