@@ -17,7 +17,8 @@ void SoundDataBase::Update() {
     Play(loop_, start_, end_);
     return;
   }
-  if (!IsPlaying()) return;
+  // Without a fade nothing changes: the buffer (and the mixer's lock) is not touched.
+  if (fadeStep_ == 0 || !IsPlaying()) return;
   int32_t volume = buffer_->GetVolume() + fadeStep_;
   if (volume > 0)
     buffer_->SetVolume(0);

@@ -196,20 +196,23 @@ std::unique_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format, uint3
 }
 
 void Mixer::AddSource(MixSource* source) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(renderMutex_);
   sources_.push_back(source);
 }
 
 void Mixer::RemoveSource(MixSource* source) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(renderMutex_);
   sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
 }
 
 void Mixer::Render(int16_t* out, int frames) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> render(renderMutex_);
   scratch_.assign(static_cast<size_t>(frames) * 2, 0.0f);
-  for (SoundBuffer* buffer : buffers_)
-    if (buffer->playing_) buffer->MixLocked(scratch_.data(), frames);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (SoundBuffer* buffer : buffers_)
+      if (buffer->playing_) buffer->MixLocked(scratch_.data(), frames);
+  }
   for (MixSource* source : sources_) source->MixInto(scratch_.data(), frames);
   for (size_t i = 0; i < scratch_.size(); ++i) {
     float v = std::clamp(scratch_[i] * 32768.0f, -32768.0f, 32767.0f);

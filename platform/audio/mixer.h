@@ -1,7 +1,9 @@
 #pragma once
 // Our mixer of emulated sound buffers. Each buffer keeps its samples in its own format (so play cursor
 // and notification offsets are in its own bytes) and is converted to 44.1 kHz stereo while mixing.
-// Render is a plain call: the SDL device calls it from its thread, tests call it directly.
+// Render is a plain call: the SDL device calls it from its thread, tests call it directly. The buffer
+// lock is held only while the buffers are mixed; the other sources render after it is released, under
+// their own locks, so the main thread's buffer calls never wait on them.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -76,7 +78,8 @@ class SoundBuffer {
 class MixSource {
  public:
   virtual ~MixSource() = default;
-  // Adds frames of stereo float samples (-1..1) into out (interleaved left, right).
+  // Adds frames of stereo float samples (-1..1) into out (interleaved left, right). Called outside the
+  // buffer lock: a source guards its own state.
   virtual void MixInto(float* out, int frames) = 0;
 };
 
@@ -94,6 +97,7 @@ class Mixer {
   // format, or a size that is not a whole number of frames or above kMaxBufferSize, is refused (null).
   std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, uint32_t size);
   void AddSource(MixSource* source);
+  // Waits for a render in progress, so the source is not called once this returns.
   void RemoveSource(MixSource* source);
   // Mixes frames of interleaved 16-bit stereo at 44.1 kHz, advancing every playing buffer.
   void Render(int16_t* out, int frames);
@@ -101,8 +105,9 @@ class Mixer {
 
  private:
   friend class SoundBuffer;
-  mutable std::mutex mutex_;
+  mutable std::mutex mutex_;  // the buffers and their state
   std::vector<SoundBuffer*> buffers_;
+  std::mutex renderMutex_;  // one render at a time; guards the sources and the scratch mix
   std::vector<MixSource*> sources_;
   std::vector<float> scratch_;
 };

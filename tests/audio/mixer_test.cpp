@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -133,6 +138,70 @@ TEST(Mixer, RefusesFormatsItCannotPlay) {
   auto ok = mixer.CreateBuffer(Pcm16Format(8000, 1), 400);
   ASSERT_NE(ok, nullptr);
   EXPECT_FALSE(ok->Write(399, "xy", 2));
+}
+
+// A source that stays inside its render until released, as a slow synthesizer would.
+class HeldSource : public platform::MixSource {
+ public:
+  void MixInto(float* out, int) override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++calls_;
+    entered_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return released_; });
+    out[0] += 0.25f;
+  }
+  void WaitEntered() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return entered_; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  int Calls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false, released_ = false;
+  int calls_ = 0;
+};
+
+TEST(Mixer, BuffersAnswerWhileASourceRenders) {
+  Mixer mixer;
+  auto buffer = ConstantBuffer(mixer, 1000, 1000);
+  buffer->Play(true);
+  HeldSource source;
+  mixer.AddSource(&source);
+  std::vector<int16_t> out(2 * 64);
+  std::thread device([&] { mixer.Render(out.data(), 64); });
+  source.WaitEntered();
+  // The main thread's per-frame calls and a new sound do not wait for the source.
+  auto calls = std::async(std::launch::async, [&] {
+    buffer->SetVolume(-100);
+    bool playing = buffer->IsPlaying() && buffer->GetVolume() == -100;
+    auto other = ConstantBuffer(mixer, 5, 10);
+    other->Play(false);
+    return playing && mixer.PlayingCount() == 2;
+  });
+  bool answered = calls.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  // Removing the source waits for the render that is using it.
+  auto removed = std::async(std::launch::async, [&] { mixer.RemoveSource(&source); });
+  bool removedEarly = removed.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready;
+  source.Release();
+  device.join();
+  removed.wait();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(calls.get());
+  EXPECT_FALSE(removedEarly);
+  EXPECT_EQ(out[0], 1000 + 8192);  // the buffer and the source both reached the mix
+  mixer.Render(out.data(), 64);
+  EXPECT_EQ(source.Calls(), 1);  // not called after its removal
 }
 
 }  // namespace

@@ -4,19 +4,13 @@
 
 #include "framework/audio/direct_sound.h"
 #include "memory_sound_files.h"
+#include "midi_files.h"
 
 namespace {
 
-// A one-track Standard MIDI File: piano, a few notes of a quarter beat each, end of track.
+// A one-track Standard MIDI File: piano, four notes of half a beat each (one second), end of track.
 std::vector<uint8_t> TinyMidi() {
-  std::vector<uint8_t> track = {0x00, 0xC0, 0x00};  // program change: piano
-  for (uint8_t note : {60, 64, 67, 72}) {
-    track.insert(track.end(), {0x00, 0x90, note, 100, 0x30, 0x80, note, 0});
-  }
-  track.insert(track.end(), {0x00, 0xFF, 0x2F, 0x00});
-  std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
-                               static_cast<uint8_t>(track.size())};
-  file.insert(file.end(), track.begin(), track.end());
+  std::vector<uint8_t> file = MakeMidi({NoteTrack({60, 64, 67, 72}, 0x30)});
   while (file.size() < 40) file.push_back(0);  // padding after the track, so the sniffer takes it
   return file;
 }
