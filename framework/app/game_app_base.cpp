@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,12 +30,8 @@ void Log(const char* text) {
 
 // The entry names of an archive in directory order, up to the first empty one.
 std::vector<std::string> EntryNames(CPackFile& pack) {
-  std::vector<std::string> names;
-  for (int i = 0;; ++i) {
-    std::string name = pack.GetEntryName(i);
-    if (name.empty()) break;
-    names.push_back(std::move(name));
-  }
+  std::vector<std::string> names = pack.GetEntryNames();
+  names.erase(std::find(names.begin(), names.end(), std::string()), names.end());
   return names;
 }
 
@@ -124,28 +122,28 @@ void CGameAppBase::AddPackFile(const std::string& name) {
   }
   CPackFile pack;
   if (!pack.Open(directory_ + name, 1)) return;
-  std::vector<std::string> entries = EntryNames(pack);
+  const std::vector<std::string> entries = EntryNames(pack);
   if (!entries.empty()) {
-    // Each registered archive is read once; the comparison order is the new archive's entries, then
-    // the registered archives in list order, then their entries.
-    std::vector<std::pair<std::string, std::vector<std::string>>> registered;
+    // Each registered archive is read once. The clash reported is the first entry of the new archive
+    // (in its order) that a registered archive holds, against the earliest such archive; names
+    // compare exactly.
+    std::unordered_map<std::string_view, const std::string*> registered;
+    std::list<std::vector<std::string>> registeredNames;  // owns the names the map points into
     for (const std::string& other : packs_) {
       CPackFile otherPack;
       if (!otherPack.Open(directory_ + other, 1)) continue;
-      registered.emplace_back(other, EntryNames(otherPack));
+      for (const std::string& otherEntry : registeredNames.emplace_back(EntryNames(otherPack)))
+        registered.emplace(otherEntry, &other);
     }
     for (const std::string& entry : entries) {
-      for (const auto& [otherName, otherEntries] : registered) {
-        for (const std::string& otherEntry : otherEntries) {
-          if (otherEntry != entry) continue;
-          std::string text = "アーカイブファイル[" + platform::SystemToUtf8(name) + "]は走査対象に追加できません。\nアーカイブ[" +
-                             platform::SystemToUtf8(name) + "]の" + platform::SystemToUtf8(entry) + "は\nアーカイブ[" +
-                             platform::SystemToUtf8(otherName) + "]の" + platform::SystemToUtf8(otherEntry) +
-                             "と同名です。";
-          platform::ShowMessageBox("error", text, platform::MB_OK);
-          return;
-        }
-      }
+      const auto hit = registered.find(entry);
+      if (hit == registered.end()) continue;
+      const std::string& otherName = *hit->second;
+      std::string text = "アーカイブファイル[" + platform::SystemToUtf8(name) + "]は走査対象に追加できません。\nアーカイブ[" +
+                         platform::SystemToUtf8(name) + "]の" + platform::SystemToUtf8(entry) + "は\nアーカイブ[" +
+                         platform::SystemToUtf8(otherName) + "]の" + platform::SystemToUtf8(entry) + "と同名です。";
+      platform::ShowMessageBox("error", text, platform::MB_OK);
+      return;
     }
   }
   packs_.push_back(name);

@@ -37,10 +37,8 @@ int CFileReader::Load(const std::string& path, const std::string& directory,
   for (const std::string& name : packs) {
     CPackFile pack;
     if (!pack.Open(directory + name, 1) || !pack.LoadEntry(path)) continue;
-    uint32_t size = pack.GetDataSize();
-    std::unique_ptr<uint8_t[]> data(new uint8_t[std::max<uint32_t>(size, 1)]);
-    std::copy(pack.GetData(), pack.GetData() + size, data.get());
-    Take(std::move(data), size);
+    const uint32_t size = pack.GetDataSize();
+    Take(pack.TakeData(), size);
     fromPack_ = 1;
     packPath_ = directory + name;
     return 1;

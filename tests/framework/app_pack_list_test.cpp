@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/native_file.h"
+#include "tests/support/read_call_count.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -86,6 +87,27 @@ TEST_F(AppPackListTest, NamesCompareByteForByteSoOtherLetterCaseClashesWithItsel
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].text.find("[PACK.DAT]"), std::string::npos);
   EXPECT_NE(boxes_[0].text.find("アーカイブ[pack.dat]のx.png"), std::string::npos);
+}
+
+TEST_F(AppPackListTest, RegisteringReadsEachDirectoryOnceWhateverItsSize) {
+  // The reads registering costs do not grow with the entry counts: each archive's directory is read
+  // whole, not entry by entry and once per entry.
+  auto names = [](const char* prefix, int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(prefix + std::to_string(i) + ".png");
+    return out;
+  };
+  Archive("a.dat", names("a", 200));
+  Archive("b.dat", names("b", 1000));
+  Archive("c.dat", names("c", 3000));
+  app_.AddPackFile("a.dat");
+  app_.AddPackFile("b.dat");
+  const uint64_t before = testsupport::ReadCallCount();
+  app_.AddPackFile("c.dat");
+  const uint64_t reads = testsupport::ReadCallCount() - before;
+  EXPECT_EQ(List(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat"}));
+  EXPECT_LE(reads, 8u) << "three directories of 4,200 entries in all";
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(AppPackListTest, EntryNamesClashOnlyWhenEqualInCase) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/file/pack_writer.h"
+#include "tests/support/read_call_count.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -99,6 +102,8 @@ TEST(PackFile, ShortAndMarkedEntries) {
   TempDir dir;
   const Bytes payload = B("the payload");
   Bytes markerOnly = B(std::string("COMPRESS_ZIP", 13));
+  // The largest size a stream as long as this payload's may declare.
+  const uint32_t limit = MaxInflatedPackEntrySize(static_cast<uint32_t>(CompressPackEntry(payload).size()));
   Bytes marker16 = markerOnly;
   marker16.insert(marker16.end(), {1, 0, 0});
   struct Case {
@@ -114,7 +119,9 @@ TEST(PackFile, ShortAndMarkedEntries) {
       {"declared size exact", Zipped(payload, 11), 1, "the payload"},
       {"declared size larger", Zipped(payload, 1000), 1, "the payload"},
       {"declared size smaller", Zipped(payload, 10), 0, ""},
-      {"declared size huge", Zipped(payload, 0xFFFFFFFF), 1, "the payload"},
+      {"declared size huge", Zipped(payload, 0xFFFFFFFF), 0, ""},
+      {"declared size above what the stream can yield", Zipped(payload, limit + 1), 0, ""},
+      {"declared size at that limit", Zipped(payload, limit), 1, "the payload"},
   };
   for (const Case& c : cases) {
     dir.Write("p.dat", HandArchive({{"x.bin", c.stored}}, 1));
@@ -123,6 +130,66 @@ TEST(PackFile, ShortAndMarkedEntries) {
     EXPECT_EQ(pack.LoadEntry("x.bin"), c.ok) << c.what;
     EXPECT_EQ(Loaded(pack), c.data) << c.what;
   }
+}
+
+TEST(PackFile, TheDeclaredSizeLimitFollowsTheStoredSize) {
+  // A tiny entry can never claim hundreds of megabytes, nor any entry more than 1 GiB.
+  EXPECT_LT(MaxInflatedPackEntrySize(83), 1u << 20);
+  EXPECT_EQ(MaxInflatedPackEntrySize(0xFFFFFFFF), 1u << 30);
+  // The most compressible data there is stays within it: 16 MiB of zeros.
+  const Bytes stored = CompressPackEntry(Bytes(16u << 20, 0));
+  EXPECT_LE(16u << 20, MaxInflatedPackEntrySize(static_cast<uint32_t>(stored.size())));
+}
+
+TEST(PackFile, TheDirectoryIsReadOnceInAFewReads) {
+  TempDir dir;
+  std::vector<PackWriterEntry> entries;
+  for (int i = 0; i < 3000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "entry_%04d.txt", i);
+    entries.push_back({name, B(std::string(40, static_cast<char>('a' + i % 26))), i % 2 == 0});
+  }
+  Bytes image;
+  std::string error;
+  ASSERT_TRUE(BuildPackArchive(entries, &image, &error)) << error;
+  dir.Write("big.dat", image);
+
+  CPackFile pack;
+  ASSERT_EQ(pack.Open(dir.internal() + "big.dat", 1), 1);
+  const uint64_t before = testsupport::ReadCallCount();
+  ASSERT_EQ(pack.LoadEntry("ENTRY_2999.TXT"), 1);
+  EXPECT_EQ(Loaded(pack), std::string(40, static_cast<char>('a' + 2999 % 26)));
+  const std::vector<std::string> names = pack.GetEntryNames();
+  ASSERT_EQ(names.size(), 3000u);
+  EXPECT_EQ(names[1234], "entry_1234.txt");
+  EXPECT_EQ(pack.GetEntryName(2999), "entry_2999.txt");
+  ASSERT_EQ(pack.LoadEntry("entry_0000.txt"), 1);
+  EXPECT_EQ(pack.LoadEntry("entry_3000.txt"), 0);
+  // The directory of about 80 KB in two reads, one read per loaded entry, one for the count itself;
+  // reading it field by field took four reads per entry passed.
+  EXPECT_LE(testsupport::ReadCallCount() - before, 5u);
+
+  // A new open reads the new file's directory.
+  dir.Write("small.dat", HandArchive({{"only.txt", B("O")}}, 1));
+  ASSERT_EQ(pack.Open(dir.internal() + "small.dat", 1), 1);
+  EXPECT_EQ(pack.GetEntryNames(), std::vector<std::string>{"only.txt"});
+  EXPECT_EQ(pack.LoadEntry("entry_0000.txt"), 0);
+  pack.Close();
+  EXPECT_TRUE(pack.GetEntryNames().empty());
+}
+
+TEST(PackFile, AnEntryIsHandedOverWithoutACopy) {
+  TempDir dir;
+  dir.Write("p.dat", HandArchive({{"x.bin", Zipped(B("handed over"), 11)}}, 1));
+  CPackFile pack;
+  ASSERT_EQ(pack.Open(dir.internal() + "p.dat", 1), 1);
+  ASSERT_EQ(pack.LoadEntry("x.bin"), 1);
+  const uint8_t* inside = pack.GetData();
+  std::unique_ptr<uint8_t[]> taken = pack.TakeData();
+  EXPECT_EQ(taken.get(), inside);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(taken.get()), 11), "handed over");
+  EXPECT_EQ(pack.GetData(), nullptr);
+  EXPECT_EQ(pack.GetDataSize(), 0u);
 }
 
 TEST(PackFile, DamagedStreamsFail) {

@@ -1,0 +1,29 @@
+#include "tests/support/read_call_count.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace testsupport {
+
+uint64_t ReadCallCount() {
+  // One read of the whole file, whose figures are taken when it is read.
+  const int fd = open("/proc/self/io", O_RDONLY);
+  if (fd < 0) {
+    ADD_FAILURE() << "/proc/self/io cannot be read";
+    return 0;
+  }
+  char text[512];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return 0;
+  text[n] = '\0';
+  const char* at = std::strstr(text, "syscr:");
+  if (!at) ADD_FAILURE() << "/proc/self/io has no read count";
+  return at ? std::strtoull(at + 6, nullptr, 10) : 0;
+}
+
+}  // namespace testsupport
