@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+#include "framework/math/int_truncate.h"
+
 namespace {
 
 constexpr int kMiddle = 397;
@@ -61,5 +63,6 @@ int32_t CMersenneTwister::GetInt(int32_t a, int32_t b) {
   double hi = static_cast<double>(a < b ? b : a);
   double u = static_cast<double>(GetNext());
   double x = lo - 0.499999999;
-  return static_cast<int32_t>(std::floor(x + u * kUnitScale * ((hi + 0.499999999) - x) + 0.5));
+  // For hi = INT32_MAX the largest output rounds up to 2^31; the truncation keeps it at hi.
+  return TruncateToInt32(std::floor(x + u * kUnitScale * ((hi + 0.499999999) - x) + 0.5));
 }

@@ -4,7 +4,7 @@
 
 #include "platform/native_file.h"
 #include "script/firstgen/game_services.h"
-#include "script/firstgen/int_truncate.h"
+#include "framework/math/int_truncate.h"
 
 namespace {
 enum class AppStatement { LoadMusic, PlayMusic, DeleteMusic, LoadSE, PlaySE, DeleteSE, LoadGraphic, DeleteGraphic };
@@ -143,7 +143,7 @@ int32_t CTScriptBase::RunFinalize(size_t blockOffset) {
 }
 
 int32_t CTScriptBase::EvaluateShotGraphic(std::string_view text) {
-  int32_t v = firstgen::TruncateToInt32(Evaluate(text));
+  int32_t v = TruncateToInt32(Evaluate(text));
   if (v == 2147483647) return v;
   if (v >= 256 && v <= 339) {
     int32_t i = v - 256;

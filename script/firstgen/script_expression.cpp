@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "script/firstgen/game_services.h"
+#include "framework/math/int_truncate.h"
 #include "script/firstgen/int_truncate.h"
 #include "script/firstgen/script_base.h"
 
 using firstgen::TextCursor;
-using firstgen::TruncateToInt32;
 
 namespace {
 constexpr double kDegree = 0.017453293005625408;

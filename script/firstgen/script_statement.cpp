@@ -2,12 +2,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "framework/math/int_truncate.h"
 #include "platform/codepage.h"
 #include "script/firstgen/int_truncate.h"
 #include "script/firstgen/script_base.h"
 
 using firstgen::TextCursor;
-using firstgen::TruncateToInt32;
 
 namespace {
 // Blocks nested by branches, loops, subs and functions; deeper (runaway recursion) fails the script.

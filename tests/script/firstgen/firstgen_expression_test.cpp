@@ -23,7 +23,7 @@ TEST_F(FirstGenTest, ExpressionsFollowTheLanguageGrammar) {
       {"(2 && 1)", 1},       {"(1 <= 1 && 0)", 0},   {"((1+2)*(3+4))", 21},
       {"acos(1)", 0},        {"atan(1)", 45},        {"atan2(1, 0)", 90},
       {"cos(0)", 1},         {"log10(1000)", 3},     {"log(1)", 0},
-      {"int(-2.7)", -2},     {"int(2^40)", -2147483648.0},
+      {"int(-2.7)", -2},     {"int(2^40)", 2147483647.0}, {"int(0-2^40)", -2147483648.0},
       {"Seven+1", 7},        {"Seven()+1", 8},       {"Add(1, Add(2, 3))", 6},
       {"TRUE+TRUE+FALSE", 2}, {"nil", 0},
   };
@@ -42,7 +42,7 @@ TEST_F(FirstGenTest, NaNComparesTrueWithoutOperatorAndTruncatesDefined) {
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0], 1);
   EXPECT_EQ(out[1], 1);
-  EXPECT_EQ(out[2], -2147483648.0);
+  EXPECT_EQ(out[2], 0);
 }
 
 TEST_F(FirstGenTest, PlainEvaluatorLooksNamesUpAndStaysSilent) {
