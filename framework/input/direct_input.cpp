@@ -220,18 +220,27 @@ void CDirectInput::GetReplayData(void* buffer) const {
   }
 }
 
-int CDirectInput::SetReplayData(const void* block, size_t size) {
+bool CDirectInput::IsValidReplayData(const void* block, size_t size) {
   const uint8_t* in = static_cast<const uint8_t*>(block);
-  if (!in || size < 19 || std::memcmp(in, kReplayMagic, sizeof kReplayMagic) != 0) return 0;
+  if (!in || size < 19 || std::memcmp(in, kReplayMagic, sizeof kReplayMagic) != 0) return false;
   // A replay file is outside input: every count must fit the stored block.
   uint64_t k = LoadU32(in + 11);
-  if (15 + 4 * k + 4 > size) return 0;
+  if (15 + 4 * k + 4 > size) return false;
   uint64_t n = LoadU32(in + 15 + 4 * k);
-  if (19 + 4 * k + 12 * n > size) return 0;
+  if (19 + 4 * k + 12 * n > size) return false;
   const uint8_t* events = in + 19 + 4 * k;
   for (uint64_t i = 0; i < n; ++i) {
-    if (LoadU32(events + 12 * i + 8) > KEY_HOLD) return 0;
+    if (LoadU32(events + 12 * i + 8) > KEY_HOLD) return false;
   }
+  return true;
+}
+
+int CDirectInput::SetReplayData(const void* block, size_t size) {
+  if (!IsValidReplayData(block, size)) return 0;
+  const uint8_t* in = static_cast<const uint8_t*>(block);
+  uint64_t k = LoadU32(in + 11);
+  uint64_t n = LoadU32(in + 15 + 4 * k);
+  const uint8_t* events = in + 19 + 4 * k;
   for (uint64_t i = 0; i < k; ++i) {
     if (VirtualKey* key = FindKey(static_cast<int32_t>(LoadU32(in + 15 + 4 * i)))) key->replayFlag = 1;
   }

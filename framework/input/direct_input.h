@@ -44,9 +44,10 @@ class CDirectInput {
   size_t GetReplayDataSize() const;
   void GetReplayData(void* buffer) const;
 
-  // Refuses (0, nothing changed) a wrong magic, counts that do not fit the block's size, or a state
-  // outside 0..3.
+  // Refuses (0, nothing changed) a block that IsValidReplayData refuses.
   int SetReplayData(const void* block, size_t size);
+  // False for a wrong magic, counts that do not fit the block's size, or a state outside 0..3.
+  static bool IsValidReplayData(const void* block, size_t size);
   void BeginReplay();
   void EndReplay();
   void SuspendReplay();
