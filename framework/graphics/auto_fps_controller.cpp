@@ -5,7 +5,14 @@
 #include "framework/graphics/frame_times.h"
 #include "platform/clock.h"
 
+namespace {
+CAutoFpsController* g_autoFpsController = nullptr;
+}  // namespace
+
+CAutoFpsController* GetAutoFpsController() { return g_autoFpsController; }
+
 CAutoFpsController::CAutoFpsController() {
+  g_autoFpsController = this;
   platform::timeBeginPeriod(1);
   uint32_t now = platform::timeGetTime();
   lastFrame_ = now;
@@ -13,7 +20,10 @@ CAutoFpsController::CAutoFpsController() {
   lastDraw_ = now;
 }
 
-CAutoFpsController::~CAutoFpsController() { platform::timeEndPeriod(1); }
+CAutoFpsController::~CAutoFpsController() {
+  if (g_autoFpsController == this) g_autoFpsController = nullptr;
+  platform::timeEndPeriod(1);
+}
 
 void CAutoFpsController::Wait() {
   // The speed keys write the target directly; a target below 1 cannot divide a frame period.

@@ -47,3 +47,6 @@ class CAutoFpsController {
   int32_t maximumSkip_ = 60;
   uint8_t reset_ = 0;
 };
+
+// The pacer of its kind (set by the constructor, cleared by the destructor).
+CAutoFpsController* GetAutoFpsController();

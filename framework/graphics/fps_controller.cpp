@@ -3,12 +3,22 @@
 #include "framework/graphics/frame_times.h"
 #include "platform/clock.h"
 
+namespace {
+CFpsController* g_fpsController = nullptr;
+}  // namespace
+
+CFpsController* GetFpsController() { return g_fpsController; }
+
 CFpsController::CFpsController() {
+  g_fpsController = this;
   platform::timeBeginPeriod(1);
   lastFrame_ = platform::timeGetTime();
 }
 
-CFpsController::~CFpsController() { platform::timeEndPeriod(1); }
+CFpsController::~CFpsController() {
+  if (g_fpsController == this) g_fpsController = nullptr;
+  platform::timeEndPeriod(1);
+}
 
 int32_t CFpsController::SetFps(int32_t fps) {
   targetFps_ = fps < 1 ? 1 : fps;

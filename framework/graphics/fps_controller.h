@@ -54,3 +54,6 @@ class CFpsController {
   int32_t forcedSkip_ = 0;      // N
   std::vector<int32_t> frameTimes_;
 };
+
+// The pacer of its kind (set by the constructor, cleared by the destructor).
+CFpsController* GetFpsController();
