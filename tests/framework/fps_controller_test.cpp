@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/game_app_base.h"
+#include "framework/graphics/pacing_mode.h"
 #include "platform/clock.h"
 
 namespace {
@@ -243,6 +245,33 @@ TEST_F(Pacing, AutoControllerResetTreatsTheNextFrameAsOnTime) {
   uint32_t total = 0;
   for (uint32_t s : clock_.sleeps) total += s;
   EXPECT_NEAR(static_cast<double>(total), 100.0, 9.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PacerSingletons, EachPacerIsItsKindsSingletonWhileItLives) {
+  EXPECT_EQ(GetFpsController(), nullptr);
+  EXPECT_EQ(GetAutoFpsController(), nullptr);
+  {
+    CFpsController fixed;
+    CAutoFpsController variable;
+    EXPECT_EQ(GetFpsController(), &fixed);
+    EXPECT_EQ(GetAutoFpsController(), &variable);
+  }
+  EXPECT_EQ(GetFpsController(), nullptr);
+  EXPECT_EQ(GetAutoFpsController(), nullptr);
+}
+
+TEST(PacingMode, AnyNegativeFrameSkipSelectsVariablePacing) {
+  EXPECT_FALSE(IsVariablePacing());  // no application
+  CGameAppBase app;
+  const std::pair<int32_t, bool> cases[] = {{-1, true}, {-7, true}, {0, false}, {2, false}};
+  for (auto [skip, variable] : cases) {
+    app.GetDeviceSettings().frameSkip = skip;
+    EXPECT_EQ(IsVariablePacing(), variable) << skip;
+  }
 }
 
 }  // namespace
