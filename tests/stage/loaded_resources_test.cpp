@@ -4,47 +4,26 @@
 #include <string>
 
 #include "framework/audio/direct_sound.h"
-#include "framework/graphics/direct_graphics.h"
-#include "framework/graphics/texture_manager.h"
 #include "stg/stage/loaded_resources.h"
 #include "tests/audio/memory_sound_files.h"
+#include "tests/graphics/graphics_fixture.h"
 
 namespace {
 
-class LoadedResourcesTest : public ::testing::Test {
+// Each test names its own textures: the suite shares one texture manager.
+class LoadedResourcesTest : public sorvane_test::GraphicsTest {
  protected:
-  static void SetUpTestSuite() {
-    graphics_ = new CDirectGraphics();
-    if (!graphics_->InitHeadless(640, 480)) {
-      delete graphics_;
-      graphics_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete graphics_;
-    graphics_ = nullptr;
-  }
   void SetUp() override {
-    ASSERT_NE(graphics_, nullptr) << "no headless device";
-    textures_ = std::make_unique<CTextureManager>(graphics_, 0);
+    GraphicsTest::SetUp();
     auto files = std::make_unique<MemorySoundFiles>();
     for (const char* name : {"se\\a.wav", "se\\b.wav"}) files->disk[name] = MakeWave(22050, 1, {1, 2, 3, 4});
     sound_ = std::make_unique<CDirectSound>(nullptr, 0, std::move(files), false);
   }
-  void Texture(const std::string& name) {
-    auto entry = std::make_unique<CTexture>(graphics_);
-    const uint32_t texel = 0xFFFFFFFF;
-    ASSERT_EQ(entry->CreateFromPixels(1, 1, &texel, 1, 1), 1);
-    ASSERT_EQ(textures_->AddTexture(name, entry), 1);
-  }
-  bool Loaded(const std::string& name) { return textures_->IsTextureLoaded(name) != 0; }
+  void Texture(const std::string& name) { AddPixels(name, 1, 1, {0xFFFFFFFF}); }
+  bool Loaded(const std::string& name) { return manager_->IsTextureLoaded(name) != 0; }
 
-  static CDirectGraphics* graphics_;
-  std::unique_ptr<CTextureManager> textures_;
   std::unique_ptr<CDirectSound> sound_;
 };
-
-CDirectGraphics* LoadedResourcesTest::graphics_ = nullptr;
 
 TEST_F(LoadedResourcesTest, ReleaseDeletesOnlyWhatTheStageCreated) {
   Texture("img\\System.png");  // loaded before the stage by another owner: its load is not recorded
@@ -77,10 +56,10 @@ TEST_F(LoadedResourcesTest, ATextureTheStageDeletedAndAnotherOwnerLoadedAgainSur
 }
 
 TEST_F(LoadedResourcesTest, DeleteOwnedTextureRefusesNamesTheStageDidNotCreate) {
-  Texture("img\\System.png");
+  Texture("img\\Menu01.png");
   LoadedResourceList list;
-  EXPECT_EQ(list.DeleteOwnedTexture("img\\System.png"), 0);
-  EXPECT_TRUE(Loaded("img\\System.png"));
+  EXPECT_EQ(list.DeleteOwnedTexture("img\\Menu01.png"), 0);
+  EXPECT_TRUE(Loaded("img\\Menu01.png"));
 }
 
 TEST_F(LoadedResourcesTest, ALoadRecordedTwiceIsDeletedOnceAndAReloadByTheStageIsReleased) {
