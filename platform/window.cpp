@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/sdl_window.h"
 
 namespace platform {
 

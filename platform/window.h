@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-struct SDL_Window;
-
 namespace platform {
 
 struct Window;  // opaque; the HWND of this layer
@@ -63,7 +61,6 @@ void DestroyWindow(HWND window);  // sends WM_DESTROY; the handle is dead afterw
 bool IsWindow(HWND window);       // false for null and for destroyed windows
 bool SetWindowText(HWND window, std::string_view title);
 std::string GetWindowText(HWND window);
-SDL_Window* GetSdlWindow(HWND window);  // for the platform's own drawing layer only
 // Switches a window between full screen (the desktop's mode, the picture scaled) and a window of its
 // creation size centred on the desktop; false when the display refuses.
 bool SetFullScreen(HWND window, bool fullScreen);

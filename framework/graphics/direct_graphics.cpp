@@ -68,7 +68,7 @@ int32_t CDirectGraphics::Init(const std::string& title, int32_t fullScreen, int3
     return 0;
   }
   Attach(window);
-  return CreateDevice(GetSdlWindow(window));
+  return CreateDevice(window);
 }
 
 int32_t CDirectGraphics::InitHeadless(int32_t width, int32_t height) {
@@ -78,7 +78,7 @@ int32_t CDirectGraphics::InitHeadless(int32_t width, int32_t height) {
   return CreateDevice(nullptr);
 }
 
-int32_t CDirectGraphics::CreateDevice(SDL_Window* window) {
+int32_t CDirectGraphics::CreateDevice(HWND window) {
   GraphicsLog("CDirectGraphicsを初期化します。");
   std::string error;
   device_ = GraphicsDevice::Create(window, screenWidth_, screenHeight_, &error);

@@ -82,7 +82,7 @@ class CDirectGraphics : public CWindowBase {
   static void MaximisedSize(int32_t desktopWidth, int32_t desktopHeight, int32_t* width, int32_t* height);
 
  private:
-  int32_t CreateDevice(SDL_Window* window);
+  int32_t CreateDevice(platform::HWND window);
   void SetInitialState();
   // Selects the main picture: "BACK2" in BACK2 mode when it exists, else the back buffer.
   void SelectMainTarget();

@@ -11,19 +11,40 @@
 
 #include "platform/gl/d3d_types.h"
 #include "platform/gl/draw_log.h"
-
-struct SDL_Window;
+#include "platform/window.h"
 
 namespace platform {
 
 class GraphicsDevice;
 
-// A texture on the device: RGBA8 texels, row 0 at v = 0. Destroying it unbinds it from the device.
-class DeviceTexture {
+// Something the device made: a texture, a render target. It may outlive its device: the device
+// releases what it made when it goes, and a resource whose device is gone is inert (it updates
+// nothing, binds as nothing and releases nothing); its sizes stay readable.
+class DeviceResource {
  public:
-  ~DeviceTexture();
-  DeviceTexture(const DeviceTexture&) = delete;
-  DeviceTexture& operator=(const DeviceTexture&) = delete;
+  DeviceResource(const DeviceResource&) = delete;
+  DeviceResource& operator=(const DeviceResource&) = delete;
+  // False once the device that made it is gone.
+  bool IsAlive() const { return device_ != nullptr; }
+  GraphicsDevice* GetDevice() const { return device_; }
+
+ protected:
+  explicit DeviceResource(GraphicsDevice* device);
+  virtual ~DeviceResource() = default;
+  // For the derived destructor: releases the GL objects while the device lives.
+  void Release();
+  // Deletes the GL objects; the device's context is current.
+  virtual void ReleaseObjects() = 0;
+  GraphicsDevice* device_;
+
+ private:
+  friend class GraphicsDevice;
+};
+
+// A texture on the device: RGBA8 texels, row 0 at v = 0. Destroying it unbinds it from the device.
+class DeviceTexture : public DeviceResource {
+ public:
+  ~DeviceTexture() override;
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
   // Replaces all texels; pixels are ARGB words (0xAARRGGBB), row 0 first, width x height of them.
@@ -33,17 +54,15 @@ class DeviceTexture {
   friend class GraphicsDevice;
   friend class DeviceRenderTarget;
   DeviceTexture(GraphicsDevice* device, unsigned name, int width, int height);
-  GraphicsDevice* device_;
+  void ReleaseObjects() override;
   unsigned name_;
   int width_, height_;
 };
 
 // A render target: a colour texture (sampled like any texture) and, optionally, a 16-bit depth buffer.
-class DeviceRenderTarget {
+class DeviceRenderTarget : public DeviceResource {
  public:
-  ~DeviceRenderTarget();
-  DeviceRenderTarget(const DeviceRenderTarget&) = delete;
-  DeviceRenderTarget& operator=(const DeviceRenderTarget&) = delete;
+  ~DeviceRenderTarget() override;
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
   bool HasDepth() const { return depth_ != 0; }
@@ -53,7 +72,7 @@ class DeviceRenderTarget {
  private:
   friend class GraphicsDevice;
   DeviceRenderTarget(GraphicsDevice* device, int width, int height);
-  GraphicsDevice* device_;
+  void ReleaseObjects() override;
   int width_, height_;
   bool hasAlpha_ = true;
   unsigned framebuffer_ = 0, depth_ = 0;
@@ -62,10 +81,10 @@ class DeviceRenderTarget {
 
 class GraphicsDevice {
  public:
-  // Makes a GL 3.3 core context on the window (created with OpenGL support) and a back buffer of the
-  // given size with depth. With a null window the device opens a hidden window of its own (headless
-  // tools and tests). Null on failure, with the reason in *error.
-  static std::unique_ptr<GraphicsDevice> Create(SDL_Window* window, int width, int height,
+  // Makes a GL 3.3 core context on the window (created with WS_OPENGL) and a back buffer of the given
+  // size with depth. With a null window the device opens a hidden window of its own (headless tools
+  // and tests). Null on failure, with the reason in *error.
+  static std::unique_ptr<GraphicsDevice> Create(HWND window, int width, int height,
                                                 std::string* error = nullptr);
   ~GraphicsDevice();
   GraphicsDevice(const GraphicsDevice&) = delete;
@@ -142,20 +161,18 @@ class GraphicsDevice {
 
  private:
   GraphicsDevice() = default;
+  friend class DeviceResource;
   friend class DeviceTexture;
   friend class DeviceRenderTarget;
   struct Impl;
-  void Forget(DeviceTexture* texture);
-  void Forget(DeviceRenderTarget* target);
+  // Drops a resource that is going: unbinds it and stops tracking it.
+  void Forget(DeviceResource* resource);
   void BindTarget(DeviceRenderTarget* target);
   void ApplyState(bool pretransformed);
   void SetupAttributes(uint32_t fvf, const void* vertices, uint32_t stride, uint32_t count);
   DrawRecord& Record(DrawRecord::Kind kind, D3DPRIMITIVETYPE type, uint32_t primitiveCount, uint32_t stride);
 
   std::unique_ptr<Impl> impl_;
-  SDL_Window* window_ = nullptr;
-  bool ownsWindow_ = false;
-  void* context_ = nullptr;
   int maxTextureSize_ = 0;
   std::unique_ptr<DeviceRenderTarget> backBuffer_;
   DeviceRenderTarget* target_ = nullptr;

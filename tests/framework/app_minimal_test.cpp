@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/native_file.h"
+#include "platform/sdl_window.h"
 #include "platform/window.h"
 #include "tests/support/temp_dir.h"
 

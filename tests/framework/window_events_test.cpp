@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/sdl_window.h"
 #include "platform/window.h"
 
 using namespace platform;

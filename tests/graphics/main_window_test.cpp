@@ -13,6 +13,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
 #include "platform/native_file.h"
+#include "platform/sdl_window.h"
 #include "platform/window.h"
 #include "tests/graphics/device_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -80,8 +81,8 @@ TEST(MainWindow, PresentScalesThePictureIntoTheClientAreaBetweenBars) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
-    SDL_Window* window = SDL_CreateWindow("Sorvane test", 0, 0, c.width, c.height, SDL_WINDOW_OPENGL);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
+    HWND window = CreateWindow("Sorvane test", c.width, c.height, WS_OPENGL, &DefWindowProc, nullptr);
+    ASSERT_NE(window, nullptr);
     std::string error;
     auto device = GraphicsDevice::Create(window, 640, 480, &error);
     ASSERT_NE(device, nullptr) << error;
@@ -112,7 +113,7 @@ TEST(MainWindow, PresentScalesThePictureIntoTheClientAreaBetweenBars) {
     EXPECT_TRUE(ColorNear(at(c.x + c.w - 3, c.y + c.h - 3), kGreen));
     EXPECT_FALSE(device->ReadWindowPixels(0, 0, c.width + 1, c.height, &shown));
     device.reset();
-    SDL_DestroyWindow(window);
+    DestroyWindow(window);
   }
 }
 

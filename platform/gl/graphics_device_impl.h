@@ -1,0 +1,44 @@
+#pragma once
+// The drawing device's GL side, shared by its own files (creation and states, render-state
+// translation, render targets, present and readback). Nothing else includes it.
+#include <SDL2/SDL.h>
+
+#include <unordered_set>
+
+#include "platform/gl/gl_api.h"
+#include "platform/gl/graphics_device.h"
+#include "platform/gl/shader_program.h"
+
+namespace platform {
+
+struct GraphicsDevice::Impl {
+  SDL_Window* window = nullptr;
+  bool ownsWindow = false;  // the hidden window of a device made without one
+  SDL_GLContext context = nullptr;
+  GLuint program = 0, vertexArray = 0, vertexBuffer = 0, indexBuffer = 0, sampler = 0;
+  GLint u[kUniformCount] = {};
+  bool uniformsDirty = true;
+  bool lastPretransformed = false;
+  std::unordered_set<DeviceResource*> resources;  // everything made here that still lives
+};
+
+// Makes a device's context current for a while and puts back the one that was, so releasing a
+// resource of one device never touches another device's objects.
+class ScopedContext {
+ public:
+  ScopedContext(SDL_Window* window, SDL_GLContext context);
+  ~ScopedContext();
+  ScopedContext(const ScopedContext&) = delete;
+  ScopedContext& operator=(const ScopedContext&) = delete;
+
+ private:
+  SDL_Window* previousWindow_;
+  SDL_GLContext previousContext_;
+  bool switched_ = false;
+};
+
+// Render-state translation (render_state_translation.cpp).
+uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitives);
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type);
+
+}  // namespace platform
