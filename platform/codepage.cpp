@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -22,6 +23,17 @@ class Converter {
   bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
   // Converts the whole text; an input sequence iconv refuses is skipped (skip(...) bytes) and replaced.
+  // Converts the whole text, or gives nothing when any sequence cannot be converted.
+  std::optional<std::string> Exact(std::string_view text) {
+    bool failed = false;
+    std::string out = Run(text, "", [&failed](std::string_view) {
+      failed = true;
+      return size_t{1};
+    });
+    if (failed) return std::nullopt;
+    return out;
+  }
+
   template <typename Skip>
   std::string Run(std::string_view text, std::string_view replacement, Skip skip) {
     std::string out;
@@ -99,6 +111,11 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+Converter& FromUtf8ToSystem() {
+  thread_local Converter converter(IconvName(kSystemCodePage), "UTF-8");
+  return converter;
+}
+
 }  // namespace
 
 bool IsDBCSLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
@@ -125,9 +142,16 @@ std::string SystemToUtf8(std::string_view text) { return CodePageToUtf8(text, kS
 
 std::string Utf8ToSystem(std::string_view text) {
   if (IsAscii(text)) return std::string(text);
-  thread_local Converter converter(IconvName(kSystemCodePage), "UTF-8");
+  Converter& converter = FromUtf8ToSystem();
   if (!converter.ok()) return std::string(text);
   return converter.Run(text, "?", Utf8SequenceLength);
+}
+
+std::optional<std::string> Utf8ToSystemExact(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
+  Converter& converter = FromUtf8ToSystem();
+  if (!converter.ok()) return std::nullopt;
+  return converter.Exact(text);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // The system code page is CP936 (GBK). Internal strings are bytes in it; conversion happens only at the
 // boundaries (file names, window title, message boxes, text drawing).
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ bool IsDBCSLeadByte(unsigned char byte);
 std::string SystemToUtf8(std::string_view text);
 // UTF-8 to system code page bytes; a character the code page lacks becomes '?'.
 std::string Utf8ToSystem(std::string_view text);
+// The same, or nothing when the text is no valid UTF-8 or holds a character the code page lacks.
+std::optional<std::string> Utf8ToSystemExact(std::string_view text);
 // Any code page by number (932 Shift-JIS, 936 GBK, 65001 UTF-8) to UTF-8.
 std::string CodePageToUtf8(std::string_view text, unsigned codePage);
 

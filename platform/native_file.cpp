@@ -334,25 +334,56 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view internalDir) {
   DIR* d = opendir(native->c_str());
   if (!d) return out;
   while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st;
-    bool isDir = fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-    out.push_back({Utf8ToSystem(name), isDir});
+    std::string_view raw = e->d_name;
+    if (raw == "." || raw == ".." || raw.find('\\') != std::string_view::npos) continue;
+    std::optional<std::string> name = Utf8ToSystemExact(raw);
+    if (!name) continue;
+    DirectoryEntry entry;
+    entry.name = std::move(*name);
+    struct stat link, st;
+    if (fstatat(dirfd(d), e->d_name, &link, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    entry.isLink = S_ISLNK(link.st_mode);
+    if (!entry.isLink || fstatat(dirfd(d), e->d_name, &st, 0) != 0) st = link;
+    entry.isDirectory = S_ISDIR(st.st_mode);
+    entry.isRegularFile = S_ISREG(st.st_mode);
+    entry.device = static_cast<uint64_t>(st.st_dev);
+    entry.inode = static_cast<uint64_t>(st.st_ino);
+    // Seconds and 100 ns ticks since 1601; nothing before then.
+    int64_t ticks = static_cast<int64_t>(st.st_mtim.tv_sec) * 10000000 + st.st_mtim.tv_nsec / 100 +
+                    116444736000000000LL;
+    const uint64_t t = ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
+    entry.lastWriteLow = static_cast<uint32_t>(t);
+    entry.lastWriteHigh = static_cast<uint32_t>(t >> 32);
+    out.push_back(std::move(entry));
   }
   closedir(d);
-  // Alphabetical ignoring ASCII case, as directory listings there come; exact bytes break ties.
-  auto folded = [](const std::string& s) {
-    std::string f = s;
-    for (char& c : f)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return f;
-  };
-  std::sort(out.begin(), out.end(), [&](const DirectoryEntry& a, const DirectoryEntry& b) {
-    std::string fa = folded(a.name), fb = folded(b.name);
-    return fa != fb ? fa < fb : a.name < b.name;
+  std::sort(out.begin(), out.end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
+    const int order = CompareFileNames(a.name, b.name);
+    return order != 0 ? order < 0 : a.name < b.name;
   });
   return out;
+}
+
+bool DirectoryWalkGuard::Enter(std::string_view internalDir) {
+  std::optional<std::string> native = ResolveExisting(internalDir);
+  struct stat st;
+  if (!native || stat(native->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return Push(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
+}
+
+bool DirectoryWalkGuard::Enter(const DirectoryEntry& entry) {
+  return entry.isDirectory && Push(entry.device, entry.inode);
+}
+
+void DirectoryWalkGuard::Leave() {
+  if (!path_.empty()) path_.pop_back();
+}
+
+bool DirectoryWalkGuard::Push(uint64_t device, uint64_t inode) {
+  const std::pair<uint64_t, uint64_t> id(device, inode);
+  if (std::find(path_.begin(), path_.end(), id) != path_.end()) return false;
+  path_.push_back(id);
+  return true;
 }
 
 NativeFile::~NativeFile() { Close(); }

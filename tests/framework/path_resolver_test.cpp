@@ -199,6 +199,123 @@ TEST(PathResolver, ListsDirectoriesSortedWithInternalNames) {
   EXPECT_TRUE(platform::ListDirectory(dir.internal() + "nothing").empty());
 }
 
+TEST(PathResolver, OneOrderingOfNames) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  } cases[] = {
+      {"a", "B", -1},
+      {"ABC", "abc", 0},
+      {"ab", "abc", -1},  // a prefix comes first
+      {"abc", "ab", 1},
+      {"_x", "a", -1},    // '_' and '\' before letters
+      {" name", "a", -1},
+      {"z", "\x81\x40", -1},  // double-byte names after Latin ones
+      // A double-byte character is one unit: its trail byte is not folded (0x41 stays below 0x61).
+      {"\x81\x41" "b", "\x81\x61" "a", -1},
+      {"\x81\x41", "\x81\x61", -1},
+      {"a\x81", "a\x81\x40", -1},  // a lone lead byte at the end is a prefix
+  };
+  for (const Case& c : cases) {
+    const int ab = platform::CompareFileNames(c.a, c.b), ba = platform::CompareFileNames(c.b, c.a);
+    EXPECT_EQ((ab > 0) - (ab < 0), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ((ba > 0) - (ba < 0), -c.order) << c.b << " / " << c.a;
+  }
+}
+
+TEST(PathResolver, ListingOrderAndSkippedNames) {
+  TempDir dir;
+  for (const char* name : {"ab.txt", "Ab.txt", "aB.txt", "ab", "a_b", "Z.txt",
+                           "\xE4\xB8\xAD.txt",           // GBK D6 D0
+                           "\xE4\xB9\x97.txt",           // GBK 81 5C: a trail byte that is a backslash
+                           "\xE4\xB9\xA4" "a",           // GBK 81 61
+                           "\xE4\xB8\x84" "b",           // GBK 81 41
+                           "Stra\xC3\x9F" "e.txt",       // no GBK form
+                           "bad\xFF.txt",                // no UTF-8
+                           "back\\slash.txt"})
+    dir.Write(name, "");
+  std::vector<std::string> names;
+  for (const platform::DirectoryEntry& e : platform::ListDirectory(dir.internal())) names.push_back(e.name);
+  const std::vector<std::string> expected = {"a_b", "ab", "Ab.txt", "aB.txt", "ab.txt", "Z.txt",
+                                             "\x81\x41" "b", "\x81\x5C.txt", "\x81\x61" "a", "\xD6\xD0.txt"};
+  EXPECT_EQ(names, expected);
+}
+
+TEST(PathResolver, ListingFlagsIdentitiesAndTimes) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  dir.Write("d/target/x", "");
+  dir.Write("d/file.txt", "12345");
+  const fs::path d = dir.path() / "d";
+  ASSERT_EQ(mkfifo((d / "pipe").c_str(), 0600), 0);
+  fs::create_directory_symlink("target", d / "linkdir");
+  fs::create_symlink("file.txt", d / "linkfile");
+  fs::create_symlink("nowhere", d / "dangling");
+  // 2020-09-13 12:26:40 UTC and 123456789 ns.
+  const timespec times[2] = {{1600000000, 123456789}, {1600000000, 123456789}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (d / "file.txt").c_str(), times, 0), 0);
+  struct stat target;
+  ASSERT_EQ(stat((d / "target").c_str(), &target), 0);
+
+  struct Expect {
+    const char* name;
+    bool isDirectory, isRegularFile, isLink;
+  } expected[] = {
+      {"dangling", false, false, true}, {"file.txt", false, true, false}, {"linkdir", true, false, true},
+      {"linkfile", false, true, true},  {"pipe", false, false, false},    {"target", true, false, false},
+  };
+  std::vector<platform::DirectoryEntry> entries = platform::ListDirectory(dir.internal() + "d");
+  ASSERT_EQ(entries.size(), std::size(expected));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const platform::DirectoryEntry& e = entries[i];
+    EXPECT_EQ(e.name, expected[i].name);
+    EXPECT_EQ(e.isDirectory, expected[i].isDirectory) << e.name;
+    EXPECT_EQ(e.isRegularFile, expected[i].isRegularFile) << e.name;
+    EXPECT_EQ(e.isLink, expected[i].isLink) << e.name;
+  }
+  // The link to a directory resolves to the directory itself.
+  EXPECT_EQ(entries[2].device, static_cast<uint64_t>(target.st_dev));
+  EXPECT_EQ(entries[2].inode, static_cast<uint64_t>(target.st_ino));
+  EXPECT_EQ(entries[5].inode, static_cast<uint64_t>(target.st_ino));
+  // 1600000000 s * 10^7 + 123456789 ns / 100 + the ticks from 1601 to 1970.
+  const uint64_t ticks = 132444736001234567ULL;
+  EXPECT_EQ(entries[1].lastWriteLow, static_cast<uint32_t>(ticks));
+  EXPECT_EQ(entries[1].lastWriteHigh, static_cast<uint32_t>(ticks >> 32));
+  EXPECT_EQ(entries[3].lastWriteLow, entries[1].lastWriteLow);  // a link gives its target's time
+}
+
+// A walker over the directories below one, stopped where a link leads back onto its current path.
+void Walk(platform::DirectoryWalkGuard& guard, const std::string& internalDir, const std::string& shown,
+          std::vector<std::string>& out) {
+  for (const platform::DirectoryEntry& e : platform::ListDirectory(internalDir)) {
+    if (!e.isDirectory) continue;
+    if (!guard.Enter(e)) {
+      out.push_back(shown + e.name + " (on the path)");
+      continue;
+    }
+    out.push_back(shown + e.name);
+    Walk(guard, internalDir + e.name + "\\", shown + e.name + "\\", out);
+    guard.Leave();
+  }
+}
+
+TEST(PathResolver, WalkGuardStopsLinksBackOntoThePath) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::create_directories(dir.path() / "top/a");
+  fs::create_directories(dir.path() / "top/b");
+  fs::create_directory_symlink("..", dir.path() / "top/a/up");     // the parent: on the path
+  fs::create_directory_symlink("../a", dir.path() / "top/b/toA");  // a sibling: walked once more
+  platform::DirectoryWalkGuard guard;
+  ASSERT_TRUE(guard.Enter(dir.internal() + "top"));
+  std::vector<std::string> walked;
+  Walk(guard, dir.internal() + "top\\", "", walked);
+  const std::vector<std::string> expected = {"a", "a\\up (on the path)", "b", "b\\toA", "b\\toA\\up (on the path)"};
+  EXPECT_EQ(walked, expected);
+  EXPECT_FALSE(platform::DirectoryWalkGuard().Enter(dir.internal() + "missing"));
+}
+
 TEST(PathResolver, AtomicWriteReplacesWholeOrNotAtAll) {
   TempDir dir;
   dir.Write("save/data.dat", "old contents");
