@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "framework/app/game_app_base.h"
+#include "framework/file/string_util.h"
 #include "platform/codepage.h"
 #include "platform/native_file.h"
 #include "script/script_services.h"
+#include "script/script_text.h"
 
 namespace {
 
@@ -13,38 +15,6 @@ bool lead_byte(char c) { return platform::IsDBCSLeadByte(static_cast<unsigned ch
 
 // Length of the character at i: a lead byte with a byte after it makes a double-byte character.
 size_t char_length(const std::string& s, size_t i) { return lead_byte(s[i]) && i + 1 < s.size() ? 2 : 1; }
-
-bool token_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||
-         c == '$' || c == '.' || c == '#' || c == '\\' || c == '-';
-}
-
-struct script_token {
-  std::string word;
-  size_t start;
-  size_t after;
-};
-
-// Blanks (not CR), then at most one comment, then the longest run of word characters. Nothing when
-// the end comes first or the run reaches the end.
-std::optional<script_token> read_script_token(const std::string& s, size_t i) {
-  const size_t n = s.size();
-  while (i < n && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
-  if (i >= n) return std::nullopt;
-  if (s.compare(i, 2, "//") == 0) {
-    size_t lf = s.find('\n', i);
-    if (lf == std::string::npos) return std::nullopt;
-    i = lf + 1;
-  } else if (s.compare(i, 2, "/*") == 0) {
-    size_t end = s.find("*/", i + 2);
-    if (end == std::string::npos) return std::nullopt;
-    i = end + 2;
-  }
-  const size_t start = i;
-  while (i < n && token_char(s[i])) ++i;
-  if (i >= n) return std::nullopt;
-  return script_token{s.substr(start, i - start), start, i};
-}
 
 void include_error_box(const std::string& text_utf8) { script::show_script_message_box("ScriptError", text_utf8); }
 
@@ -109,15 +79,16 @@ std::optional<std::string> CSTGScriptVoskBase::ExpandIncludeFunction(const char*
   std::vector<std::string> included;
   size_t pos = 0;
   for (;;) {
-    std::optional<script_token> token = read_script_token(r, pos);
+    std::optional<ScriptToken> token = ReadScriptToken(r, pos);
     if (!token) return r;
-    if (token->word != keyword) {
-      pos = token->after + char_length(r, token->after);
+    if (token->token != keyword) {
+      pos = token->position + char_length(r, token->position);
       continue;
     }
+    const size_t tokenStart = token->position - token->token.size();
     // From the keyword to the second double quote, stepping over comments and double-byte characters.
     size_t open = std::string::npos, close = std::string::npos;
-    for (size_t j = token->start; j < r.size();) {
+    for (size_t j = tokenStart; j < r.size();) {
       if (lead_byte(r[j]) && j + 1 < r.size()) {
         j += 2;
       } else if (r.compare(j, 2, "//") == 0) {
@@ -142,7 +113,7 @@ std::optional<std::string> CSTGScriptVoskBase::ExpandIncludeFunction(const char*
       include_error_box("#include_function非法");
       return std::nullopt;
     }
-    const std::string directive = r.substr(token->start, close + 1 - token->start);
+    const std::string directive = r.substr(tokenStart, close + 1 - tokenStart);
     const std::string name = r.substr(open + 1, close - open - 1);
     bool seen = false;
     for (const std::string& n : included) seen = seen || n == name;
@@ -161,14 +132,9 @@ std::optional<std::string> CSTGScriptVoskBase::ExpandIncludeFunction(const char*
       pos = 0;
       continue;
     }
-    std::string path;
-    size_t here = name.find(".\\");
-    if (here != std::string::npos) {
-      size_t slash = path_.find_last_of("\\/");
-      path = (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + name.substr(here + 2);
-    } else {
-      path = application_directory() + name;
-    }
+    // A name with ".\\" is beside the script, any other in the program directory.
+    const std::string path =
+        name.find(".\\") != std::string::npos ? ResolveRelativePath(path_, name) : application_directory() + name;
     // A name taken from a script may not lead outside the program directory.
     std::optional<std::string> file;
     if (platform::IsWithinApplicationDirectory(path)) file = script::load_script_file(path);
@@ -179,7 +145,7 @@ std::optional<std::string> CSTGScriptVoskBase::ExpandIncludeFunction(const char*
     }
     std::string content(file->c_str(), strnlen(file->c_str(), file->size()));
     // Insert where the scan found the directive, not at an earlier copy of its text (say, in a comment).
-    r.replace(token->start, directive.size(), content);
+    r.replace(tokenStart, directive.size(), content);
     included.push_back(name);
     pos = 0;
   }

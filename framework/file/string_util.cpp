@@ -36,7 +36,10 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-std::string GetFileNameWithExt(std::string_view path) {
+namespace {
+
+// Where the file name of a path begins: after a drive's colon and after the last separator.
+size_t FileNameStart(std::string_view path) {
   size_t start = 0;
   // A drive letter and its colon come first.
   if (path.size() >= 2 && path[1] == ':' &&
@@ -49,5 +52,15 @@ std::string GetFileNameWithExt(std::string_view path) {
     }
     if (path[i] == '\\' || path[i] == '/') start = i + 1;
   }
-  return std::string(path.substr(start));
+  return start;
+}
+
+}  // namespace
+
+std::string GetFileNameWithExt(std::string_view path) { return std::string(path.substr(FileNameStart(path))); }
+
+std::string ResolveRelativePath(std::string_view base, std::string_view path) {
+  const size_t marker = path.find(".\\");
+  if (marker == std::string_view::npos) return std::string(path);
+  return std::string(base.substr(0, FileNameStart(base))) + std::string(path.substr(marker + 2));
 }

@@ -10,3 +10,8 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // The file name and extension of a path (drive and directories dropped; '\' and '/' separate, and a
 // double-byte character's second byte is never taken for one).
 std::string GetFileNameWithExt(std::string_view path);
+
+// A path written relative to a script: when `path` contains ".\" anywhere, the drive and directory of
+// `base` followed by what comes after its first ".\" (so "..\x.png" lies beside the script too);
+// otherwise `path` unchanged.
+std::string ResolveRelativePath(std::string_view base, std::string_view path);

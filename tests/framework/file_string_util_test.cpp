@@ -35,4 +35,24 @@ TEST(StringUtil, FileNameWithExtension) {
   for (const Case& c : cases) EXPECT_EQ(GetFileNameWithExt(c.path), c.name) << c.path;
 }
 
+TEST(StringUtil, ResolveRelativePath) {
+  struct Case {
+    const char* base;
+    const char* path;
+    const char* resolved;
+  } cases[] = {
+      {"script\\a\\b.txt", "img\\x.png", "img\\x.png"},
+      {"script\\a\\b.txt", ".\\img\\x.png", "script\\a\\img\\x.png"},
+      {"script\\a\\b.txt", "..\\x.png", "script\\a\\x.png"},
+      {"script\\a\\b.txt", "sub\\.\\x.png", "script\\a\\x.png"},  // whatever stands before ".\" goes
+      {"C:\\game\\s.txt", ".\\x.png", "C:\\game\\x.png"},
+      {"D:s.txt", ".\\x.png", "D:x.png"},
+      {"s.txt", ".\\x.png", "x.png"},
+      {"script/a/b.txt", ".\\x.png", "script/a/x.png"},
+      {"script\\\x81\x5C.txt", ".\\x.png", "script\\x.png"},  // 0x5C as a trail byte is no separator
+      {"script\\a\\b.txt", "./x.png", "./x.png"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveRelativePath(c.base, c.path), c.resolved) << c.base << " " << c.path;
+}
+
 }  // namespace
