@@ -56,7 +56,7 @@ void SoundDataStreamBase::StartStream(int32_t loop, double start, double end) {
     end_ = end;
     loop_ = loop;
   }
-  RewindSource();
+  rewound_ = RewindSource();
   buffer_->Stop();
   buffer_->ClearEndMarker();
   buffer_->SetCurrentPosition(0);
@@ -84,10 +84,15 @@ bool SoundDataStreamBase::FillHalf(int half) {
     ++fills_;
     return true;
   }
-  bool ended = false;
-  // Decoded outside every lock; only the copy into the half is short and locked.
-  size_t produced = Produce(scratch_.data(), half_, wrap, ended);
-  buffer_->Write(offset, scratch_.data(), half_);
+  bool ended = !rewound_;  // a source that could not rewind has nothing more to play
+  size_t produced = 0;
+  if (ended) {
+    buffer_->Write(offset, nullptr, half_);
+  } else {
+    // Decoded outside every lock; only the copy into the half is short and locked.
+    produced = Produce(scratch_.data(), half_, wrap, ended);
+    buffer_->Write(offset, scratch_.data(), half_);
+  }
   ++fills_;
   if (ended) {
     ended_ = true;
@@ -193,9 +198,9 @@ void SoundDataWaveStream::Play(int32_t loop, double start, double end) {
   StartStream(loop, start, end);
 }
 
-void SoundDataWaveStream::RewindSource() {
+bool SoundDataWaveStream::RewindSource() {
   position_ = loopStart_;
-  file_->Seek(position_);
+  return file_->Seek(position_);
 }
 
 size_t SoundDataWaveStream::Produce(uint8_t* out, size_t n, bool wrap, bool& ended) {
@@ -252,16 +257,14 @@ void SoundDataOggStream::Play(int32_t loop, double start, double end) {
   StartStream(loop, start, end);
 }
 
-void SoundDataOggStream::RewindSource() {
+bool SoundDataOggStream::RewindSource() {
   double start;
   {
     std::lock_guard<std::mutex> lock(lock_);
     start = start_;
   }
-  if (start > 0 && start < decoder_.TimeTotal())
-    decoder_.TimeSeek(start);
-  else
-    decoder_.PcmSeek(0);
+  if (start > 0 && start < decoder_.TimeTotal()) return decoder_.TimeSeek(start);
+  return decoder_.PcmSeek(0);
 }
 
 size_t SoundDataOggStream::Produce(uint8_t* out, size_t n, bool wrap, bool& ended) {
@@ -272,12 +275,12 @@ size_t SoundDataOggStream::Produce(uint8_t* out, size_t n, bool wrap, bool& ende
     end = end_;
   }
   if (end > 0.1 && decoder_.TimeTell() > end) {
-    if (!wrap) {
+    // Past the loop end: a play once ends here, and so does a loop whose start cannot be reached.
+    if (!wrap || !decoder_.TimeSeek(start)) {
       ended = true;
       std::memset(out, 0, n);
       return 0;
     }
-    decoder_.TimeSeek(start);
   }
   return decoder_.Fill(out, n, wrap, ended);
 }
@@ -351,9 +354,7 @@ void SoundDataMp3Stream::Stop() {
   SoundDataStreamBase::Stop();
 }
 
-void SoundDataMp3Stream::RewindSource() {
-  if (converter_) converter_->Rewind();
-}
+bool SoundDataMp3Stream::RewindSource() { return converter_ && converter_->Rewind(); }
 
 size_t SoundDataMp3Stream::Produce(uint8_t* out, size_t n, bool wrap, bool& ended) {
   return converter_->Decode(out, n, wrap, ended);

@@ -38,8 +38,9 @@ class SoundDataStreamBase : public SoundDataBase {
 
   // The source's next n bytes (real audio count returned); `ended` when a play once has run out.
   virtual size_t Produce(uint8_t* out, size_t n, bool wrap, bool& ended) = 0;
-  // Back to the play's start point (called while no thread runs).
-  virtual void RewindSource() = 0;
+  // Back to the play's start point (called while no thread runs). False when the source cannot go
+  // back: the play then ends at once, as at the end of the stream.
+  virtual bool RewindSource() = 0;
 
   std::mutex lock_;  // guards playing_, loop_, start_, end_
   bool playing_ = false;
@@ -53,7 +54,8 @@ class SoundDataStreamBase : public SoundDataBase {
   std::thread thread_;
   platform::EventSet events_;
   std::vector<uint8_t> scratch_;
-  bool ended_ = false;  // the end marker is set (thread only)
+  bool ended_ = false;    // the end marker is set (thread only)
+  bool rewound_ = false;  // the play's rewind succeeded (set before the thread starts)
   std::atomic<uint64_t> fills_{0};
 };
 
@@ -66,7 +68,7 @@ class SoundDataWaveStream : public SoundDataStreamBase {
 
  protected:
   size_t Produce(uint8_t* out, size_t n, bool wrap, bool& ended) override;
-  void RewindSource() override;
+  bool RewindSource() override;
 
  private:
   std::unique_ptr<SoundStreamFile> file_;
@@ -83,7 +85,7 @@ class SoundDataOggStream : public SoundDataStreamBase {
 
  protected:
   size_t Produce(uint8_t* out, size_t n, bool wrap, bool& ended) override;
-  void RewindSource() override;
+  bool RewindSource() override;
 
  private:
   std::vector<uint8_t> file_;
@@ -103,7 +105,7 @@ class SoundDataMp3Stream : public SoundDataStreamBase {
 
  protected:
   size_t Produce(uint8_t* out, size_t n, bool wrap, bool& ended) override;
-  void RewindSource() override;
+  bool RewindSource() override;
 
  private:
   std::vector<uint8_t> file_;

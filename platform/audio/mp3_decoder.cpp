@@ -73,18 +73,34 @@ bool Mp3Decoder::Open(const uint8_t* data, size_t size) {
 
 bool Mp3Decoder::Rewind() { return handle_ && mpg123_seek(Handle(handle_), 0, SEEK_SET) >= 0; }
 
-size_t Mp3Decoder::Read(uint8_t* out, size_t n) {
-  if (!handle_) return 0;
+size_t FillFromReads(uint8_t* out, size_t n,
+                     const std::function<DecoderRead(uint8_t*, size_t, size_t&)>& read) {
   size_t filled = 0;
+  bool formatChanged = false;
   while (filled < n) {
     size_t done = 0;
-    int result = mpg123_read(Handle(handle_), out + filled, n - filled, &done);
+    DecoderRead result = read(out + filled, n - filled, done);
+    done = done < n - filled ? done : n - filled;
     filled += done;
-    if (result == MPG123_NEW_FORMAT || (result == MPG123_OK && done > 0)) continue;
-    if (result == MPG123_OK) continue;
-    break;  // MPG123_DONE or an error
+    if (result == DecoderRead::End) break;
+    if (done > 0) {
+      formatChanged = false;
+      continue;
+    }
+    if (result == DecoderRead::Data || formatChanged) break;  // no progress
+    formatChanged = true;
   }
   return filled;
+}
+
+size_t Mp3Decoder::Read(uint8_t* out, size_t n) {
+  if (!handle_) return 0;
+  return FillFromReads(out, n, [this](uint8_t* to, size_t room, size_t& done) {
+    int result = mpg123_read(Handle(handle_), to, room, &done);
+    if (result == MPG123_OK) return DecoderRead::Data;
+    if (result == MPG123_NEW_FORMAT) return DecoderRead::NewFormat;
+    return DecoderRead::End;  // MPG123_DONE or an error
+  });
 }
 
 }  // namespace platform

@@ -3,10 +3,21 @@
 // stream's own rate and channel count.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/audio/ogg_decoder.h"
 
 namespace platform {
+
+// How one read of the decoder ended: with bytes, at a format change, or at the end of the stream (or
+// an error).
+enum class DecoderRead { Data, NewFormat, End };
+
+// Fills up to n bytes from successive reads (each given the space left and reporting the bytes it
+// wrote). Stops at the end of the stream, and at a read that makes no progress: one that delivers no
+// bytes, or a second format change in a row without bytes between.
+size_t FillFromReads(uint8_t* out, size_t n,
+                     const std::function<DecoderRead(uint8_t*, size_t, size_t&)>& read);
 
 class Mp3Decoder {
  public:

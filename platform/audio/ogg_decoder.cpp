@@ -92,7 +92,10 @@ size_t OggDecoder::Fill(uint8_t* out, size_t n, bool wrap, bool& ended) {
       continue;  // a gap in the data: decoding goes on after it
     } else if (got == 0 && wrap && rewinds == 0) {
       ++rewinds;  // an empty stream must not spin
-      if (ov_pcm_seek(&state_->file, 0) != 0) break;
+      if (ov_pcm_seek(&state_->file, 0) != 0) {
+        ended = true;  // the start cannot be reached again: the stream ends here
+        break;
+      }
     } else {
       ended = true;  // end of a one-pass stream, or a hard error: the rest is silence
       break;

@@ -33,8 +33,8 @@ class OggDecoder {
   bool TimeSeek(double seconds);
   bool PcmSeek(int64_t sample);
   // Fills exactly n bytes of interleaved little-endian s16 PCM (n a multiple of the frame size).
-  // At the end of the stream it rewinds when `wrap`, otherwise it fills the rest with silence and
-  // reports the bytes of real audio. Recoverable holes are skipped; a hard error fills silence.
+  // At the end of the stream it rewinds when `wrap` (a failed rewind ends the stream), otherwise it
+  // fills the rest with silence and reports the bytes of real audio. Recoverable holes are skipped; a hard error fills silence.
   size_t Fill(uint8_t* out, size_t n, bool wrap, bool& ended);
 
  private:

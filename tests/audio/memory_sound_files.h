@@ -17,6 +17,7 @@ class MemorySoundFiles : public SoundFileSystem {
   std::map<std::string, std::vector<uint8_t>> disk;
   std::map<std::string, std::vector<uint8_t>> pack;  // by lower-case file name
   int reads = 0;
+  int seeksLeft = -1;  // seeks the opened files still allow (negative: all); a refused seek fails
 
   static std::string FileKey(const std::string& name) {
     size_t slash = name.find_last_of("\\/");
@@ -56,7 +57,7 @@ class MemorySoundFiles : public SoundFileSystem {
 
   class File : public SoundStreamFile {
    public:
-    explicit File(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    File(const std::vector<uint8_t>& bytes, int& seeksLeft) : bytes_(bytes), seeksLeft_(seeksLeft) {}
     uint32_t Read(void* buffer, uint32_t n) override {
       size_t take = position_ < bytes_.size() ? std::min<size_t>(n, bytes_.size() - position_) : 0;
       if (take) std::memcpy(buffer, bytes_.data() + position_, take);
@@ -64,6 +65,8 @@ class MemorySoundFiles : public SoundFileSystem {
       return static_cast<uint32_t>(take);
     }
     bool Seek(uint64_t position) override {
+      if (seeksLeft_ == 0) return false;
+      if (seeksLeft_ > 0) --seeksLeft_;
       if (position > bytes_.size()) return false;
       position_ = position;
       return true;
@@ -72,13 +75,14 @@ class MemorySoundFiles : public SoundFileSystem {
 
    private:
     std::vector<uint8_t> bytes_;
+    int& seeksLeft_;
     uint64_t position_ = 0;
   };
 
   std::unique_ptr<SoundStreamFile> OpenOnDisk(const std::string& name) override {
     auto it = disk.find(name);
     if (it == disk.end()) return nullptr;
-    return std::make_unique<File>(it->second);
+    return std::make_unique<File>(it->second, seeksLeft);
   }
 };
 

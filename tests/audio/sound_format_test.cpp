@@ -6,6 +6,7 @@
 #include "framework/audio/riff_wave.h"
 #include "framework/audio/sound_kind.h"
 #include "framework/audio/sound_name.h"
+#include "platform/audio/mp3_decoder.h"
 #include "memory_sound_files.h"
 
 namespace {
@@ -159,6 +160,40 @@ TEST(Mp3Header, WaveWrappedMp3NeedsItsHeaderAndRate) {
   CAcmMp3Wave wave;
   wave.Open(fast.data(), fast.size());  // no decodable frames: refused, but the header is read
   EXPECT_EQ(wave.GetSourceFormat().blockSize, 40000ull * 144000 / 1000 * 8 / 44100);
+}
+
+TEST(Mp3Decoder, ReadsStopWhenTheyMakeNoProgress) {
+  using platform::DecoderRead;
+  struct Step {
+    DecoderRead result;
+    size_t bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;  // what successive reads answer; past the list every read is Data, 0 bytes
+    size_t filled;
+    size_t reads;
+  } cases[] = {
+      {"data until full", {{DecoderRead::Data, 6}, {DecoderRead::Data, 6}}, 10, 2},
+      {"the end", {{DecoderRead::Data, 4}, {DecoderRead::End, 0}}, 4, 2},
+      {"a read without bytes", {{DecoderRead::Data, 3}}, 3, 2},
+      {"a format change, then data", {{DecoderRead::NewFormat, 0}, {DecoderRead::Data, 10}}, 10, 2},
+      {"format changes without bytes", {{DecoderRead::NewFormat, 0}, {DecoderRead::NewFormat, 0}}, 0, 2},
+      {"bytes with a format change", {{DecoderRead::NewFormat, 2}, {DecoderRead::NewFormat, 2}}, 4, 3},
+  };
+  for (const Case& c : cases) {
+    uint8_t out[10];
+    size_t reads = 0;
+    size_t filled = platform::FillFromReads(out, sizeof out, [&](uint8_t* to, size_t room, size_t& done) {
+      Step step = reads < c.steps.size() ? c.steps[reads] : Step{DecoderRead::Data, 0};
+      ++reads;
+      done = std::min(step.bytes, room);
+      std::memset(to, 1, done);
+      return step.result;
+    });
+    EXPECT_EQ(filled, c.filled) << c.what;
+    EXPECT_EQ(reads, c.reads) << c.what;
+  }
 }
 
 }  // namespace

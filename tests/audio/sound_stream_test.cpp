@@ -205,4 +205,47 @@ TEST(SoundStream, WaveStreamRefusesARateWhoseTwoSecondsFitNoBuffer) {
   }
 }
 
+TEST(SoundStream, AFailedSeekEndsTheStream) {
+  struct Case {
+    const char* what;
+    bool ogg;
+    bool playFirst;   // a first play that is stopped, so the file is no longer at the data's start
+    int seeksLeft;    // after the load (and the first play)
+    double start, end;
+    size_t soundFrames;  // frames that sound before the end
+  } cases[] = {
+      {"WAVE rewind of a second play", false, true, 0, 0, 0, 0},
+      {"WAVE wrap of a loop", false, false, 1, 0, 0, 110250},
+      {"Ogg loop start past the end", true, false, -1, 10.0, 0.2, 44100},
+  };
+  for (const Case& c : cases) {
+    StreamRig rig;
+    rig.files->disk["a.wav"] = MakeWave(44100, 2, std::vector<int16_t>(2 * 110250, 5000));  // 2.5 s
+    rig.files->disk["a.ogg"] = ReadFixture("tone_half_s.ogg");
+    std::unique_ptr<SoundDataStreamBase> s;
+    if (c.ogg)
+      s = std::make_unique<SoundDataOggStream>(rig.sound().GetMixer(), *rig.files);
+    else
+      s = std::make_unique<SoundDataWaveStream>(rig.sound().GetMixer(), *rig.files);
+    ASSERT_EQ(s->Load(c.ogg ? "a.ogg" : "a.wav"), 1) << c.what;
+    uint64_t played = 0;
+    if (c.playFirst) {
+      rig.Started(s.get());
+      s->Play(0x1000000, 0, 0);
+      rig.Pump(s.get(), 44100 / 4, played);
+      s->Stop();
+      played = 0;
+    }
+    rig.files->seeksLeft = c.seeksLeft;
+    rig.Started(s.get());
+    s->Play(0x1000000, c.start, c.end);
+    auto left = rig.Pump(s.get(), 44100 * 4, played);
+    EXPECT_TRUE(StreamRig::WaitStopped(s.get())) << c.what << ": plays on";
+    if (c.soundFrames) {
+      EXPECT_GT(Rms(left, c.soundFrames - 4000, c.soundFrames - 1000), 4000) << c.what;
+    }
+    EXPECT_LT(Rms(left, c.soundFrames + 2000, left.size()), 1) << c.what;
+  }
+}
+
 }  // namespace
