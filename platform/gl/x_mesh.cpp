@@ -73,6 +73,33 @@ class Lexer {
     return t;
   }
 
+  // Bytes not read yet.
+  size_t Remaining() const { return text_.size() - pos_; }
+
+  // Skips raw text up to and past the '}' matching a '{' just read: whatever lies inside (arrays,
+  // "[...]", GUIDs, declarations) is no token of the data. Strings and comments are passed whole, so a
+  // brace inside them does not count.
+  void SkipToMatchingClose() {
+    int depth = 1;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c == '"') {
+        const size_t end = text_.find('"', pos_ + 1);
+        if (end == std::string_view::npos) break;
+        pos_ = end + 1;
+        continue;
+      }
+      if (c == '#' || (c == '/' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '/')) {
+        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+        continue;
+      }
+      ++pos_;
+      if (c == '{') ++depth;
+      if (c == '}' && --depth == 0) return;
+    }
+    throw std::runtime_error("unexpected end of file");
+  }
+
  private:
   void SkipSpace() {
     while (pos_ < text_.size()) {
@@ -176,6 +203,15 @@ class Parser {
     if (!(n >= 0) || n > limit || n != std::floor(n)) throw std::runtime_error("bad count");
     return static_cast<uint32_t>(n);
   }
+  // The count of a list whose elements hold at least numbersPerElement numbers each. Every number
+  // takes two bytes at least (itself and a separator), so a count the rest of the text cannot hold
+  // is refused before anything is sized by it. The first number of the list has been read already.
+  uint32_t ListCount(uint32_t numbersPerElement, uint32_t limit = 1u << 24) {
+    const uint32_t n = Count(limit);
+    if (uint64_t{n} * numbersPerElement > (lexer_.Remaining() + 1) / 2 + 1)
+      throw std::runtime_error("count larger than the file can hold");
+    return n;
+  }
   void Expect(Token::Kind kind, const char* what) {
     if (token_.kind != kind) throw std::runtime_error(std::string(what) + " expected");
     Advance();
@@ -183,39 +219,42 @@ class Parser {
 
   // After the object's kind: an optional name, then its body in braces.
   void Object(const std::string& kind, const D3DXMATRIX& parent) {
-    if (kind == "template") {
-      if (token_.kind == Token::kName) Advance();
-      SkipBody();
-      return;
-    }
     std::string name;
     if (token_.kind == Token::kName) {
       name = token_.text;
       Advance();
     }
-    Expect(Token::kOpen, "'{'");
-    if (kind == "Frame") Frame(parent);
-    else if (kind == "Mesh") Mesh(parent);
-    else if (kind == "Material") {
-      XMaterial m = Material();
-      if (!name.empty()) namedMaterials_.emplace_back(name, m);
-      return;
-    } else SkipRest();
+    if (kind == "Frame") {
+      Expect(Token::kOpen, "'{'");
+      Frame(parent);
+    } else if (kind == "Mesh") {
+      Expect(Token::kOpen, "'{'");
+      Mesh(parent);
+    } else if (kind == "Material") {
+      Expect(Token::kOpen, "'{'");
+      DefineMaterial(name, Material());
+    } else {
+      // Template declarations and data objects this reader has no use for.
+      SkipBody();
+    }
   }
 
+  // Skips an object's body, the current token being its '{'.
   void SkipBody() {
-    Expect(Token::kOpen, "'{'");
-    SkipRest();
+    if (token_.kind != Token::kOpen) throw std::runtime_error("'{' expected");
+    lexer_.SkipToMatchingClose();
+    Advance();
   }
-  // Skips to the close of the object whose '{' was just read.
-  void SkipRest() {
-    int depth = 1;
-    while (depth > 0) {
-      if (token_.kind == Token::kEnd) throw std::runtime_error("unexpected end of file");
-      if (token_.kind == Token::kOpen) ++depth;
-      if (token_.kind == Token::kClose) --depth;
-      Advance();
-    }
+
+  // A later definition of a name replaces the earlier one.
+  void DefineMaterial(const std::string& name, const XMaterial& m) {
+    if (name.empty()) return;
+    for (auto& [n, defined] : namedMaterials_)
+      if (n == name) {
+        defined = m;
+        return;
+      }
+    namedMaterials_.emplace_back(name, m);
   }
 
   void Frame(const D3DXMATRIX& parent) {
@@ -226,8 +265,7 @@ class Parser {
     D3DXMATRIX world = parent;
     while (token_.kind != Token::kClose) {
       if (token_.kind == Token::kOpen) {  // a reference to another object: not followed
-        Advance();
-        SkipRest();
+        SkipBody();
         continue;
       }
       if (token_.kind != Token::kName) throw std::runtime_error("object expected in frame");
@@ -248,13 +286,13 @@ class Parser {
   }
 
   void Mesh(const D3DXMATRIX& world) {
-    const uint32_t vertexCount = Count();
+    const uint32_t vertexCount = ListCount(3);
     std::vector<D3DXVECTOR3> positions(vertexCount);
     for (auto& p : positions) p = {Float(), Float(), Float()};
-    const uint32_t faceCount = Count();
+    const uint32_t faceCount = ListCount(1);
     std::vector<std::vector<uint32_t>> faces(faceCount);
     for (auto& f : faces) {
-      const uint32_t n = Count(64);
+      const uint32_t n = ListCount(1, 64);
       f.resize(n);
       for (auto& i : f) {
         i = Count();
@@ -269,25 +307,26 @@ class Parser {
     std::vector<XMaterial> materials;
     while (token_.kind != Token::kClose) {
       if (token_.kind == Token::kOpen) {
-        Advance();
-        SkipRest();
+        SkipBody();
         continue;
       }
       if (token_.kind != Token::kName) throw std::runtime_error("object expected in mesh");
       const std::string kind = token_.text;
       Advance();
       if (token_.kind == Token::kName) Advance();
-      if (kind == "template") {
+      const bool known = kind == "MeshNormals" || kind == "MeshTextureCoords" || kind == "MeshVertexColors" ||
+                         kind == "MeshMaterialList";
+      if (!known) {
         SkipBody();
         continue;
       }
       Expect(Token::kOpen, "'{'");
       if (kind == "MeshNormals") {
-        normals.resize(Count());
+        normals.resize(ListCount(3));
         for (auto& n : normals) n = {Float(), Float(), Float()};
-        normalFaces.resize(Count());
+        normalFaces.resize(ListCount(1));
         for (auto& f : normalFaces) {
-          f.resize(Count(64));
+          f.resize(ListCount(1, 64));
           for (auto& i : f) {
             i = Count();
             if (i >= normals.size()) throw std::runtime_error("normal index out of range");
@@ -295,12 +334,12 @@ class Parser {
         }
         Expect(Token::kClose, "'}'");
       } else if (kind == "MeshTextureCoords") {
-        uvs.resize(Count());
+        uvs.resize(ListCount(2));
         for (auto& uv : uvs) uv = {Float(), Float()};
         Expect(Token::kClose, "'}'");
       } else if (kind == "MeshVertexColors") {
         colors.assign(vertexCount, 0xFFFFFFFF);
-        const uint32_t n = Count();
+        const uint32_t n = ListCount(5);
         for (uint32_t k = 0; k < n; ++k) {
           const uint32_t index = Count();
           float c[4] = {Float(), Float(), Float(), Float()};
@@ -312,7 +351,7 @@ class Parser {
         hasColors_ = true;
       } else if (kind == "MeshMaterialList") {
         const uint32_t materialCount = Count(4096);
-        faceMaterials.resize(Count());
+        faceMaterials.resize(ListCount(1));
         for (auto& id : faceMaterials) id = Count();
         while (token_.kind != Token::kClose) {
           if (token_.kind == Token::kOpen) {  // { Name }: a material defined earlier
@@ -323,7 +362,11 @@ class Parser {
             Expect(Token::kClose, "'}'");
             bool found = false;
             for (const auto& [n, m] : namedMaterials_)
-              if (n == name) materials.push_back(m), found = true;
+              if (n == name) {
+                materials.push_back(m);
+                found = true;
+                break;
+              }
             if (!found) throw std::runtime_error("unknown material " + name);
           } else if (token_.kind == Token::kName && token_.text == "Material") {
             Advance();
@@ -331,15 +374,13 @@ class Parser {
             if (token_.kind == Token::kName) name = token_.text, Advance();
             Expect(Token::kOpen, "'{'");
             materials.push_back(Material());
-            if (!name.empty()) namedMaterials_.emplace_back(name, materials.back());
+            DefineMaterial(name, materials.back());
           } else {
             throw std::runtime_error("material expected");
           }
         }
         Advance();
         if (materials.size() < materialCount) throw std::runtime_error("missing materials");
-      } else {
-        SkipRest();
       }
     }
     Advance();
@@ -384,15 +425,15 @@ class Parser {
       const std::string kind = token_.text;
       Advance();
       if (token_.kind == Token::kName) Advance();
-      Expect(Token::kOpen, "'{'");
-      if (kind == "TextureFilename" || kind == "TextureFileName") {
-        if (token_.kind != Token::kString) throw std::runtime_error("file name expected");
-        m.textureFile = token_.text;
-        Advance();
-        Expect(Token::kClose, "'}'");
-      } else {
-        SkipRest();
+      if (kind != "TextureFilename" && kind != "TextureFileName") {
+        SkipBody();
+        continue;
       }
+      Expect(Token::kOpen, "'{'");
+      if (token_.kind != Token::kString) throw std::runtime_error("file name expected");
+      m.textureFile = token_.text;
+      Advance();
+      Expect(Token::kClose, "'}'");
     }
     Advance();
     return m;

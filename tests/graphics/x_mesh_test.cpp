@@ -1,9 +1,12 @@
 // The ".x" reader on small text files, and one lit mesh triangle drawn through CMesh.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "framework/graphics/mesh.h"
 #include "platform/gl/x_mesh.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/temp_dir.h"
 
 namespace sorvane_test {
@@ -77,6 +80,84 @@ TEST(XMesh, RefusesBinaryBrokenAndOutOfRangeFiles) {
   std::string nested = "xof 0303txt 0032\n";
   for (int i = 0; i < 100000; ++i) nested += "Frame {";
   EXPECT_FALSE(ParseXMesh(nested, &mesh, &error)) << "deep nesting is refused, not a stack overflow";
+}
+
+// Template declarations as exporters write them: arrays, GUIDs, open and restricted templates.
+const char kTemplates[] = R"(
+template Vector { <3D82AB5E-62DA-11cf-AB39-0020AF71E433> FLOAT x; FLOAT y; FLOAT z; }
+template MeshFace { <3D82AB5F-62DA-11cf-AB39-0020AF71E433> DWORD nFaceVertexIndices;
+  array DWORD faceVertexIndices[nFaceVertexIndices]; }
+template Mesh { <3D82AB44-62DA-11cf-AB39-0020AF71E433> DWORD nVertices; array Vector vertices[nVertices];
+  DWORD nFaces; array MeshFace faces[nFaces]; [...] }
+template MeshMaterialList { <F6F23F42-7686-11cf-8F52-0040333594A3> DWORD nMaterials; DWORD nFaceIndexes;
+  array DWORD faceIndexes[nFaceIndexes]; [Material <3D82AB4D-62DA-11cf-AB39-0020AF71E433>] }
+Header { 1; 0; 1; }
+AnimTicksPerSecond { 4800; }
+)";
+
+std::string ReadSource(const std::string& relative) {
+  const char* root = std::getenv("SORVANE_SOURCE_DIR");
+  return testsupport::ReadFileBytes(std::string(root ? root : ".") + "/" + relative);
+}
+
+TEST(XMesh, TemplateDeclarationsAndUnknownObjectsAreSkippedAsText) {
+  // Each file reads the same with template declarations and unknown objects put before its data.
+  const std::string files[] = {kQuad, ReadSource("tests/fuzz/corpus/x_mesh/frame_quad.x"),
+                               ReadSource("tests/fuzz/corpus/x_mesh/triangle.x")};
+  for (const std::string& plain : files) {
+    ASSERT_GT(plain.size(), 16u);
+    XMesh expected, mesh;
+    std::string error;
+    ASSERT_TRUE(ParseXMesh(plain, &expected, &error)) << error;
+    const std::string withTemplates = plain.substr(0, 16) + kTemplates + plain.substr(16);
+    ASSERT_TRUE(ParseXMesh(withTemplates, &mesh, &error)) << error;
+    EXPECT_EQ(mesh.vertexCount, expected.vertexCount);
+    EXPECT_EQ(mesh.vertices, expected.vertices);
+    EXPECT_EQ(mesh.subsets, expected.subsets);
+    EXPECT_EQ(mesh.materials.size(), expected.materials.size());
+  }
+
+  // A file written here the way exporters write them: templates first, unknown objects inside the
+  // frame, the mesh and the material, one with braces and brackets inside its strings.
+  XMesh mesh;
+  std::string error;
+  ASSERT_TRUE(ParseXMesh(ReadSource("tests/fuzz/corpus/x_mesh/templates_and_unknown_objects.x"), &mesh, &error))
+      << error;
+  EXPECT_EQ(mesh.vertexCount, 6u) << "two triangles";
+  ASSERT_EQ(mesh.materials.size(), 1u);
+  EXPECT_EQ(mesh.materials[0].diffuse.r, 0.5f);
+  EXPECT_EQ(mesh.materials[0].power, 8.0f);
+  EXPECT_EQ(mesh.subsets[0].size(), 6u);
+
+  // An unknown object that never closes is still an error.
+  EXPECT_FALSE(ParseXMesh("xof 0303txt 0032\ntemplate Mesh { [...] ", &mesh, &error));
+  EXPECT_FALSE(ParseXMesh("xof 0303txt 0032\nUnknown { \"}\" ", &mesh, &error));
+}
+
+TEST(XMesh, CountsTheTextCannotHoldAllocateNothing) {
+  // Each small file declares about 16 million elements; sizing the lists by them took hundreds of
+  // megabytes before one element was read.
+  const char* files[] = {
+      "xof 0303txt 0032\nMesh { 16777215; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }",
+      "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 16777215; 3;0,1,2;; }",
+      "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 16777215; 0;0;1;; } }",
+      "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshNormals { 1; 0;0;1;; 16777215; 3;0,0,0;; } }",
+      "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshTextureCoords { 16777215; 0;0;; } }",
+      "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; MeshMaterialList { 1; 16777215; 0;; } }",
+  };
+  for (const char* text : files) {
+    XMesh mesh;
+    std::string error;
+    const int64_t growth = testsupport::PeakMemoryGrowthKb([&] { ParseXMesh(text, &mesh, &error); });
+    EXPECT_GE(growth, 0) << text;
+    EXPECT_LT(growth, 16 * 1024) << text;
+    EXPECT_FALSE(ParseXMesh(text, &mesh, &error)) << text;
+    EXPECT_NE(error.find("count"), std::string::npos) << text << ": " << error;
+  }
+  // The tightest list the rule lets through: every number one digit and one separator.
+  XMesh mesh;
+  std::string error;
+  EXPECT_TRUE(ParseXMesh("xof 0303txt 0032\nMesh{3;0;0;0;1;0;0;0;1;0;1;3;0;1;2;}", &mesh, &error)) << error;
 }
 
 TEST(XMesh, VertexColoursAddTheDiffuseComponent) {
