@@ -1,5 +1,7 @@
 #include "script/script_engine.h"
 
+#include <utility>
+
 #include "script/parser.h"
 #include "script/token_scanner.h"
 
@@ -7,7 +9,12 @@ namespace script {
 
 script_engine::script_engine(type_registry* registry, const char* source, int row_count,
                              const builtin_row* rows)
-    : registry_(registry) {
+    : script_engine(std::shared_ptr<type_registry>(std::shared_ptr<type_registry>(), registry), source, row_count,
+                    rows) {}
+
+script_engine::script_engine(std::shared_ptr<type_registry> registry, const char* source, int row_count,
+                             const builtin_row* rows)
+    : registry_(std::move(registry)) {
   main_block_ = new_block(0, block_plain);
   try {
     token_scanner scanner(source ? source : "");

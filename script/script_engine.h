@@ -113,6 +113,11 @@ struct code_block {
 
 class script_engine {
  public:
+  // The engine shares ownership of the registry: its code and every value made from the registry's
+  // types may outlive the registry's other owners (the play that made it), but never the engine.
+  script_engine(std::shared_ptr<type_registry> registry, const char* source, int row_count,
+                const builtin_row* rows);
+  // For a registry that outlives every engine and value made from it (a static one); not owned.
   script_engine(type_registry* registry, const char* source, int row_count, const builtin_row* rows);
   virtual ~script_engine();
   script_engine(const script_engine&) = delete;
@@ -123,7 +128,9 @@ class script_engine {
   bool get_error() const { return error_; }
   const std::string& get_error_message() const { return error_message_; }
   int32_t get_error_line() const { return error_line_; }
-  type_registry* get_registry() const { return registry_; }
+  type_registry* get_registry() const { return registry_.get(); }
+  // The engine's share of its registry (an empty owner for a registry it does not own).
+  const std::shared_ptr<type_registry>& get_shared_registry() const { return registry_; }
   code_block* get_main_block() const { return main_block_; }
   const std::map<std::string, code_block*>& get_events() const { return events_; }
   // Null when the script has no such event.
@@ -137,7 +144,7 @@ class script_engine {
   bool error_ = false;
   std::string error_message_;
   int32_t error_line_ = 0;
-  type_registry* registry_;
+  std::shared_ptr<type_registry> registry_;
   std::vector<std::unique_ptr<code_block>> blocks_;
   code_block* main_block_ = nullptr;
   std::map<std::string, code_block*> events_;

@@ -33,8 +33,9 @@ CSTGScriptVoskBase::~CSTGScriptVoskBase() {
 int32_t CSTGScriptVoskBase::CountLines(const char* position) const {
   if (!fileText_ || !position) return 0;
   int32_t lines = 0;
-  for (const char* p = fileText_; *p && p <= position;) {
-    if (lead_byte(*p) && p[1]) {
+  const char* end = fileText_->data() + fileText_->size();
+  for (const char* p = fileText_->data(); p < end && *p && p <= position;) {
+    if (lead_byte(*p) && p + 1 < end && p[1]) {
       p += 2;
       continue;
     }
@@ -45,7 +46,7 @@ int32_t CSTGScriptVoskBase::CountLines(const char* position) const {
 }
 
 void CSTGScriptVoskBase::ShowScriptError(int32_t line, const std::string& message) {
-  const char* p = blockText_ ? blockText_ : "";
+  const char* p = blockText_ ? blockText_->c_str() : "";
   for (int32_t passed = 0; *p && passed < line - 1;) {
     if (lead_byte(*p) && p[1]) {
       p += 2;

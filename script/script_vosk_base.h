@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "script/script_engine.h"
@@ -18,7 +19,7 @@ class CSTGScriptVoskBase {
   CSTGScriptVoskBase(const CSTGScriptVoskBase&) = delete;
   CSTGScriptVoskBase& operator=(const CSTGScriptVoskBase&) = delete;
 
-  // Line feeds from the start of the file text up to and including `position`.
+  // Line feeds from the start of the file text up to and including `position` (a pointer into it).
   int32_t CountLines(const char* position) const;
   // The engine's compile error in a box; the caller sets the error flag.
   void ReportCompileError();
@@ -28,11 +29,20 @@ class CSTGScriptVoskBase {
   // the named file's text; nothing after an error that was shown in a box. An empty text is a success.
   std::optional<std::string> ExpandIncludeFunction(const char* keyword, const char* text, int32_t length);
 
+  // The script file's path, shown in error captions.
+  const std::string& GetPath() const { return path_; }
+  // The registered path: the cache key of the file whose compiled blocks this object uses.
+  const std::string& GetCachePath() const { return cachePath_; }
+  void SetCachePath(std::string path) { cachePath_ = std::move(path); }
+
  protected:
-  const char* fileText_ = nullptr;   // whole script file, zero-terminated; not owned
-  const char* blockText_ = nullptr;  // the compiled, include-expanded block text; not owned
-  int32_t fileTextLength_ = 0;
-  // Shared with the compiled-script cache, so the block outlives every object still running it.
+  // The texts, the registry and the engine are shared with the compiled-script cache's record, so an
+  // object keeps all it runs on however long it lives: clearing the cache or ending the play only
+  // drops the other references. Members end in reverse order: the machine (and the values it holds)
+  // before the engine, the engine before the registry its values' types belong to.
+  std::shared_ptr<const std::string> fileText_;   // whole script file
+  std::shared_ptr<const std::string> blockText_;  // the compiled, include-expanded block text
+  std::shared_ptr<script::type_registry> registry_;
   std::shared_ptr<script::script_engine> engine_;
   std::unique_ptr<script::script_machine> machine_;  // made and ended by the derived class
   int32_t lineOffset_ = 0;

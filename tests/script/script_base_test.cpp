@@ -30,21 +30,27 @@ class test_object : public CSTGScriptVoskBase {
  public:
   test_object(const std::string& path, const std::string& file) : file_(file) {
     path_ = path;
-    fileText_ = file_.c_str();
-    fileTextLength_ = static_cast<int32_t>(file_.size());
+    fileText_ = std::make_shared<const std::string>(file_);
   }
-  // Compiles the text between the first "{" and the last "}" of the file.
-  bool load() {
+  // Compiles the text between the first "{" and the last "}" of the file, against the given registry
+  // (a static one when none is given).
+  bool load(std::shared_ptr<type_registry> types = nullptr) {
     size_t open = file_.find('{'), close = file_.rfind('}');
     auto expanded = ExpandIncludeFunction("#include_function", file_.c_str() + open + 1,
                                           static_cast<int32_t>(close - open - 1));
     if (!expanded) return false;
     block_ = *expanded;
-    blockText_ = block_.c_str();
-    lineOffset_ = CountLines(fileText_ + open);
-    static type_registry types;
+    blockText_ = std::make_shared<const std::string>(block_);
+    lineOffset_ = CountLines(fileText_->c_str() + open);
+    static type_registry static_types;
     auto rows = script_test::harness_rows();
-    engine_ = std::make_shared<script_engine>(&types, blockText_, static_cast<int>(rows.size()), rows.data());
+    if (types) {
+      registry_ = types;
+      engine_ = std::make_shared<script_engine>(types, blockText_->c_str(), static_cast<int>(rows.size()), rows.data());
+    } else {
+      engine_ = std::make_shared<script_engine>(&static_types, blockText_->c_str(), static_cast<int>(rows.size()),
+                                                rows.data());
+    }
     if (engine_->get_error()) {
       ReportCompileError();
       errorFlag_ = 1;
@@ -57,6 +63,14 @@ class test_object : public CSTGScriptVoskBase {
     return true;
   }
   using CSTGScriptVoskBase::ExpandIncludeFunction;
+  bool call(const std::string& event) {
+    machine_->call(event);
+    return !machine_->get_error();
+  }
+  // Hands out the object's texts and engine the way the compiled-script cache's record holds them.
+  std::shared_ptr<const std::string> file_text() const { return fileText_; }
+  std::shared_ptr<const std::string> block_text() const { return blockText_; }
+  std::shared_ptr<script_engine> engine() const { return engine_; }
   int32_t error_flag() const { return errorFlag_; }
   void add_effect(int32_t id) { effectIds_.push_back(id); }
   std::string output;
@@ -148,6 +162,51 @@ TEST(ScriptBase, EffectsDieWithTheObject) {
   }
   set_effect_deleter({});
   EXPECT_EQ(deleted, (std::vector<int32_t>{4, 9}));
+}
+
+TEST(ScriptBase, AnObjectOutlivesTheOtherOwnersOfItsTextsEngineAndRegistry) {
+  // The play's registry, and the cache's references to the texts and the engine, all go before the
+  // object does; the object still runs, making values of the registry's types, and then ends cleanly
+  // (the sanitizers see any access to freed memory).
+  auto types = std::make_shared<type_registry>();
+  std::weak_ptr<type_registry> registry = types;
+  auto object = std::make_unique<test_object>(
+      "script\\a.txt", "script_enemy_main { let a = [1]; let s = \"x\"; @MainLoop { a = a ~ [2]; s = s ~ \"y\"; } }");
+  ASSERT_TRUE(object->load(types));
+  std::weak_ptr<const std::string> fileText = object->file_text(), blockText = object->block_text();
+  std::weak_ptr<script_engine> engine = object->engine();
+  types.reset();
+  EXPECT_TRUE(object->call("MainLoop"));
+  EXPECT_TRUE(object->call("MainLoop"));
+  EXPECT_FALSE(registry.expired());
+  EXPECT_EQ(object->block_text()->find("let a"), 1u);
+  object.reset();
+  EXPECT_TRUE(registry.expired());
+  EXPECT_TRUE(fileText.expired());
+  EXPECT_TRUE(blockText.expired());
+  EXPECT_TRUE(engine.expired());
+}
+
+TEST(ScriptBase, EnginesShareTheirRegistryWithTheirOwners) {
+  auto types = std::make_shared<type_registry>();
+  auto rows = script_test::harness_rows();
+  auto engine = std::make_shared<script_engine>(types, "let x = [1];", static_cast<int>(rows.size()), rows.data());
+  EXPECT_EQ(engine->get_shared_registry(), types);
+  std::weak_ptr<type_registry> watch = types;
+  types.reset();
+  {
+    script_machine machine(engine);
+    engine.reset();  // the machine keeps the engine, the engine the registry
+    machine.run();
+    EXPECT_FALSE(machine.get_error());
+    EXPECT_FALSE(watch.expired());
+  }
+  EXPECT_TRUE(watch.expired());
+  // A registry the engine does not own is not shared.
+  static type_registry fixed;
+  script_engine unowned(&fixed, "", static_cast<int>(rows.size()), rows.data());
+  EXPECT_EQ(unowned.get_registry(), &fixed);
+  EXPECT_EQ(unowned.get_shared_registry().use_count(), 0);
 }
 
 }  // namespace
