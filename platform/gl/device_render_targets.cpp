@@ -24,6 +24,7 @@ std::unique_ptr<DeviceRenderTarget> GraphicsDevice::CreateRenderTarget(int width
   if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return nullptr;
   std::unique_ptr<DeviceRenderTarget> target(new DeviceRenderTarget(this, width, height));
   target->hasAlpha_ = withAlpha;
+  AllocationsSucceeded();  // errors of earlier calls are not this target's
   GLuint tex = 0;
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
@@ -45,7 +46,8 @@ std::unique_ptr<DeviceRenderTarget> GraphicsDevice::CreateRenderTarget(int width
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb);
     target->depth_ = rb;
   }
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  const bool complete =
+      AllocationsSucceeded() && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   if (complete) {
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

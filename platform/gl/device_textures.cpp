@@ -40,6 +40,17 @@ void GraphicsDevice::Forget(DeviceResource* resource) {
   impl_->resources.erase(resource);
 }
 
+bool GraphicsDevice::AllocationsSucceeded() {
+  bool ok = true;
+  // GL keeps one flag per kind of error; a lost context would report forever, hence the bound.
+  for (int i = 0; i < 16; ++i) {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) break;
+    ok = false;
+  }
+  return ok && !failAllocations_;
+}
+
 DeviceTexture::DeviceTexture(GraphicsDevice* device, unsigned name, int width, int height)
     : DeviceResource(device), name_(name), width_(width), height_(height) {}
 
@@ -72,9 +83,12 @@ std::unique_ptr<DeviceTexture> GraphicsDevice::CreateTexture(int width, int heig
     zeros.assign(static_cast<size_t>(width) * height, 0);
     argb = zeros.data();
   }
+  AllocationsSucceeded();  // errors of earlier calls are not this texture's
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
   glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name_ : 0);
-  return std::unique_ptr<DeviceTexture>(new DeviceTexture(this, name, width, height));
+  std::unique_ptr<DeviceTexture> texture(new DeviceTexture(this, name, width, height));
+  if (!AllocationsSucceeded()) return nullptr;  // a texture the driver could not make is no texture
+  return texture;
 }
 
 }  // namespace platform

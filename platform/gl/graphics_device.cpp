@@ -56,6 +56,8 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(HWND handle, int width, i
     *error = SDL_GetError();
     return nullptr;
   }
+  // Frames are paced by the engine's own timer alone: presenting must never wait for the display.
+  SDL_GL_SetSwapInterval(0);
 
   impl.program = BuildShaderProgram(impl.u, error);
   if (!impl.program) return nullptr;
@@ -142,6 +144,11 @@ GraphicsDevice::~GraphicsDevice() {
   }
   if (impl_->ownsWindow && impl_->window) SDL_DestroyWindow(impl_->window);
   // SDL's video stays up: quitting it would unload the GL driver that the next device loads again.
+}
+
+int GraphicsDevice::GetSwapInterval() const {
+  ScopedContext current(impl_->window, impl_->context);
+  return SDL_GL_GetSwapInterval();
 }
 
 std::string GraphicsDevice::GetRendererName() const {

@@ -94,9 +94,11 @@ class GraphicsDevice {
   bool IsSoftwareRenderer() const;
   int GetMaxTextureSize() const { return maxTextureSize_; }
 
-  // Textures from ARGB words (null pixels: all zero). Null when the size is <= 0 or above the limit.
+  // Textures from ARGB words (null pixels: all zero). Null when the size is <= 0 or above the limit,
+  // or when the driver could not allocate it.
   std::unique_ptr<DeviceTexture> CreateTexture(int width, int height, const uint32_t* argb);
   // Render targets start cleared to 0 (colour) and 1 (depth). Without alpha the colour samples a = 1.
+  // Null when the size is out of range or the driver could not allocate it.
   std::unique_ptr<DeviceRenderTarget> CreateRenderTarget(int width, int height, bool withDepth,
                                                          bool withAlpha = true);
 
@@ -154,6 +156,12 @@ class GraphicsDevice {
   bool IsDrawSubmission() const { return submitting_; }
   const std::vector<DrawRecord>& GetDrawLog() const { return drawLog_; }
   void ClearDrawLog() { drawLog_.clear(); }
+  // Test seam: while on, every texture and render-target allocation fails as if the driver had no
+  // memory for it.
+  void SetAllocationFailure(bool on) { failAllocations_ = on; }
+
+  // The swap interval of the device's context (0: presenting never waits for the display).
+  int GetSwapInterval() const;
 
   static void ShowCursor(bool show);
   // The usable desktop area of the window's display; false when unknown.
@@ -185,6 +193,10 @@ class GraphicsDevice {
   D3DLIGHT8 light_;
   bool lightEnabled_ = false;
   D3DMATERIAL8 material_;
+  // Whether the GL allocations made since the last call all succeeded (clears GL's error flags).
+  bool AllocationsSucceeded();
+
+  bool failAllocations_ = false;
   bool recording_ = false;
   bool submitting_ = true;
   std::vector<DrawRecord> drawLog_;
