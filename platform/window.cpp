@@ -54,15 +54,9 @@ Window* FromSdlId(uint32_t id) {
   return nullptr;
 }
 
-// Keyboard and mouse events name the focus window; an event without one (or pushed for a window that
-// is gone) goes to the first window with a display, as the keyboard focus would.
-Window* TargetOf(uint32_t id) {
-  if (Window* w = FromSdlId(id)) return w;
-  for (Window* w : g_windows) {
-    if (w->sdl) return w;
-  }
-  return g_windows.empty() ? nullptr : g_windows.front();
-}
+// Keyboard and mouse events name their window. One whose window is unknown (gone since, or none at
+// all) is dropped: a key released in a window that has just closed must not reach another window.
+Window* TargetOf(uint32_t id) { return FromSdlId(id); }
 
 LRESULT DialogWindowProc(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam) {
   return window->dialogProcedure ? window->dialogProcedure(window, message, wparam, lparam) : 0;

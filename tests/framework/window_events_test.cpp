@@ -232,6 +232,41 @@ TEST_F(WindowEventsTest, DestroyingAWindowDropsItsQueuedMessages) {
   EXPECT_EQ(DispatchMessage(Msg{other, WM_PAINT, 0, 0}), 0);
 }
 
+TEST_F(WindowEventsTest, InputForAnUnknownWindowIsDropped) {
+  HWND closed = CreateWindow("closing", 64, 48, WS_WINDOWED, &RecordingProcedure, nullptr);
+  ASSERT_NE(closed, nullptr);
+  const uint32_t closedId = SDL_GetWindowID(GetSdlWindow(closed));
+  DestroyWindow(closed);
+  Drain();
+  for (const uint32_t id : {closedId, 0u}) {
+    SCOPED_TRACE(id);
+    SDL_Event events[5] = {};
+    events[0].type = SDL_KEYDOWN;
+    events[1].type = SDL_KEYUP;
+    for (int i = 0; i < 2; ++i) {
+      events[i].key.windowID = id;
+      events[i].key.keysym.sym = SDLK_F12;
+      events[i].key.keysym.scancode = SDL_SCANCODE_F12;
+    }
+    events[2].type = SDL_MOUSEMOTION;
+    events[2].motion.windowID = id;
+    events[3].type = SDL_MOUSEBUTTONDOWN;
+    events[3].button.windowID = id;
+    events[3].button.button = SDL_BUTTON_LEFT;
+    events[4].type = SDL_MOUSEBUTTONUP;
+    events[4].button.windowID = id;
+    events[4].button.button = SDL_BUTTON_LEFT;
+    for (SDL_Event& e : events) ASSERT_EQ(SDL_PushEvent(&e), 1);
+    EXPECT_TRUE(Messages().empty());
+  }
+  // The live window's own keys still arrive.
+  PushKey(SDL_KEYUP, SDLK_F12);
+  std::vector<Msg> got = Messages();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].window, window_);
+  EXPECT_EQ(got[0].message, WM_KEYUP);
+}
+
 TEST_F(WindowEventsTest, TitleIsSystemCodePageBytesShownAsUtf8) {
   const std::string title = Utf8ToSystem("Sorvane～v1.00a～");
   ASSERT_TRUE(SetWindowText(window_, title));
