@@ -76,14 +76,20 @@ int32_t CTaskManager::SetTaskParam(int32_t id, int32_t value) {
 void CTaskManager::WorkLayer(int32_t layer) {
   for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
     CTaskWorkSpace* task = *it;
-    if (task != nullptr && task->workCounter_ > 0 && task->workLayer_ == layer) task->Work();
+    if (task != nullptr && task->workCounter_ > 0 && task->workLayer_ == layer && IsLayerWalked(task)) {
+      task->Work();
+      AfterTaskCall();
+    }
   }
 }
 
 void CTaskManager::RenderLayer(int32_t layer) {
   for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
     CTaskWorkSpace* task = *it;
-    if (task != nullptr && task->renderCounter_ > 0 && task->renderLayer_ == layer) task->Render();
+    if (task != nullptr && task->renderCounter_ > 0 && task->renderLayer_ == layer && IsLayerWalked(task)) {
+      task->Render();
+      AfterTaskCall();
+    }
   }
 }
 
@@ -102,7 +108,10 @@ void CTaskManager::PostFrame() {
   for (int32_t walk = 0; walk < kPostFrameWalks; ++walk) {
     for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
       CTaskWorkSpace* task = *it;
-      if (task != nullptr && task->workCounter_ > 0) task->PostFrame();
+      if (task != nullptr && task->workCounter_ > 0) {
+        task->PostFrame();
+        AfterTaskCall();
+      }
     }
   }
 }

@@ -41,6 +41,10 @@ class CTaskManager : public CTaskWorkSpace {
   void WorkLayer(int32_t layer);
   // One walk of the list drawing the enabled tasks of one render layer.
   void RenderLayer(int32_t layer);
+  // Whether the layer walks call this task; a derived manager may keep one to itself.
+  virtual bool IsLayerWalked(const CTaskWorkSpace* /*task*/) const { return true; }
+  // Runs after every task call of the three passes, before the walk goes on.
+  virtual void AfterTaskCall() {}
   // Unlinks the entries emptied by deletions.
   void RemoveEmptyEntries();
 
