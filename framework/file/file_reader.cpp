@@ -19,7 +19,8 @@ void CFileReader::SetCursor(const uint8_t* cursor) {
   cursor_ = std::clamp(cursor, static_cast<const uint8_t*>(data_.get()), end_);
 }
 
-int CFileReader::Load(const std::string& path) {
+int CFileReader::Load(const std::string& path, PathOrigin origin) {
+  if (!MayLoad(path, origin)) return 0;
   if (CGameAppBase* app = GetGameApp()) return Load(path, app->GetCurrentDirectory(), app->GetPackList());
   return Load(path, platform::ApplicationDirectory(), {});
 }

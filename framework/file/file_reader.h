@@ -6,11 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "framework/file/path_origin.h"
+
 class CFileReader {
  public:
-  // Searches the application's pack list (none while no application object exists). 1 or 0.
-  int Load(const std::string& path);
-  // The same with the application directory (ending in '\') and pack list given.
+  // Searches the application's pack list (none while no application object exists). 1 or 0; a path
+  // from outside input that leaves the program directory is not looked for.
+  int Load(const std::string& path, PathOrigin origin = PathOrigin::Outside);
+  // The same with the application directory (ending in '\') and pack list given; the path is used as
+  // given.
   int Load(const std::string& path, const std::string& directory, const std::list<std::string>& packs);
 
   const uint8_t* GetData() const { return data_.get(); }

@@ -56,23 +56,25 @@ int32_t CMesh::Build(const uint8_t* data, size_t size) {
       // Beside the mesh, whatever directory the material names.
       const std::string file = m.textureFile.substr(DirectoryPart(m.textureFile).size());
       texture = std::make_unique<CTexture>(graphics_);
-      texture->Load(directory + file, 0xFF000000, kFormatA8R8G8B8);
+      texture->Load(directory + file, 0xFF000000, kFormatA8R8G8B8, origin_);
     }
     textures_.push_back(std::move(texture));
   }
   return 1;
 }
 
-int32_t CMesh::Load(const std::string& path) {
+int32_t CMesh::Load(const std::string& path, PathOrigin origin) {
   path_ = path;
+  origin_ = origin;
   loaded_ = false;
+  const bool mayLoad = MayLoad(path, origin);
   CFile file;
-  if (file.Open(path, 1)) {
+  if (mayLoad && file.Open(path, 1)) {
     std::vector<uint8_t> bytes(file.GetSize());
     if (!bytes.empty() && static_cast<uint32_t>(file.Read(bytes.data(), file.GetSize())) == bytes.size())
       loaded_ = Build(bytes.data(), bytes.size()) == 1;
   }
-  if (!loaded_ && !packFileName_.empty()) {
+  if (!loaded_ && mayLoad && !packFileName_.empty()) {
     const std::string directory = GetGameApp() ? GetGameApp()->GetCurrentDirectory() : std::string();
     CPackFile pack;
     if (pack.Open(directory + packFileName_, 1) && pack.LoadEntry(path))

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/file/path_origin.h"
 #include "platform/gl/x_mesh.h"
 
 class CDirectGraphics;
@@ -19,8 +20,9 @@ class CMesh {
   CMesh& operator=(const CMesh&) = delete;
 
   void SetPackFileName(const std::string& name) { packFileName_ = name; }
-  // 1 or 0; a mesh that did not load draws nothing.
-  int32_t Load(const std::string& path);
+  // 1 or 0; a mesh that did not load draws nothing. A path from outside input that leaves the program
+  // directory is not looked for; the mesh's textures are looked for beside it, with the same origin.
+  int32_t Load(const std::string& path, PathOrigin origin = PathOrigin::Outside);
   void Draw(float x, float y, float z, float sx, float sy, float sz, int32_t yaw, int32_t pitch, int32_t roll);
 
   int32_t GetMaterialCount() const { return static_cast<int32_t>(materials_.size()); }
@@ -32,6 +34,7 @@ class CMesh {
   CDirectGraphics* graphics_;
   std::string path_;
   std::string packFileName_;
+  PathOrigin origin_ = PathOrigin::Outside;
   bool loaded_ = false;
   platform::XMesh mesh_;
   std::vector<platform::D3DMATERIAL8> materials_;

@@ -113,17 +113,18 @@ int32_t CTexture::MakeFromImage(const uint8_t* data, uint32_t size, uint32_t col
   return 1;
 }
 
-int32_t CTexture::Load(const std::string& name, uint32_t colorKey, int32_t format) {
+int32_t CTexture::Load(const std::string& name, uint32_t colorKey, int32_t format, PathOrigin origin) {
   name_ = name;
   if (GetDeviceSettingItem(1) == 1) format = kFormatA4R4G4B4;
   int32_t ok = 0;
+  const bool mayLoad = MayLoad(name, origin);
   CFile file;
-  if (file.Open(name, 1)) {
+  if (mayLoad && file.Open(name, 1)) {
     std::vector<uint8_t> bytes(file.GetSize());
     if (!bytes.empty() && static_cast<uint32_t>(file.Read(bytes.data(), file.GetSize())) == bytes.size())
       ok = MakeFromImage(bytes.data(), static_cast<uint32_t>(bytes.size()), colorKey, format);
   }
-  if (!ok) ok = LoadFromPack(name, colorKey, format);
+  if (!ok && mayLoad) ok = LoadFromPack(name, colorKey, format);
   if (!ok) {
     const std::string directory = GetGameApp() ? GetGameApp()->GetCurrentDirectory() : std::string();
     GraphicsLog("テクスチャの読み込みに失敗 %s", SystemToUtf8(directory + name).c_str());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/file/path_origin.h"
 #include "platform/gl/d3d_types.h"
 #include "platform/gl/graphics_device.h"
 
@@ -25,8 +26,10 @@ class CTexture {
   CTexture(const CTexture&) = delete;
   CTexture& operator=(const CTexture&) = delete;
 
-  // From disk (program directory + name), then from the registered packs. 1 or 0.
-  int32_t Load(const std::string& name, uint32_t colorKey, int32_t format);
+  // From disk (program directory + name), then from the registered packs. 1 or 0; a name from outside
+  // input that leaves the program directory is not looked for.
+  int32_t Load(const std::string& name, uint32_t colorKey, int32_t format,
+               PathOrigin origin = PathOrigin::Outside);
   // From the first registered pack with an entry of the name's file name and extension. 1 or 0; an
   // entry that is no image leaves the texture empty and gives 0.
   int32_t LoadFromPack(const std::string& name, uint32_t colorKey, int32_t format);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "framework/app/game_app_base.h"
 #include "framework/file/pack_writer.h"
 #include "platform/native_file.h"
+#include "tests/support/program_directory.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -141,6 +144,41 @@ TEST(FileReader, UsesTheApplicationsRegisteredPacks) {
     EXPECT_EQ(r.Load("extra.txt"), 0);
   }
   platform::SetApplicationDirectory("");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileReader, PathsFromOutsideThatLeaveTheProgramDirectoryAreNotLookedFor) {
+  testsupport::ProgramDirectory program("game");
+  const TempDir& dir = program.dir();
+  dir.Write("script/in.txt", "inside");
+  WritePack(dir, "data.pak", {{"packed.txt", B("packed"), false}});
+  program.app().AddPackFile("data.pak");
+  const std::filesystem::path top = dir.path().parent_path();
+  std::ofstream(top / "beside.txt") << "beside";
+  const std::string besideAbsolute = platform::InternalDirectoryForm(top.string()) + "beside.txt";
+  struct Case {
+    std::string path;
+    PathOrigin origin;
+    const char* text;  // null: not found
+  } cases[] = {
+      {"script\\in.txt", PathOrigin::Outside, "inside"},
+      {dir.internal() + "script\\in.txt", PathOrigin::Outside, "inside"},
+      {"script\\packed.txt", PathOrigin::Outside, "packed"},
+      {"..\\beside.txt", PathOrigin::Outside, nullptr},
+      {"script\\..\\..\\beside.txt", PathOrigin::Outside, nullptr},
+      {besideAbsolute, PathOrigin::Outside, nullptr},
+      {"..\\packed.txt", PathOrigin::Outside, nullptr},  // not in the packs either
+      {besideAbsolute, PathOrigin::Engine, "beside"},
+      {"..\\packed.txt", PathOrigin::Engine, "packed"},
+  };
+  for (const Case& c : cases) {
+    CFileReader r;
+    ASSERT_EQ(r.Load(c.path, c.origin), c.text ? 1 : 0) << c.path;
+    if (c.text) EXPECT_EQ(Text(r), c.text) << c.path;
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class AllocationFailureTest : public GraphicsTest {
 TEST_F(AllocationFailureTest, ATextureTheDriverCannotMakeFailsItsLoad) {
   testsupport::TempDir dir;
   dir.Write("red.tga", MakeTga(2, 2, std::vector<uint32_t>(4, 0xFFFF0000)));
+  testsupport::AsProgramDirectory current(dir);
   const std::string name = dir.internal() + "red.tga";
   CTextRenderer text(graphics_);
   device()->SetAllocationFailure(true);

@@ -18,6 +18,7 @@ class DeviceSettingsTest : public GraphicsTest {
 TEST_F(DeviceSettingsTest, Item1LoadsEveryImageWithFourBitsPerChannel) {
   testsupport::TempDir dir;
   dir.Write("colour.tga", MakeTga(1, 1, {0xFF123456}));
+  testsupport::AsProgramDirectory current(dir);
   const std::string name = dir.internal() + "colour.tga";
   for (int sixteenBit : {0, 1}) {
     SCOPED_TRACE(sixteenBit);

@@ -15,6 +15,7 @@ TEST_F(GraphicsTest, LoadedImageKeepsItsSizeAndLosesItsColourKey) {
   // 3 x 2: opaque black (keyed away), red, green / blue, white, half-transparent grey.
   const std::vector<uint32_t> argb = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0x80808080};
   dir.Write("keyed.tga", MakeTga(3, 2, argb));
+  testsupport::AsProgramDirectory current(dir);
   const std::string name = dir.internal() + "keyed.tga";
   ASSERT_EQ(manager_->LoadTexture(name, 0xFF000000, kFormatA8R8G8B8), 1);
   EXPECT_EQ(manager_->LoadTexture(name, 0xFF000000, kFormatA8R8G8B8), 0) << "a name loads once";
@@ -40,6 +41,7 @@ TEST_F(GraphicsTest, LoadedImageKeepsItsSizeAndLosesItsColourKey) {
 TEST_F(GraphicsTest, MissingAndUndecodableImagesDoNotLoad) {
   testsupport::TempDir dir;
   dir.Write("junk.png", std::string("definitely not a png"));
+  testsupport::AsProgramDirectory current(dir);
   EXPECT_EQ(manager_->LoadTexture(dir.internal() + "junk.png", 0xFF000000, kFormatA8R8G8B8), 0);
   EXPECT_EQ(manager_->IsTextureLoaded(dir.internal() + "junk.png"), 0);
   EXPECT_EQ(manager_->LoadTexture(dir.internal() + "absent.png", 0xFF000000, kFormatA8R8G8B8), 0);

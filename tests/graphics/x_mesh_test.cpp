@@ -180,6 +180,7 @@ TEST_F(GraphicsTest, LitMeshTriangleTakesItsMaterialColour) {
                                  "MeshNormals { 1; 0;0;1;; 1; 3;0,0,0;; }\n"
                                  "MeshMaterialList { 1; 1; 0;; Material { 1.0;0.5;0.0;1.0;; 0; 0;0;0;; 0;0;0;; } } }"));
   CMesh mesh(graphics_);
+  testsupport::AsProgramDirectory current(dir);
   ASSERT_EQ(mesh.Load(dir.internal() + "tri.x"), 1);
   EXPECT_EQ(mesh.GetMaterialCount(), 1);
   D3DLIGHT8 light;

@@ -6,8 +6,7 @@
 namespace testsupport {
 
 ProgramDirectory::ProgramDirectory(std::string_view name)
-    : dir_(name), savedDirectory_(platform::NativeApplicationDirectory()) {
-  platform::SetNativeApplicationDirectory(dir_.path().string());
+    : dir_(name), current_(dir_) {
   platform::SetMessageBoxHook([this](std::string_view, std::string_view text, unsigned) {
     boxes_.emplace_back(text);
     return platform::IDOK;
@@ -17,7 +16,6 @@ ProgramDirectory::ProgramDirectory(std::string_view name)
 
 ProgramDirectory::~ProgramDirectory() {
   platform::SetMessageBoxHook({});
-  platform::SetNativeApplicationDirectory(savedDirectory_);
 }
 
 }  // namespace testsupport

@@ -25,7 +25,7 @@ class ProgramDirectory {
 
  private:
   TempDir dir_;
-  std::string savedDirectory_;
+  AsProgramDirectory current_;
   CGameAppBase app_;
   std::vector<std::string> boxes_;
 };

@@ -42,6 +42,12 @@ std::filesystem::path TempDir::Write(std::string_view relative,
   return Write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+AsProgramDirectory::AsProgramDirectory(const TempDir& dir) : saved_(platform::NativeApplicationDirectory()) {
+  platform::SetNativeApplicationDirectory(dir.path().string());
+}
+
+AsProgramDirectory::~AsProgramDirectory() { platform::SetNativeApplicationDirectory(saved_); }
+
 std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;

@@ -28,6 +28,18 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Makes a directory the program directory while the object lives; the previous one comes back after.
+class AsProgramDirectory {
+ public:
+  explicit AsProgramDirectory(const TempDir& dir);
+  ~AsProgramDirectory();
+  AsProgramDirectory(const AsProgramDirectory&) = delete;
+  AsProgramDirectory& operator=(const AsProgramDirectory&) = delete;
+
+ private:
+  std::string saved_;  // native form
+};
+
 std::string ReadFileBytes(const std::filesystem::path& path);
 
 }  // namespace testsupport

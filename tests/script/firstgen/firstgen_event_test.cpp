@@ -129,6 +129,7 @@ TEST_F(FirstGenTest, LoadFileReadsLfAndCrLfFiles) {
   for (char ch : lf) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
   dir.Write("lf.txt", lf);
   dir.Write("crlf.txt", crlf);
+  testsupport::AsProgramDirectory current(dir);
   for (const char* name : {"lf.txt", "crlf.txt"}) {
     TestKind s;
     std::string path = dir.internal() + name;
