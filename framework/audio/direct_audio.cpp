@@ -33,7 +33,8 @@ int CDirectAudio::Load(const std::string& name) {
     auto object = std::make_unique<AudioDataMidi>();
     bool fromPack = false;
     if (!files_.ReadWhole(candidates[i], object->bytes, fromPack)) return 0;
-    if (!platform::MidiSynth::IsMidiFile(object->bytes.data(), object->bytes.size())) return 0;
+    // A file the synthesizer refuses is not loaded, rather than reported as playing silence.
+    if (!synth_->Accepts(object->bytes.data(), object->bytes.size())) return 0;
     object->name = i == 0 ? name : candidates[i];
     for (const auto& other : objects_)
       if (other->name == object->name) return 0;
@@ -58,7 +59,7 @@ void CDirectAudio::PlayObject(AudioDataMidi& object, uint8_t primary, int32_t re
     if (primaryTrack_ && primaryTrack_ != object.track) synth_->Stop(primaryTrack_);
     primaryTrack_ = object.track;
   }
-  int plays = repeats < 0 ? -1 : repeats + 1;
+  int plays = repeats < 0 || repeats == INT32_MAX ? -1 : repeats + 1;
   synth_->Play(object.track, object.bytes.data(), object.bytes.size(), plays);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A General MIDI synthesizer (FluidSynth with a sound font) rendered into the mix. The MIDI players run
 // on rendered samples, so timing needs no timer thread and works headless. Several tracks may play at
-// once on the one synthesizer.
+// once on the one synthesizer. A song ends at its own end, the last event of its longest track; its
+// repeats are played by going back to its start from there, so turns follow each other without a gap.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -23,24 +24,35 @@ class MidiSynth final : public MixSource {
   static std::unique_ptr<MidiSynth> Create(const std::string& soundFont);
   ~MidiSynth() override;
 
-  // True when the bytes are a Standard MIDI File the player accepts.
+  // True when the bytes have the structure of a Standard MIDI File: a header chunk of at least six
+  // bytes naming one track or more, then that many track chunks (other chunks may lie between), every
+  // chunk inside the data.
   static bool IsMidiFile(const uint8_t* data, size_t size);
-  // Starts the track afresh over the bytes (kept by the caller while it plays); plays stops -1 for
-  // endless, else that many times.
+  // True when the bytes are a MIDI file and the synthesizer's own player reads the song from them.
+  bool Accepts(const uint8_t* data, size_t size);
+  // Starts the track afresh over the bytes (kept by the caller while it plays); plays -1 for endless,
+  // else that many times.
   bool Play(int track, const uint8_t* data, size_t size, int plays);
   void Stop(int track);
+  // True until the song has reached its own end as many times as it plays.
   bool IsPlaying(int track);
   void MixInto(float* out, int frames) override;
 
  private:
+  struct Song;
   MidiSynth() = default;
   void StopLocked(int track);
+  // Called by the player on the audio thread, inside MixInto, as its tick advances.
+  static int OnTick(void* song, int tick);
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // the synthesizer and the songs
   void* settings_ = nullptr;  // fluid_settings_t
   void* synth_ = nullptr;     // fluid_synth_t
-  std::map<int, void*> players_;  // fluid_player_t by track
+  std::map<int, std::unique_ptr<Song>> songs_;
   std::vector<float> left_, right_;
+  std::mutex probeMutex_;  // the second synthesizer, without a sound font, on which Accepts reads songs
+  void* probeSettings_ = nullptr;
+  void* probeSynth_ = nullptr;
 };
 
 }  // namespace platform

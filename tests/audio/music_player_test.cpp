@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/audio/direct_sound.h"
+#include "platform/audio/midi_synth.h"
 #include "memory_sound_files.h"
 #include "midi_files.h"
 
@@ -59,6 +60,95 @@ TEST(MusicPlayer, RefusesWhatIsNotMidi) {
   rig.files->pack["x.mid"] = std::vector<uint8_t>{'M', 'T', 'h', 'd', 1, 2};  // too short for a song
   EXPECT_EQ(rig.sound.GetMusicPlayer()->Load("x.mid"), 0);
   EXPECT_EQ(rig.sound.Play("nothing", -1, 0, 0), 0);
+}
+
+// Damaged copies of a small song: refused by the structure check, or by the synthesizer itself when it
+// reads the song, and then never loaded.
+TEST(MusicPlayer, DamagedMidiFilesAreNotLoaded) {
+  const std::vector<uint8_t> song = MakeMidi({NoteTrack({60, 64}, 48), NoteTrack({48}, 96)});
+  auto changed = [&](size_t at, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> copy = song;
+    std::copy(bytes.begin(), bytes.end(), copy.begin() + at);
+    return copy;
+  };
+  std::vector<uint8_t> missingLast(song.begin(), song.end() - 1);
+  std::vector<uint8_t> headerOnly(song.begin(), song.begin() + 14);
+  std::vector<uint8_t> alienChunk(song.begin(), song.begin() + 14);
+  alienChunk.insert(alienChunk.end(), {'X', 'F', 'I', 'H', 0, 0, 0, 2, 1, 2});
+  alienChunk.insert(alienChunk.end(), song.begin() + 14, song.end());
+  const size_t firstTrack = 14, secondTrack = 14 + 8 + (song[21] | song[20] << 8);
+  std::vector<uint8_t> cutEvent = changed(secondTrack + 4, {0, 0, 0, 2});  // the last track "00 C0" alone
+  cutEvent.resize(secondTrack + 8 + 2);
+  std::vector<uint8_t> noStatus = changed(secondTrack + 8, {0x00, 0x40, 0x40});  // data bytes, no status
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool structure;  // IsMidiFile
+    bool loads;
+  } cases[] = {
+      {"intact", song, true, true},
+      {"another chunk before the tracks (this player takes none)", alienChunk, true, false},
+      {"missing its last byte", missingLast, false, false},
+      {"header of five bytes", changed(4, {0, 0, 0, 5}), false, false},
+      {"header past the end", changed(4, {0, 0, 1, 0}), false, false},
+      {"no track named", changed(10, {0, 0}), false, false},
+      {"three tracks named, two there", changed(10, {0, 3}), false, false},
+      {"the header alone", headerOnly, false, false},
+      {"a track tag damaged", changed(secondTrack, {'M', 'T', 'r', 'x'}), false, false},
+      {"a track length past the end", changed(firstTrack + 4, {0x7F, 0, 0, 0}), false, false},
+      {"SMPTE time division", changed(12, {0xE7, 0x28}), true, false},
+      {"an event cut by its track's end", cutEvent, true, false},
+      {"data bytes without a status", noStatus, true, false},
+  };
+  MusicRig rig;
+  bool synth = rig.sound.GetMusicPlayer()->HasSynthesizer();
+  int i = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::MidiSynth::IsMidiFile(c.bytes.data(), c.bytes.size()), c.structure) << c.what;
+    if (!synth) continue;
+    std::string name = "bgm\\song" + std::to_string(i++) + ".mid";
+    rig.files->disk[name] = c.bytes;
+    EXPECT_EQ(rig.sound.Load(name), c.loads ? 1 : 0) << c.what;
+    EXPECT_EQ(rig.sound.Play(name, 0, 0, 0), c.loads ? 1 : 0) << c.what;
+  }
+  if (!synth) GTEST_SKIP() << "no General MIDI sound font";
+}
+
+// The song ends at the last event of its longest track (96 ticks a beat at 120 beats a minute: 192
+// ticks a second), once or after each turn of a loop, although the synthesizer's player reports
+// playing for seconds longer.
+TEST(MusicPlayer, PlayingEndsAtTheSongsOwnEnd) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> song;
+    int32_t repeats;   // -1 endless, else plays repeats + 1 times
+    double seconds;    // the song's length
+  } cases[] = {
+      {"once", MakeMidi({NoteTrack({60, 64, 67, 72}, 48)}), 0, 1.0},
+      {"twice", MakeMidi({NoteTrack({60, 64, 67, 72}, 48)}), 1, 1.0},
+      {"longest track with a rest", MakeMidi({NoteTrack({60, 64}, 48), NoteTrack({48}, 96, 192)}), 0, 1.5},
+      {"three turns of the longest track", MakeMidi({NoteTrack({48}, 96, 96), NoteTrack({60}, 48)}), 2, 1.0},
+      {"endless", MakeMidi({NoteTrack({60, 64}, 96)}), -1, 1.0},
+  };
+  for (const Case& c : cases) {
+    MusicRig rig;
+    if (!rig.sound.GetMusicPlayer()->HasSynthesizer()) GTEST_SKIP() << "no General MIDI sound font";
+    rig.files->disk["song.mid"] = c.song;
+    ASSERT_EQ(rig.sound.Load("song.mid"), 1) << c.what;
+    rig.sound.QueuePlay("song", 1, c.repeats, 0, 0);
+    rig.sound.Update();
+    CDirectAudio& music = *rig.sound.GetMusicPlayer();
+    int turns = c.repeats < 0 ? 4 : c.repeats + 1;
+    for (int turn = 0; turn < turns; ++turn) {
+      // Each turn sounds, and the player reports playing until the end of the last one.
+      double level = rig.Rms(int(c.seconds * 44100 / 2));
+      EXPECT_GT(level, 100) << c.what << " turn " << turn;
+      rig.Rms(int(c.seconds * 44100 / 2) - 2205);
+      EXPECT_TRUE(music.IsPlaying("song")) << c.what << " turn " << turn;
+      rig.Rms(2205 + 1024);
+    }
+    EXPECT_EQ(music.IsPlaying("song"), c.repeats < 0) << c.what;
+  }
 }
 
 }  // namespace
