@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -111,6 +113,11 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
+// Length of the system-code-page character that starts the text.
+size_t SystemCharacterLength(std::string_view s) {
+  return IsDBCSLeadByte(static_cast<unsigned char>(s[0])) && s.size() > 1 ? 2 : 1;
+}
+
 Converter& FromUtf8ToSystem() {
   thread_local Converter converter(IconvName(kSystemCodePage), "UTF-8");
   return converter;
@@ -139,6 +146,26 @@ std::string CodePageToUtf8(std::string_view text, unsigned codePage) {
 }
 
 std::string SystemToUtf8(std::string_view text) { return CodePageToUtf8(text, kSystemCodePage); }
+
+std::u32string SystemToCodePoints(std::string_view text, char32_t replacement) {
+  std::u32string out;
+  if (IsAscii(text)) {
+    out.assign(text.begin(), text.end());
+    return out;
+  }
+  constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+  thread_local Converter converter(kUtf32, IconvName(kSystemCodePage));
+  if (!converter.ok()) {
+    for (size_t i = 0; i < text.size(); i += SystemCharacterLength(text.substr(i)))
+      out.push_back(static_cast<unsigned char>(text[i]) < 0x80 ? static_cast<unsigned char>(text[i]) : replacement);
+    return out;
+  }
+  const std::string bytes = converter.Run(
+      text, std::string_view(reinterpret_cast<const char*>(&replacement), sizeof replacement), SystemCharacterLength);
+  out.resize(bytes.size() / sizeof(char32_t));
+  std::memcpy(out.data(), bytes.data(), out.size() * sizeof(char32_t));
+  return out;
+}
 
 std::string Utf8ToSystem(std::string_view text) {
   if (IsAscii(text)) return std::string(text);

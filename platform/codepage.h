@@ -18,6 +18,9 @@ std::string SystemToUtf8(std::string_view text);
 std::string Utf8ToSystem(std::string_view text);
 // The same, or nothing when the text is no valid UTF-8 or holds a character the code page lacks.
 std::optional<std::string> Utf8ToSystemExact(std::string_view text);
+// System code page text as Unicode code points, one per character; a byte or double-byte sequence
+// that does not decode gives the replacement.
+std::u32string SystemToCodePoints(std::string_view text, char32_t replacement = U'\uFFFD');
 // Any code page by number (932 Shift-JIS, 936 GBK, 65001 UTF-8) to UTF-8.
 std::string CodePageToUtf8(std::string_view text, unsigned codePage);
 

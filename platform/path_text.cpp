@@ -45,4 +45,15 @@ size_t FileNameOffset(std::string_view path) {
   return start;
 }
 
+size_t ExtensionOffset(std::string_view path) {
+  size_t dot = std::string_view::npos;
+  for (size_t i = FileNameOffset(path); i < path.size(); ++i) {
+    if (IsDBCSLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size())
+      ++i;
+    else if (path[i] == '.')
+      dot = i;
+  }
+  return dot;
+}
+
 }  // namespace platform

@@ -16,5 +16,7 @@ std::vector<std::string_view> SplitPathComponents(std::string_view path);
 bool HasDrivePrefix(std::string_view path);
 // Where the file name starts: past the last separator, or past a leading drive when there is none.
 size_t FileNameOffset(std::string_view path);
+// Where the extension starts: the last '.' of the file name, or npos when it has none.
+size_t ExtensionOffset(std::string_view path);
 
 }  // namespace platform

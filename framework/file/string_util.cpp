@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/path_text.h"
 
 namespace {
 constexpr size_t kFormatLimit = 255;
@@ -36,31 +37,10 @@ std::string Format(const char* format, ...) {
   return text;
 }
 
-namespace {
-
-// Where the file name of a path begins: after a drive's colon and after the last separator.
-size_t FileNameStart(std::string_view path) {
-  size_t start = 0;
-  // A drive letter and its colon come first.
-  if (path.size() >= 2 && path[1] == ':' &&
-      !platform::IsDBCSLeadByte(static_cast<unsigned char>(path[0])))
-    start = 2;
-  for (size_t i = start; i < path.size(); ++i) {
-    if (platform::IsDBCSLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
-      ++i;
-      continue;
-    }
-    if (path[i] == '\\' || path[i] == '/') start = i + 1;
-  }
-  return start;
-}
-
-}  // namespace
-
-std::string GetFileNameWithExt(std::string_view path) { return std::string(path.substr(FileNameStart(path))); }
+std::string GetFileNameWithExt(std::string_view path) { return std::string(path.substr(platform::FileNameOffset(path))); }
 
 std::string ResolveRelativePath(std::string_view base, std::string_view path) {
   const size_t marker = path.find(".\\");
   if (marker == std::string_view::npos) return std::string(path);
-  return std::string(base.substr(0, FileNameStart(base))) + std::string(path.substr(marker + 2));
+  return std::string(base.substr(0, platform::FileNameOffset(base))) + std::string(path.substr(marker + 2));
 }

@@ -8,25 +8,15 @@
 #include "framework/graphics/graphics_log.h"
 #include "framework/graphics/texture.h"
 #include "platform/codepage.h"
+#include "platform/path_text.h"
 #include "platform/gl/d3dx_math.h"
 
 using namespace platform;
 
 namespace {
 
-// Directory part of a path, up to and including its last separator (trail bytes respected).
-std::string DirectoryPart(const std::string& path) {
-  size_t end = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(path[i]);
-    if (IsDBCSLeadByte(c) && i + 1 < path.size()) {
-      ++i;
-      continue;
-    }
-    if (c == '\\' || c == '/' || c == ':') end = i + 1;
-  }
-  return path.substr(0, end);
-}
+// Directory part of a path, up to and including its last separator.
+std::string DirectoryPart(const std::string& path) { return path.substr(0, FileNameOffset(path)); }
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include <iconv.h>
 
 #include <algorithm>
 #include <cmath>
@@ -112,32 +111,7 @@ TextRaster::~TextRaster() {
 
 bool TextRaster::HasFont(int face) { return impl_->Face(face) != nullptr; }
 
-std::u32string TextRaster::Decode(std::string_view text) {
-  std::u32string out;
-  // One converter for the process: opening one loads the code-page module each time.
-  static const iconv_t cd = iconv_open("UTF-32LE", "GBK");
-  for (size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out.push_back(c);
-      ++i;
-      continue;
-    }
-    const size_t n = IsDBCSLeadByte(c) && i + 1 < text.size() ? 2 : 1;
-    char in[2] = {text[i], n == 2 ? text[i + 1] : '\0'};
-    char32_t cp = 0;
-    char* src = in;
-    size_t srcLeft = n;
-    char* dst = reinterpret_cast<char*>(&cp);
-    size_t dstLeft = sizeof cp;
-    bool ok = cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1) &&
-              srcLeft == 0 && dstLeft == 0;
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    out.push_back(ok ? cp : U'?');
-    i += n;
-  }
-  return out;
-}
+std::u32string TextRaster::Decode(std::string_view text) { return SystemToCodePoints(text, U'?'); }
 
 TextLayout TextRaster::LayOutLine(std::string_view text, const FontSpec& font) {
   TextLayout layout;

@@ -1,7 +1,7 @@
 #pragma once
-// GDI-style text on FreeType and fontconfig: system-code-page text decoded with iconv, laid out with
-// integer advances (no kerning), measured and drawn by one line-breaking routine, rasterised without
-// anti-aliasing (a texel is lit or not, as the engine's copy rule wants).
+// GDI-style text on FreeType and fontconfig: system-code-page text decoded by platform/codepage, laid
+// out with integer advances (no kerning), measured and drawn by one line-breaking routine, rasterised
+// without anti-aliasing (a texel is lit or not, as the engine's copy rule wants).
 #include <cstdint>
 #include <string>
 #include <string_view>

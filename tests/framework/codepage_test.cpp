@@ -38,6 +38,22 @@ TEST(CodePage, UnconvertibleTextIsReplacedNotDropped) {
   EXPECT_EQ(platform::Utf8ToSystem("x\xE4\xB8y"), "x??y");
 }
 
+TEST(CodePage, CodePointsForTextDrawing) {
+  struct Case {
+    const char* system;
+    std::u32string points;
+  } cases[] = {
+      {"A\xD6\xD0\xCE\xC4z", U"A\u4E2D\u6587z"},
+      {"\x80", U"\u20AC"},          // the euro sign of the system code page, as file names decode it
+      {"x\x81", U"x?"},              // a lead byte without its trail byte
+      {"\xFF!", U"?!"},
+      {"\x81\x20" "a", U"?a"},       // a double-byte sequence that does not decode is one character
+      {"\x81\x5C", U"\u4E57"},      // a trail byte that looks like a backslash
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::SystemToCodePoints(c.system, U'?'), c.points) << c.system;
+  EXPECT_EQ(platform::SystemToUtf8("\x80"), "\xE2\x82\xAC");
+}
+
 TEST(CodePage, OtherCodePagesByNumber) {
   // Shift-JIS "アプリ" as the engine's Japanese status texts are written.
   EXPECT_EQ(platform::CodePageToUtf8("\x83\x41\x83\x76\x83\x8A", 932),
