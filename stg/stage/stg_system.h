@@ -1,0 +1,195 @@
+#pragma once
+// The stage scene: the play of one script, task 1001 (work layer 0, render layer 7), from the game
+// start until the scene is cleared. It owns what outlives one stage: the play field, the stage slots
+// and records, scoring, the miss and bomb counters, the continue and debug-key settings, the player
+// selection, the replay state, the boss-script path list, the background setting, the common data,
+// the compiled-script cache, the loaded-resource list and the scripts' own random generator. Each
+// frame it samples the frame rate; it draws the score board; its post-frame pass opens the pause and
+// performs the retry. One exists at a time (GetSTGSystem).
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app/mersenne_twister.h"
+#include "framework/task/task_work_space.h"
+#include "script/script_value.h"
+#include "stg/stage/loaded_resources.h"
+#include "stg/stage/player_select_info.h"
+#include "stg/stage/replay_file.h"
+#include "stg/stage/script_block_cache.h"
+#include "stg/stage/script_path_list.h"
+#include "stg/stage/stage_common_data.h"
+#include "stg/stage/stage_debug_window.h"
+#include "stg/stage/stage_record.h"
+#include "stg/stage/stage_score.h"
+
+class CSTGPlayerBase;
+
+class CSTGSystem : public CTaskWorkSpace {
+ public:
+  using ScriptPathList = ::ScriptPathList;
+
+  // The stage background chosen by the script header's "#BackGround".
+  struct BackGroundSetting {
+    int32_t kind = 0;  // 0 default, 1 ice mountain, 256 a user image
+    int32_t defaultBackgroundFlag = 0;  // 1 once a default background was made
+    std::string imagePath;
+    float speedX = 0.0f;
+    float speedY = 0.0f;
+
+    // Stores the setting and clears the default-background flag.
+    void Set(int32_t kind, const std::string& path, float a, float b);
+    // Makes the stage background as task 1002 (3, 0): the script's own when it has a "BackGround"
+    // routine, else by kind; an unknown kind makes none.
+    void Create(bool scriptHasBackground);
+  };
+
+  static constexpr int32_t kTaskId = 1001;
+  static constexpr int32_t kScreenWidth = 640;
+  static constexpr int32_t kScreenHeight = 480;
+
+  CSTGSystem();
+  ~CSTGSystem() override;
+
+  void Work() override;
+  void Render() override;
+  // Runs eight times per frame (the post-frame pass's walks); its ticks count calls.
+  void PostFrame() override;
+
+  // Setters and getters of the game start, the front end and the builtins.
+  void SetClip(int32_t mode);
+  void SetScriptPath(const std::string& path) { mainScriptPath_ = path; }
+  std::string GetScriptPath() const { return mainScriptPath_; }
+  void SetBgmPath(const std::string& path) { bgmPath_ = path; }
+  std::string GetBgmPath() const { return bgmPath_; }
+  std::string GetScriptPackPath() const { return scriptPackPath_; }
+  // Stores the path and registers the archive.
+  void SetScriptPackPath(const std::string& path);
+  // An archive a script registered; the scene unregisters it at its end.
+  void AddScriptArchive(const std::string& path) { scriptArchives_.push_back(path); }
+  void SetPlayLevelText(const std::string& text);
+  void SetStageSlots(const std::array<int32_t, kStageSlots>& flags) { stageSlots_ = flags; }
+  void SetExpertEx(int32_t allowed, int32_t continues, int32_t lives);
+  void SetPlayerSelectInfo(const CPlayerSelectInfo& info) { playerSelect_ = info; }
+  CPlayerSelectInfo GetPlayerSelectInfo() const { return playerSelect_; }
+  // "sorvan010v", the script's file name and extension, and the title, cut to 511 bytes.
+  void SetReplayIdText(const std::string& scriptPath, const std::string& title);
+  const std::string& GetReplayId() const { return replayId_; }
+  void RaiseError(const std::string& text, const std::string& caption);
+
+  // Scoring.
+  void AddScore(int32_t n) { score_.AddScore(n); }
+  void AddRate(float d) { score_.AddRate(d); }
+  void AddGraze(int32_t n) { score_.AddGraze(n); }
+  StageScore& GetScore() { return score_; }
+  const StageScore& GetScore() const { return score_; }
+
+  // Stage start, end and replay state.
+  void StartStage();
+  // 1 when no present slot follows (the play is over), else 0.
+  int32_t EndStage(int32_t cleared);
+  void RecordStageEnd();
+  void RestoreStageStart();
+  void BeginReplayRecord();
+  void BeginReplayPlayback();
+  // 1 written; 0 (after an "error" box naming the path) when it could not be.
+  int32_t SaveReplay(const std::string& path, const std::string& name);
+  // 1 read; 0 (after an "error" box naming the path, nothing changed or registered) for a damaged file.
+  int32_t LoadReplay(const std::string& path);
+  const StageRecords& GetStageRecords() const { return stageRecords_; }
+
+  // Compiled-script cache and loaded resources.
+  CompiledScriptCache& GetScriptCache() { return cache_; }
+  const std::shared_ptr<script::type_registry>& GetTypeRegistry() const { return typeRegistry_; }
+  // Every entry but the player script's file.
+  void ClearByteCodeCache();
+  void ClearAllByteCodeCache() { cache_.ClearAll(); }
+  void AddLoadedResource(int32_t kind, const std::string& path);
+  LoadedResourceList& GetLoadedResources() { return loadedResources_; }
+
+  // The debug window's information rows; nothing while it does not exist.
+  void DebugSetInfo(int32_t row, const std::string& key, const std::string& text);
+  void SetDebugWindow(std::unique_ptr<StageDebugWindow> window) { debugWindow_ = std::move(window); }
+  StageDebugWindow* GetDebugWindow() const { return debugWindow_.get(); }
+  void SetCommonData(std::unique_ptr<StageCommonData> data) { commonData_ = std::move(data); }
+  StageCommonData* GetCommonData() const { return commonData_.get(); }
+
+  CSTGPlayerBase* GetPlayer() const { return player_; }
+  CMersenneTwister& GetScriptRandom() { return scriptRandom_; }
+  const CMersenneTwister& GetScriptRandom() const { return scriptRandom_; }
+  ScriptPathList& GetScriptPathList() { return pathList_; }
+  BackGroundSetting& GetBackGroundSetting() { return background_; }
+
+  // Plain state the builtins, the player, the managers and the menus read and write.
+  int32_t sceneFrameCounter = 0;
+  int32_t fieldLeft = 32, fieldTop = 16, fieldWidth = 384, fieldHeight = 448;
+  int32_t recordingFlag = 0;
+  int32_t playbackFlag = 0;
+  int32_t stageFrameCounter = 0;
+  std::vector<double> fpsSamples;
+  int32_t pauseTick = 0;
+  int32_t fieldViewportFlag = 0;
+  int32_t retryTeardownFlag = 0;
+  int32_t fatalErrorFlag = 0;
+  int32_t clearedFlag = 0;
+  int32_t scriptVersion = 0;
+  int32_t stageScriptFlag = 0;
+  std::string replayPath;
+  int32_t enemyMarkerFlag = 0;
+  uint8_t statusVisible = 1;
+  uint32_t stageStartTime = 0;
+  int32_t usedDebugKeyFlag = 0;
+  int32_t stageIndex = 0;
+  uint32_t randomSeed = 0;
+  int32_t retryRequest = 0;
+  int32_t debugKeysAllowed = 1;
+  int32_t continued = 0;
+  int32_t startingLives = 5;
+  int32_t allowedContinues = 256;
+  int32_t spellCardBonusFlag = 0;
+  int32_t missCount = 0;
+  int32_t missInSpell = 0;
+  int32_t bombCount = 0;
+  int32_t bombInSpell = 0;
+
+ private:
+  // The stage record of the current index, or null when the index lies past the last slot.
+  StageRecord* CurrentRecord();
+  // The retry of the post-frame pass.
+  void Retry();
+  void DrawScoreBoard();
+  void DrawPlayerAndBombRows();
+  void DrawBossMarker();
+  void DrawPlaybackSample();
+  void SetDebugRows();
+  // Loads an image of the scene's own, remembering it when this load made it.
+  void LoadOwnTexture(const std::string& name);
+  // Renders a label texture and adopts it, remembering it when the name was free.
+  void AdoptText(const std::string& name, const std::string& text, int32_t size, int32_t bold);
+
+  std::shared_ptr<script::type_registry> typeRegistry_ = std::make_shared<script::type_registry>();
+  LoadedResourceList loadedResources_;
+  StageRecords stageRecords_;
+  CPlayerSelectInfo playerSelect_;
+  std::string mainScriptPath_;
+  std::string replayId_;
+  std::unique_ptr<StageDebugWindow> debugWindow_;
+  std::string scriptPackPath_;
+  std::vector<std::string> scriptArchives_;
+  std::string bgmPath_;
+  StageScore score_;
+  std::array<int32_t, kStageSlots> stageSlots_{};
+  ScriptPathList pathList_;
+  BackGroundSetting background_;
+  std::unique_ptr<StageCommonData> commonData_;
+  CompiledScriptCache cache_;
+  CSTGPlayerBase* player_ = nullptr;
+  CMersenneTwister scriptRandom_{0};
+  // Textures this scene's own loads and adoptions made; only these are deleted at its end.
+  std::vector<std::string> ownTextures_;
+};
+
+// The stage scene while one exists, else null.
+CSTGSystem* GetSTGSystem();
