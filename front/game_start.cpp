@@ -1,0 +1,136 @@
+#include "front/game_start.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "framework/app/game_app_base.h"
+#include "framework/file/file_reader.h"
+#include "framework/file/pack_file.h"
+#include "framework/file/string_util.h"
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/screen_effect.h"
+#include "framework/task/task_manager.h"
+#include "platform/codepage.h"
+#include "platform/native_file.h"
+#include "platform/path_text.h"
+#include "script/script_text.h"
+#include "stg/stage/stg_system.h"
+#include "stg/stage/system_services.h"
+
+namespace {
+
+constexpr size_t kBackgroundBracketBytes = 255;  // what a 256-byte buffer holds before its NUL
+
+// The main script's text: the file on disk, or its entry in the archive.
+std::optional<std::string> ReadMainScript(const GameStartRequest& request, const std::string& directory) {
+  if (request.inPack == 1) {
+    CPackFile pack;
+    if (!pack.Open(directory + request.path, 1) || !pack.LoadEntry(request.packEntry)) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(pack.GetData()), pack.GetDataSize());
+  }
+  CFileReader reader;
+  if (!reader.Load(directory + request.path)) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(reader.GetData()), reader.GetSize());
+}
+
+// Past a token: the character that ends it (both bytes of a double-byte one).
+size_t SkipDelimiter(std::string_view text, size_t position) {
+  if (position >= text.size()) return position;
+  return position + (platform::IsDBCSLeadByte(static_cast<unsigned char>(text[position])) ? 2 : 1);
+}
+
+}  // namespace
+
+BackgroundChoice ReadBackgroundSetting(const std::string& scriptText, const std::string& scriptPath) {
+  BackgroundChoice choice;
+  size_t at = scriptText.find("#BackGround");
+  if (at == std::string::npos) return choice;
+  std::optional<BracketBlock> block = ExtractBracketBlock(std::string_view(scriptText).substr(at), "[", "]");
+  if (!block) return choice;
+  // The bracket's text with the terminator a token stops at.
+  std::string inside = block->text.substr(0, kBackgroundBracketBytes);
+  inside.push_back('\0');
+  std::optional<ScriptToken> first = ReadScriptToken(inside, 0);
+  if (!first) return choice;
+  if (first->token == "IceMountain") {
+    choice.kind = 1;
+    return choice;
+  }
+  if (first->token != "User") return choice;
+
+  std::string values[3];
+  int count = 0;
+  size_t position = SkipDelimiter(inside, first->position);
+  while (count < 3) {
+    std::optional<ScriptToken> token = ReadScriptToken(inside, position);
+    if (!token) break;
+    if (!token->token.empty()) values[count++] = token->token;
+    size_t next = SkipDelimiter(inside, token->position);
+    if (next == position) break;
+    position = next;
+  }
+  std::string image = ResolveRelativePath(scriptPath, values[0]);
+  // A user image outside the program directory is refused like a malformed setting.
+  if (image.empty() || !platform::IsWithinApplicationDirectory(image)) return choice;
+  choice.kind = 256;
+  choice.imagePath = image;
+  choice.speedX = static_cast<float>(std::strtod(values[1].c_str(), nullptr));
+  choice.speedY = static_cast<float>(std::strtod(values[2].c_str(), nullptr));
+  return choice;
+}
+
+bool StartGame(const GameStartRequest& request) {
+  stg::SystemServices* services = stg::GetSystemServices();
+  CGameAppBase* app = GetGameApp();
+  if (services == nullptr || app == nullptr) return false;
+  CTaskManager& tasks = services->GetTaskManager();
+  const std::string directory = app->GetCurrentDirectory();
+  const std::string& scriptFile = request.inPack == 1 ? request.packEntry : request.path;
+
+  if (!tasks.AddTask(new CSTGSystem(), CSTGSystem::kTaskId, 0, 7)) return false;
+  CSTGSystem* scene = GetSTGSystem();
+  if (request.inPack == 1) scene->SetScriptPackPath(request.path);
+  scene->SetScriptPath(scriptFile);
+  scene->SetPlayLevelText(request.playLevel);
+  if (request.type == 0) {
+    scene->GetScriptPathList().Add(0, 0, directory + scriptFile);
+  } else if (request.type == 2) {
+    scene->stageScriptFlag = 1;
+  } else {
+    // Plural scripts start once their path data is checked.
+    tasks.DeleteTask(CSTGSystem::kTaskId);
+    return false;
+  }
+  scene->GetScriptPathList().SetCurrentStep(0);
+  scene->SetReplayIdText(scriptFile, request.title);
+  scene->SetStageSlots({1, 0, 0, 0, 0, 0, 0});
+  scene->SetPlayerSelectInfo(request.player);
+  // The chosen player's archive belongs to the play; the player select registers it when it runs, a
+  // replay when it is loaded, and the scene unregisters it at its end.
+  if (request.replayPath.empty() && !request.playerSelectRan && !request.player.packFile.empty())
+    app->AddPackFile(request.player.packFile);
+
+  BackgroundChoice background;
+  if (std::optional<std::string> text = ReadMainScript(request, directory))
+    background = ReadBackgroundSetting(*text, request.path);
+  scene->GetBackGroundSetting().Set(background.kind, background.imagePath, background.speedX, background.speedY);
+  scene->SetBgmPath(request.bgm);
+
+  if (request.replayPath.empty()) {
+    scene->BeginReplayRecord();
+  } else {
+    if (!scene->LoadReplay(request.replayPath)) {
+      tasks.DeleteTask(CSTGSystem::kTaskId);
+      return false;
+    }
+    scene->BeginReplayPlayback();
+  }
+  scene->StartStage();
+  scene->scriptVersion = request.scriptVersion;
+
+  if (CDirectGraphics* graphics = GetDirectGraphics()) {
+    graphics->SetBack2Mode(0);
+    tasks.AddTask(new CScreenEffect_FadeOut(graphics, &tasks, CTextureHandle(), 60), kScreenEffectTaskId, 0, 7);
+  }
+  return true;
+}

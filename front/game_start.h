@@ -1,0 +1,41 @@
+#pragma once
+// The game start: makes the stage scene (task 1001) for one script, hands it the script's paths and
+// settings and the chosen player, starts recording (or loads a replay and starts its playback),
+// starts the first stage and fades the menu out. The script detail panel calls it, as does the
+// headless driver. It runs inside a work pass: the scene first works in the next frame.
+#include <cstdint>
+#include <string>
+
+#include "stg/stage/player_select_info.h"
+
+struct GameStartRequest {
+  // The script, from its catalogue record.
+  std::string path;  // the script file, or the archive that holds it (relative to the program directory)
+  int32_t inPack = 0;
+  std::string packEntry;
+  int32_t type = 0;  // 0 Single, 1 Plural, 2 Stage
+  std::string title;
+  std::string playLevel;
+  std::string bgm = "bgm\\bgm.wav";
+  int32_t scriptVersion = 1;
+  // The player and whether the player select ran (it registers the player's archive itself).
+  CPlayerSelectInfo player;
+  bool playerSelectRan = false;
+  // A replay file to play back (its full path); empty for a normal play.
+  std::string replayPath;
+};
+
+// The "#BackGround" setting of a script text: kind 0 default, 1 ice mountain, 256 a user image with
+// its path (made relative to the program directory) and two speeds. Absent or malformed, and a user
+// image that would leave the program directory, give the default.
+struct BackgroundChoice {
+  int32_t kind = 0;
+  std::string imagePath;
+  float speedX = 0.0f;
+  float speedY = 0.0f;
+};
+BackgroundChoice ReadBackgroundSetting(const std::string& scriptText, const std::string& scriptPath);
+
+// True when the play started. False for a refused replay (the scene is deleted again, nothing stays
+// registered) and, until plural scripts are checked, for a Plural script.
+bool StartGame(const GameStartRequest& request);
