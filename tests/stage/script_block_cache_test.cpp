@@ -19,7 +19,7 @@ CompiledScriptCache::Record Compiled(const std::shared_ptr<type_registry>& types
   record->fileText = std::make_shared<const std::string>(text);
   record->sourceText = record->fileText;
   record->registry = types;
-  record->engine = std::make_shared<script_engine>(types.get(), record->sourceText->c_str(),
+  record->engine = std::make_shared<script_engine>(types, record->sourceText->c_str(),
                                                    script::language_row_count(), script::language_rows());
   return record;
 }
