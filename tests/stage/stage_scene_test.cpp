@@ -312,3 +312,44 @@ TEST_F(StageSceneTest, ADamagedReplayIsRefusedWithItsBoxAndNothingRegistered) {
 
 }  // namespace
 }  // namespace stagetest
+
+namespace stagetest {
+namespace {
+
+class StageSettersTest : public StageWorld {};
+
+TEST_F(StageSettersTest, ReplayIdTable) {
+  CSTGSystem* scene = AddScene();
+  const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
+      {{"script\\a\\boss.txt", "T"}, "sorvan010vboss.txtT"},
+      {{"boss", "T"}, "sorvan010vbossT"},
+      {{"a.b\\c.d.txt", ""}, "sorvan010vc.d.txt"},
+      {{"s.txt", std::string(600, 'x')}, "sorvan010vs.txt" + std::string(511 - 15, 'x')},
+  };
+  for (const auto& [in, id] : cases) {
+    scene->SetReplayIdText(in.first, in.second);
+    EXPECT_EQ(scene->GetReplayId(), id) << in.first;
+  }
+}
+
+TEST_F(StageSettersTest, RaiseErrorSetsTheFatalFlagThenShowsItsBox) {
+  CSTGSystem* scene = AddScene();
+  scene->RaiseError("boom", "caption");
+  EXPECT_EQ(scene->fatalErrorFlag, 1);
+  EXPECT_EQ(dir_->boxes(), (std::vector<std::string>{"boom"}));
+}
+
+TEST_F(StageSettersTest, ClipModes) {
+  CSTGSystem* scene = AddScene();
+  scene->SetClip(0);
+  EXPECT_EQ(device()->GetViewport().X, 32u);
+  EXPECT_EQ(device()->GetViewport().Width, 384u);
+  scene->SetClip(7);
+  EXPECT_EQ(device()->GetViewport().X, 32u);
+  scene->SetClip(1);
+  EXPECT_EQ(device()->GetViewport().X, 0u);
+  EXPECT_EQ(device()->GetViewport().Height, 480u);
+}
+
+}  // namespace
+}  // namespace stagetest
