@@ -29,8 +29,17 @@ class ShotManagerTask : public CTaskWorkSpace {
   ~ShotManagerTask() override;
   // Destroys every shot and laser at once. 1.
   virtual int32_t DeleteAllShots() = 0;
+  // The number of shots and lasers (the debug window's row).
+  virtual int32_t GetShotCount() const { return 0; }
 };
 ShotManagerTask* GetShotManagerTask();
+
+// What the score board shows of the boss.
+struct BossStatus {
+  double life = 0.0;
+  float x = 0.0f;
+  bool lastSpell = false;  // in its last spell card
+};
 
 class EnemyManagerTask : public CTaskWorkSpace {
  public:
@@ -38,6 +47,11 @@ class EnemyManagerTask : public CTaskWorkSpace {
   ~EnemyManagerTask() override;
   // Destroys every enemy at once.
   virtual void DeleteAllEnemy() = 0;
+  // False when no boss exists; else its status.
+  virtual bool GetBossStatus(BossStatus* status) const {
+    (void)status;
+    return false;
+  }
 };
 EnemyManagerTask* GetEnemyManagerTask();
 
