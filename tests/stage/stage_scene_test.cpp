@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "framework/app/game_app_base.h"
+#include "framework/file/pack_writer.h"
 #include "framework/graphics/auto_fps_controller.h"
 #include "framework/graphics/texture_manager.h"
 #include "tests/stage/stage_world.h"
@@ -157,7 +158,15 @@ TEST_F(StageSceneTest, DestructionReleasesWhatThePlayOwnsAndNothingElse) {
   AddPixels("img\\enemy.png", 1, 1, {0xFFFFFFFF});
   scene->AddLoadedResource(LoadedResourceList::kTexture, "img\\enemy.png");
   fps_->SetSkip(4);
-  GetGameApp()->AddPackFile("nothing.dat");  // not there: not registered, and nothing to undo
+  CAutoFpsController variable;
+  variable.SetTargetFps(1200);
+  std::vector<uint8_t> pack;
+  std::string error;
+  ASSERT_TRUE(BuildPackArchive({{"e.txt", {'x'}, false}}, &pack, &error));
+  dir_->dir().Write("script/archive.dat", pack);
+  GetGameApp()->AddPackFile("script\\archive.dat");
+  scene->AddScriptArchive("script\\archive.dat");
+  ASSERT_EQ(GetGameApp()->GetPackList().size(), 1u);
   log_.clear();
   services_->tasks.DeleteTask(1006);
   services_->tasks.DeleteTask(1001);
@@ -167,6 +176,8 @@ TEST_F(StageSceneTest, DestructionReleasesWhatThePlayOwnsAndNothingElse) {
   for (const char* name : {"HiScore", "Score", "Graze", "Point", "Player", "Bomb", "PlayLevel", "img\\enemy.png"})
     EXPECT_FALSE(manager_->IsTextureLoaded(name)) << name;
   EXPECT_EQ(fps_->GetSkip(), 0);
+  EXPECT_EQ(variable.GetTargetFps(), 60);
+  EXPECT_TRUE(GetGameApp()->GetPackList().empty());
   EXPECT_EQ(Lines("slow"), (std::vector<std::string>{"slow 0 0", "slow 1 0"}));
   EXPECT_EQ(Lines("shots.deleteAll").size(), 1u);
   EXPECT_EQ(Lines("enemies.deleteAll").size(), 1u);
