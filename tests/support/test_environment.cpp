@@ -8,6 +8,9 @@ struct TestEnvironment {
   TestEnvironment() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // No shader cache on disk: tests keep nothing between runs, and the cache's writer thread ending
+    // while the leak checker stops the threads at exit can crash the checker.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     setenv("SORVANE_SOURCE_DIR", SORVANE_TEST_SOURCE_DIR, 0);
     setenv("SORVANE_BINARY_DIR", SORVANE_TEST_BINARY_DIR, 0);
   }
