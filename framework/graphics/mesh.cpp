@@ -32,6 +32,11 @@ int32_t CMesh::Build(const uint8_t* data, size_t size) {
   if (!ParseXMesh(std::string_view(reinterpret_cast<const char*>(data), size), &mesh_, &error)) return 0;
   materials_.clear();
   textures_.clear();
+  buffers_.reset();
+  if (GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr) {
+    buffers_ = device->CreateMesh(mesh_.fvf, mesh_.stride, mesh_.vertexCount, mesh_.vertices.data(), mesh_.subsets);
+    if (!buffers_) return 0;  // indices past the vertices, or no room on the device
+  }
   const std::string directory = DirectoryPart(path_);
   for (const XMaterial& m : mesh_.materials) {
     D3DMATERIAL8 material;
@@ -80,16 +85,13 @@ int32_t CMesh::Load(const std::string& path, PathOrigin origin) {
 
 void CMesh::Draw(float x, float y, float z, float sx, float sy, float sz, int32_t yaw, int32_t pitch, int32_t roll) {
   GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
-  if (!device || !loaded_) return;
+  if (!device || !loaded_ || !buffers_) return;
   device->SetTransform(D3DTS_WORLD, WorldTransform(x, y, z, sx, sy, sz, float(yaw), float(pitch), float(roll)));
   device->SetTexture(0, nullptr);
-  device->SetVertexShader(mesh_.fvf);
-  for (size_t i = 0; i < mesh_.subsets.size() && i < materials_.size(); ++i) {
+  for (uint32_t i = 0; i < buffers_->GetSubsetCount() && i < materials_.size(); ++i) {
     device->SetMaterial(materials_[i]);
     // A subset without a texture keeps the one before it, as the original drawing did.
     if (textures_[i] && textures_[i]->GetDeviceTexture()) device->SetTexture(0, textures_[i]->GetDeviceTexture());
-    const auto& indices = mesh_.subsets[i];
-    device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, mesh_.vertexCount, static_cast<uint32_t>(indices.size() / 3),
-                                   indices.data(), mesh_.vertices.data(), mesh_.stride);
+    device->DrawMeshSubset(*buffers_, i);
   }
 }

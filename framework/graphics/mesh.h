@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/file/path_origin.h"
+#include "platform/gl/graphics_device.h"
 #include "platform/gl/x_mesh.h"
 
 class CDirectGraphics;
@@ -22,6 +23,7 @@ class CMesh {
   void SetPackFileName(const std::string& name) { packFileName_ = name; }
   // 1 or 0; a mesh that did not load draws nothing. A path from outside input that leaves the program
   // directory is not looked for; the mesh's textures are looked for beside it, with the same origin.
+  // With a device, the vertices and indices are uploaded once here and every draw uses them.
   int32_t Load(const std::string& path, PathOrigin origin = PathOrigin::Outside);
   void Draw(float x, float y, float z, float sx, float sy, float sz, int32_t yaw, int32_t pitch, int32_t roll);
 
@@ -39,4 +41,5 @@ class CMesh {
   platform::XMesh mesh_;
   std::vector<platform::D3DMATERIAL8> materials_;
   std::vector<std::unique_ptr<CTexture>> textures_;  // null where a material has none
+  std::unique_ptr<platform::DeviceMesh> buffers_;
 };

@@ -11,19 +11,22 @@
 namespace platform {
 
 class DeviceTexture;
+class DeviceMesh;
 
 struct DrawRecord {
-  enum Kind { kPrimitiveUP, kIndexedPrimitiveUP };
+  enum Kind { kPrimitiveUP, kIndexedPrimitiveUP, kMeshSubset };
   Kind kind = kPrimitiveUP;
   D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
   uint32_t primitiveCount = 0;
   uint32_t fvf = 0;      // the vertex format of the call
   uint32_t stride = 0;   // bytes per vertex in `vertices`
   uint32_t vertexCount = 0;
-  std::vector<uint8_t> vertices;  // vertexCount records as the caller passed them
+  std::vector<uint8_t> vertices;  // vertexCount records as the caller passed them (none for a mesh subset)
   std::vector<uint32_t> indices;  // the indices an indexed call reads
+  const DeviceMesh* mesh = nullptr;  // a mesh subset's retained buffers and the subset drawn
+  uint32_t subset = 0;
   // False when the device refused the call (no target, an unknown vertex format, a short stride,
-  // an index past the vertices); it is recorded all the same.
+  // an index past the vertices, another device's mesh); it is recorded all the same.
   bool accepted = false;
 
   // Stage 0.

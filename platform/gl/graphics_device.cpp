@@ -279,11 +279,6 @@ DrawRecord& GraphicsDevice::Record(DrawRecord::Kind kind, D3DPRIMITIVETYPE type,
 
 namespace {
 
-bool KnownPosition(uint32_t fvf) {
-  const uint32_t position = fvf & D3DFVF_POSITION_MASK;
-  return position == D3DFVF_XYZ || position == D3DFVF_XYZRHW;
-}
-
 void CopyVertices(DrawRecord& r, const void* vertices, uint32_t count, uint32_t stride) {
   if (!vertices) return;
   r.vertexCount = count;

@@ -79,6 +79,30 @@ class DeviceRenderTarget : public DeviceResource {
   std::unique_ptr<DeviceTexture> texture_;
 };
 
+// A mesh's vertices and its subsets' triangle-list indices, kept on the device: uploaded and checked
+// once when made, then drawn subset by subset without sending anything again.
+class DeviceMesh : public DeviceResource {
+ public:
+  ~DeviceMesh() override;
+  uint32_t GetVertexFormat() const { return fvf_; }
+  uint32_t GetVertexCount() const { return vertexCount_; }
+  uint32_t GetSubsetCount() const { return static_cast<uint32_t>(subsets_.size()); }
+  uint32_t GetTriangleCount(uint32_t subset) const {
+    return subset < subsets_.size() ? subsets_[subset].count / 3 : 0;
+  }
+
+ private:
+  friend class GraphicsDevice;
+  struct Subset {
+    uint32_t first = 0, count = 0;  // in indices
+  };
+  DeviceMesh(GraphicsDevice* device, uint32_t fvf, uint32_t stride, uint32_t vertexCount);
+  void ReleaseObjects() override;
+  uint32_t fvf_, stride_, vertexCount_;
+  std::vector<Subset> subsets_;
+  unsigned vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+};
+
 class GraphicsDevice {
  public:
   // Makes a GL 3.3 core context on the window (created with WS_OPENGL) and a back buffer of the given
@@ -101,6 +125,12 @@ class GraphicsDevice {
   // Null when the size is out of range or the driver could not allocate it.
   std::unique_ptr<DeviceRenderTarget> CreateRenderTarget(int width, int height, bool withDepth,
                                                          bool withAlpha = true);
+
+  // Retained buffers of a mesh: vertexCount records of the format and, per subset, triangle-list
+  // indices (a count not a multiple of 3 drops the rest). Null for an unknown format or a short
+  // stride, an index past the vertices, or when the driver cannot allocate them.
+  std::unique_ptr<DeviceMesh> CreateMesh(uint32_t fvf, uint32_t stride, uint32_t vertexCount, const void* vertices,
+                                         const std::vector<std::vector<uint32_t>>& subsets);
 
   DeviceRenderTarget* GetBackBuffer() { return backBuffer_.get(); }
   // Selects a target (null: the back buffer); the viewport becomes the whole target.
@@ -130,6 +160,9 @@ class GraphicsDevice {
                        uint32_t stride);
   void DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t vertexCount, uint32_t primitiveCount,
                               const uint32_t* indices, const void* vertices, uint32_t stride);
+  // Draws one subset of a retained mesh of this device with the current states; the vertex format
+  // becomes the mesh's.
+  void DrawMeshSubset(const DeviceMesh& mesh, uint32_t subset);
   // Clears the rectangles (none: the whole viewport), each clipped to the viewport. The depth part is
   // skipped on a target without depth.
   void Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flags, D3DCOLOR color, float z);
@@ -172,6 +205,7 @@ class GraphicsDevice {
   friend class DeviceResource;
   friend class DeviceTexture;
   friend class DeviceRenderTarget;
+  friend class DeviceMesh;
   struct Impl;
   // Drops a resource that is going: unbinds it and stops tracking it.
   void Forget(DeviceResource* resource);

@@ -37,8 +37,18 @@ class ScopedContext {
   bool switched_ = false;
 };
 
+// Formats the device draws: screen (pre-transformed) or world positions.
+inline bool KnownPosition(uint32_t fvf) {
+  const uint32_t position = fvf & D3DFVF_POSITION_MASK;
+  return position == D3DFVF_XYZ || position == D3DFVF_XYZRHW;
+}
+
 // Render-state translation (render_state_translation.cpp).
 uint32_t VertexCountOf(D3DPRIMITIVETYPE type, uint32_t primitives);
 GLenum PrimitiveMode(D3DPRIMITIVETYPE type);
+// Vertex attributes 0-4 of a format, read from the bound array buffer; attributes the format lacks
+// are switched off (their values come from SetAbsentAttributes, which is not vertex-array state).
+void PointAttributes(uint32_t fvf, uint32_t stride);
+void SetAbsentAttributes(uint32_t fvf);
 
 }  // namespace platform

@@ -176,8 +176,7 @@ void GraphicsDevice::ApplyState(bool pretransformed) {
   glUniform1i(u[kSpecularAdd], rs[D3DRS_SPECULARENABLE] != 0 && !lit);
 }
 
-void GraphicsDevice::SetupAttributes(uint32_t fvf, const void* vertices, uint32_t stride, uint32_t count) {
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stride) * count, vertices, GL_STREAM_DRAW);
+void PointAttributes(uint32_t fvf, uint32_t stride) {
   uintptr_t offset = 0;
   auto attribute = [&](GLuint index, bool present, GLint size, GLenum type, GLboolean normalized,
                        uint32_t bytes) {
@@ -195,11 +194,20 @@ void GraphicsDevice::SetupAttributes(uint32_t fvf, const void* vertices, uint32_
   attribute(2, (fvf & D3DFVF_DIFFUSE) != 0, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
   attribute(3, (fvf & D3DFVF_SPECULAR) != 0, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4);
   attribute(4, (fvf & D3DFVF_TEX1) != 0, 2, GL_FLOAT, GL_FALSE, 8);
+}
+
+void SetAbsentAttributes(uint32_t fvf) {
   // Components a format lacks read as Direct3D's defaults: white diffuse, zero specular.
   if (!(fvf & D3DFVF_NORMAL)) glVertexAttrib3f(1, 0, 0, 0);
   if (!(fvf & D3DFVF_DIFFUSE)) glVertexAttrib4f(2, 1, 1, 1, 1);
   if (!(fvf & D3DFVF_SPECULAR)) glVertexAttrib4f(3, 0, 0, 0, 0);
   if (!(fvf & D3DFVF_TEX1)) glVertexAttrib2f(4, 0, 0);
+}
+
+void GraphicsDevice::SetupAttributes(uint32_t fvf, const void* vertices, uint32_t stride, uint32_t count) {
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stride) * count, vertices, GL_STREAM_DRAW);
+  PointAttributes(fvf, stride);
+  SetAbsentAttributes(fvf);
 }
 
 }  // namespace platform
