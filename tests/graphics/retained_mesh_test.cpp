@@ -122,6 +122,7 @@ TEST_F(MeshBuffersTest, ALoadedMeshDrawsItsSubsetsFromTheKeptBuffers) {
   testsupport::TempDir dir;
   dir.Write("two.x", std::string(kTwoSubsets));
   CMesh mesh(graphics_);
+  testsupport::AsProgramDirectory current(dir);
   ASSERT_EQ(mesh.Load(dir.internal() + "two.x"), 1);
   device()->SetDrawRecording(true);
   mesh.Draw(0, 0, 0, 1, 1, 1, 0, 0, 0);
