@@ -32,6 +32,7 @@ struct Window {
   bool zoomed = false;
   int normalWidth = 0;
   int normalHeight = 0;
+  WindowIcon icon;
 };
 
 namespace {
@@ -346,6 +347,22 @@ bool SetWindowText(HWND window, std::string_view title) {
 }
 
 std::string GetWindowText(HWND window) { return Alive(window) ? window->title : std::string(); }
+
+bool SetWindowIcon(HWND window, int width, int height, const uint8_t* rgba) {
+  if (!Alive(window) || width <= 0 || height <= 0 || !rgba) return false;
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  window->icon = {width, height, std::vector<uint8_t>(rgba, rgba + bytes)};
+  if (window->sdl) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(window->icon.rgba.data(), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(window->sdl, surface);  // SDL copies the pixels
+    SDL_FreeSurface(surface);
+  }
+  return true;
+}
+
+WindowIcon GetWindowIcon(HWND window) { return Alive(window) ? window->icon : WindowIcon{}; }
 
 SDL_Window* GetSdlWindow(HWND window) { return Alive(window) ? window->sdl : nullptr; }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -61,6 +62,15 @@ void DestroyWindow(HWND window);  // sends WM_DESTROY; the handle is dead afterw
 bool IsWindow(HWND window);       // false for null and for destroyed windows
 bool SetWindowText(HWND window, std::string_view title);
 std::string GetWindowText(HWND window);
+// The window's icon (title bar, task bar) from an RGBA image, rows top first; false for a dead window or
+// an empty image. GetWindowIcon answers the image last set (no pixels when none was).
+bool SetWindowIcon(HWND window, int width, int height, const uint8_t* rgba);
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+WindowIcon GetWindowIcon(HWND window);
 // Switches a window between full screen (the desktop's mode, the picture scaled) and a window of its
 // creation size centred on the desktop; false when the display refuses.
 bool SetFullScreen(HWND window, bool fullScreen);

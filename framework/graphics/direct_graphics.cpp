@@ -4,6 +4,7 @@
 
 #include "framework/graphics/graphics_log.h"
 #include "framework/app/game_app_base.h"
+#include "framework/app/icon_resource.h"
 #include "framework/graphics/camera.h"
 #include "framework/graphics/texture_manager.h"
 
@@ -56,7 +57,7 @@ CDirectGraphics::~CDirectGraphics() {
 }
 
 int32_t CDirectGraphics::Init(const std::string& title, int32_t fullScreen, int32_t width, int32_t height,
-                              int32_t /*icon*/) {
+                              int32_t icon) {
   fullScreen_ = fullScreen;
   screenWidth_ = width;
   screenHeight_ = height;
@@ -67,6 +68,8 @@ int32_t CDirectGraphics::Init(const std::string& title, int32_t fullScreen, int3
     GraphicsLog("CDirectGraphics初期化失敗。\r\n");
     return 0;
   }
+  // The icon resource as the window's icon; an id without an image leaves the system's default.
+  if (const IconImage* image = FindIconResource(icon)) SetWindowIcon(window, image->width, image->height, image->rgba);
   Attach(window);
   return CreateDevice(window);
 }

@@ -42,4 +42,7 @@ void make_system_sounds(AssetSink& out);
 void make_music(AssetSink& out);
 void make_stage_text(AssetSink& out);
 
+// The program icon (not a pack file): built into the executable.
+Image make_program_icon();
+
 }  // namespace assetgen
