@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/audio/riff_wave.h"
+#include "framework/file/little_endian.h"
 
 namespace {
 
@@ -15,11 +16,6 @@ constexpr uint16_t kBitRates[5][16] = {
     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
 };
 constexpr uint32_t kRatesMpeg1[3] = {44100, 48000, 32000};
-
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 }  // namespace
 
@@ -91,11 +87,11 @@ int CAcmMp3::Open(const uint8_t* data, size_t size) {
 int CAcmMp3Wave::Open(const uint8_t* data, size_t size) {
   // The fixed header fields must be there before they are read.
   if (!data || size < 40) return 0;
-  uint32_t rate = U32(data + 24);
+  uint32_t rate = LoadU32(data + 24);
   if (rate == 0) return 0;
-  source_.channels = static_cast<uint16_t>(data[22] | data[23] << 8);
+  source_.channels = LoadU16(data + 22);
   source_.sampleRate = rate;
-  source_.avgBytesPerSec = U32(data + 28);
+  source_.avgBytesPerSec = LoadU32(data + 28);
   source_.blockSize = static_cast<uint64_t>(source_.avgBytesPerSec) * 144000 / 1000 * 8 / rate;
   source_.layer = 3;
   RiffWave wave;

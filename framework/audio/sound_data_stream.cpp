@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/audio/riff_wave.h"
 #include "framework/audio/sound_file_system.h"
 #include "framework/audio/sound_kind.h"
-
-namespace {
-
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
 
 // ---- the shared two-half machinery ----
 
@@ -147,35 +139,15 @@ int SoundDataWaveStream::Load(const std::string& name) {
   // Streamed from disk only: a file found only in a pack archive is refused.
   file_ = files_.OpenOnDisk(name);
   if (!file_) return 0;
-  uint8_t header[12];
-  if (file_->Read(header, 12) != 12 || std::memcmp(header, "RIFF", 4) != 0 ||
-      std::memcmp(header + 8, "WAVE", 4) != 0)
-    return 0;
-  uint64_t fileSize = file_->Size();
-  uint64_t at = 12;
-  bool haveFormat = false;
-  for (;;) {
-    uint8_t chunk[8];
-    if (!file_->Seek(at) || file_->Read(chunk, 8) != 8) return 0;
-    uint64_t size = U32(chunk + 4);
-    if (!haveFormat && std::memcmp(chunk, "fmt ", 4) == 0) {
-      uint8_t raw[18] = {};
-      uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(size, 18));
-      if (file_->Read(raw, want) != want) return 0;
-      format_.formatTag = static_cast<uint16_t>(raw[0] | raw[1] << 8);
-      format_.channels = static_cast<uint16_t>(raw[2] | raw[3] << 8);
-      format_.samplesPerSec = U32(raw + 4);
-      format_.avgBytesPerSec = U32(raw + 8);
-      format_.blockAlign = static_cast<uint16_t>(raw[12] | raw[13] << 8);
-      format_.bitsPerSample = static_cast<uint16_t>(raw[14] | raw[15] << 8);
-      haveFormat = true;
-    } else if (haveFormat && std::memcmp(chunk, "data", 4) == 0) {
-      dataStart_ = at + 8;
-      dataEnd_ = std::min(dataStart_ + size, fileSize);
-      break;
-    }
-    at += 8 + size + (size & 1);
-  }
+  // The chunks are walked as the static sounds walk them, reading the file piece by piece.
+  RiffWave wave;
+  auto read = [this](uint64_t at, void* out, uint32_t n) {
+    return file_->Seek(at) && file_->Read(out, n) == n;
+  };
+  if (!ReadRiffWave(read, file_->Size(), wave)) return 0;
+  format_ = wave.format;
+  dataStart_ = wave.dataOffset;
+  dataEnd_ = wave.dataOffset + wave.dataSize;
   if (format_.blockAlign == 0) return 0;
   dataEnd_ -= (dataEnd_ - dataStart_) % format_.blockAlign;
   loopStart_ = dataStart_;

@@ -4,6 +4,8 @@
 
 #include "framework/audio/acm_mp3.h"
 #include "framework/audio/riff_wave.h"
+#include "framework/audio/sound_data.h"
+#include "framework/audio/sound_data_stream.h"
 #include "framework/audio/sound_kind.h"
 #include "framework/audio/sound_name.h"
 #include "platform/audio/mp3_decoder.h"
@@ -51,6 +53,50 @@ TEST(RiffWave, DataBeforeFmtOrMissingChunksAreRefused) {
   file[40] = 0xFF;
   ASSERT_TRUE(ParseRiffWave(file.data(), file.size(), wave));
   EXPECT_EQ(wave.dataSize, 4u);
+}
+
+// Static sounds parse in memory and streamed ones read the file piece by piece, through one walk.
+TEST(RiffWave, StaticAndStreamedSoundsWalkTheSameChunks) {
+  std::vector<int16_t> samples(64, 100);
+  std::vector<uint8_t> plain = MakeWave(22050, 2, samples);
+  std::vector<uint8_t> shortRiff = plain;
+  shortRiff[4] = 4, shortRiff[5] = shortRiff[6] = shortRiff[7] = 0;  // the RIFF chunk holds "WAVE" alone
+  std::vector<uint8_t> longData = plain;
+  longData[42] = 0x10;  // "data" states more than the file holds
+  std::vector<uint8_t> dataFirst(plain.begin(), plain.begin() + 12);
+  dataFirst.insert(dataFirst.end(), plain.begin() + 36, plain.end());
+  dataFirst.insert(dataFirst.end(), plain.begin() + 12, plain.begin() + 36);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool loads;
+  } cases[] = {
+      {"plain", plain, true},
+      {"LIST before fmt", MakeWave(22050, 2, samples, 16, std::string("LIST\x03\0\0\0abc\0", 12)), true},
+      {"odd fmt padded", MakeWave(22050, 2, samples, 19), true},
+      {"data longer than the file", longData, true},
+      {"chunks past the RIFF chunk", shortRiff, false},
+      {"data before fmt", dataFirst, false},
+  };
+  platform::Mixer mixer;
+  for (const Case& c : cases) {
+    MemorySoundFiles files;
+    files.disk["a.wav"] = c.file;
+    SoundDataWave staticSound(mixer, files);
+    SoundDataWaveStream stream(mixer, files);
+    ASSERT_EQ(staticSound.Load("a.wav"), c.loads ? 1 : 0) << c.what;
+    ASSERT_EQ(stream.Load("a.wav"), c.loads ? 1 : 0) << c.what;
+    if (!c.loads) continue;
+    EXPECT_EQ(staticSound.GetBuffer()->Size(), 128u) << c.what;
+    EXPECT_EQ(stream.GetBuffer()->Format().samplesPerSec, 22050u) << c.what;
+  }
+  // A read that fails ends the walk.
+  RiffChunk chunk;
+  RiffReader failing = [](uint64_t, void*, uint32_t) { return false; };
+  EXPECT_FALSE(FindRiffChunk(failing, 12, plain.size(), "fmt ", chunk));
+  ASSERT_TRUE(FindRiffChunk(MemoryRiffReader(plain.data(), plain.size()), 12, plain.size(), "data", chunk));
+  EXPECT_EQ(chunk.body, 44u);
+  EXPECT_EQ(chunk.size, 128u);
 }
 
 TEST(SoundKind, SniffedFromTheFirstBytes) {

@@ -13,28 +13,6 @@
 #include "platform/audio/mixer.h"
 #include "tests/audio/memory_sound_files.h"
 
-namespace {
-
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-
-// The average bytes per second the streamed reader takes from the first "fmt " chunk (0 if none).
-uint32_t StreamRate(const uint8_t* data, size_t size) {
-  for (uint64_t at = 12; at + 8 <= size;) {
-    uint64_t chunk = U32(data + at + 4);
-    if (std::memcmp(data + at, "fmt ", 4) == 0) {
-      uint8_t raw[18] = {};
-      uint64_t want = std::min<uint64_t>(chunk, 18);
-      if (at + 8 + want > size) return 0;
-      std::memcpy(raw, data + at + 8, want);
-      return U32(raw + 8);
-    }
-    at += 8 + chunk + (chunk & 1);
-  }
-  return 0;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RiffWave wave;
   bool parsed = ParseRiffWave(data, size, wave);
@@ -76,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The streamed reader walks the same chunks through a file; loading starts no thread. Its buffer is
   // two seconds at the file's stated rate: rates far above any real one (200 kHz of 8-byte frames) that
   // still fit a buffer are legal but would only spend the run on allocations, so they are left out.
-  uint32_t rate = StreamRate(data, size);
+  uint32_t rate = parsed ? wave.format.avgBytesPerSec : 0;
   if (rate > (4u << 20) && rate <= platform::Mixer::kMaxBufferSize / 2) return 0;
   SoundDataWaveStream stream(mixer, files);
   if (stream.Load("se.wav")) {
     platform::SoundBuffer* buffer = stream.GetBuffer();
-    if (!buffer || buffer->Size() != 2 * stream.GetHalfSize()) std::abort();
+    if (!parsed || !buffer || buffer->Size() != 2 * stream.GetHalfSize()) std::abort();
   }
   return 0;
 }
