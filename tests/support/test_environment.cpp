@@ -25,8 +25,3 @@ const TestEnvironment g_environment;
 // Read by LeakSanitizer at start-up in sanitizer builds; harmless otherwise.
 extern "C" const char* __lsan_default_suppressions() { return kLeakSuppressions; }
 
-// Read by AddressSanitizer at start-up; the environment's ASAN_OPTIONS add to it. LeakSanitizer's
-// tracking of dynamic thread-local storage through __tls_get_addr misreads the thread vector once the
-// GL driver's modules with their own TLS are loaded, and its tracer then crashes at exit in some
-// builds; the memory those blocks hold is found from the thread descriptors without it.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
