@@ -1,6 +1,7 @@
 #include "framework/file/tokenizer.h"
 
 #include <clocale>
+#include <string_view>
 #include <cstdlib>
 #include <locale.h>
 
@@ -13,6 +14,8 @@ const char kUnexpectedToken[] = "tokenizer:想定外のトークンがありま�
 const char kUnexpectedEnd[] = "tokenizer:不正なファイルの終端です";
 const char kUnterminatedString[] = "Stringデータを取得できなかった";
 constexpr size_t kExcerptBytes = 126;
+const char kExcerptStart[] = "\n↓\n";
+const char kExcerptEnd[] = "\n～～～";
 
 bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\\' || c == '_';
@@ -69,7 +72,7 @@ void Tokenizer::RaiseWithContext(const char* message) const {
   // The excerpt is a C string in the message: an embedded NUL ends it.
   excerpt.resize(excerpt.find('\0') == std::string::npos ? excerpt.size() : excerpt.find('\0'));
   std::string full = message;
-  full += "(" + std::to_string(line) + "行目)\n↓\n" + excerpt + "\n～～～";
+  full += "(" + std::to_string(line) + "行目)" + kExcerptStart + excerpt + kExcerptEnd;
   throw error_string(std::move(full));
 }
 
@@ -197,4 +200,17 @@ Token Tokenizer::ReadAssignedValue() {
   Expect(token_, Token::kEquals);
   Next();
   return token_;
+}
+
+std::string TokenizerMessageToUtf8(const std::string& message) {
+  const std::string_view start = kExcerptStart, end = kExcerptEnd;
+  const size_t at = message.find(start);
+  const bool closed = message.size() >= end.size() &&
+                      message.compare(message.size() - end.size(), end.size(), end) == 0;
+  if (at == std::string::npos || !closed) return message;
+  const size_t from = at + start.size();
+  const size_t to = message.size() - end.size();
+  if (from > to) return message;
+  return message.substr(0, from) + platform::SystemToUtf8(std::string_view(message).substr(from, to - from)) +
+         message.substr(to);
 }

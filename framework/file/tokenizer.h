@@ -66,3 +66,8 @@ class Tokenizer {
   size_t pos_ = 0;
   Token token_;
 };
+
+// A tokenizer error's message as UTF-8 for display. The messages are UTF-8, but those with context
+// carry an excerpt of the text itself (system-code-page bytes between "\n↓\n" and the closing
+// "\n～～～"): that excerpt is converted, the rest is kept. Other messages come back unchanged.
+std::string TokenizerMessageToUtf8(const std::string& message);

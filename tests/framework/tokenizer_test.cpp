@@ -198,3 +198,37 @@ TEST(Tokenizer, ErrorStringFormatsLikePrintf) {
 }
 
 }  // namespace
+
+namespace {
+
+// The message a text's first error carries.
+std::string FirstError(const std::string& text) {
+  try {
+    Tokenizer tokenizer(text.data(), text.size());
+    for (int guard = 0; guard < 1000 && tokenizer.GetToken().type != Token::kEnd; ++guard) tokenizer.ReadToken();
+  } catch (const error_string& e) {
+    return e.GetMessage();
+  }
+  return {};
+}
+
+TEST(Tokenizer, MessagesForDisplayHaveTheirExcerptInUtf8) {
+  // "弹幕" in the system code page is B5 AF C4 BB.
+  struct Case {
+    std::string message;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {FirstError("a;\xb5\xaf\xc4\xbb"), kUnknown + Context(1, ";弹幕")},
+      {FirstError("x\n(\xb5\xaf"), kUnknown + Context(2, "弹")},
+      // A double-byte character cut at the excerpt's end becomes the replacement character.
+      {kUnexpected + Context(1, "ab\xb5"), kUnexpected + Context(1, "ab\xEF\xBF\xBD")},
+      // Messages without an excerpt are UTF-8 already.
+      {"Token::GetReal:数据类型错误", "Token::GetReal:数据类型错误"},
+      {kEnd, kEnd},
+      {"(1行目)\n↓\nno end", "(1行目)\n↓\nno end"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TokenizerMessageToUtf8(c.message), c.shown) << c.message;
+}
+
+}  // namespace
