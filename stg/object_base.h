@@ -1,0 +1,37 @@
+#pragma once
+// Base of every play-field object: shots and lasers, enemies, the player and effects. Scripts address
+// these fields through the object builtins whatever the object is.
+#include <cstdint>
+
+#include "framework/task/task_work_space.h"
+
+class CSTGObjectBase : public CTaskWorkSpace {
+ public:
+  // Object kinds as scripts see them; 0 is no object.
+  enum Kind : int32_t {
+    kKindNone = 0,
+    kKindEnemy = 1,
+    kKindShot = 2,
+    kKindLaser = 3,
+    kKindSinuateLaser = 4,
+    kKindEffect = 5,
+    kKindSpell = 6,
+  };
+
+  // Sets the flag word to 1. Effects and spell objects override it where deletion means more.
+  virtual void Delete() { deleteRequest = 1; }
+
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  float speed = 0.0f;   // pixels per frame along the angle
+  float angle = 0.0f;   // degrees, 0 along +x, 90 down the screen
+  float alpha = 255.0f;  // object alpha, 0-255
+  uint8_t hitsPlayer = 1;   // for a shot: it registers collision shapes
+  uint8_t hitsObjects = 1;
+  uint8_t autoDelete = 1;  // removed on leaving the clip rectangle
+  int32_t kind = kKindNone;
+  // The word Delete sets. Effects read it as their delete request; shots and lasers as their
+  // intersected flag (touched this frame; the collision pass clears it).
+  int32_t deleteRequest = 0;
+};
