@@ -91,11 +91,10 @@ int32_t CTexture::MakeFromImage(const uint8_t* data, uint32_t size, uint32_t col
   GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
   if (!device) return 0;
   DecodedImage image;
-  if (!DecodeImage(data, size, &image)) return 0;
+  // An image beyond the device's texture limit is refused from its header, before it is decoded.
+  if (!DecodeImage(data, size, &image, nullptr, device->GetMaxTextureSize())) return 0;
   ApplyColorKey(&image, colorKey);
   const int imageWidth = image.width, imageHeight = image.height;
-  // A device smaller than the image gets it shrunk; coordinates still divide by the image size.
-  ShrinkToFit(&image, device->GetMaxTextureSize());
   if (format == kFormatA4R4G4B4) {
     // Four bits per channel, expanded back by 17 so it samples as the real format did.
     for (uint32_t& p : image.argb) p = (p & 0xF0F0F0F0u) | ((p & 0xF0F0F0F0u) >> 4);

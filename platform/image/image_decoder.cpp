@@ -1,5 +1,7 @@
 #include "platform/image/image_decoder.h"
 
+#include "platform/image/image_headers.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -17,22 +19,59 @@
 
 namespace platform {
 
-bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out, std::string* error) {
-  if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) {
-    if (error) *error = "empty image data";
-    return false;
+namespace {
+
+bool Fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+// Columns back into left-to-right order.
+void MirrorRows(stbi_uc* pixels, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(pixels) + static_cast<size_t>(y) * width;
+    std::reverse(row, row + width);
   }
+}
+
+}  // namespace
+
+bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out, std::string* error, int maxSide) {
+  if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) return Fail(error, "empty image data");
+  // The headers the image library trusts too far are checked first; then the size, before any
+  // pixel memory is taken.
   int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
-  if (!pixels) {
-    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "undecodable image";
-    return false;
+  bool mirror = false;
+  BmpHeader bmp;
+  TgaHeader tga;
+  std::string why;
+  const HeaderCheck bmpCheck = CheckBmpHeader(data, size, &bmp, &why);
+  const HeaderCheck tgaCheck =
+      bmpCheck == HeaderCheck::kNotThisFormat ? CheckTgaHeader(data, size, &tga, &why) : HeaderCheck::kNotThisFormat;
+  if (bmpCheck == HeaderCheck::kRefused || tgaCheck == HeaderCheck::kRefused ||
+      CheckPngChunks(data, size, &why) == HeaderCheck::kRefused ||
+      CheckJpegTables(data, size, &why) == HeaderCheck::kRefused)
+    return Fail(error, why);
+  if (bmpCheck == HeaderCheck::kAccepted) {
+    width = bmp.width;
+    height = bmp.height;
+  } else if (tgaCheck == HeaderCheck::kAccepted) {
+    width = tga.width;
+    height = tga.height;
+    mirror = tga.rightToLeft;
+  } else if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels)) {
+    return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "undecodable image");
   }
+  if (width <= 0 || height <= 0) return Fail(error, "empty image");
+  if (maxSide > 0 && (width > maxSide || height > maxSide)) return Fail(error, "image larger than the texture limit");
+
+  stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
+  if (!pixels) return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "undecodable image");
   if (width <= 0 || height <= 0) {
     stbi_image_free(pixels);
-    if (error) *error = "empty image";
-    return false;
+    return Fail(error, "empty image");
   }
+  if (mirror) MirrorRows(pixels, width, height);
   out->width = width;
   out->height = height;
   out->argb.resize(static_cast<size_t>(width) * height);
@@ -48,23 +87,6 @@ void ApplyColorKey(DecodedImage* image, uint32_t key) {
   if (key == 0) return;
   for (uint32_t& p : image->argb)
     if (p == key) p = 0;
-}
-
-void ShrinkToFit(DecodedImage* image, int maxSide) {
-  if (maxSide <= 0 || (image->width <= maxSide && image->height <= maxSide)) return;
-  const int w = std::max(1, static_cast<int>(int64_t{image->width} * maxSide / std::max(image->width, image->height)));
-  const int h = std::max(1, static_cast<int>(int64_t{image->height} * maxSide / std::max(image->width, image->height)));
-  std::vector<uint32_t> shrunk(static_cast<size_t>(w) * h);
-  for (int y = 0; y < h; ++y) {
-    const int sy = static_cast<int>(int64_t{y} * image->height / h);
-    for (int x = 0; x < w; ++x) {
-      const int sx = static_cast<int>(int64_t{x} * image->width / w);
-      shrunk[static_cast<size_t>(y) * w + x] = image->argb[static_cast<size_t>(sy) * image->width + sx];
-    }
-  }
-  image->width = w;
-  image->height = h;
-  image->argb = std::move(shrunk);
 }
 
 }  // namespace platform

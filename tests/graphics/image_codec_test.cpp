@@ -1,9 +1,17 @@
 // Image decoding with the colour key, and the screenshot bitmap writer.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/image/bmp_writer.h"
 #include "platform/image/image_decoder.h"
 #include "tests/graphics/image_fixtures.h"
+#include "tests/support/peak_memory.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -41,16 +49,161 @@ TEST(ImageCodec, UndecodableBytesFailCleanly) {
   EXPECT_FALSE(DecodeImage(truncated, sizeof truncated, &image));
 }
 
-TEST(ImageCodec, ShrinkToFitKeepsTheShape) {
+// A TGA of a picture given top row first, stored in the order an origin asks for, raw or in runs.
+std::vector<unsigned char> TgaWithOrigin(int w, int h, const std::vector<uint32_t>& picture, bool topDown,
+                                         bool rightToLeft, bool runs) {
+  std::vector<unsigned char> out(18, 0);
+  out[2] = runs ? 10 : 2;
+  out[12] = static_cast<unsigned char>(w);
+  out[14] = static_cast<unsigned char>(h);
+  out[16] = 32;
+  out[17] = 8 | (topDown ? 0x20 : 0) | (rightToLeft ? 0x10 : 0);
+  std::vector<uint32_t> stored;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) stored.push_back(picture[(topDown ? r : h - 1 - r) * w + (rightToLeft ? w - 1 - c : c)]);
+  auto put = [&](uint32_t p) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<unsigned char>(p >> (8 * k)));
+  };
+  for (size_t i = 0; i < stored.size();) {
+    size_t run = 1;
+    while (i + run < stored.size() && stored[i + run] == stored[i] && run < 128) ++run;
+    if (!runs) {
+      put(stored[i++]);
+    } else if (run > 1) {  // one pixel repeated
+      out.push_back(static_cast<unsigned char>(0x80 | (run - 1)));
+      put(stored[i]);
+      i += run;
+    } else {  // one literal pixel
+      out.push_back(0);
+      put(stored[i++]);
+    }
+  }
+  return out;
+}
+
+TEST(ImageCodec, EveryTgaOriginGivesTheSamePicture) {
+  // 3 x 2, the first two pixels of the bottom row equal so the runs have a repeat packet.
+  const std::vector<uint32_t> picture = {0xFF102030, 0xFF405060, 0x80708090, 0xFFA0B0C0, 0xFFA0B0C0, 0x00D0E0F0};
+  for (bool runs : {false, true})
+    for (bool topDown : {false, true})
+      for (bool rightToLeft : {false, true}) {
+        const auto tga = TgaWithOrigin(3, 2, picture, topDown, rightToLeft, runs);
+        DecodedImage image;
+        std::string error;
+        ASSERT_TRUE(DecodeImage(tga.data(), tga.size(), &image, &error)) << error;
+        EXPECT_EQ(image.argb, picture) << "runs " << runs << " top-down " << topDown << " right-to-left " << rightToLeft;
+      }
+}
+
+// A 40-byte info header of the given size and depth, no pixel data.
+std::vector<unsigned char> BmpHeader(int32_t w, int32_t h, uint16_t bits) {
+  std::vector<unsigned char> out(54, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) out[at + k] = static_cast<unsigned char>(v >> (8 * k));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  out[26] = 1;
+  out[28] = static_cast<unsigned char>(bits);
+  return out;
+}
+
+TEST(ImageCodec, DamagedAndTruncatedBmpAndTgaFilesAreRefused) {
+  std::vector<uint32_t> pixels(408 * 167, 0xFF336699);
+  const auto bmp = EncodeBmp24(408, 167, pixels.data());
+  const auto tga = sorvane_test::MakeTga(256, 256, std::vector<uint32_t>(256 * 256, 0xFF102030));
+  std::vector<uint32_t> varied(16 * 16);
+  for (size_t i = 0; i < varied.size(); ++i) varied[i] = 0xFF000000u | uint32_t(i / 3);
+  const auto rle = TgaWithOrigin(16, 16, varied, true, false, true);
+  using Bytes = std::vector<unsigned char>;
+  auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); };
+  Bytes topDownMinimum = BmpHeader(1, -1, 24);
+  topDownMinimum.resize(58, 0x7F);
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    bool ok;
+  } cases[] = {
+      {"whole BMP", bmp, true},
+      {"BMP cut to 32 bytes", cut(bmp, 32), false},
+      {"BMP cut after its header", cut(bmp, 54), false},
+      {"BMP one byte short", cut(bmp, bmp.size() - 1), false},
+      {"BMP of height -2^31", BmpHeader(1, INT32_MIN, 24), false},
+      {"BMP of width 0", BmpHeader(0, 1, 24), false},
+      {"BMP of negative width", BmpHeader(-4, 1, 24), false},
+      {"top-down BMP of one pixel", topDownMinimum, true},
+      {"whole TGA", tga, true},
+      {"TGA cut to 20 bytes", cut(tga, 20), false},
+      {"TGA one byte short", cut(tga, tga.size() - 1), false},
+      {"whole run-length TGA", rle, true},
+      {"run-length TGA whose runs end early", cut(rle, rle.size() - 5), false},
+      {"run-length TGA without its last packet", cut(rle, rle.size() - 4), false},
+  };
+  for (const Case& c : cases) {
+    DecodedImage image;
+    std::string error;
+    EXPECT_EQ(DecodeImage(c.bytes.data(), c.bytes.size(), &image, &error), c.ok) << c.what << ": " << error;
+  }
+}
+
+TEST(ImageCodec, ImagesBeyondTheSizeLimitAreRefusedFromTheirHeader) {
+  const auto tga = sorvane_test::MakeTga(64, 2, std::vector<uint32_t>(128, 0xFF808080));
   DecodedImage image;
-  image.width = 8;
-  image.height = 2;
-  image.argb.resize(16);
-  for (int i = 0; i < 16; ++i) image.argb[i] = uint32_t(i);
-  ShrinkToFit(&image, 4);
-  EXPECT_EQ(image.width, 4);
-  EXPECT_EQ(image.height, 1);
-  EXPECT_EQ(image.argb, (std::vector<uint32_t>{0, 2, 4, 6}));
+  std::string error;
+  EXPECT_TRUE(DecodeImage(tga.data(), tga.size(), &image, &error, 64)) << error;
+  EXPECT_FALSE(DecodeImage(tga.data(), tga.size(), &image, &error, 63));
+  EXPECT_EQ(error, "image larger than the texture limit");
+  // A PNG header that claims 16000 x 16000 pixels: refused before the 1 GB of pixels are asked for,
+  // with the decoder's own complaint about the missing data never reached.
+  std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t side : {16000u, 16000u})
+    for (int k = 3; k >= 0; --k) png.push_back(static_cast<unsigned char>(side >> (8 * k)));
+  png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});  // RGBA, 8 bits; the CRC is not checked
+  png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+  const int64_t growth = testsupport::PeakMemoryGrowthKb([&] { DecodeImage(png.data(), png.size(), &image, &error, 8192); });
+  EXPECT_GE(growth, 0);
+  EXPECT_LT(growth, 16 * 1024);
+  EXPECT_FALSE(DecodeImage(png.data(), png.size(), &image, &error, 8192));
+  EXPECT_EQ(error, "image larger than the texture limit");
+}
+
+TEST(ImageCodec, TheFuzzSeedsDecodeAsTheirNamesSay) {
+  // Drawn with an opaque black top-left pixel, whatever order the file stores its pixels in.
+  struct Seed {
+    const char* file;
+    int width, height;  // 0: refused
+  } seeds[] = {
+      {"rgba.png", 6, 4},           {"grey.jpg", 16, 16},          {"bottom_up_24.bmp", 9, 5},
+      {"top_down_32.bmp", 3, 2},    {"palette_8.bmp", 4, 3},       {"os2_header.bmp", 2, 2},
+      {"bottom_left.tga", 3, 2},    {"top_right_runs.tga", 8, 4},  {"bottom_right_24.tga", 4, 3},
+      {"four_colours.gif", 0, 0},   {"height_int_min.bmp", 0, 0},  {"truncated.bmp", 0, 0},
+      {"runs_end_early.tga", 0, 0}, {"claims_16000_square.png", 0, 0}, {"idat_claims_a_gigabyte.png", 0, 0},
+      {"huffman_table_of_320_codes.jpg", 0, 0},
+  };
+  const char* root = std::getenv("SORVANE_SOURCE_DIR");
+  for (const Seed& seed : seeds) {
+    const std::string bytes =
+        testsupport::ReadFileBytes(std::string(root ? root : ".") + "/tests/fuzz/corpus/image_decode/" + seed.file);
+    ASSERT_FALSE(bytes.empty()) << seed.file;
+    DecodedImage image;
+    std::string error;
+    const bool ok = DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &image, &error, 4096);
+    ASSERT_EQ(ok, seed.width != 0) << seed.file << ": " << error;
+    if (!ok) continue;
+    EXPECT_EQ(image.width, seed.width) << seed.file;
+    EXPECT_EQ(image.height, seed.height) << seed.file;
+    if (std::string(seed.file).find(".jpg") == std::string::npos) {
+      EXPECT_EQ(image.argb[0], 0xFF000000u) << seed.file;
+      EXPECT_NE(image.argb[size_t(seed.width) - 1], 0xFF000000u) << seed.file;
+    } else {
+      EXPECT_LT(image.argb[0] & 0xFF, 0x30u) << "dark top-left corner";
+      EXPECT_GT(image.argb.back() & 0xFF, 0x80u) << "light bottom-right corner";
+    }
+  }
 }
 
 TEST(BmpWriter, WritesBottomUpPaddedRowsBehindA54ByteHeader) {
