@@ -88,10 +88,51 @@ std::unique_ptr<CTexture> CTextRenderer::Render(const std::string& text, bool wr
   return texture;
 }
 
+std::string CTextRenderer::LineKey(const std::string& text, int32_t size, int32_t face, int32_t bold,
+                                   int32_t italic, int32_t underline) const {
+  // The gradient colours count only while the gradient is on.
+  const int32_t fields[6] = {size, face, bold, italic, underline, gradient_ != 0 ? 1 : 0};
+  std::string key(reinterpret_cast<const char*>(fields), sizeof fields);
+  if (gradient_) key.append(reinterpret_cast<const char*>(colors_), sizeof colors_);
+  key += text;
+  return key;
+}
+
+void CTextRenderer::TrimLines() {
+  while (lineBytes_ > lineBudget_ && !lines_.empty()) {
+    lineBytes_ -= lines_.back().bytes;
+    lineIndex_.erase(lines_.back().key);
+    lines_.pop_back();
+  }
+}
+
+void CTextRenderer::SetLineCacheBudget(size_t bytes) {
+  lineBudget_ = bytes;
+  TrimLines();
+}
+
 void CTextRenderer::DrawText(const std::string& text, int32_t x, int32_t y, int32_t size, D3DCOLOR color,
                              int32_t face, int32_t bold, int32_t italic, int32_t underline) {
-  std::unique_ptr<CTexture> texture = Render(text, false, 0, size, face, bold, italic, underline);
-  if (!texture) return;  // a text that could not be made draws nothing
+  if (!graphics_ || !graphics_->GetDevice()) return;
+  std::string key = LineKey(text, size, face, bold, italic, underline);
+  CTexture* texture = nullptr;
+  std::unique_ptr<CTexture> once;  // a line larger than the whole bound is drawn and dropped
+  if (auto it = lineIndex_.find(key); it != lineIndex_.end()) {
+    lines_.splice(lines_.begin(), lines_, it->second);
+    texture = lines_.front().texture.get();
+    graphics_->SetTextureFilter(5);  // as rendering it would
+  } else {
+    once = Render(text, false, 0, size, face, bold, italic, underline);
+    if (!once) return;  // a text that could not be made draws nothing
+    const size_t bytes = size_t(once->GetWidth()) * size_t(once->GetHeight()) * 4;
+    texture = once.get();
+    if (bytes <= lineBudget_) {
+      lines_.push_front(Line{std::move(key), std::move(once), bytes});
+      lineIndex_[lines_.front().key] = lines_.begin();
+      lineBytes_ += bytes;
+      TrimLines();
+    }
+  }
   const int32_t w = texture->GetImageWidth(), h = texture->GetImageHeight();
   texture->DrawRect(0, 0, w, h, x, y, x + w, y + h, color, 0xFFFFFF);
 }

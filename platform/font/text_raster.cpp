@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <tuple>
+#include <unordered_map>
 
 #include "platform/codepage.h"
 
@@ -24,6 +27,8 @@ bool IsCjk(char32_t c) {
 struct Metrics {
   int ascent = 0, lineHeight = 1;
 };
+
+constexpr size_t kDefaultGlyphBudget = size_t{4} << 20;
 
 }  // namespace
 
@@ -86,12 +91,77 @@ struct TextRaster::Impl {
 
   FT_Int32 LoadFlags() const { return FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP; }
 
-  int Advance(FT_Face face, char32_t c, const FontSpec& font) {
-    if (c < 0x20) return 0;
-    const FT_UInt glyph = FT_Get_Char_Index(face, c);
-    if (FT_Load_Glyph(face, glyph, LoadFlags()) != 0) return 0;
-    if (font.weight >= 700 && !(face->style_flags & FT_STYLE_FLAG_BOLD)) FT_GlyphSlot_Embolden(face->glyph);
-    return static_cast<int>((face->glyph->advance.x + 32) >> 6);
+  // One glyph of one variant as it is laid out and drawn: its advance (after emboldening) and its
+  // one-bit coverage (after emboldening and slanting).
+  struct Glyph {
+    bool loaded = false;  // a glyph the font cannot load takes no room and draws nothing
+    int advance = 0;
+    int left = 0, top = 0;
+    unsigned width = 0, rows = 0, pitch = 0;  // pitch: bytes per row in bits
+    std::vector<uint8_t> bits;                // empty when it did not render
+  };
+  // A face at one size, weight and slant, with its metrics and the glyphs asked of it so far.
+  struct VariantKey {
+    FT_Face face;
+    int size;
+    bool bold, italic;
+    bool operator<(const VariantKey& o) const {
+      return std::tie(face, size, bold, italic) < std::tie(o.face, o.size, o.bold, o.italic);
+    }
+  };
+  struct Variant {
+    Metrics metrics;
+    std::unordered_map<char32_t, Glyph> glyphs;
+  };
+  std::map<VariantKey, Variant> variants;
+  size_t glyphBytes = 0;
+  size_t glyphBudget = kDefaultGlyphBudget;
+
+  Variant& VariantOf(FT_Face face, const FontSpec& font) {
+    const VariantKey key{face, font.size, font.weight >= 700, font.italic};
+    auto it = variants.find(key);
+    if (it == variants.end()) {
+      it = variants.emplace(key, Variant{}).first;
+      it->second.metrics = Size(face, font.size);
+    }
+    return it->second;
+  }
+
+  // The glyph of a code point of 0x20 or above; the reference holds until the next lookup.
+  const Glyph& GlyphOf(Variant& variant, FT_Face face, const FontSpec& font, char32_t c) {
+    if (auto it = variant.glyphs.find(c); it != variant.glyphs.end()) return it->second;
+    Glyph g;
+    Size(face, font.size);  // the face is shared by every variant
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), LoadFlags()) == 0) {
+      g.loaded = true;
+      if (font.weight >= 700 && !(face->style_flags & FT_STYLE_FLAG_BOLD)) FT_GlyphSlot_Embolden(face->glyph);
+      g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+      if (font.italic) FT_GlyphSlot_Oblique(face->glyph);
+      if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
+        const FT_Bitmap& bitmap = face->glyph->bitmap;
+        g.left = face->glyph->bitmap_left;
+        g.top = face->glyph->bitmap_top;
+        g.width = bitmap.width;
+        g.rows = bitmap.rows;
+        g.pitch = static_cast<unsigned>(std::abs(bitmap.pitch));
+        g.bits.resize(static_cast<size_t>(g.rows) * g.pitch);
+        for (unsigned row = 0; row < g.rows; ++row)
+          std::copy_n(bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, g.pitch,
+                      g.bits.begin() + static_cast<ptrdiff_t>(row) * g.pitch);
+      }
+    }
+    // Bounded in bytes: when the next glyph would not fit, every variant starts afresh.
+    const size_t bytes = sizeof(Glyph) + 32 + g.bits.size();
+    if (glyphBytes + bytes > glyphBudget) {
+      for (auto& [key, v] : variants) v.glyphs.clear();
+      glyphBytes = 0;
+    }
+    glyphBytes += bytes;
+    return variant.glyphs.emplace(c, std::move(g)).first->second;
+  }
+
+  int Advance(Variant& variant, FT_Face face, char32_t c, const FontSpec& font) {
+    return c < 0x20 ? 0 : GlyphOf(variant, face, font, c).advance;
   }
 };
 
@@ -118,11 +188,19 @@ TextLayout TextRaster::LayOutLine(std::string_view text, const FontSpec& font) {
   layout.lines.push_back(Decode(text));
   FT_Face face = impl_->Face(font.face);
   if (!face) return layout;
-  const Metrics m = impl_->Size(face, font.size);
-  layout.lineHeight = m.lineHeight;
-  layout.height = m.lineHeight;
-  for (char32_t c : layout.lines[0]) layout.width += impl_->Advance(face, c, font);
+  Impl::Variant& variant = impl_->VariantOf(face, font);
+  layout.lineHeight = variant.metrics.lineHeight;
+  layout.height = variant.metrics.lineHeight;
+  for (char32_t c : layout.lines[0]) layout.width += impl_->Advance(variant, face, c, font);
   return layout;
+}
+
+size_t TextRaster::GetGlyphCacheBytes() const { return impl_->glyphBytes; }
+
+void TextRaster::SetGlyphCacheBudget(size_t bytes) {
+  impl_->glyphBudget = bytes;
+  for (auto& [key, v] : impl_->variants) v.glyphs.clear();
+  impl_->glyphBytes = 0;
 }
 
 TextLayout TextRaster::LayOutWrapped(std::string_view text, int width, const FontSpec& font) {
@@ -133,9 +211,9 @@ TextLayout TextRaster::LayOutWrapped(std::string_view text, int width, const Fon
     layout.lines.push_back(all);
     return layout;
   }
-  const Metrics m = impl_->Size(face, font.size);
-  layout.lineHeight = m.lineHeight;
-  auto advance = [&](char32_t c) { return impl_->Advance(face, c, font); };
+  Impl::Variant& variant = impl_->VariantOf(face, font);
+  layout.lineHeight = variant.metrics.lineHeight;
+  auto advance = [&](char32_t c) { return impl_->Advance(variant, face, c, font); };
   std::u32string line;
   int lineWidth = 0;
   auto finish = [&]() {
@@ -199,31 +277,27 @@ void TextRaster::Draw(const TextLayout& layout, const FontSpec& font, std::vecto
   FT_Face face = impl_->Face(font.face);
   if (!face || !map || mapWidth <= 0 || mapHeight <= 0) return;
   map->resize(static_cast<size_t>(mapWidth) * mapHeight, 0);
-  const Metrics m = impl_->Size(face, font.size);
+  Impl::Variant& variant = impl_->VariantOf(face, font);
+  const Metrics m = variant.metrics;
   for (size_t line = 0; line < layout.lines.size(); ++line) {
     int penX = 0;
     const int baseline = static_cast<int>(line) * layout.lineHeight + m.ascent;
     for (char32_t c : layout.lines[line]) {
       if (c < 0x20) continue;
-      const FT_UInt glyph = FT_Get_Char_Index(face, c);
-      if (FT_Load_Glyph(face, glyph, impl_->LoadFlags()) != 0) continue;
-      if (font.weight >= 700 && !(face->style_flags & FT_STYLE_FLAG_BOLD)) FT_GlyphSlot_Embolden(face->glyph);
-      if (font.italic) FT_GlyphSlot_Oblique(face->glyph);
-      if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
-        const FT_Bitmap& bitmap = face->glyph->bitmap;
-        const int left = penX + face->glyph->bitmap_left, top = baseline - face->glyph->bitmap_top;
-        for (unsigned row = 0; row < bitmap.rows; ++row) {
-          const int y = top + static_cast<int>(row);
-          if (y < 0 || y >= mapHeight) continue;
-          const unsigned char* bits = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-          for (unsigned col = 0; col < bitmap.width; ++col) {
-            const int x = left + static_cast<int>(col);
-            if (x < 0 || x >= mapWidth) continue;
-            if (bits[col >> 3] & (0x80 >> (col & 7))) (*map)[static_cast<size_t>(y) * mapWidth + x] = 1;
-          }
+      const Impl::Glyph& g = impl_->GlyphOf(variant, face, font, c);
+      if (!g.loaded) continue;
+      const int left = penX + g.left, top = baseline - g.top;
+      for (unsigned row = 0; row < g.rows; ++row) {
+        const int y = top + static_cast<int>(row);
+        if (y < 0 || y >= mapHeight) continue;
+        const uint8_t* bits = g.bits.data() + static_cast<size_t>(row) * g.pitch;
+        for (unsigned col = 0; col < g.width; ++col) {
+          const int x = left + static_cast<int>(col);
+          if (x < 0 || x >= mapWidth) continue;
+          if (bits[col >> 3] & (0x80 >> (col & 7))) (*map)[static_cast<size_t>(y) * mapWidth + x] = 1;
         }
       }
-      penX += static_cast<int>((face->glyph->advance.x + 32) >> 6);
+      penX += g.advance;
     }
     if (font.underline) {
       const int y = baseline + 1;

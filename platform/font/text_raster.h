@@ -2,6 +2,7 @@
 // GDI-style text on FreeType and fontconfig: system-code-page text decoded by platform/codepage, laid
 // out with integer advances (no kerning), measured and drawn by one line-breaking routine, rasterised
 // without anti-aliasing (a texel is lit or not, as the engine's copy rule wants).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,6 +40,11 @@ class TextRaster {
   // Wrapped to a width: breaks at spaces, between CJK characters, inside words wider than the width,
   // and at "\n". The layout's width is the widest line.
   TextLayout LayOutWrapped(std::string_view text, int width, const FontSpec& font);
+
+  // Glyph advances and coverage are kept per face, size, weight and slant, bounded in bytes (4 MiB
+  // unless set otherwise; setting the bound empties the cache).
+  size_t GetGlyphCacheBytes() const;
+  void SetGlyphCacheBudget(size_t bytes);
 
   // Lights texels of a coverage map (1 lit, 0 not) of mapWidth x mapHeight, lines placed one line
   // height apart from (0, 0); texels outside the map are dropped.

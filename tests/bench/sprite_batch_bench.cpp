@@ -1,13 +1,16 @@
 // Cost of filling and drawing sprite batches headless: the CPU side (vertex fill, state, submission)
-// apart from the rasteriser's. Counters give quads per millisecond of CPU time.
+// apart from the rasteriser's. Counters give quads per millisecond of CPU time. Also the CPU cost of
+// a frame of menu text: 20 different 40-byte lines drawn every frame (text_lines_20_ms).
 #include <benchmark/benchmark.h>
 
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/sprite_list.h"
+#include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
 
 namespace {
@@ -100,6 +103,39 @@ void BM_FillDrawFinish(benchmark::State& state) {
   ReportQuadsPerCpuMs(state, cpuMs);
 }
 
+// One frame of a menu: 20 different lines of 40 bytes, the same lines every frame (steady state: the
+// first frame renders them, later frames draw what was kept).
+void BM_TextLines20(benchmark::State& state) {
+  Scene& scene = GetScene();
+  if (!scene.graphics) return state.SkipWithError("no headless device");
+  CTextRenderer text(scene.graphics.get());
+  text.SetColor(1, 64, 64, 255, 255, 255, 255);
+  scene.graphics->SetBlendMode(1);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20; ++i) {
+    const char number[3] = {char('0' + i / 10), char('0' + i % 10), '\0'};
+    lines.push_back(number + std::string(". Spell card \xD6\xD0\xCE\xC4 practice .........  "));
+    if (lines.back().size() != 40) return state.SkipWithError("lines must be 40 bytes");
+  }
+  auto frame = [&] {
+    for (int i = 0; i < 20; ++i) text.DrawText(lines[i], 40, 20 + 22 * i, 20, 0xFFFFFFFF, 1, 0, 0, 0);
+  };
+  std::vector<uint32_t> pixel;
+  frame();
+  scene.graphics->GetDevice()->ReadPixels(nullptr, 0, 0, 1, 1, &pixel);
+  double cpuMs = 0;
+  for (auto _ : state) {
+    const double start = ThreadCpuMs();
+    frame();
+    cpuMs += ThreadCpuMs() - start;
+    state.PauseTiming();
+    scene.graphics->GetDevice()->ReadPixels(nullptr, 0, 0, 1, 1, &pixel);
+    state.ResumeTiming();
+  }
+  state.counters["text_lines_20_ms"] = state.iterations() ? cpuMs / double(state.iterations()) : 0.0;
+}
+
+BENCHMARK(BM_TextLines20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillBatch)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillDrawFinish)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
