@@ -9,15 +9,36 @@
 #include <vector>
 
 #include "framework/task/task_work_space.h"
+#include "front/script_index_entry.h"
 
 class CSystem : public CTaskWorkSpace {
  public:
-  // Becomes the system task; leaving the play for the script list (a script's run-time error) goes
-  // through it while it lives.
+  // The front end's memory between scenes; each menu reads its part when made and writes it back
+  // when it goes.
+  struct SelectMemory {
+    int32_t listParameter = 0;
+    int32_t titleCursor = 0;
+    // Cursor and page of the list modes All, Single, Plural and Stage.
+    std::array<std::array<int32_t, 2>, 4> listCursorAndPage{};
+    std::vector<int32_t> directoryCursors;
+    std::vector<int32_t> directoryPages;
+    std::string currentDirectory = "script";
+    std::string lastReplayName;
+    int32_t playerSelectCursor = 0;
+    int32_t playerSelectPage = 0;
+    std::string lastPlayerText = "NULL";  // the #Player text of the last selection; "NULL": none
+  };
+
+  // Loads the system images and sounds, renders the digit textures "B0" ... "B9", reads the
+  // "Option" record and builds the player list; becomes the system task. A script's run-time error
+  // leaves the play for the script list through it while it lives.
   CSystem();
+  // Deletes the system images its own loads made.
   ~CSystem() override;
 
   void Work() override {}
+  // The frame-rate corner.
+  void Render() override;
   void PostFrame() override {}
   void OnSuspend() override {}
   void OnResume() override {}
@@ -28,22 +49,47 @@ class CSystem : public CTaskWorkSpace {
   // Whether this frame's logic is skipped: with m the larger request, false for m = 0, else the
   // count advances and logic runs when it is a multiple of m + 1. The frame calls it once.
   bool IsSlowFrame();
-  int32_t GetSlowRequest(int32_t index) const { return slow_[index & 1]; }
+  int32_t GetSlowRequest(int32_t index) const { return index == 0 || index == 1 ? slow_[index] : 0; }
   int32_t GetSlowCounter() const { return slowCounter_; }
 
   // Mode 0 the title, 1 the script list (the game task manager's return, deferred during a pass).
   void ReturnToMenu(int32_t mode);
   bool IsReturnToMenuPending() const;
 
-  // A snapshot of a screen rectangle into a file under the program directory; true when queued.
+  // A script's snapshot of a screen rectangle into a file under the program directory: true when
+  // queued. Snapshots are not taken yet, so nothing is queued and the answer is false.
   bool SaveSnapShot(const std::string& path, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
   // The score board's digits (see stg/stage/system_services.h).
   void DrawNumber(float x, float y, int64_t value, int32_t size, int32_t digits, int32_t backing, uint32_t colour);
 
+  // The "Option" record: the player-select skip option (0: skipped while the skip key is held, 1:
+  // skipped unless it is held) and the player policy for scripts without #Player (0, 1, 2).
+  int32_t GetPlayerSelectSkipOption() const;
+  int32_t GetPlayerPolicy() const;
+  const std::array<uint8_t, 24>& GetOptionRecord() const { return option_; }
+
+  // "SERAN", "TOVELA", then the player scripts found under player\, in name order.
+  std::vector<std::string> GetPlayerList() const { return playerList_; }
+
+  SelectMemory& GetSelectMemory() { return memory_; }
+  std::vector<ScriptIndexEntry>& GetOldScriptIndex() { return oldScriptIndex_; }
+  std::vector<ScriptIndexEntry>& GetNewScriptIndex() { return newScriptIndex_; }
+
  private:
+  void LoadImages();
+  void MakeDigitTextures();
+  void ReadOptionRecord();
+  void BuildPlayerList();
+
   std::array<int32_t, 2> slow_{0, 0};
   int32_t slowCounter_ = 0;
+  std::array<uint8_t, 24> option_{};
+  std::vector<ScriptIndexEntry> oldScriptIndex_;
+  std::vector<ScriptIndexEntry> newScriptIndex_;
+  std::vector<std::string> playerList_;
+  SelectMemory memory_;
+  std::vector<std::string> ownImages_;  // the system images this task's loads made
 };
 
 // The system task (set by its constructor, cleared by its destructor).

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -45,14 +46,39 @@ std::string FileNameOf(std::string_view name) {
 
 NamedMutex::NamedMutex(std::string_view name) {
   std::string dir = LockDirectory();
-  if (dir.empty()) return;
+  if (dir.empty()) {
+    failure_ = "no directory only this user can write for the lock file ($XDG_RUNTIME_DIR, /tmp/sorvane-" +
+               std::to_string(getuid()) + ")";
+    return;
+  }
+  Take(name, dir);
+}
+
+NamedMutex::NamedMutex(std::string_view name, const std::string& directory) {
+  if (!IsPrivateDirectory(directory)) {
+    failure_ = directory + ": no directory only this user can write";
+    return;
+  }
+  Take(name, directory);
+}
+
+void NamedMutex::Take(std::string_view name, const std::string& dir) {
   std::string path = dir + "/" + FileNameOf(name);
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return;
+  if (fd < 0) {
+    failure_ = path + ": " + std::strerror(errno);
+    return;
+  }
   // The lock belongs to this open file: it is dropped when the descriptor closes, also when the
   // process dies.
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
     close(fd);
+    if (error == EWOULDBLOCK) {
+      heldElsewhere_ = true;
+    } else {
+      failure_ = path + ": " + std::strerror(error);
+    }
     return;
   }
   fd_ = fd;

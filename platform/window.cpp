@@ -364,6 +364,12 @@ bool SetWindowIcon(HWND window, int width, int height, const uint8_t* rgba) {
 
 WindowIcon GetWindowIcon(HWND window) { return Alive(window) ? window->icon : WindowIcon{}; }
 
+bool ActivateWindow(HWND window) {
+  if (!Alive(window) || !window->sdl) return false;
+  SDL_RaiseWindow(window->sdl);
+  return SDL_SetWindowInputFocus(window->sdl) == 0;
+}
+
 SDL_Window* GetSdlWindow(HWND window) { return Alive(window) ? window->sdl : nullptr; }
 
 bool SetFullScreen(HWND window, bool fullScreen) {

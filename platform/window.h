@@ -71,6 +71,9 @@ struct WindowIcon {
   std::vector<uint8_t> rgba;
 };
 WindowIcon GetWindowIcon(HWND window);
+// Raises the window and gives it the keyboard focus; false for a dead window or one the display
+// refuses to focus.
+bool ActivateWindow(HWND window);
 // Switches a window between full screen (the desktop's mode, the picture scaled) and a window of its
 // creation size centred on the desktop; false when the display refuses.
 bool SetFullScreen(HWND window, bool fullScreen);

@@ -28,6 +28,8 @@ class CTaskManager : public CTaskWorkSpace {
   int32_t SetRenderEnable(int32_t id, int32_t on);
   int32_t SetTaskParam(int32_t id, int32_t value);
   CTaskWorkSpace* GetTask(int32_t id) const;
+  // The list in order; null entries are deleted tasks waiting to be unlinked.
+  const std::list<CTaskWorkSpace*>& GetTaskList() const { return tasks_; }
 
   void Work() override { WorkAll(); }
   void Render() override;

@@ -9,30 +9,14 @@
 #include "framework/app/error_log.h"
 #include "framework/app/game_app_base.h"
 #include "platform/native_file.h"
+#include "tests/support/config_file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// A settings file: "CONFIG_FILEv000" and a NUL, the record count, the directory, the records.
 std::vector<uint8_t> ConfigFile(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& records,
                                 const char* magic = "CONFIG_FILEv000") {
-  std::vector<uint8_t> out(magic, magic + std::strlen(magic) + 1);
-  PutU32(out, static_cast<uint32_t>(records.size()));
-  uint32_t offset = static_cast<uint32_t>(out.size());
-  for (const auto& [key, data] : records) offset += 4 + static_cast<uint32_t>(key.size()) + 8;
-  for (const auto& [key, data] : records) {
-    PutU32(out, static_cast<uint32_t>(key.size()));
-    out.insert(out.end(), key.begin(), key.end());
-    PutU32(out, offset);
-    PutU32(out, static_cast<uint32_t>(data.size()));
-    offset += static_cast<uint32_t>(data.size());
-  }
-  for (const auto& [key, data] : records) out.insert(out.end(), data.begin(), data.end());
-  return out;
+  return testsupport::ConfigFileBytes(records, magic);
 }
 
 DeviceSettings Defaults(bool withHeader) {

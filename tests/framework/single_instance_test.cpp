@@ -112,3 +112,36 @@ TEST(SingleInstanceDirectoryTest, ASharedRuntimeDirectoryIsNotTrusted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SingleInstanceStatusTest, ALockHeldElsewhereIsToldApartFromOneThatCannotBeMade) {
+  testsupport::TempDir dir;
+  chmod(dir.path().c_str(), 0700);
+  NamedMutex first("sorvan_mutex", dir.path().string());
+  ASSERT_TRUE(first.Acquired());
+  EXPECT_FALSE(first.HeldElsewhere());
+  EXPECT_TRUE(first.FailureReason().empty());
+  NamedMutex second("sorvan_mutex", dir.path().string());
+  EXPECT_FALSE(second.Acquired());
+  EXPECT_TRUE(second.HeldElsewhere());
+  EXPECT_TRUE(second.FailureReason().empty());
+
+  struct Case {
+    const char* name;
+    std::string directory;
+    mode_t mode;
+  };
+  testsupport::TempDir shared;
+  const Case cases[] = {{"shared directory", shared.path().string(), 0777},
+                        {"missing directory", (dir.path() / "missing").string(), 0}};
+  for (const Case& c : cases) {
+    if (c.mode != 0) chmod(c.directory.c_str(), c.mode);
+    NamedMutex lock("sorvan_mutex", c.directory);
+    EXPECT_FALSE(lock.Acquired()) << c.name;
+    EXPECT_FALSE(lock.HeldElsewhere()) << c.name;
+    EXPECT_FALSE(lock.FailureReason().empty()) << c.name;
+  }
+}
+
+}  // namespace

@@ -5,26 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/scripted_input.h"
+
 namespace {
 
-// Scripted devices: the test sets the bytes and pad values each frame reads.
-struct ScriptedInput : platform::InputBackend {
-  uint8_t keys[256] = {};
-  std::vector<platform::PadState> pads;
-  std::vector<bool> readable;
-  bool keyboardReadable = true;
-  bool ReadKeyboard(uint8_t out[256]) override {
-    if (!keyboardReadable) return false;
-    std::memcpy(out, keys, 256);
-    return true;
-  }
-  int PadCount() const override { return static_cast<int>(pads.size()); }
-  bool ReadPad(int i, platform::PadState& out) override {
-    if (!readable[i]) return false;
-    out = pads[i];
-    return true;
-  }
-};
+using testsupport::ScriptedInput;
 
 constexpr int kLeft = 203, kRight = 205, kUp = 200, kDown = 208, kA = 30, kZ = 44, kS = 31, kX = 45,
               kLShift = 42, kLCtrl = 29, kEscape = 1, kC = 46;

@@ -1,0 +1,202 @@
+#include "front/talvern_app.h"
+
+#include <exception>
+#include <utility>
+
+#include "framework/file/string_util.h"
+#include "framework/graphics/auto_fps_controller.h"
+#include "framework/graphics/camera.h"
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/fps_controller.h"
+#include "framework/graphics/pacing_mode.h"
+#include "framework/graphics/text_renderer.h"
+#include "framework/graphics/texture_manager.h"
+#include "framework/input/direct_input.h"
+#include "front/game_task_manager.h"
+#include "front/key_record.h"
+#include "front/program_task_creators.h"
+#include "front/system_sound.h"
+#include "front/system_task.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/message_box.h"
+#include "platform/native_file.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int32_t kScreenWidth = 640;
+constexpr int32_t kScreenHeight = 480;
+constexpr int32_t kProgramIcon = 103;
+constexpr int32_t kTitleTask = 4;
+
+// Fixed keys, read by scan code.
+constexpr int32_t kKeySpace = 0x39;
+constexpr int32_t kKeyPageUp = 0xC9;
+constexpr int32_t kKeyPageDown = 0xD1;
+constexpr int32_t kKeyLeftCtrl = 0x1D;
+constexpr int32_t kKeyRightCtrl = 0x9D;
+constexpr int32_t kKeyR = 0x13;
+
+// The speed keys' limits: the fixed pacer's speed-up skip and the variable pacer's target.
+constexpr int32_t kFastSkip = 20;
+constexpr int32_t kFastTarget = 1200;
+constexpr int32_t kNormalTarget = 60;
+
+}  // namespace
+
+CTALVERNApp::CTALVERNApp() : creators_(MakeProgramTaskCreators()) {}
+
+CTALVERNApp::~CTALVERNApp() { Finalize(); }
+
+std::string CTALVERNApp::MakeTitle() {
+  static const std::string format = platform::Utf8ToSystem("Sorvane～%s～");
+  return Format(format.c_str(), kVersion);
+}
+
+int CTALVERNApp::Initialize() {
+  frame_ = 0;
+  AddPackFile("sorvan.dat");
+
+  graphics_ = std::make_unique<CDirectGraphics>();
+  if (!graphics_->Init(MakeTitle(), GetDeviceSettings().fullScreen == 1 ? 1 : 0, kScreenWidth, kScreenHeight,
+                       kProgramIcon)) {
+    return 0;
+  }
+  const platform::HWND window = graphics_->GetWindowHandle();
+  camera_ = std::make_unique<CCamera>(graphics_.get());
+  light_ = std::make_unique<CLight>(graphics_.get());
+  textures_ = std::make_unique<CTextureManager>(graphics_.get(), 1);
+  sound_ = std::make_unique<CSystemSound>(window, 1);
+  input_ = inputBackend_ ? std::make_unique<CDirectInput>(window, std::move(inputBackend_))
+                         : std::make_unique<CDirectInput>(window);
+  text_ = std::make_unique<CTextRenderer>(graphics_.get());
+  text_->SetColor(1, 64, 64, 255, 255, 255, 255);
+
+  fps_ = std::make_unique<CFpsController>();
+  fps_->SetForcedSkip(GetDeviceSettings().frameSkip);
+  autoFps_ = std::make_unique<CAutoFpsController>();
+  fps_->ResetTiming();
+  autoFps_->ResetTiming();
+
+  stg::GetTaskCreators() = creators_;
+  tasks_ = std::make_unique<CTTaskManager>();
+
+  platform::Sleep(100);
+  platform::ActivateWindow(window);
+  fps_->SetFps(60);
+
+  DefineVirtualKeys(*input_, ReadKeyRecord(GetCurrentDirectory() + "config.dat"));
+  // An existing directory is fine; a failure shows only when a replay is saved.
+  platform::CreateDirectories(GetCurrentDirectory() + "replay");
+
+  tasks_->AddTask(new CSystem, 0, 3, 7);
+  tasks_->ClearTasks(0);
+  tasks_->AddTaskById(kTitleTask);
+  inputUpdates_ = speedKeysSeen_ = resetKeySeen_ = 0;
+  return 1;
+}
+
+int CTALVERNApp::Finalize() {
+  // Tasks die first, while the texture and sound managers and the input still exist.
+  tasks_.reset();
+  autoFps_.reset();
+  fps_.reset();
+  input_.reset();
+  text_.reset();
+  sound_.reset();
+  textures_.reset();
+  light_.reset();
+  camera_.reset();
+  graphics_.reset();
+  stg::ResetTaskCreators();
+  return 1;
+}
+
+int CTALVERNApp::MainLoop() {
+  try {
+    return Frame();
+  } catch (const std::exception& e) {
+    // The frame's text is system-code-page bytes; the box takes UTF-8.
+    platform::ShowMessageBox("error", platform::SystemToUtf8(e.what()), platform::MB_OK);
+    return 1;
+  }
+}
+
+bool CTALVERNApp::FreshInput(int32_t& seen) const {
+  const bool fresh = seen != inputUpdates_;
+  seen = inputUpdates_;
+  return fresh;
+}
+
+int CTALVERNApp::Frame() {
+  graphics_->SetViewport(0, 0, kScreenWidth, kScreenHeight);
+  const bool variable = IsVariablePacing();
+
+  CSystem* system = GetSystemTask();
+  if (system == nullptr || !system->IsSlowFrame()) {
+    input_->Update();
+    ++inputUpdates_;
+    tasks_->WorkAll();
+  }
+  camera_->Update();
+  if (IsRunning() == 0) return 0;
+
+  const bool draw = variable ? autoFps_->IsDrawFrame() : !(fps_->IsSkipFrame() || fps_->IsForcedSkipFrame());
+  if (draw) {
+    sound_->Update();
+    graphics_->BeginScene();
+    {
+      // Drawing code draws its random numbers from the visual generator.
+      CRenderPassScope renderPass(this);
+      tasks_->Render();
+    }
+    graphics_->EndScene();
+  }
+  if (variable) {
+    autoFps_->Wait();
+  } else {
+    fps_->Wait();
+  }
+  tasks_->PostFrame();
+
+  if (FreshInput(speedKeysSeen_)) SpeedKeys();
+  if (FreshInput(resetKeySeen_) && input_->GetKeyboardKeyState(kKeyR) == KEY_PULL) {
+    tasks_->ClearTasks(0);
+    tasks_->AddTaskById(kTitleTask);
+    return 1;
+  }
+  if (frame_ % 60 == 0 && variable) {
+    static const std::string format = platform::Utf8ToSystem("Sorvane～%s～[Work：%.2ffps、Draw：%.2ffps]");
+    platform::SetWindowText(graphics_->GetWindowHandle(),
+                            Format(format.c_str(), kVersion, autoFps_->GetWorkRate(), autoFps_->GetDrawRate()));
+  }
+  ++frame_;
+  return 1;
+}
+
+void CTALVERNApp::SpeedKeys() {
+  auto setSkip = [this](int32_t k) {
+    // Setting the skip restarts its count: only on a change.
+    if (fps_->GetSkip() != k) fps_->SetSkip(k);
+  };
+  const int32_t space = input_->GetKeyboardKeyState(kKeySpace);
+  if (space == KEY_HOLD) {
+    if (fps_->GetSkip() < kFastSkip) setSkip(kFastSkip);
+    if (autoFps_->GetTargetFps() < kFastTarget) autoFps_->SetTargetFps(kFastTarget);
+  } else if (space == KEY_PULL) {
+    setSkip(0);
+    autoFps_->SetTargetFps(kNormalTarget);
+  }
+  if (input_->GetKeyboardKeyState(kKeyPageUp) == KEY_PULL) {
+    if (fps_->GetSkip() < kFastSkip) setSkip(fps_->GetSkip() + 2);
+    if (autoFps_->GetTargetFps() < kFastTarget) autoFps_->SetTargetFps(autoFps_->GetTargetFps() + 120);
+    if (input_->GetKeyboardKeyState(kKeyLeftCtrl) == KEY_HOLD || input_->GetKeyboardKeyState(kKeyRightCtrl) == KEY_HOLD) {
+      setSkip(kFastSkip);
+      autoFps_->SetTargetFps(kFastTarget);
+    }
+  } else if (input_->GetKeyboardKeyState(kKeyPageDown) == KEY_PULL) {
+    setSkip(0);
+    autoFps_->SetTargetFps(kNormalTarget);
+  }
+}

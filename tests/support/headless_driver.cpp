@@ -1,0 +1,165 @@
+#include "tests/support/headless_driver.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "framework/app/mersenne_twister.h"
+#include "front/game_task_manager.h"
+#include "platform/message_box.h"
+#include "platform/native_file.h"
+
+namespace testsupport {
+
+namespace {
+
+constexpr int32_t kStarterTask = 7;
+
+// The one-shot starter: runs the game start in its Work, as the detail panel does, then deletes
+// itself as its very last action.
+class StarterTask : public CTaskWorkSpace {
+ public:
+  StarterTask(std::function<bool()> start, bool* result, bool* done)
+      : start_(std::move(start)), result_(result), done_(done) {}
+  void Work() override {
+    *result_ = start_();
+    *done_ = true;
+    if (CTTaskManager* tasks = GetGameTaskManager()) tasks->DeleteTask(kStarterTask);
+  }
+
+ private:
+  std::function<bool()> start_;
+  bool* result_;
+  bool* done_;
+};
+
+class Fnv1a {
+ public:
+  void Add(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+      hash_ ^= p[i];
+      hash_ *= 0x100000001B3ULL;
+    }
+  }
+  template <typename T>
+  void Add(const T& value) {
+    Add(&value, sizeof value);
+  }
+  uint64_t Value() const { return hash_; }
+
+ private:
+  uint64_t hash_ = 0xCBF29CE484222325ULL;
+};
+
+std::string BuiltInPack() {
+  const char* binary = std::getenv("SORVANE_BINARY_DIR");
+  std::filesystem::path path = std::filesystem::path(binary ? binary : ".") / "game" / "sorvan.dat";
+  return ReadFileBytes(path);
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver() : HeadlessDriver(Options{}) {}
+
+HeadlessDriver::HeadlessDriver(Options options) : savedDirectory_(platform::NativeApplicationDirectory()) {
+  if (options.withBuiltInPack) dir_.Write("sorvan.dat", BuiltInPack());
+  for (const auto& [path, bytes] : options.files) dir_.Write(path, bytes);
+  platform::SetNativeApplicationDirectory(dir_.path().string());
+  platform::SetMessageBoxHook([this](std::string_view caption, std::string_view text, unsigned) {
+    boxes_.emplace_back(std::string(caption), std::string(text));
+    return platform::IDOK;
+  });
+  app_ = std::make_unique<CTALVERNApp>();
+  auto input = std::make_unique<ScriptedInput>();
+  input->pads.resize(options.pads);
+  input->readable.assign(options.pads, true);
+  input_ = input.get();
+  app_->SetInputBackend(std::move(input));
+  if (options.beforeStart) options.beforeStart(*app_);
+  app_->Init(nullptr);
+  started_ = app_->Initialize() == 1;
+  if (!started_) ended_ = true;
+}
+
+HeadlessDriver::~HeadlessDriver() {
+  app_.reset();  // finalises: the tasks, then every singleton in reverse order
+  platform::SetMessageBoxHook({});
+  platform::SetNativeApplicationDirectory(savedDirectory_);
+}
+
+void HeadlessDriver::Press(int32_t key, int32_t frame) { events_[frame].emplace_back(key & 0xFF, true); }
+void HeadlessDriver::Release(int32_t key, int32_t frame) { events_[frame].emplace_back(key & 0xFF, false); }
+void HeadlessDriver::Hold(int32_t key, int32_t fromFrame, int32_t frames) {
+  Press(key, fromFrame);
+  Release(key, fromFrame + frames);
+}
+
+void HeadlessDriver::FeedKeys(int32_t frame) {
+  if (auto it = events_.find(frame); it != events_.end()) {
+    for (const auto& [key, down] : it->second) down_[key] = down;
+    events_.erase(it);
+  }
+  for (int k = 0; k < 256; ++k) input_->keys[k] = down_[k] ? 0x80 : 0;
+  for (int32_t key : held_) input_->keys[key & 0xFF] = 0x80;
+}
+
+int32_t HeadlessDriver::Step(int32_t frames) {
+  int32_t ran = 0;
+  while (ran < frames && !ended_) {
+    app_->SetActive(1);
+    FeedKeys(framesRun_);
+    const int32_t logicBefore = app_->GetLogicFrameCount();
+    const CGameAppBase::TurnResult turn = app_->RunTurn();
+    if (turn == CGameAppBase::TurnResult::kEnd || app_->IsRunning() == 0) ended_ = true;
+    if (turn == CGameAppBase::TurnResult::kFrame || (ended_ && app_->GetLogicFrameCount() != logicBefore)) {
+      ++ran;
+      ++framesRun_;
+    }
+    if (app_->GetLogicFrameCount() != logicBefore) hashes_.push_back(StateHash());
+  }
+  return ran;
+}
+
+bool HeadlessDriver::StartPlay(std::function<bool()> start) {
+  CTTaskManager* tasks = app_->GetTaskManager();
+  if (tasks == nullptr) return false;
+  tasks->ClearTasks(0);
+  bool result = false, done = false;
+  tasks->AddTask(new StarterTask(std::move(start), &result, &done), kStarterTask, 7, 3);
+  // The starter works in the next frame whose logic runs (a slow-down may skip some).
+  for (int32_t guard = 0; !done && !ended_ && guard < 64; ++guard) Step(1);
+  return result;
+}
+
+HeadlessDriver::State HeadlessDriver::GetState() const {
+  State state;
+  state.frame = app_->GetFrameCounter();
+  if (CTTaskManager* tasks = app_->GetTaskManager()) {
+    for (const CTaskWorkSpace* task : tasks->GetTaskList()) {
+      if (task == nullptr) continue;
+      state.tasks.push_back({task->GetTaskId(), task->GetWorkLayer(), task->GetRenderLayer(), task->GetWorkCounter(),
+                             task->GetRenderCounter(), task->GetTaskParam()});
+    }
+  }
+  state.boxes = boxes_;
+  return state;
+}
+
+uint64_t HeadlessDriver::StateHash() const {
+  Fnv1a hash;
+  const CMersenneTwister& logic = app_->GetRandGenerator();
+  hash.Add(logic.GetState().data(), logic.GetState().size() * sizeof(uint32_t));
+  hash.Add(logic.GetIndex());
+  if (CTTaskManager* tasks = app_->GetTaskManager()) {
+    for (const CTaskWorkSpace* task : tasks->GetTaskList()) {
+      if (task == nullptr) continue;
+      hash.Add(task->GetTaskId());
+      hash.Add(task->GetWorkCounter());
+      hash.Add(task->GetRenderCounter());
+      hash.Add(task->GetTaskParam());
+    }
+  }
+  return hash.Value();
+}
+
+}  // namespace testsupport

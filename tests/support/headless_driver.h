@@ -1,0 +1,103 @@
+#pragma once
+// Runs the real program headless for a test: CTALVERNApp on a program directory of the test's own
+// (sorvan.dat from the build, the test's files, an optional config.dat), a fake clock whose sleeps
+// advance it (pacing then runs at exactly 60 frames per second and no real time passes), scripted
+// keyboard and pads, and message boxes recorded and answered OK. It does not take the single-
+// instance lock (the entry point's job). Destroying it finalises and deletes the application and
+// puts every hook back, so a second driver in the same process starts afresh.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "front/talvern_app.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scripted_input.h"
+#include "tests/support/temp_dir.h"
+
+namespace testsupport {
+
+class HeadlessDriver {
+ public:
+  struct Options {
+    // Files to put under the program directory (relative path, bytes).
+    std::vector<std::pair<std::string, std::string>> files;
+    // Runs after the application object is made and before Init (creators, settings ...).
+    std::function<void(CTALVERNApp&)> beforeStart;
+    bool withBuiltInPack = true;
+    int pads = 0;  // joypads the scripted input has (all readable, centred, buttons up)
+  };
+
+  struct TaskState {
+    int32_t id, workLayer, renderLayer, workCounter, renderCounter, param;
+    bool operator==(const TaskState&) const = default;
+  };
+  struct State {
+    int32_t frame = 0;
+    std::vector<TaskState> tasks;  // in list order
+    std::vector<std::pair<std::string, std::string>> boxes;  // caption, text (UTF-8)
+  };
+
+  HeadlessDriver();
+  explicit HeadlessDriver(Options options);
+  ~HeadlessDriver();
+  HeadlessDriver(const HeadlessDriver&) = delete;
+  HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+  // Whether Initialize succeeded.
+  bool Started() const { return started_; }
+  CTALVERNApp& app() { return *app_; }
+  const TempDir& dir() const { return dir_; }
+  FakeClock& clock() { return clock_; }
+  ScriptedInput& input() { return *input_; }
+
+  // Keys (DirectInput scan codes), by the number of the frame (counted from 0 by this driver) whose
+  // input update first sees them: held for a run of frames, or pressed and released.
+  void Hold(int32_t key, int32_t fromFrame, int32_t frames);
+  void Press(int32_t key, int32_t frame);
+  void Release(int32_t key, int32_t frame);
+  // Holds keys for every frame from now on, or no key (the held sets above still apply).
+  void SetHeld(std::vector<int32_t> keys) { held_ = std::move(keys); }
+
+  // Runs turns of the run loop until MainLoop has run `frames` times or the program ends; the
+  // window counts as active. The number of frames run.
+  int32_t Step(int32_t frames);
+  bool Ended() const { return ended_; }
+  int32_t FramesRun() const { return framesRun_; }
+
+  // Clears the scene as leaving the menus does (only the system task stays) and adds a one-shot
+  // starter as task 7 (work layer 7, render layer 3, where the detail panel sits) that runs `start`
+  // in its next Work and then deletes itself. Returns after that frame with start's answer.
+  bool StartPlay(std::function<bool()> start);
+
+  State GetState() const;
+  // A hash of the logic state: the application's logic generator (not the visual one) and the
+  // task list with counters and parameters. Nothing time-, pacing- or drawing-dependent.
+  uint64_t StateHash() const;
+  // StateHash after each frame whose logic ran, in order.
+  const std::vector<uint64_t>& LogicHashes() const { return hashes_; }
+
+  const std::vector<std::pair<std::string, std::string>>& Boxes() const { return boxes_; }
+
+ private:
+  void FeedKeys(int32_t frame);
+
+  TempDir dir_;
+  std::string savedDirectory_;
+  FakeClock clock_;
+  ScriptedInput* input_ = nullptr;
+  std::unique_ptr<CTALVERNApp> app_;
+  bool started_ = false;
+  bool ended_ = false;
+  int32_t framesRun_ = 0;
+  std::vector<int32_t> held_;
+  std::map<int32_t, std::vector<std::pair<int32_t, bool>>> events_;  // frame -> (key, down)
+  std::vector<bool> down_ = std::vector<bool>(256, false);
+  std::vector<std::pair<std::string, std::string>> boxes_;
+  std::vector<uint64_t> hashes_;
+};
+
+}  // namespace testsupport
