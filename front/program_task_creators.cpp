@@ -1,9 +1,11 @@
 #include "front/program_task_creators.h"
 
 #include "front/system_task.h"
+#include "stg/stage/stg_system.h"
 
 stg::TaskCreators MakeProgramTaskCreators() {
   stg::TaskCreators creators;
   creators.system = [] { return new CSystem; };
+  creators.stageScene = [] { return new CSTGSystem; };
   return creators;
 }

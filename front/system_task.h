@@ -10,6 +10,7 @@
 
 #include "framework/task/task_work_space.h"
 #include "front/script_index_entry.h"
+#include "stg/stage/player_select_info.h"
 
 class CSystem : public CTaskWorkSpace {
  public:
@@ -26,7 +27,8 @@ class CSystem : public CTaskWorkSpace {
     std::string lastReplayName;
     int32_t playerSelectCursor = 0;
     int32_t playerSelectPage = 0;
-    std::string lastPlayerText = "NULL";  // the #Player text of the last selection; "NULL": none
+    CPlayerSelectInfo lastPlayer;
+    std::string lastPlayerText = "NULL";  // the #Player text lastPlayer was chosen under; "NULL": none
   };
 
   // Loads the system images and sounds, renders the digit textures "B0" ... "B9", reads the

@@ -22,6 +22,7 @@
 #include "platform/message_box.h"
 #include "platform/native_file.h"
 #include "platform/window.h"
+#include "stg/stage/stg_system.h"
 
 namespace {
 
@@ -145,6 +146,10 @@ int CTALVERNApp::Frame() {
   const bool draw = variable ? autoFps_->IsDrawFrame() : !(fps_->IsSkipFrame() || fps_->IsForcedSkipFrame());
   if (draw) {
     sound_->Update();
+    // While a stage runs the pass starts clipped to the play field.
+    if (CSTGSystem* scene = GetSTGSystem(); scene != nullptr && scene->fieldViewportFlag == 1) {
+      graphics_->SetViewport(scene->fieldLeft, scene->fieldTop, scene->fieldWidth, scene->fieldHeight);
+    }
     graphics_->BeginScene();
     {
       // Drawing code draws its random numbers from the visual generator.

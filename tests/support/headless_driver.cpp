@@ -5,6 +5,8 @@
 
 #include "framework/app/mersenne_twister.h"
 #include "front/game_task_manager.h"
+#include "stg/player/player_base.h"
+#include "stg/stage/stg_system.h"
 #include "platform/message_box.h"
 #include "platform/native_file.h"
 
@@ -131,6 +133,10 @@ bool HeadlessDriver::StartPlay(std::function<bool()> start) {
   return result;
 }
 
+bool HeadlessDriver::StartPlay(const GameStartRequest& request) {
+  return StartPlay([request] { return StartGame(request); });
+}
+
 HeadlessDriver::State HeadlessDriver::GetState() const {
   State state;
   state.frame = app_->GetFrameCounter();
@@ -157,6 +163,30 @@ uint64_t HeadlessDriver::StateHash() const {
       hash.Add(task->GetWorkCounter());
       hash.Add(task->GetRenderCounter());
       hash.Add(task->GetTaskParam());
+    }
+  }
+  if (const CSTGSystem* scene = GetSTGSystem()) {
+    const CMersenneTwister& scripts = scene->GetScriptRandom();
+    hash.Add(scripts.GetState().data(), scripts.GetState().size() * sizeof(uint32_t));
+    hash.Add(scripts.GetIndex());
+    const StageScore& score = scene->GetScore();
+    hash.Add(score.score);
+    hash.Add(score.graze);
+    hash.Add(score.point);
+    hash.Add(score.normPoint);
+    hash.Add(score.rate);
+    hash.Add(score.maximumRate);
+    for (int32_t value : {scene->missCount, scene->missInSpell, scene->bombCount, scene->bombInSpell,
+                          scene->stageFrameCounter, scene->stageIndex, scene->sceneFrameCounter}) {
+      hash.Add(value);
+    }
+    if (const CSTGPlayerBase* player = scene->GetPlayer()) {
+      hash.Add(player->x);
+      hash.Add(player->y);
+      hash.Add(player->state);
+      hash.Add(player->lives);
+      hash.Add(player->bombs);
+      hash.Add(player->invincibility);
     }
   }
   return hash.Value();

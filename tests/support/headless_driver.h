@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "front/game_start.h"
 #include "front/talvern_app.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/scripted_input.h"
@@ -72,10 +73,14 @@ class HeadlessDriver {
   // starter as task 7 (work layer 7, render layer 3, where the detail panel sits) that runs `start`
   // in its next Work and then deletes itself. Returns after that frame with start's answer.
   bool StartPlay(std::function<bool()> start);
+  // The same through the game start routine.
+  bool StartPlay(const GameStartRequest& request);
 
   State GetState() const;
-  // A hash of the logic state: the application's logic generator (not the visual one) and the
-  // task list with counters and parameters. Nothing time-, pacing- or drawing-dependent.
+  // A hash of the logic state: the application's logic generator (not the visual one), the task
+  // list with counters and parameters, and while a play runs the scene's script generator, its
+  // scoring fields, counters and stage frame counter, and the player's position, state, lives,
+  // bombs and invincibility (floats by their bits). Nothing time-, pacing- or drawing-dependent.
   uint64_t StateHash() const;
   // StateHash after each frame whose logic ran, in order.
   const std::vector<uint64_t>& LogicHashes() const { return hashes_; }

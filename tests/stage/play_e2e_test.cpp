@@ -1,0 +1,208 @@
+// End-to-end plays through the headless driver: start-up, a stage started as the detail panel
+// starts it, BACKSPACE retries, a fatal error returns to the list, and a recorded play played back
+// from its replay file with equal logic states frame by frame, also fast-forwarded with SPACE.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/app/game_app_base.h"
+#include "framework/input/direct_input.h"
+#include "front/game_start.h"
+#include "front/game_task_manager.h"
+#include "stg/player/player_base.h"
+#include "stg/stage/stg_system.h"
+#include "tests/stage/app_fixtures.h"
+#include "tests/stage/probe_tasks.h"
+
+namespace {
+
+using testsupport::HeadlessDriver;
+using Task = HeadlessDriver::TaskState;
+
+constexpr int32_t kDikBackspace = 0x0E;
+constexpr int32_t kDikLeft = 0xCB, kDikRight = 0xCD, kDikUp = 0xC8, kDikDown = 0xD0, kDikZ = 0x2C;
+
+// A player that moves with the arrow keys, draws from the logic generator while it works and from
+// whatever generator drawing gets while it draws.
+struct ProbePlayer : CSTGPlayerBase {
+  explicit ProbePlayer(int* made) { ++*made; }
+  void ResetPosition() override {
+    x = 224.0f;
+    y = 400.0f;
+  }
+  void Work() override {
+    CDirectInput* input = GetDirectInput();
+    const float step = input->GetVirtualKeyState(9) == KEY_HOLD ? 1.5f : 4.0f;
+    if (input->GetVirtualKeyState(0) == KEY_HOLD) x -= step;
+    if (input->GetVirtualKeyState(1) == KEY_HOLD) x += step;
+    if (input->GetVirtualKeyState(2) == KEY_HOLD) y -= step;
+    if (input->GetVirtualKeyState(3) == KEY_HOLD) y += step;
+    if (input->GetVirtualKeyState(8) == KEY_PUSH) invincibility += GetGameApp()->GetRandInt(1, 9);
+    x += static_cast<float>(GetGameApp()->GetRandReal(-0.25, 0.25));
+  }
+  void Render() override { drawn += GetGameApp()->GetRandReal(0.0, 1.0); }
+  double drawn = 0.0;
+};
+
+struct Probes {
+  int players = 0;
+  stagetest::Log log;
+};
+
+HeadlessDriver::Options StageOptions(Probes* probes) {
+  HeadlessDriver::Options options;
+  options.files = {{"script/stage.txt", "#Sorvane[Stage]\n#Title[Probe stage]\n#BackGround[Default]\n"}};
+  options.beforeStart = [probes](CTALVERNApp& app) {
+    stg::TaskCreators& c = app.GetTaskCreators();
+    c.title = [probes] { return new stagetest::ProbeTask("title", &probes->log); };
+    c.builtinPlayer = [probes](int32_t type) -> CTaskWorkSpace* {
+      return type == 0 ? new ProbePlayer(&probes->players) : nullptr;
+    };
+    c.stageScript = [probes](const std::string&) {
+      return stg::StageScriptTask{new stagetest::ProbeTask("stage", &probes->log), false};
+    };
+    c.defaultBackground = [probes] { return new stagetest::ProbeTask("background", &probes->log); };
+    c.enemyManager = [probes] { return new stagetest::ProbeEnemyManager(&probes->log); };
+    c.shotManager = [probes] { return new stagetest::ProbeShotManager(&probes->log); };
+    c.hitManager = [probes] { return new stagetest::ProbeTask("hit", &probes->log); };
+    c.itemManager = [probes] { return new stagetest::ProbeTask("items", &probes->log); };
+    c.effectManager = [probes] { return new stagetest::ProbeEffectManager(&probes->log); };
+  };
+  return options;
+}
+
+GameStartRequest StageRequest() {
+  GameStartRequest request;
+  request.path = "script\\stage.txt";
+  request.type = 2;
+  request.title = "Probe stage";
+  request.player.playerFile = "SERAN";
+  request.player.builtInType = 0;
+  return request;
+}
+
+std::vector<int32_t> TaskIds(const HeadlessDriver& driver) {
+  std::vector<int32_t> ids;
+  for (const Task& t : driver.GetState().tasks) ids.push_back(t.id);
+  return ids;
+}
+
+TEST(StartUpE2E, LeavesTheSystemTaskAndTheTitle) {
+  Probes probes;
+  HeadlessDriver driver(StageOptions(&probes));
+  ASSERT_TRUE(driver.Started());
+  driver.Step(3);
+  EXPECT_EQ(driver.GetState().tasks, (std::vector<Task>{{0, 3, 7, 1, 1, 0}, {4, 3, 3, 1, 1, 0}}));
+  EXPECT_EQ(driver.GetState().frame, 3);
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+TEST(PlayE2E, AStageStartLeavesTheStageTasksInTheirListOrder) {
+  Probes probes;
+  HeadlessDriver driver(StageOptions(&probes));
+  ASSERT_TRUE(driver.Started());
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  EXPECT_EQ(TaskIds(driver), (std::vector<int32_t>{0, 1001, 1009, 1002, 1007, 1008, 1010, 1013, 1011, 1006, 0x10000}));
+  ASSERT_NE(GetSTGSystem(), nullptr);
+  EXPECT_NE(GetSTGSystem()->GetPlayer(), nullptr);
+  EXPECT_EQ(GetSTGSystem()->recordingFlag, 1);
+  EXPECT_EQ(GetSTGSystem()->fieldViewportFlag, 1);
+  driver.Step(10);
+  EXPECT_TRUE(driver.Boxes().empty());
+  EXPECT_EQ(probes.players, 1);
+}
+
+TEST(PlayE2E, BackspaceRetriesTheStage) {
+  Probes probes;
+  HeadlessDriver driver(StageOptions(&probes));
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  GetSTGSystem()->AddScore(500);
+  const int32_t now = driver.FramesRun();
+  driver.Hold(kDikBackspace, now + 3, 1);
+  driver.Step(6);
+  EXPECT_EQ(probes.players, 2);  // the player was made anew
+  EXPECT_EQ(GetSTGSystem()->GetScore().score, 0);
+  EXPECT_EQ(GetSTGSystem()->stageFrameCounter, 1);  // the retried stage worked once since
+}
+
+TEST(PlayE2E, AFatalErrorReturnsToTheScriptList) {
+  Probes probes;
+  HeadlessDriver driver(StageOptions(&probes));
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  driver.Step(2);
+  GetSTGSystem()->RaiseError("broken", "ScriptError");
+  driver.Step(2);
+  EXPECT_EQ(TaskIds(driver), (std::vector<int32_t>{0}));
+  EXPECT_EQ(GetSTGSystem(), nullptr);
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].second, "broken");
+}
+
+// A seeded random key script over the recorded keys.
+void ScriptKeys(HeadlessDriver& driver, int32_t from, int32_t frames, uint32_t seed) {
+  std::mt19937 random(seed);
+  const int32_t keys[] = {kDikLeft, kDikRight, kDikUp, kDikDown, kDikZ};
+  for (int32_t f = from; f < from + frames; f += 4) {
+    const int32_t key = keys[random() % 5];
+    driver.Hold(key, f, 1 + static_cast<int32_t>(random() % 6));
+  }
+}
+
+struct PlaybackCase {
+  const char* name;
+  bool spaceHeld;
+};
+
+class ReplayE2E : public ::testing::TestWithParam<PlaybackCase> {};
+
+TEST_P(ReplayE2E, PlaybackReproducesEveryLogicFrameOfTheRecordedPlay) {
+  constexpr int32_t kFrames = 150;
+  std::vector<uint64_t> recorded;
+  std::string replay;
+  {
+    Probes probes;
+    HeadlessDriver driver(StageOptions(&probes));
+    ASSERT_TRUE(driver.Started());
+    driver.Step(7);  // time passes in the menus first
+    ASSERT_TRUE(driver.StartPlay(StageRequest()));
+    const size_t base = driver.LogicHashes().size() - 1;  // the frame the play started in
+    ScriptKeys(driver, driver.FramesRun(), kFrames, 12345);
+    driver.Step(kFrames);
+    recorded.assign(driver.LogicHashes().begin() + static_cast<std::ptrdiff_t>(base), driver.LogicHashes().end());
+    CSTGSystem* scene = GetSTGSystem();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->EndStage(1), 1);
+    ASSERT_EQ(scene->SaveReplay("replay\\stage_replay00.dat", "tester"), 1);
+    replay = testsupport::ReadFileBytes(driver.dir().path() / "replay" / "stage_replay00.dat");
+    ASSERT_FALSE(replay.empty());
+  }
+  Probes probes;
+  HeadlessDriver::Options options = StageOptions(&probes);
+  options.files.emplace_back("replay/stage_replay00.dat", replay);
+  HeadlessDriver driver(options);
+  ASSERT_TRUE(driver.Started());
+  GameStartRequest request = StageRequest();
+  request.replayPath = "replay\\stage_replay00.dat";
+  ASSERT_TRUE(driver.StartPlay(request));
+  ASSERT_NE(GetSTGSystem(), nullptr);
+  EXPECT_EQ(GetSTGSystem()->playbackFlag, 1);
+  const size_t base = driver.LogicHashes().size() - 1;
+  if (GetParam().spaceHeld) driver.SetHeld({stagetest::kDikSpace});
+  driver.Step(kFrames);
+  const std::vector<uint64_t> played(driver.LogicHashes().begin() + static_cast<std::ptrdiff_t>(base),
+                                     driver.LogicHashes().end());
+  ASSERT_EQ(played.size(), recorded.size());
+  for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], recorded[i]) << "logic frame " << i;
+  // The play did move: the keys reached the player.
+  EXPECT_NE(recorded[1], recorded.back());
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Playback, ReplayE2E,
+                         ::testing::Values(PlaybackCase{"Normal", false}, PlaybackCase{"SpaceHeld", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
