@@ -1,0 +1,31 @@
+#include "stg/effect/effect_base.h"
+
+#include "framework/app/game_app_base.h"
+#include "stg/effect/effect_manager.h"
+
+CSTGEffectBase::CSTGEffectBase() {
+  kind = kKindEffect;
+  workLayer_ = kDefaultLayer;
+  renderLayer_ = kDefaultLayer;
+  taskId_ = kNoId;
+}
+
+CSTGEffectBase::~CSTGEffectBase() {
+  if (taskId_ == kNoId) return;
+  if (CSTGTaskEffect* effects = GetSTGTaskEffect()) effects->ReleaseId(taskId_, this);
+}
+
+void CSTGEffectBase::End() {
+  // By identity: a fixed id may be shared, and the earliest holder of it need not be this effect.
+  if (CSTGTaskEffect* effects = GetSTGTaskEffect()) effects->DeleteEffect(this);
+}
+
+double CSTGEffectBase::RandReal(double a, double b) {
+  CGameAppBase* app = GetGameApp();
+  return app != nullptr ? app->GetRandReal(a, b) : a;
+}
+
+std::shared_ptr<CTexture> CSTGEffectBase::EffectTexture() {
+  CSTGTaskEffect* effects = GetSTGTaskEffect();
+  return effects != nullptr ? effects->GetEffectTexture() : nullptr;
+}
