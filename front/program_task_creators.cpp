@@ -1,11 +1,13 @@
 #include "front/program_task_creators.h"
 
 #include "front/system_task.h"
+#include "stg/effect/effect_manager.h"
 #include "stg/stage/stg_system.h"
 
 stg::TaskCreators MakeProgramTaskCreators() {
   stg::TaskCreators creators;
   creators.system = [] { return new CSystem; };
   creators.stageScene = [] { return new CSTGSystem; };
+  creators.effectManager = [] { return new CSTGTaskEffect; };
   return creators;
 }

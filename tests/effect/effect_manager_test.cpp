@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "front/game_task_manager.h"
+#include "front/program_task_creators.h"
 #include "front/system_task.h"
+#include "stg/stage/task_creators.h"
 #include "platform/gl/d3d_types.h"
 #include "script/script_services.h"
 #include "tests/effect/effect_world.h"
@@ -15,6 +17,7 @@ namespace effecttest {
 namespace {
 
 class EffectManagerTest : public EffectWorld {};
+using EffectWorldFactoryTest = EffectWorld;
 
 TEST_F(EffectManagerTest, IsTheManagerWhileItLives) {
   EXPECT_EQ(GetSTGTaskEffect(), nullptr);
@@ -316,6 +319,23 @@ TEST_F(EffectManagerInTaskListTest, AReturnAskedForInsideAnEffectEndsTheWalkAndC
   EXPECT_EQ(log_, (Log{"asker.work", "asker.dtor", "later.dtor"}));
   EXPECT_EQ(GetSTGTaskEffect(), nullptr);
   EXPECT_EQ(tasks_->GetTask(CSTGTaskEffect::kTaskId), nullptr);
+}
+
+TEST_F(EffectWorldFactoryTest, TheProgramsFactoryMakesTheEffectManagerAsTaskOneThousandEleven) {
+  stg::GetTaskCreators() = MakeProgramTaskCreators();
+  {
+    CTTaskManager tasks;
+    EXPECT_EQ(tasks.AddTaskById(CSTGTaskEffect::kTaskId), 1);
+    CTaskWorkSpace* task = tasks.GetTask(CSTGTaskEffect::kTaskId);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task, GetSTGTaskEffect());
+    EXPECT_EQ(task->GetWorkLayer(), 3);
+    EXPECT_EQ(task->GetRenderLayer(), 3);
+    EXPECT_EQ(tasks.AddTaskById(CSTGTaskEffect::kTaskId), 0);  // a second is refused
+    EXPECT_EQ(GetSTGTaskEffect(), task);
+  }
+  EXPECT_EQ(GetSTGTaskEffect(), nullptr);
+  stg::ResetTaskCreators();
 }
 
 }  // namespace
