@@ -123,6 +123,8 @@ HeaderCheck CheckJpegTables(const uint8_t* data, size_t size, std::string* error
   ++at;
   // Bytes past the end read as 0, as the image library reads them.
   auto byte = [&](size_t i) -> uint32_t { return i < size ? data[i] : 0; };
+  bool defined[2][4] = {};  // DC and AC tables by id
+  bool progressive = false;
   while (at < size) {
     if (data[at] != 0xFF) {  // entropy-coded data or junk
       ++at;
@@ -135,6 +137,18 @@ HeaderCheck CheckJpegTables(const uint8_t* data, size_t size, std::string* error
     if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
     if (marker == 0xD9) break;
     const int64_t length = int64_t(byte(at) << 8 | byte(at + 1));
+    if (marker == 0xC2) progressive = true;
+    if (marker == 0xDA) {
+      // A scan must name tables defined before it: the image library decodes with an empty one.
+      const uint32_t components = byte(at + 2);
+      const uint32_t spectralStart = byte(at + 3 + 2 * components);
+      for (uint32_t c = 0; c < components; ++c) {
+        const uint32_t tables = byte(at + 4 + 2 * c), dc = tables >> 4, ac = tables & 15;
+        if (dc > 3 || ac > 3) break;  // refused by the image library itself
+        if ((spectralStart == 0 && !defined[0][dc]) || ((!progressive || spectralStart > 0) && !defined[1][ac]))
+          return Refuse(error, "JPEG scan without its Huffman table");
+      }
+    }
     if (marker != 0xC4) {
       at += static_cast<size_t>(std::max<int64_t>(length, 2));
       continue;
@@ -143,9 +157,12 @@ HeaderCheck CheckJpegTables(const uint8_t* data, size_t size, std::string* error
     int64_t left = length - 2;
     size_t p = at + 2;
     while (left > 0) {
+      const uint32_t kind = byte(p) >> 4, id = byte(p) & 15;
+      if (kind > 1 || id > 3) return HeaderCheck::kAccepted;  // refused by the image library itself
       uint32_t codes = 0;
       for (size_t i = 0; i < 16; ++i) codes += byte(p + 1 + i);
       if (codes > 256) return Refuse(error, "bad JPEG Huffman table");
+      defined[kind][id] = true;
       p += 17 + codes;
       left -= 17 + int64_t{codes};
     }

@@ -3,7 +3,8 @@
 // many bytes its pixel data takes, (TGA) the order of its columns and (PNG) the chunk lengths. The
 // image library leaves these unchecked: it negates a BMP height of -2^31, pads truncated pixel data
 // with zeros, ignores the TGA right-to-left bit, sizes a buffer by a PNG chunk's claimed length before
-// reading it, and writes past its own table for a JPEG Huffman table of more than 256 codes.
+// reading it, writes past its own table for a JPEG Huffman table of more than 256 codes and reads past
+// one when a scan uses a table never defined.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,7 +35,8 @@ HeaderCheck CheckTgaHeader(const uint8_t* data, size_t size, TgaHeader* header, 
 // A file with the PNG signature whose chunks, up to "IEND", all lie inside the file.
 HeaderCheck CheckPngChunks(const uint8_t* data, size_t size, std::string* error);
 
-// A file with the JPEG start marker whose Huffman tables, wherever they appear, hold 256 codes at most.
+// A file with the JPEG start marker whose Huffman tables, wherever they appear, hold 256 codes at most,
+// and whose scans name only tables defined before them.
 // Segments are walked as the image library walks them (junk between segments and entropy-coded data
 // skipped up to the next marker).
 HeaderCheck CheckJpegTables(const uint8_t* data, size_t size, std::string* error);

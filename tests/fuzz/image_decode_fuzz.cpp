@@ -7,8 +7,9 @@
 #include "platform/image/image_decoder.h"
 
 namespace {
-// A common device texture limit.
-constexpr int kMaxSide = 4096;
+// The smallest texture limit the engine starts with: every size check is reached, and a small input
+// cannot keep the fuzzer decoding huge pictures.
+constexpr int kMaxSide = 1024;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -182,7 +182,7 @@ TEST(ImageCodec, TheFuzzSeedsDecodeAsTheirNamesSay) {
       {"bottom_left.tga", 3, 2},    {"top_right_runs.tga", 8, 4},  {"bottom_right_24.tga", 4, 3},
       {"four_colours.gif", 0, 0},   {"height_int_min.bmp", 0, 0},  {"truncated.bmp", 0, 0},
       {"runs_end_early.tga", 0, 0}, {"claims_16000_square.png", 0, 0}, {"idat_claims_a_gigabyte.png", 0, 0},
-      {"huffman_table_of_320_codes.jpg", 0, 0},
+      {"huffman_table_of_320_codes.jpg", 0, 0},   {"scan_without_its_table.jpg", 0, 0},
   };
   const char* root = std::getenv("SORVANE_SOURCE_DIR");
   for (const Seed& seed : seeds) {

@@ -228,6 +228,10 @@ def main():
     dht_at = small_jpeg.index(b"\xFF\xC4")
     # 16 counts of 20 codes each: 320 codes in one table.
     big_table = b"\xFF\xC4" + struct.pack(">H", 2 + 17 + 320) + b"\x00" + bytes([20] * 16) + bytes(320)
+    # Its AC table left out: the scan names a table never defined.
+    ac_at = small_jpeg.index(b"\xFF\xC4", dht_at + 2)
+    ac_length = struct.unpack(">H", small_jpeg[ac_at + 2:ac_at + 4])[0]
+    no_ac_table = small_jpeg[:ac_at] + small_jpeg[ac_at + 2 + ac_length:]
     seeds = {
         "rgba.png": png(6, 4),
         "grey.jpg": jpeg(16, 16),
@@ -244,6 +248,7 @@ def main():
         "runs_end_early.tga": rle[:-3],
         "claims_16000_square.png": png_header_only(16000, 16000),
         "idat_claims_a_gigabyte.png": huge_idat,
+        "scan_without_its_table.jpg": no_ac_table,
         "huffman_table_of_320_codes.jpg": b"\xFF" + small_jpeg[:dht_at] + big_table + small_jpeg[dht_at:],
     }
     for name, data in seeds.items():

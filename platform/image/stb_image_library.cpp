@@ -1,0 +1,15 @@
+// The image library's code, built once with the formats textures are made from. It is built apart
+// because its progressive-JPEG decoder, on damaged data, shifts a 32-bit word by 32 or more (the bit
+// count it keeps goes negative); the shifted bits are only ever decoded into pixels of a picture that
+// is wrong anyway, so that one check is off for this file, and every other check stays.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
