@@ -6,6 +6,7 @@
 #include "framework/file/pack_writer.h"
 #include "framework/graphics/auto_fps_controller.h"
 #include "framework/graphics/texture_manager.h"
+#include "platform/codepage.h"
 #include "tests/stage/stage_world.h"
 
 namespace stagetest {
@@ -360,6 +361,49 @@ TEST_F(StageSettersTest, ClipModes) {
   scene->SetClip(1);
   EXPECT_EQ(device()->GetViewport().X, 0u);
   EXPECT_EQ(device()->GetViewport().Height, 480u);
+}
+
+}  // namespace
+}  // namespace stagetest
+
+namespace stagetest {
+namespace {
+
+struct ProbeDebugWindow : StageDebugWindow {
+  explicit ProbeDebugWindow(Log* log) : log(log) {}
+  ~ProbeDebugWindow() override { log->push_back("debug.dtor"); }
+  void ClearResourceLists() override { log->push_back("debug.clear"); }
+  void AddResource(int32_t kind, const std::string& path) override {
+    log->push_back("debug.add " + std::to_string(kind) + " " + path);
+  }
+  void RemoveScript(const std::string& path) override { log->push_back("debug.remove " + path); }
+  void SetInfo(int32_t row, const std::string& key, const std::string&) override {
+    log->push_back("debug.info " + std::to_string(row) + " " + key);
+  }
+  Log* log;
+};
+
+class StageDebugWindowTest : public StageWorld {};
+
+TEST_F(StageDebugWindowTest, TheWindowMirrorsLoadsCacheClearsRetriesAndRows) {
+  CSTGSystem* scene = AddScene();
+  scene->StartStage();
+  scene->DebugSetInfo(0, "x", "y");  // no window yet: nothing
+  scene->SetDebugWindow(std::make_unique<ProbeDebugWindow>(&log_));
+  scene->AddLoadedResource(LoadedResourceList::kSound, "se\\a.wav");
+  scene->GetScriptCache().Store("script\\b.txt", {});
+  scene->ClearByteCodeCache();
+  scene->GetScriptCache().Store("script\\c.txt", {});
+  scene->ClearAllByteCodeCache();  // the window is not told
+  scene->Render();
+  scene->retryRequest = 1;
+  scene->PostFrame();
+  EXPECT_EQ(Lines("debug"), (std::vector<std::string>{"debug.add 1 se\\a.wav", "debug.remove script\\b.txt",
+                                                      "debug.info 0 fps",
+                                                      "debug.info 1 " + platform::Utf8ToSystem("子弹数"),
+                                                      "debug.clear"}));
+  services_->tasks.DeleteTask(1001);
+  EXPECT_EQ(Lines("debug.dtor").size(), 1u);
 }
 
 }  // namespace
