@@ -62,6 +62,8 @@ HeadlessDriver::Options StageOptions(Probes* probes) {
       return type == 0 ? new ProbePlayer(&probes->players) : nullptr;
     };
     c.stageScript = [probes](const std::string&) {
+      // What the stage's "Initialize" draws is part of the recorded play.
+      for (int i = 0; i < 3; ++i) GetGameApp()->GetRandReal(0.0, 1.0);
       return stg::StageScriptTask{new stagetest::ProbeTask("stage", &probes->log), false};
     };
     c.defaultBackground = [probes] { return new stagetest::ProbeTask("background", &probes->log); };
