@@ -1,0 +1,141 @@
+#include "stg/shot/shot_type01.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/app/game_app_base.h"
+#include "framework/graphics/sprite_list.h"
+#include "framework/math/int_truncate.h"
+#include "framework/task/task_manager.h"
+#include "stg/player/player_base.h"
+#include "stg/shot/builtin_shot_graphics.h"
+#include "stg/shot/shot_data_record.h"
+#include "stg/shot/task_shot.h"
+#include "stg/stage/system_services.h"
+
+namespace {
+
+constexpr int32_t kPlayerTaskId = 1006;
+constexpr uint32_t kSpecular = 0x00FFFFFF;
+constexpr float kDepth = 0.5f;
+// Aiming from positions takes pi as 3.14.
+constexpr double kAimDegreesPerRadian = 180.0 * 0.3184713375796178;
+
+const CSTGPlayerBase* FindPlayer() {
+  stg::SystemServices* services = stg::GetSystemServices();
+  if (services == nullptr) return nullptr;
+  return dynamic_cast<const CSTGPlayerBase*>(services->GetTaskManager().GetTask(kPlayerTaskId));
+}
+
+uint32_t LowByte(float value) { return static_cast<uint32_t>(TruncateToInt32(value)) & 0xFFu; }
+
+}  // namespace
+
+uint32_t CSTGShotType01::PackColour(float a, float r, float g, float b) {
+  return LowByte(a) << 24 | LowByte(r) << 16 | LowByte(g) << 8 | LowByte(b);
+}
+
+CSTGShotType01::CSTGShotType01() {
+  if (const CSTGTaskShot* manager = GetShotManager()) {
+    factorRed = manager->shotColourRed;
+    factorGreen = manager->shotColourGreen;
+    factorBlue = manager->shotColourBlue;
+  }
+}
+
+void CSTGShotType01::SetGraphic(int32_t code) {
+  shotData = nullptr;
+  graphic = code;
+  if (IsBuiltinShotGraphicCode(code)) {
+    const BuiltinShotGraphic* cell = FindBuiltinShotGraphic(code);
+    rect = cell != nullptr ? cell->rect : SourceRect{};
+    if (cell != nullptr) delayColour = MakeShotDelayColour(cell->delay, factorRed, factorGreen, factorBlue);
+    bigGraphic = cell != nullptr && cell->big ? 1 : 0;
+    return;
+  }
+  CSTGTaskShot* manager = GetShotManager();
+  if (manager == nullptr) return;
+  UseRecord(manager->GetUserShotData()[static_cast<size_t>(ShotDataIndex(code))]);
+  bigGraphic = 0;
+}
+
+void CSTGShotType01::SetPlayerGraphic(int32_t id) {
+  CSTGTaskShot* manager = GetShotManager();
+  if (manager == nullptr) return;
+  shotData = nullptr;
+  UseRecord(manager->GetPlayerShotData()[static_cast<size_t>(ShotDataIndex(id))]);
+}
+
+void CSTGShotType01::UseRecord(const CSTGShotDataRecord& record) {
+  shotData = &record;
+  rect = record.rect;
+  delayColour = MakeShotDelayColour({128, record.delayRed, record.delayGreen, record.delayBlue}, factorRed,
+                                    factorGreen, factorBlue);
+  // Only a range whose two ends both differ from 0 draws a spin.
+  if (record.spinMin != 0.0 && record.spinMax != 0.0) {
+    if (CGameAppBase* app = GetGameApp()) angularVelocity = app->GetRandReal(record.spinMin, record.spinMax);
+  }
+}
+
+float CSTGShotType01::GetAngleToPlayer() const {
+  const CSTGPlayerBase* player = FindPlayer();
+  if (player == nullptr) return 90.0f;
+  const float dy = player->y - y, dx = player->x - x;
+  auto a = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * kAimDegreesPerRadian);
+  if (a >= 360.0f) a -= 360.0f;
+  if (a < 0.0f) a += 360.0f;
+  return a;
+}
+
+void CSTGShotType01::Work() {
+  if (UpdateDeletion() == 1) return;
+  if (delay >= 1) {
+    delay -= 1;
+    return;
+  }
+  AnimationStep();
+  MoveAlongAngle();
+  RegisterHitCircles(x, y, rect, angle);
+  frameCounter += 1;
+}
+
+void CSTGShotType01::AddDelayFlash() const {
+  CSTGTaskShot* manager = GetShotManager();
+  if (manager == nullptr) return;
+  const float scale = std::min(static_cast<float>(delay) * (1.0f / 15.0f) + 0.5f, 3.5f);
+  manager->GetBatch(CSTGTaskShot::kBuiltinAdditive)
+      ->AddSprite(kDelayFlashRect.left, kDelayFlashRect.top, kDelayFlashRect.right, kDelayFlashRect.bottom, x, y,
+                  kDepth, scale, scale, 0.0f, 0.0f, angle, delayColour, kSpecular);
+}
+
+void CSTGShotType01::AddOwnQuad(CSpriteList* batch, float roll, uint32_t colour) const {
+  // An empty rectangle (no graphic) covers no pixel.
+  if (batch == nullptr || rect.left == rect.right || rect.top == rect.bottom) return;
+  batch->AddSprite(rect.left, rect.top, rect.right, rect.bottom, x, y, kDepth, 1.0f, 1.0f, 0.0f, 0.0f, roll, colour,
+                   kSpecular);
+}
+
+CSpriteList* CSTGShotType01::EnemyBatch(bool additive) const {
+  CSTGTaskShot* manager = GetShotManager();
+  if (manager == nullptr) return nullptr;
+  if (shotData != nullptr) return manager->GetBatch(additive ? CSTGTaskShot::kUserAdditive : CSTGTaskShot::kUserAlpha);
+  return manager->GetBatch(additive ? CSTGTaskShot::kBuiltinAdditive : CSTGTaskShot::kBuiltinAlpha);
+}
+
+float CSTGShotType01::GraphicRoll() const {
+  const float roll = angle + 90.0f;
+  return shotData != nullptr ? static_cast<float>(roll + graphicAngle) : roll;
+}
+
+void CSTGShotType01::Render() {
+  if (delay > 0) {
+    AddDelayFlash();
+    return;
+  }
+  const bool additive = dying != 0 || (shotData != nullptr ? shotData->render != CSTGShotDataRecord::kRenderAlpha
+                                                           : bigGraphic != 0);
+  const auto f = static_cast<float>(fadeAlpha);
+  const uint32_t colour = additive ? PackColour(255.0f, f * factorRed, f * factorGreen, f * factorBlue)
+                                   : PackColour(255.0f, 255.0f * factorRed, 255.0f * factorGreen, 255.0f * factorBlue);
+  AddOwnQuad(EnemyBatch(additive), GraphicRoll(), colour);
+}

@@ -1,0 +1,293 @@
+#include "stg/shot/task_shot.h"
+
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/sprite_list.h"
+#include "framework/graphics/text_renderer.h"
+#include "framework/graphics/texture_manager.h"
+#include "stg/play_field.h"
+#include "stg/shot/builtin_shot_graphics.h"
+#include "stg/shot/shot_data_reader.h"
+#include "stg/stage/stg_system.h"
+
+namespace {
+
+CSTGTaskShot* g_manager = nullptr;
+
+constexpr size_t kIdTableSize = 0xA0000;
+constexpr int32_t kIdCount = CSTGTaskShot::kLastId - CSTGTaskShot::kFirstId + 1;
+constexpr float kClipMargin = 64.0f;
+constexpr uint32_t kImageColourKey = 0xFF000000;
+constexpr int32_t kBlendAlpha = 1;
+constexpr int32_t kBlendAdditive = 2;
+constexpr int32_t kFilterLinear = 6;
+
+bool InCircle(const CSTGShotBase& shot, double cx, double cy, double r) {
+  const double dx = static_cast<double>(shot.x) - cx, dy = static_cast<double>(shot.y) - cy;
+  return dx * dx + dy * dy <= r * r;
+}
+
+bool LoadShotDataInto(const std::string& path, ShotDataTable& table, CSpriteList* alpha, CSpriteList* additive) {
+  ShotDataImageTarget target;
+  target.alphaBatch = alpha;
+  target.additiveBatch = additive;
+  target.recordCreatedTexture = [](const std::string& name) {
+    if (CSTGSystem* scene = GetSTGSystem()) scene->AddLoadedResource(0, name);
+  };
+  return LoadShotDataFile(path, table, target);
+}
+
+}  // namespace
+
+CSTGTaskShot* GetShotManager() { return g_manager; }
+
+CSTGTaskShot::CSTGTaskShot()
+    : idTable_(kIdTableSize, nullptr),
+      userShotData_(std::make_unique<ShotDataTable>()),
+      playerShotData_(std::make_unique<ShotDataTable>()) {
+  if (g_manager == nullptr) g_manager = this;
+  CDirectGraphics* graphics = GetDirectGraphics();
+  if (CTextureManager* textures = GetTextureManager())
+    ownsShotImage_ = textures->LoadTexture(kBuiltinShotImage, kImageColourKey, kFormatA8R8G8B8) == 1;
+  for (auto& batch : batches_) batch = std::make_unique<CSpriteList>(graphics);
+  GetBatch(kBuiltinAlpha)->SetTexture(kBuiltinShotImage);
+  GetBatch(kBuiltinAdditive)->SetTexture(kBuiltinShotImage);
+  SetAutoDeleteClip(kClipMargin, kClipMargin, kClipMargin, kClipMargin);
+}
+
+CSTGTaskShot::~CSTGTaskShot() {
+  DeleteAllShots();
+  if (ownsShotImage_) {
+    if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(kBuiltinShotImage);
+  }
+  if (g_manager == this) g_manager = nullptr;
+}
+
+void CSTGTaskShot::Work() {
+  const stg::WalkGuard guard(liveness_);
+  // Shots appended during the walk are reached by it.
+  if (!guard.MayContinue()) return;
+  for (size_t i = 0; i < shots_.size(); ++i) {
+    CSTGShotBase* shot = shots_[i];
+    if (shot == nullptr) continue;
+    shot->Work();
+    // Checked before the list is read again: the call may have destroyed the manager.
+    if (!guard.MayContinue()) return;
+  }
+  Unlink();
+}
+
+void CSTGTaskShot::Render() {
+  const stg::WalkGuard guard(liveness_);
+  if (!guard.MayContinue()) return;
+  for (size_t i = 0; i < shots_.size(); ++i) {
+    CSTGShotBase* shot = shots_[i];
+    if (shot == nullptr) continue;
+    shot->Render();
+    // Checked before the list is read again: the call may have destroyed the manager.
+    if (!guard.MayContinue()) return;
+  }
+  CDirectGraphics* graphics = GetDirectGraphics();
+  if (graphics != nullptr) {
+    graphics->SetBlendMode(kBlendAdditive);
+    graphics->SetTextureFilter(kFilterLinear);
+  }
+  for (Batch batch : {kPlayerAdditive, kBuiltinAdditive, kUserAdditive}) GetBatch(batch)->Draw();
+  if (graphics != nullptr) {
+    graphics->SetBlendMode(kBlendAlpha);
+    graphics->SetTextureFilter(kFilterLinear);
+  }
+  for (Batch batch : {kPlayerAlpha, kBuiltinAlpha, kUserAlpha}) GetBatch(batch)->Draw();
+  if (CTextRenderer* text = GetTextRenderer()) text->SetColor(1, 64, 64, 255, 255, 255, 255);
+}
+
+int32_t CSTGTaskShot::AllocateId() {
+  int32_t id = nextId_;
+  if (heldIds_ < kIdCount) {
+    while (idTable_[static_cast<size_t>(id)] != nullptr) id = id == kLastId ? kFirstId : id + 1;
+  }
+  nextId_ = id == kLastId ? kFirstId : id + 1;
+  return id;
+}
+
+int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {
+  if (shot == nullptr) return -1;
+  const int32_t id = AllocateId();
+  CSTGShotBase*& entry = idTable_[static_cast<size_t>(id)];
+  if (entry == nullptr) ++heldIds_;
+  entry = shot;
+  shot->id = id;
+  shot->side = side;
+  shot->owner = owner;
+  shot->listIndex = static_cast<int32_t>(shots_.size());
+  shots_.push_back(shot);
+  ++listed_;
+  return id;
+}
+
+CSTGShotBase* CSTGTaskShot::GetById(int32_t id) const {
+  if (id < kFirstId || id > kLastId) return nullptr;
+  return idTable_[static_cast<size_t>(id)];
+}
+
+void CSTGTaskShot::ReleaseId(int32_t id, const CSTGShotBase* shot) {
+  if (id < kFirstId || id > kLastId) return;
+  CSTGShotBase*& entry = idTable_[static_cast<size_t>(id)];
+  if (entry != shot) return;
+  entry = nullptr;
+  --heldIds_;
+}
+
+bool CSTGTaskShot::RemoveShot(CSTGShotBase* shot) {
+  if (shot == nullptr || shot->listIndex < 0 || static_cast<size_t>(shot->listIndex) >= shots_.size() ||
+      shots_[static_cast<size_t>(shot->listIndex)] != shot)
+    return false;
+  shots_[static_cast<size_t>(shot->listIndex)] = nullptr;
+  --listed_;
+  delete shot;
+  return true;
+}
+
+int32_t CSTGTaskShot::DeleteShotById(int32_t id) { return RemoveShot(GetById(id)) ? 1 : 0; }
+
+int32_t CSTGTaskShot::DeleteAllShots() {
+  for (CSTGShotBase*& entry : shots_) {
+    CSTGShotBase* shot = entry;
+    if (shot == nullptr) continue;
+    entry = nullptr;
+    --listed_;
+    delete shot;
+  }
+  return 1;
+}
+
+void CSTGTaskShot::Unlink() {
+  size_t kept = 0;
+  for (CSTGShotBase* shot : shots_) {
+    if (shot == nullptr) continue;
+    shot->listIndex = static_cast<int32_t>(kept);
+    shots_[kept++] = shot;
+  }
+  shots_.resize(kept);
+}
+
+void CSTGTaskShot::SetAutoDeleteClip(float left, float top, float right, float bottom) {
+  const stg::PlayField field = stg::GetPlayField();
+  clipLeft = static_cast<float>(field.left) - left;
+  clipRight = static_cast<float>(field.left + field.width) + right;
+  clipTop = static_cast<float>(field.top) - top;
+  clipBottom = static_cast<float>(field.top + field.height) + bottom;
+}
+
+void CSTGTaskShot::SetShotColour(float red, float green, float blue) {
+  shotColourRed = red;
+  shotColourGreen = green;
+  shotColourBlue = blue;
+}
+
+bool CSTGTaskShot::LoadUserShotData(const std::string& path) {
+  return LoadShotDataInto(path, *userShotData_, GetBatch(kUserAlpha), GetBatch(kUserAdditive));
+}
+
+bool CSTGTaskShot::LoadPlayerShotData(const std::string& path) {
+  return LoadShotDataInto(path, *playerShotData_, GetBatch(kPlayerAlpha), GetBatch(kPlayerAdditive));
+}
+
+template <typename Select, typename Change>
+void CSTGTaskShot::ForEnemyShots(Select&& select, Change&& change) {
+  // Indexed: a conversion never removes a shot, but the walk must not depend on that.
+  for (size_t i = 0; i < shots_.size(); ++i) {
+    CSTGShotBase* shot = shots_[i];
+    if (shot != nullptr && shot->side == CSTGShotBase::kSideEnemy && select(*shot)) change(*shot);
+  }
+}
+
+namespace {
+
+auto Every = [](const CSTGShotBase&) { return true; };
+
+void RestartFade(CSTGShotBase& shot) {
+  shot.dying = 1;
+  shot.fadeTimer = 0;
+  shot.fadeAlpha = 255;
+}
+
+}  // namespace
+
+int32_t CSTGTaskShot::FadeEnemyShots() {
+  ForEnemyShots(Every, RestartFade);
+  return 1;
+}
+
+int32_t CSTGTaskShot::FadeEnemyShotsOf(int32_t owner) {
+  ForEnemyShots([owner](const CSTGShotBase& s) { return s.owner == owner; }, RestartFade);
+  return 1;
+}
+
+int32_t CSTGTaskShot::EnemyShotsToItems() {
+  ForEnemyShots(Every, [](CSTGShotBase& s) { s.ToItem(); });
+  return 1;
+}
+
+int32_t CSTGTaskShot::EnemyShotsOfToItems(int32_t owner) {
+  ForEnemyShots([owner](const CSTGShotBase& s) { return s.owner == owner; }, [](CSTGShotBase& s) { s.ToItem(); });
+  return 1;
+}
+
+int32_t CSTGTaskShot::DeleteEnemyShotsInCircle(double cx, double cy, double r, int32_t immediate, int32_t force) {
+  ForEnemyShots([&](const CSTGShotBase& s) { return s.dying == 0 && InCircle(s, cx, cy, r); },
+                [&](CSTGShotBase& s) {
+                  s.life -= force == 1 ? 0x1000000 : 256;
+                  if (s.life >= 1) return;
+                  s.dying = 1;
+                  s.fadeAlpha = 255;
+                  s.fadeTimer = immediate == 1 ? 59 : 0;
+                });
+  return 1;
+}
+
+int32_t CSTGTaskShot::EnemyShotsToItemsInCircle(double cx, double cy, double r) {
+  ForEnemyShots([&](const CSTGShotBase& s) { return InCircle(s, cx, cy, r); }, [](CSTGShotBase& s) { s.ToItem(); });
+  return 1;
+}
+
+int32_t CSTGTaskShot::EnemyShotsOfToItemsInCircle(double cx, double cy, double r, int32_t owner) {
+  ForEnemyShots([&](const CSTGShotBase& s) { return s.owner == owner && InCircle(s, cx, cy, r); },
+                [](CSTGShotBase& s) { s.ToItem(); });
+  return 1;
+}
+
+void CSTGTaskShot::DamageEnemyShots(int32_t n) {
+  ForEnemyShots(Every, [n](CSTGShotBase& s) { s.MarkHit(n); });
+}
+
+void CSTGTaskShot::DamageEnemyShotsToItems(int32_t n) {
+  ForEnemyShots(Every, [n](CSTGShotBase& s) { s.Damage(n, 0); });
+}
+
+void CSTGTaskShot::DamageEnemyShotsInCircle(double cx, double cy, double r, int32_t n) {
+  ForEnemyShots([&](const CSTGShotBase& s) { return InCircle(s, cx, cy, r); }, [n](CSTGShotBase& s) { s.MarkHit(n); });
+}
+
+void CSTGTaskShot::DamageEnemyShotsToItemsInCircle(double cx, double cy, double r, int32_t n) {
+  ForEnemyShots([&](const CSTGShotBase& s) { return InCircle(s, cx, cy, r); },
+                [n](CSTGShotBase& s) { s.Damage(n, 0); });
+}
+
+int32_t CSTGTaskShot::GetEnemyShotCount() const {
+  int32_t n = 0;
+  ForEachShot([&n](const CSTGShotBase& s) { n += s.side == CSTGShotBase::kSideEnemy ? 1 : 0; });
+  return n;
+}
+
+int32_t CSTGTaskShot::GetEnemyShotCountInCircle(int32_t cx, int32_t cy, int32_t r, int32_t graphic) const {
+  int32_t n = 0;
+  ForEachShot([&](const CSTGShotBase& s) {
+    if (s.side == CSTGShotBase::kSideEnemy && (graphic == kNoShotGraphic || s.graphic == graphic) && InCircle(s, cx, cy, r)) ++n;
+  });
+  return n;
+}
+
+void CSTGTaskShot::ClearIntersected() {
+  for (CSTGShotBase* shot : shots_)
+    if (shot != nullptr) shot->deleteRequest = 0;
+}
