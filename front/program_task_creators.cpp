@@ -2,6 +2,7 @@
 
 #include "front/system_task.h"
 #include "stg/effect/effect_manager.h"
+#include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 
 stg::TaskCreators MakeProgramTaskCreators() {
@@ -9,5 +10,6 @@ stg::TaskCreators MakeProgramTaskCreators() {
   creators.system = [] { return new CSystem; };
   creators.stageScene = [] { return new CSTGSystem; };
   creators.effectManager = [] { return new CSTGTaskEffect; };
+  creators.shotManager = [] { return new CSTGTaskShot; };
   return creators;
 }

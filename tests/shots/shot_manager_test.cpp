@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "front/program_task_creators.h"
 #include "tests/shots/shot_world.h"
 
 namespace shottest {
@@ -235,6 +237,13 @@ TEST_F(ShotManagerTest, ClearIntersectedTouchesEverySide) {
   shots_->ClearIntersected();
   EXPECT_FALSE(enemy->IsIntersected());
   EXPECT_FALSE(player->IsIntersected());
+}
+
+TEST_F(ShotManagerTest, TheProgramsFactoryMakesTheShotManager) {
+  std::unique_ptr<CTaskWorkSpace> made(MakeProgramTaskCreators().shotManager());
+  EXPECT_NE(dynamic_cast<CSTGTaskShot*>(made.get()), nullptr);
+  // A second manager while one lives does not take its place.
+  EXPECT_EQ(GetShotManager(), shots_);
 }
 
 }  // namespace
