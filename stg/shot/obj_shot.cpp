@@ -26,6 +26,15 @@ CSTGObjShot::CSTGObjShot() {
   SetGraphic(-65536);
 }
 
+void CSTGObjShot::Place(float x0, float y0, float speed0, float angle0, int32_t delay0, int32_t life0) {
+  x = x0;
+  y = y0;
+  speed = speed0;
+  angle = angle0;
+  delay = delay0;
+  life = life0;
+}
+
 void CSTGObjShot::FinishConstruction(int32_t code) {
   SetGraphic(code);
   side = kSideEnemy;
@@ -70,11 +79,7 @@ void CSTGObjShot::RegisterBySide() {
 }
 
 void CSTGObjShot::Work() {
-  if (UpdateDeletion() == 1) return;
-  if (delay >= 1) {
-    delay -= 1;
-    return;
-  }
+  if (!BeginFrame()) return;
   AnimationStep();
   MoveAlongAngle();
   RegisterBySide();
@@ -106,33 +111,19 @@ void CSTGObjShot::Render() {
 
 CSTGShot301::CSTGShot301(float x0, float y0, float speed0, float angle0, int32_t code, int32_t delay0,
                          int32_t life0) {
-  x = x0;
-  y = y0;
-  speed = speed0;
-  angle = angle0;
-  delay = delay0;
-  life = life0;
+  Place(x0, y0, speed0, angle0, delay0, life0);
   FinishConstruction(code);
 }
 
 CSTGShot311::CSTGShot311(float x0, float y0, float speed0, float angle0, float acceleration0, float maximum0,
                          int32_t code, int32_t delay0, int32_t life0)
     : acceleration(acceleration0), maximumSpeed(maximum0) {
-  x = x0;
-  y = y0;
-  speed = speed0;
-  angle = angle0;
-  delay = delay0;
-  life = life0;
+  Place(x0, y0, speed0, angle0, delay0, life0);
   FinishConstruction(code);
 }
 
 void CSTGShot311::Work() {
-  if (UpdateDeletion() == 1) return;
-  if (delay >= 1) {
-    delay -= 1;
-    return;
-  }
+  if (!BeginFrame()) return;
   AnimationStep();
   speed = Accelerate(speed, acceleration, maximumSpeed);
   MoveAlongAngle();
@@ -143,19 +134,12 @@ void CSTGShot311::Work() {
 CSTGShot321::CSTGShot321(float x0, float y0, float vx, float vy, float ax, float ay, float maxX, float maxY,
                          int32_t code, int32_t delay0, int32_t life0)
     : velocityX(vx), velocityY(vy), accelerationX(ax), accelerationY(ay), maximumX(maxX), maximumY(maxY) {
-  x = x0;
-  y = y0;
-  delay = delay0;
-  life = life0;
+  Place(x0, y0, 0.0f, 0.0f, delay0, life0);
   FinishConstruction(code);
 }
 
 void CSTGShot321::Work() {
-  if (UpdateDeletion() == 1) return;
-  if (delay >= 1) {
-    delay -= 1;
-    return;
-  }
+  if (!BeginFrame()) return;
   velocityX = Accelerate(velocityX, accelerationX, maximumX);
   velocityY = Accelerate(velocityY, accelerationY, maximumY);
   x += velocityX;

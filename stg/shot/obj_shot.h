@@ -18,7 +18,9 @@ class CSTGObjShot : public CSTGShotType01 {
  protected:
   // The collision shapes of the frame by side, only while the collide flag is 1.
   void RegisterBySide();
-  // The bullet's side and, under the manager's direction type PLAYER, the angle aimed at the player.
+  // The constructor arguments every plain bullet has.
+  void Place(float x, float y, float speed, float angle, int32_t delay, int32_t life);
+  // The graphic, the bullet's side and, under the manager's direction type PLAYER, the angle aimed at the player.
   void FinishConstruction(int32_t code);
 };
 

@@ -94,6 +94,15 @@ int32_t CSTGShotBase::UpdateDeletion() {
   return 0;
 }
 
+bool CSTGShotBase::BeginFrame() {
+  if (UpdateDeletion() == 1) return false;
+  if (delay >= 1) {
+    delay -= 1;
+    return false;
+  }
+  return true;
+}
+
 void CSTGShotBase::AnimationStep() {
   if (shotData == nullptr) return;
   graphicAngle += angularVelocity;

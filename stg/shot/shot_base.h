@@ -77,6 +77,9 @@ class CSTGShotBase : public CSTGObjectBase {
   void StartDyingOnNoLife(int32_t timer);
   // One frame of dying: darker by 4; removed after 60 frames. 1 when removed.
   int32_t DyingStep();
+  // The start of a bullet's frame: its deletion update, then the delay counting down. False when the
+  // frame's work ends there (removed, or still delayed).
+  bool BeginFrame();
   // The spin and frame animation of the shot-data record, when there is one.
   void AnimationStep();
   // x, y one step along the angle.

@@ -88,11 +88,7 @@ float CSTGShotType01::GetAngleToPlayer() const {
 }
 
 void CSTGShotType01::Work() {
-  if (UpdateDeletion() == 1) return;
-  if (delay >= 1) {
-    delay -= 1;
-    return;
-  }
+  if (!BeginFrame()) return;
   AnimationStep();
   MoveAlongAngle();
   RegisterHitCircles(x, y, rect, angle);
