@@ -58,21 +58,26 @@ std::string CTALVERNApp::MakeTitle() {
 int CTALVERNApp::Initialize() {
   frame_ = 0;
   AddPackFile("sorvan.dat");
+  StepDone("pack");
 
   graphics_ = std::make_unique<CDirectGraphics>();
   if (!graphics_->Init(MakeTitle(), GetDeviceSettings().fullScreen == 1 ? 1 : 0, kScreenWidth, kScreenHeight,
                        kProgramIcon)) {
     return 0;
   }
+  StepDone("window_and_device");
   const platform::HWND window = graphics_->GetWindowHandle();
   camera_ = std::make_unique<CCamera>(graphics_.get());
   light_ = std::make_unique<CLight>(graphics_.get());
   textures_ = std::make_unique<CTextureManager>(graphics_.get(), 1);
+  StepDone("texture_manager");
   sound_ = std::make_unique<CSystemSound>(window, 1);
+  StepDone("sound_manager");
   input_ = inputBackend_ ? std::make_unique<CDirectInput>(window, std::move(inputBackend_))
                          : std::make_unique<CDirectInput>(window);
   text_ = std::make_unique<CTextRenderer>(graphics_.get());
   text_->SetColor(1, 64, 64, 255, 255, 255, 255);
+  StepDone("input_and_text");
 
   fps_ = std::make_unique<CFpsController>();
   fps_->SetForcedSkip(GetDeviceSettings().frameSkip);
@@ -83,17 +88,22 @@ int CTALVERNApp::Initialize() {
   stg::GetTaskCreators() = creators_;
   tasks_ = std::make_unique<CTTaskManager>();
 
+  StepDone("pacers_and_tasks");
   platform::Sleep(100);
   platform::ActivateWindow(window);
+  StepDone("settle_sleep");
   fps_->SetFps(60);
 
   DefineVirtualKeys(*input_, ReadKeyRecord(GetCurrentDirectory() + "config.dat"));
   // An existing directory is fine; a failure shows only when a replay is saved.
   platform::CreateDirectories(GetCurrentDirectory() + "replay");
+  StepDone("keys_and_replay_directory");
 
   tasks_->AddTask(new CSystem, 0, 3, 7);
+  StepDone("system_task");
   tasks_->ClearTasks(0);
   tasks_->AddTaskById(kTitleTask);
+  StepDone("title");
   inputUpdates_ = speedKeysSeen_ = resetKeySeen_ = 0;
   return 1;
 }

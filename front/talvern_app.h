@@ -5,6 +5,7 @@
 // it, pacing, the post-frame pass, the speed keys, R back to the title, the frame-rate title) and
 // deletes the singletons in reverse order.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,8 @@ class CTALVERNApp : public CGameAppBase {
   // back end the input object reads (null: the real devices).
   stg::TaskCreators& GetTaskCreators() { return creators_; }
   void SetInputBackend(std::unique_ptr<platform::InputBackend> backend) { inputBackend_ = std::move(backend); }
+  // Told the name of each start-up step as it ends (the start-up benchmark's breakdown).
+  void SetStartUpStepHook(std::function<void(const char* step)> hook) { stepHook_ = std::move(hook); }
 
   int32_t GetFrameCounter() const { return frame_; }
   // How many frames ran their logic (input update and work pass) so far.
@@ -59,10 +62,14 @@ class CTALVERNApp : public CGameAppBase {
   // A fixed key's test acts at most once per input update: during a slow-down the key states stay
   // as they were for several frames.
   bool FreshInput(int32_t& seen) const;
+  void StepDone(const char* step) {
+    if (stepHook_) stepHook_(step);
+  }
 
   int32_t frame_ = 0;
   stg::TaskCreators creators_;
   std::unique_ptr<platform::InputBackend> inputBackend_;
+  std::function<void(const char*)> stepHook_;
   // Destroyed in reverse: the task manager first, the graphics object last.
   std::unique_ptr<CDirectGraphics> graphics_;
   std::unique_ptr<CCamera> camera_;

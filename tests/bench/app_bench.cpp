@@ -1,0 +1,167 @@
+// The program's start-up and the CPU cost of a frame, headless (offscreen video, dummy audio, the
+// built-in pack present). Prints one "name value unit" line per figure at exit:
+//   startup          from making the application object to the end of the first presented frame
+//                    after Initialize, median of ten runs (the font cache warm after the first);
+//   startup_<step>   the same runs split by the start-up steps;
+//   frame_cpu        this thread's CPU time per frame in a running stage scene (probe managers and
+//                    player, no script), GL submission of draws switched off.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/direct_graphics.h"
+#include "front/game_start.h"
+#include "front/talvern_app.h"
+#include "platform/message_box.h"
+#include "platform/native_file.h"
+#include "stg/player/player_base.h"
+#include "stg/stage/scene_managers.h"
+#include "tests/support/headless_driver.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Figure {
+  std::vector<double> samples;
+  std::string unit;
+};
+
+// Printed in insertion order at exit, each as the median of its samples.
+struct Figures {
+  std::vector<std::string> order;
+  std::map<std::string, Figure> rows;
+  void Add(const std::string& name, double value, const char* unit) {
+    if (!rows.count(name)) order.push_back(name);
+    rows[name].samples.push_back(value);
+    rows[name].unit = unit;
+  }
+  ~Figures() {
+    for (const std::string& name : order) {
+      Figure& f = rows[name];
+      std::sort(f.samples.begin(), f.samples.end());
+      std::printf("%s %.3f %s\n", name.c_str(), f.samples[f.samples.size() / 2], f.unit.c_str());
+    }
+  }
+};
+
+Figures& Table() {
+  static Figures figures;
+  return figures;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+std::string BuiltInPack() {
+  const char* binary = std::getenv("SORVANE_BINARY_DIR");
+  return testsupport::ReadFileBytes(std::filesystem::path(binary ? binary : ".") / "game" / "sorvan.dat");
+}
+
+void BM_StartUp(benchmark::State& state) {
+  const std::string pack = BuiltInPack();
+  const std::string saved = platform::NativeApplicationDirectory();
+  platform::SetMessageBoxHook([](std::string_view, std::string_view, unsigned) { return platform::IDOK; });
+  for (auto _ : state) {
+    testsupport::TempDir dir;
+    dir.Write("sorvan.dat", pack);
+    platform::SetNativeApplicationDirectory(dir.path().string());
+    std::vector<std::pair<std::string, double>> steps;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    auto app = std::make_unique<CTALVERNApp>();
+    app->SetStartUpStepHook([&](const char* step) {
+      steps.emplace_back(step, MsSince(last));
+      last = Clock::now();
+    });
+    app->Init(nullptr);
+    steps.emplace_back("settings", MsSince(last));
+    last = Clock::now();
+    if (app->Initialize() != 1) {
+      state.SkipWithError("no headless device");
+      break;
+    }
+    while (app->GetFrameCounter() < 1 && app->RunTurn() != CGameAppBase::TurnResult::kEnd) {
+    }
+    steps.emplace_back("first_frame", MsSince(last));
+    const double total = MsSince(start);
+    state.SetIterationTime(total / 1e3);
+    Table().Add("startup", total, "ms");
+    for (const auto& [step, ms] : steps) Table().Add("startup_" + step, ms, "ms");
+    app.reset();
+  }
+  platform::SetNativeApplicationDirectory(saved);
+  platform::SetMessageBoxHook({});
+}
+BENCHMARK(BM_StartUp)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+struct StillPlayer : CSTGPlayerBase {
+  void ResetPosition() override {
+    x = 224.0f;
+    y = 400.0f;
+  }
+};
+struct IdleEffects : stg::EffectManagerTask {
+  void WorkLayer(int32_t) override {}
+  void RenderLayer(int32_t) override {}
+  void DeleteAll() override {}
+};
+struct IdleShots : stg::ShotManagerTask {
+  int32_t DeleteAllShots() override { return 1; }
+};
+struct IdleEnemies : stg::EnemyManagerTask {
+  void DeleteAllEnemy() override {}
+};
+
+void BM_Frame(benchmark::State& state) {
+  testsupport::HeadlessDriver::Options options;
+  options.files = {{"script/stage.txt", "#Sorvane[Stage]\n#Title[Bench]\n"}};
+  options.beforeStart = [](CTALVERNApp& app) {
+    stg::TaskCreators& c = app.GetTaskCreators();
+    c.builtinPlayer = [](int32_t) -> CTaskWorkSpace* { return new StillPlayer; };
+    c.defaultBackground = [] { return new CTaskWorkSpace; };
+    c.enemyManager = [] { return new IdleEnemies; };
+    c.shotManager = [] { return new IdleShots; };
+    c.hitManager = [] { return new CTaskWorkSpace; };
+    c.itemManager = [] { return new CTaskWorkSpace; };
+    c.effectManager = [] { return new IdleEffects; };
+  };
+  testsupport::HeadlessDriver driver(options);
+  if (!driver.Started()) {
+    state.SkipWithError("no headless device");
+    return;
+  }
+  GameStartRequest request;
+  request.path = "script\\stage.txt";
+  request.type = 2;
+  request.player.builtInType = 0;
+  driver.StartPlay(request);
+  driver.Step(90);  // past the fade-in and the first measured second
+  GetDirectGraphics()->GetDevice()->SetDrawSubmission(false);
+  for (auto _ : state) {
+    const double cpu = ThreadCpuMs();
+    driver.Step(1);
+    const double used = ThreadCpuMs() - cpu;
+    state.SetIterationTime(used / 1e3);
+    Table().Add("frame_cpu", used, "ms");
+  }
+  GetDirectGraphics()->GetDevice()->SetDrawSubmission(true);
+}
+BENCHMARK(BM_Frame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
