@@ -1,7 +1,7 @@
 #include "stg/effect/effect_base.h"
 
-#include "framework/app/game_app_base.h"
 #include "stg/effect/effect_manager.h"
+#include "stg/game_random.h"
 
 CSTGEffectBase::CSTGEffectBase() {
   kind = kKindEffect;
@@ -20,10 +20,7 @@ void CSTGEffectBase::End() {
   if (CSTGTaskEffect* effects = GetSTGTaskEffect()) effects->DeleteEffect(this);
 }
 
-double CSTGEffectBase::RandReal(double a, double b) {
-  CGameAppBase* app = GetGameApp();
-  return app != nullptr ? app->GetRandReal(a, b) : a;
-}
+double CSTGEffectBase::RandReal(double a, double b) { return stg::RandReal(a, b); }
 
 std::shared_ptr<CTexture> CSTGEffectBase::EffectTexture() {
   CSTGTaskEffect* effects = GetSTGTaskEffect();
