@@ -2,6 +2,7 @@
 
 #include "front/system_task.h"
 #include "stg/effect/effect_manager.h"
+#include "stg/enemy/enemy_manager.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 
@@ -9,6 +10,7 @@ stg::TaskCreators MakeProgramTaskCreators() {
   stg::TaskCreators creators;
   creators.system = [] { return new CSystem; };
   creators.stageScene = [] { return new CSTGSystem; };
+  creators.enemyManager = [] { return new CSTGTaskEnemy; };
   creators.effectManager = [] { return new CSTGTaskEffect; };
   creators.shotManager = [] { return new CSTGTaskShot; };
   return creators;

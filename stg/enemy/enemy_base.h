@@ -128,6 +128,8 @@ class CSTGEnemyBase : public CSTGCharBase {
   void LoseLife(double amount);
   // The master when damage is passed on to it: a block-made enemy's live master that is another enemy.
   CSTGEnemyBase* DamageReceiver() const;
+  // Speed 0, no remaining frames, free mode.
+  void StopMovement();
   // The straight step of the free, straight and approach modes.
   void StepAlongAngle();
 

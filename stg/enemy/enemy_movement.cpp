@@ -36,20 +36,22 @@ float Clamp(float v, float low, float high) {
 
 }  // namespace
 
-void CSTGEnemyBase::SetX(float value) {
-  float cx, cy;
-  if (ConvertCoordinate(value, y, &cx, &cy)) x = cx;
+void CSTGEnemyBase::StopMovement() {
   speed = 0.0f;
   remainingFrames = 0.0f;
   moveMode = kMoveFree;
 }
 
+void CSTGEnemyBase::SetX(float value) {
+  float cx, cy;
+  if (ConvertCoordinate(value, y, &cx, &cy)) x = cx;
+  StopMovement();
+}
+
 void CSTGEnemyBase::SetY(float value) {
   float cx, cy;
   if (ConvertCoordinate(x, value, &cx, &cy)) y = cy;
-  speed = 0.0f;
-  remainingFrames = 0.0f;
-  moveMode = kMoveFree;
+  StopMovement();
 }
 
 void CSTGEnemyBase::SetMovePosition01(float tx, float ty, float v) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/graphics/text_renderer.h"
+#include "front/program_task_creators.h"
 #include "tests/enemy/enemy_world.h"
 #include "tests/script/firstgen/firstgen_fixture.h"
 
@@ -324,6 +325,21 @@ TEST_F(EnemyManagerTest, FirstGenerationScriptsSeeTheStageEnemies) {
   EXPECT_EQ(run(), (std::vector<double>{3, 1234.5}));
   manager_.reset();
   EXPECT_EQ(run(), (std::vector<double>{0, 0}));
+}
+
+}  // namespace
+}  // namespace enemytest
+
+namespace enemytest {
+namespace {
+
+TEST_F(EnemyManagerTest, TheProgramFactoryMakesTheEnemyManager) {
+  manager_.reset();
+  std::unique_ptr<CTaskWorkSpace> task(MakeProgramTaskCreators().enemyManager());
+  auto* manager = dynamic_cast<CSTGTaskEnemy*>(task.get());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(GetSTGTaskEnemy(), manager);
+  EXPECT_EQ(stg::GetEnemyManagerTask(), manager);
 }
 
 }  // namespace
