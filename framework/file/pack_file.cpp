@@ -50,40 +50,23 @@ bool MayEqualNoCase(std::string_view name, std::string_view foldedWanted) {
 }
 
 // Inflates a zlib stream that must end within the input and produce at most maxSize bytes, straight
-// into the buffer handed out. The buffer starts near the input's size and doubles as output arrives,
-// so a declared size never allocates more than the stream really yields (twice at most).
+// into the buffer handed out: it holds maxSize plus one byte, so output beyond the limit is seen.
+// The caller bounds maxSize by what the input can yield.
 bool Inflate(const uint8_t* input, uint32_t inputSize, uint32_t maxSize, std::unique_ptr<uint8_t[]>* out,
              uint32_t* outSize) {
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return false;
-  // One byte beyond the limit, so output that would exceed it is seen.
-  const uint64_t ceiling = uint64_t{maxSize} + 1;
-  uint64_t capacity = std::min<uint64_t>(ceiling, std::max<uint64_t>(uint64_t{inputSize} * 4, 4096));
+  const uint64_t capacity = uint64_t{maxSize} + 1;
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacity]);
   zs.next_in = const_cast<Bytef*>(input);
   zs.avail_in = inputSize;
-  uint64_t produced = 0;
-  bool ok = false;
-  for (;;) {
-    if (produced == capacity) {
-      if (capacity == ceiling) break;  // more output than declared
-      const uint64_t grown = std::min<uint64_t>(ceiling, capacity * 2);
-      std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
-      std::memcpy(bigger.get(), buffer.get(), produced);
-      buffer = std::move(bigger);
-      capacity = grown;
-    }
-    zs.next_out = buffer.get() + produced;
-    zs.avail_out = static_cast<uInt>(capacity - produced);
-    const int r = inflate(&zs, Z_NO_FLUSH);
-    produced = capacity - zs.avail_out;
-    if (r == Z_STREAM_END) {
-      ok = produced <= maxSize;
-      break;
-    }
-    // Z_BUF_ERROR with output room left means the input ran out before the end of the stream.
-    if (r != Z_OK && !(r == Z_BUF_ERROR && zs.avail_out == 0)) break;
-  }
+  zs.next_out = buffer.get();
+  zs.avail_out = static_cast<uInt>(capacity);
+  int r = Z_OK;
+  // Z_BUF_ERROR means the input ran out before the end of the stream, or the output reached the limit.
+  while (r == Z_OK) r = inflate(&zs, Z_NO_FLUSH);
+  const uint64_t produced = capacity - zs.avail_out;
+  bool ok = r == Z_STREAM_END && produced <= maxSize;
   if (inflateEnd(&zs) != Z_OK) ok = false;
   if (!ok) return false;
   *out = std::move(buffer);

@@ -11,6 +11,7 @@
 #include "framework/file/pack_writer.h"
 #include "platform/native_file.h"
 #include "tests/support/program_directory.h"
+#include "tests/support/peak_memory.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -98,6 +99,21 @@ TEST(FileReader, DamagedEntryMovesOnToTheNextArchive) {
   ASSERT_EQ(r.Load("x.txt", app, {"bad.dat", "good.dat"}), 1);
   EXPECT_EQ(Text(r), "intact");
   EXPECT_EQ(r.GetPackPath(), app + "good.dat");
+}
+
+TEST(FileReader, ACompressedEntryIsInflatedOnceAndNotCopied) {
+  // 32 MiB of zeros, stored in about 32 KiB. Inflating into a vector and copying it twice more took
+  // three times the entry's size; inflating into the buffer that is handed on takes it once.
+  TempDir dir;
+  constexpr uint32_t kSize = 32u << 20;
+  WritePack(dir, "z.dat", {{"zeros.bin", Bytes(kSize, 0), true}});
+  CFileReader r;
+  const int64_t growthKb = testsupport::PeakMemoryGrowthKb([&] { r.Load("zeros.bin", dir.internal(), {"z.dat"}); });
+  ASSERT_GE(growthKb, 0);
+  EXPECT_LT(growthKb, int64_t{kSize} / 1024 * 3 / 2);
+  ASSERT_EQ(r.Load("zeros.bin", dir.internal(), {"z.dat"}), 1);
+  EXPECT_EQ(r.GetSize(), kSize);
+  EXPECT_EQ(r.GetData()[kSize - 1], 0);
 }
 
 TEST(FileReader, CursorStaysInsideTheData) {
