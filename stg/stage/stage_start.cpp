@@ -1,4 +1,7 @@
 // The stage start, the stage end and the replay records of each stage.
+#include <algorithm>
+#include <optional>
+
 #include "framework/app/game_app_base.h"
 #include "framework/graphics/camera.h"
 #include "framework/graphics/direct_graphics.h"
