@@ -1,13 +1,14 @@
 #pragma once
-// What the stage scene reads and writes of the player (task 1006): its state, position, lives and
-// bombs, the bomb-forbidden flag, the life icon the score board draws, and the two resets of a stage
-// start. The built-in players and player scripts derive from it.
+// What the stage scene reads and writes of the player (task 1006) beyond its position: its state,
+// lives and bombs, the bomb-forbidden flag, the life icon the score board draws, and the two resets
+// of a stage start. The built-in players and player scripts derive from it.
 #include <cstdint>
 #include <string>
 
-#include "framework/task/task_work_space.h"
+#include "stg/char_base.h"
+#include "stg/source_rect.h"
 
-class CSTGPlayerBase : public CTaskWorkSpace {
+class CSTGPlayerBase : public CSTGCharBase {
  public:
   // Lives and bombs back to their starting values, state normal, invincible for a while.
   virtual void ResetForStage() {}
@@ -18,13 +19,11 @@ class CSTGPlayerBase : public CTaskWorkSpace {
   virtual std::string GetScriptCachePath() const { return {}; }
 
   int32_t state = 0;  // 0 normal, 1 game over, 2 bombing, 3 respawn, 4 death-bomb window
-  float x = 0.0f;
-  float y = 0.0f;
   int32_t invincibility = 0;
   int32_t lives = 0;
   float bombs = 0.0f;
   int32_t forbidBomb = 0;
-  // The life icon: a texture name and its source rectangle (left, top, right, bottom).
+  // The life icon: a texture name and its rectangle.
   std::string lifeTexture;
-  int32_t lifeRect[4] = {0, 0, 0, 0};
+  SourceRect lifeRect;
 };

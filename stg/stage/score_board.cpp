@@ -122,12 +122,12 @@ void CSTGSystem::DrawPlayerAndBombRows() {
     CTexture* icon = textures != nullptr && textures->IsTextureLoaded(player->lifeTexture)
                          ? textures->GetTexture(player->lifeTexture)
                          : nullptr;
-    const int32_t* r = player->lifeRect;
-    float halfWidth = std::fabs(static_cast<float>(r[2] - r[0])) * 0.5f * 0.5f;
+    const SourceRect& r = player->lifeRect;
+    float halfWidth = std::fabs(static_cast<float>(r.right - r.left)) * 0.5f * 0.5f;
     for (int64_t k = 0; k < static_cast<int64_t>(player->lives) - 1; ++k) {
       float x = 524.0f + 18.0f * static_cast<float>(k);
       if (PastRightEdge(x, halfWidth)) break;
-      DrawSprite(icon, r[0], r[1], r[2], r[3], x, 192, 0.5f, 0.5f, 0xC0FFFFFF);
+      DrawSprite(icon, r.left, r.top, r.right, r.bottom, x, 192, 0.5f, 0.5f, 0xC0FFFFFF);
     }
   }
   if (lastSpell) DrawSprite(system, 1, 180, 129, 199, 576, 192);

@@ -36,10 +36,7 @@ class ScoreBoardTest : public StageWorld {
     scene_->StartStage();
     player_ = scene_->GetPlayer();
     player_->lifeTexture = "img\\life.png";
-    player_->lifeRect[0] = 0;
-    player_->lifeRect[1] = 0;
-    player_->lifeRect[2] = 32;
-    player_->lifeRect[3] = 32;
+    player_->lifeRect = {0, 0, 32, 32};
   }
   void TearDown() override {
     device()->SetDrawRecording(false);
