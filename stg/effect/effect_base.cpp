@@ -1,5 +1,6 @@
 #include "stg/effect/effect_base.h"
 
+#include "framework/graphics/direct_graphics.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/game_random.h"
 
@@ -25,4 +26,13 @@ double CSTGEffectBase::RandReal(double a, double b) { return stg::RandReal(a, b)
 std::shared_ptr<CTexture> CSTGEffectBase::EffectTexture() {
   CSTGTaskEffect* effects = GetSTGTaskEffect();
   return effects != nullptr ? effects->GetEffectTexture() : nullptr;
+}
+
+std::shared_ptr<CTexture> CSTGEffectBase::BeginAdditiveDraw() {
+  CDirectGraphics* graphics = GetDirectGraphics();
+  std::shared_ptr<CTexture> texture = EffectTexture();
+  if (graphics == nullptr || !texture) return nullptr;
+  graphics->SetBlendMode(kBlendAdd);
+  graphics->SetTextureFilter(kFilterLinear);
+  return texture;
 }

@@ -47,6 +47,14 @@ class CSTGEffectBase : public CSTGObjectBase {
   int32_t finishFlag = 0;    // 1: CSTGTaskEffect::DeleteFinished removes it (the boss's defeat)
 
  protected:
+  // CDirectGraphics::SetBlendMode and SetTextureFilter values the effects use.
+  static constexpr int32_t kBlendAlpha = 1;
+  static constexpr int32_t kBlendAdd = 2;
+  static constexpr int32_t kFilterPoint = 5;
+  static constexpr int32_t kFilterLinear = 6;
+  // The second colour every effect sprite is drawn with.
+  static constexpr uint32_t kSpecular = 0xFFFFFF;
+
   // Removes this effect from its manager and destroys it: the last act of Work, which must return
   // at once afterwards. Without a manager nothing happens.
   void End();
@@ -55,6 +63,9 @@ class CSTGEffectBase : public CSTGObjectBase {
   static double RandReal(double a, double b);
   // "img\Effect.png" as the effect manager holds it; null when it is not loaded (draw nothing).
   static std::shared_ptr<CTexture> EffectTexture();
+  // For the sprites of "img\Effect.png" drawn additively: sets additive blending and linear
+  // filtering and answers the texture; null (and nothing set) when it or the device is missing.
+  static std::shared_ptr<CTexture> BeginAdditiveDraw();
 
  private:
   friend class CSTGTaskEffect;
