@@ -51,7 +51,7 @@ int32_t CSTGSystem::SaveReplay(const std::string& path, const std::string& name)
   std::string full = (app != nullptr ? app->GetCurrentDirectory() : std::string()) + path;
   CRecordFile file = BuildReplayFile(contents);
   if (file.WriteToFile(full) == 1) return 1;
-  ShowPathError("Replay保存失败！\n", full);
+  ShowPathError("Replay保存失败！\n", path);
   return 0;
 }
 

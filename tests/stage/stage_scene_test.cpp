@@ -256,8 +256,7 @@ TEST_F(StageSceneTest, AFailedSaveReportsOnceAndLeavesNoFile) {
   scene->EndStage(1);
   EXPECT_EQ(scene->SaveReplay("replay\\x_replay00.dat", "n"), 0);  // no replay directory
   ASSERT_EQ(dir_->boxes().size(), 1u);
-  EXPECT_EQ(dir_->boxes()[0].rfind("Replay保存失败！\n", 0), 0u);
-  EXPECT_NE(dir_->boxes()[0].find("replay\\x_replay00.dat"), std::string::npos);
+  EXPECT_EQ(dir_->boxes()[0], "Replay保存失败！\nreplay\\x_replay00.dat");
   EXPECT_FALSE(std::filesystem::exists(dir_->dir().path() / "replay"));
 }
 
