@@ -203,6 +203,35 @@ TEST_P(ReplayE2E, PlaybackReproducesEveryLogicFrameOfTheRecordedPlay) {
   EXPECT_TRUE(driver.Boxes().empty());
 }
 
+// The same keys under three pacings: every frame drawn, the "Device" frame skip 3, and SPACE held
+// (one frame drawn in 21). Drawing draws from the visual generator, so the logic is the same.
+TEST(GeneratorE2E, TheLogicStreamDoesNotDependOnWhichFramesWereDrawn) {
+  enum Pacing { kEveryFrame, kFrameSkip3, kSpaceHeld };
+  std::vector<std::vector<uint64_t>> runs;
+  std::vector<double> drawn;
+  for (Pacing pacing : {kEveryFrame, kFrameSkip3, kSpaceHeld}) {
+    Probes probes;
+    HeadlessDriver::Options options = StageOptions(&probes);
+    if (pacing == kFrameSkip3)
+      options.files.emplace_back("config.dat", stagetest::ConfigDat({{"Device", stagetest::DeviceRecord(3)}}));
+    HeadlessDriver driver(options);
+    ASSERT_TRUE(driver.Started());
+    ASSERT_TRUE(driver.StartPlay(StageRequest()));
+    const size_t base = driver.LogicHashes().size() - 1;
+    ScriptKeys(driver, driver.FramesRun(), 90, 777);
+    if (pacing == kSpaceHeld) driver.SetHeld({stagetest::kDikSpace});
+    driver.Step(90);
+    runs.emplace_back(driver.LogicHashes().begin() + static_cast<std::ptrdiff_t>(base), driver.LogicHashes().end());
+    drawn.push_back(static_cast<ProbePlayer*>(GetSTGSystem()->GetPlayer())->drawn);
+  }
+  EXPECT_EQ(runs[1], runs[0]);
+  EXPECT_EQ(runs[2], runs[0]);
+  // Fewer frames were drawn, and what they drew still varied.
+  EXPECT_GT(drawn[0], drawn[1]);
+  EXPECT_GT(drawn[1], drawn[2]);
+  EXPECT_GT(drawn[2], 0.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Playback, ReplayE2E,
                          ::testing::Values(PlaybackCase{"Normal", false}, PlaybackCase{"SpaceHeld", true}),
                          [](const auto& info) { return std::string(info.param.name); });

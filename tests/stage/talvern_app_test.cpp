@@ -68,6 +68,10 @@ TEST(TalvernAppTest, StartUpBuildsTheSingletonsThenTheSystemTaskAndTheTitle) {
   EXPECT_EQ(platform::GetWindowText(GetDirectGraphics()->GetWindowHandle()), CTALVERNApp::MakeTitle());
   EXPECT_EQ(CTALVERNApp::MakeTitle(), platform::Utf8ToSystem("Sorvane～v1.00a～"));
   EXPECT_TRUE(std::filesystem::is_directory(driver.dir().path() / "replay"));
+  const platform::WindowIcon icon = platform::GetWindowIcon(GetDirectGraphics()->GetWindowHandle());
+  EXPECT_EQ(icon.width, 64);
+  EXPECT_EQ(icon.height, 64);
+  EXPECT_EQ(icon.rgba.size(), 64u * 64u * 4u);
   EXPECT_TRUE(driver.Boxes().empty());
 }
 
