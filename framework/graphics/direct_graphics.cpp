@@ -205,10 +205,14 @@ void CDirectGraphics::SetFog(int32_t on, float start, float end, D3DCOLOR color)
   }
 }
 
+CTexture* CDirectGraphics::FindTexture(const std::string& name) const {
+  return textureManager_ ? textureManager_->FindTexture(name) : nullptr;
+}
+
 void CDirectGraphics::SelectBackBuffer() { device_->SetRenderTarget(nullptr); }
 
 void CDirectGraphics::SelectMainTarget() {
-  CTexture* back2 = back2Mode_ && textureManager_ ? textureManager_->GetTexture("BACK2") : nullptr;
+  CTexture* back2 = back2Mode_ ? FindTexture("BACK2") : nullptr;
   if (back2 && back2->GetRenderTarget()) device_->SetRenderTarget(back2->GetRenderTarget());
   else SelectBackBuffer();
 }
@@ -220,8 +224,7 @@ int32_t CDirectGraphics::SetRenderTarget(const std::string& name) {
     renderTargetName_ = "DEFAULT";
     return 1;
   }
-  CTexture* texture = textureManager_ && textureManager_->IsTextureLoaded(name) ? textureManager_->GetTexture(name)
-                                                                               : nullptr;
+  CTexture* texture = FindTexture(name);
   // Only render targets can be drawn into; any other name falls back to the back buffer.
   if (texture && texture->IsRenderTarget()) {
     device_->SetRenderTarget(texture->GetRenderTarget());
@@ -237,8 +240,7 @@ int32_t CDirectGraphics::ClearRenderTarget(const std::string& name) {
   if (!device_) return 0;
   const bool isDefault = name == "DEFAULT";
   if (!isDefault) {
-    CTexture* texture =
-        textureManager_ && textureManager_->IsTextureLoaded(name) ? textureManager_->GetTexture(name) : nullptr;
+    CTexture* texture = FindTexture(name);
     if (!texture || !texture->IsRenderTarget()) return 0;  // never wipe the screen for a bad name
   }
   const std::string previous = renderTargetName_;
@@ -263,7 +265,7 @@ int32_t CDirectGraphics::SetUserRenderTarget(const std::string& name) {
 
 int32_t CDirectGraphics::SetBack2Mode(int32_t mode) {
   if (mode == 1) {
-    back2Mode_ = textureManager_ && textureManager_->IsTextureLoaded("BACK2") ? 1 : 0;
+    back2Mode_ = FindTexture("BACK2") ? 1 : 0;
     return back2Mode_;
   }
   back2Mode_ = 0;
@@ -275,8 +277,7 @@ int32_t CDirectGraphics::BeginScene() {
   CTexture* back2 = nullptr;
   if (back2Mode_) {
     ClearRenderTarget("BACK2");
-    back2 = textureManager_ && textureManager_->IsTextureLoaded("BACK2") ? textureManager_->GetTexture("BACK2")
-                                                                         : nullptr;
+    back2 = FindTexture("BACK2");
   }
   if (back2 && back2->GetRenderTarget()) {
     device_->SetRenderTarget(back2->GetRenderTarget());
@@ -304,16 +305,13 @@ int32_t CDirectGraphics::EndScene() {
   SetBlendMode(1);
   if (userRenderTargetSet_) {
     userRenderTargetSet_ = 0;
-    CTexture* texture = textureManager_ && textureManager_->IsTextureLoaded(userRenderTarget_)
-                            ? textureManager_->GetTexture(userRenderTarget_)
-                            : nullptr;
+    CTexture* texture = FindTexture(userRenderTarget_);
     SelectMainTarget();
     if (texture) DrawWholeScreen(texture, 1.0f);
   }
   if (back2Mode_) {
     SelectBackBuffer();
-    if (textureManager_ && textureManager_->IsTextureLoaded("BACK2"))
-      DrawWholeScreen(textureManager_->GetTexture("BACK2"), 1.0f);
+    if (CTexture* back2 = FindTexture("BACK2")) DrawWholeScreen(back2, 1.0f);
   }
   device_->Present();
   if (borderRepaint_ > 0) --borderRepaint_;

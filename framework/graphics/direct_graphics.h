@@ -87,6 +87,8 @@ class CDirectGraphics : public CWindowBase {
   // Selects the main picture: "BACK2" in BACK2 mode when it exists, else the back buffer.
   void SelectMainTarget();
   void SelectBackBuffer();
+  // The texture manager's texture of the name, or null (no log line).
+  CTexture* FindTexture(const std::string& name) const;
   void DrawWholeScreen(CTexture* texture, float z);
 
   int32_t screenWidth_ = 0, screenHeight_ = 0;

@@ -1,6 +1,9 @@
 #include "framework/graphics/screen_effect.h"
 
+#include <algorithm>
+
 #include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/power_of_two.h"
 #include "framework/task/task_manager.h"
 
 CScreenEffect_FadeOut::CScreenEffect_FadeOut(CDirectGraphics* graphics, CTaskManager* tasks, CTextureHandle texture,
@@ -30,19 +33,12 @@ void CScreenEffect_FadeOut::Render() {
   std::shared_ptr<CTexture> texture = texture_.lock();
   CTextureManager* manager = graphics_->GetTextureManager();
   CTexture* drawn = texture.get();
-  if (!hasTexture_ && manager && manager->IsTextureLoaded("BACK2")) drawn = manager->GetTexture("BACK2");
+  if (!hasTexture_ && manager) drawn = manager->FindTexture("BACK2");
   if (drawn) {
     const uint32_t alpha = static_cast<uint32_t>(static_cast<int32_t>(alpha_)) & 0xFF;
     drawn->DrawRotated(0, 0, 640, 480, 320, 240, 0.5f, 1, 1, 0, 0, 0, alpha << 24 | 0xFFFFFF, 0xFFFFFF);
   }
   graphics_->SetRenderTarget(previous);
-}
-
-int32_t CScreenEffect_MotionBlurA::TargetSide(int32_t right, int32_t bottom) {
-  const int32_t n = right > bottom ? right : bottom;
-  int32_t side = 2;
-  while (side <= n && side < (1 << 30)) side <<= 1;
-  return side;
 }
 
 CScreenEffect_MotionBlurA::CScreenEffect_MotionBlurA(CDirectGraphics* graphics, CTaskManager* tasks,
@@ -67,8 +63,9 @@ CScreenEffect_MotionBlurA::CScreenEffect_MotionBlurA(CDirectGraphics* graphics, 
     tasks_->AddTask(new CScreenEffect_MotionBlurB(this, trailMode), kMotionBlurCompanionTaskId, 3,
                     companionRenderLayer);
   if (!textures_ || !graphics_) return;
-  // The targets are square and reach past the rectangle, so its viewport always fits them.
-  const int32_t side = TargetSide(right, bottom);
+  // The targets are square, of the power of two above max(right, bottom): they reach past the
+  // rectangle, so its viewport always fits them.
+  const int32_t side = PowerOfTwoAbove(std::max(right, bottom));
   if (textures_->CreateRenderTarget("MotionBlurA", side, side)) {
     textures_->CreateRenderTarget("MotionBlurB", side, side);
     graphics_->ClearRenderTarget("MotionBlurA");

@@ -45,8 +45,6 @@ class CScreenEffect_MotionBlurA : public CScreenEffectBase {
   void Work() override;
   void Render() override;
 
-  // Side of the two square targets: the power of two above max(right, bottom), at least 2.
-  static int32_t TargetSide(int32_t right, int32_t bottom);
   int32_t GetParity() const { return parity_; }
 
  private:

@@ -12,7 +12,7 @@ namespace {
 
 CTexture* FindTexture(CDirectGraphics* graphics, const std::string& name) {
   CTextureManager* manager = graphics ? graphics->GetTextureManager() : nullptr;
-  return manager && manager->IsTextureLoaded(name) ? manager->GetTexture(name) : nullptr;
+  return manager ? manager->FindTexture(name) : nullptr;
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ void CSpriteList::SetTexture(const std::string& name) {
 CTexture* CSpriteList::Lookup() {
   if (auto texture = cached_.lock()) return texture.get();
   CTextureManager* manager = graphics_ ? graphics_->GetTextureManager() : nullptr;
-  if (!manager || !manager->IsTextureLoaded(textureName_)) return nullptr;
-  cached_ = manager->GetTextureHandle(textureName_);
-  return manager->GetTexture(textureName_);
+  std::shared_ptr<CTexture> texture = manager ? manager->GetTextureHandle(textureName_).lock() : nullptr;
+  cached_ = texture;
+  return texture.get();
 }
 
 void CSpriteList::Append(const ScreenVertex (&q)[4]) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/power_of_two.h"
 #include "framework/graphics/texture.h"
 #include "platform/font/text_raster.h"
 
@@ -30,12 +31,6 @@ void CTextRenderer::SetColor(int32_t gradient, int32_t bottomRed, int32_t bottom
   gradient_ = gradient;
   const int32_t c[6] = {bottomRed, bottomGreen, bottomBlue, topRed, topGreen, topBlue};
   for (int i = 0; i < 6; ++i) colors_[i] = Clamp255(c[i]);
-}
-
-int32_t CTextRenderer::TextureSide(int32_t n) {
-  int32_t p = 2;
-  while (p <= n && p < (1 << 30)) p <<= 1;
-  return p;
 }
 
 uint32_t CTextRenderer::GradientTexel(int32_t row, int32_t lineHeight) const {
@@ -70,8 +65,8 @@ std::unique_ptr<CTexture> CTextRenderer::Render(const std::string& text, bool wr
   int32_t imageHeight = layout.height;
   const int32_t lineHeight = std::max(layout.lineHeight, 1);
   // The texture never exceeds the device limit; text beyond it is cut.
-  const int32_t texWidth = std::min(TextureSide(imageWidth), maxSide);
-  const int32_t texHeight = std::min(TextureSide(imageHeight), maxSide);
+  const int32_t texWidth = std::min(PowerOfTwoAbove(imageWidth), maxSide);
+  const int32_t texHeight = std::min(PowerOfTwoAbove(imageHeight), maxSide);
   imageWidth = std::min(imageWidth, texWidth);
   imageHeight = std::min(imageHeight, texHeight);
   std::vector<uint8_t> coverage;

@@ -35,9 +35,6 @@ class CTextRenderer {
 
   // Texel of row m of a line for the current colours (ARGB, expanded from 4 bits per channel).
   uint32_t GradientTexel(int32_t row, int32_t lineHeight) const;
-  // Smallest power of two strictly greater than n, at least 2.
-  static int32_t TextureSide(int32_t n);
-
   // The kept line textures: their texel bytes, their number, and the bound (16 MiB unless set
   // otherwise; a lower bound drops lines at once).
   size_t GetLineCacheBytes() const { return lineBytes_; }

@@ -40,7 +40,7 @@ int32_t CTextureManager::LoadTexture(const std::string& name, uint32_t colorKey,
 }
 
 CTexture* CTextureManager::GetTexture(const std::string& name) {
-  if (auto texture = Find(name)) return texture.get();
+  if (CTexture* texture = FindTexture(name)) return texture;
   GraphicsLog("テクスチャが存在しません(%s)", platform::SystemToUtf8(name).c_str());
   return nullptr;
 }

@@ -24,6 +24,8 @@ class CTextureManager {
   int32_t LoadTexture(const std::string& name, uint32_t colorKey, int32_t format);
   // Null (after a log line) when there is none.
   CTexture* GetTexture(const std::string& name);
+  // Null when there is none, without a log line: for callers to whom a missing texture is normal.
+  CTexture* FindTexture(const std::string& name) const { return Find(name).get(); }
   CTextureHandle GetTextureHandle(const std::string& name);
   int32_t IsTextureLoaded(const std::string& name) const;
   int32_t DeleteTexture(const std::string& name);

@@ -110,7 +110,9 @@ TEST_F(MeshBuffersTest, MeshesAreCheckedWhenMade) {
     SCOPED_TRACE(c.what);
     auto mesh = device()->CreateMesh(c.fvf, c.stride, c.vertexCount, vertices.data(), c.subsets);
     ASSERT_EQ(mesh != nullptr, c.made);
-    if (mesh) EXPECT_EQ(mesh->GetTriangleCount(0), c.triangles);
+    if (mesh) {
+      EXPECT_EQ(mesh->GetTriangleCount(0), c.triangles);
+    }
   }
   device()->SetAllocationFailure(true);
   EXPECT_EQ(device()->CreateMesh(D3DFVF_XYZ, 12, 3, vertices.data(), {{0, 1, 2}}), nullptr)

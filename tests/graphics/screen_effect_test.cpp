@@ -52,9 +52,6 @@ TEST_F(GraphicsTest, FadeOutDrawsBack2OrNothingForADeletedTexture) {
 }
 
 TEST_F(GraphicsTest, MotionBlurTargetsCoverTheRectangleAndANewEffectReplacesTheOld) {
-  EXPECT_EQ(CScreenEffect_MotionBlurA::TargetSide(416, 464), 512);
-  EXPECT_EQ(CScreenEffect_MotionBlurA::TargetSide(640, 480), 1024);
-  EXPECT_EQ(CScreenEffect_MotionBlurA::TargetSide(0, 0), 2);
   CTaskManager tasks;
   graphics_->SetBorderRepaintCounter(0);
   tasks.AddTask(new CScreenEffect_MotionBlurA(graphics_, &tasks, manager_, 10, 32, 16, 416, 464, 0.5f, 3, 2),
@@ -69,6 +66,10 @@ TEST_F(GraphicsTest, MotionBlurTargetsCoverTheRectangleAndANewEffectReplacesTheO
                 kScreenEffectTaskId, 0, 1);
   ASSERT_NE(tasks.GetTask(kScreenEffectTaskId), nullptr);
   EXPECT_EQ(manager_->GetTexture("MotionBlurA")->GetWidth(), 1024) << "the old targets went with the old effect";
+  // A rectangle 340 wide whose right edge is at 640: the targets reach past it (1024, not 512).
+  tasks.AddTask(new CScreenEffect_MotionBlurA(graphics_, &tasks, manager_, 10, 300, 0, 640, 200, 0.5f, 3, 2),
+                kScreenEffectTaskId, 0, 1);
+  EXPECT_EQ(manager_->GetTexture("MotionBlurB")->GetWidth(), 1024);
   tasks.DeleteTask(kScreenEffectTaskId);
   EXPECT_EQ(tasks.GetTask(kMotionBlurCompanionTaskId), nullptr);
   EXPECT_EQ(manager_->IsTextureLoaded("MotionBlurA"), 0);

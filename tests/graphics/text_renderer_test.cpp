@@ -1,4 +1,5 @@
 // Text rendered into textures through FreeType with the fixed CJK fonts, read back as texels and pixels.
+#include "framework/graphics/power_of_two.h"
 #include "framework/graphics/text_renderer.h"
 #include "platform/font/text_raster.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -55,9 +56,12 @@ TEST(TextRaster, PositiveSizesAreTheCellHeight) {
 
 TEST_F(GraphicsTest, TextTexturesArePowersOfTwoAboveTheTextSize) {
   CTextRenderer renderer(graphics_);
-  EXPECT_EQ(CTextRenderer::TextureSide(0), 2);
-  EXPECT_EQ(CTextRenderer::TextureSide(64), 128);
-  EXPECT_EQ(CTextRenderer::TextureSide(100), 128);
+  struct Case {
+    int32_t n, side;
+  };
+  for (const Case c : {Case{0, 2}, Case{1, 2}, Case{2, 4}, Case{64, 128}, Case{100, 128}, Case{128, 256},
+                       Case{464, 512}, Case{640, 1024}, Case{-5, 2}})
+    EXPECT_EQ(PowerOfTwoAbove(c.n), c.side) << c.n;
   auto empty = renderer.RenderToTexture("", 16, 1, 0, 0, 0);
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->GetWidth(), 2);

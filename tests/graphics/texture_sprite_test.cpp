@@ -47,6 +47,16 @@ TEST_F(GraphicsTest, MissingAndUndecodableImagesDoNotLoad) {
   EXPECT_EQ(manager_->LoadTexture(dir.internal() + "absent.png", 0xFF000000, kFormatA8R8G8B8), 0);
 }
 
+TEST_F(GraphicsTest, FindingATextureIsTheLookupWithoutItsLogLine) {
+  CTexture* added = AddPixels("found", 1, 1, {0xFFFFFFFF});
+  EXPECT_EQ(manager_->FindTexture("found"), added);
+  EXPECT_EQ(manager_->GetTexture("found"), added);
+  EXPECT_EQ(manager_->FindTexture("FOUND"), nullptr) << "names compare exactly";
+  EXPECT_EQ(manager_->FindTexture("missing"), nullptr);
+  manager_->DeleteTexture("found");
+  EXPECT_EQ(manager_->FindTexture("found"), nullptr);
+}
+
 TEST_F(GraphicsTest, BatchQuadsCarryCornersAndSourceCoordinates) {
   AddPixels("sheet", 64, 32, std::vector<uint32_t>(64 * 32, 0xFFFFFFFF));
   CSpriteList batch(graphics_);
