@@ -302,7 +302,11 @@ class Parser {
     std::vector<D3DXVECTOR3> normals;
     std::vector<std::vector<uint32_t>> normalFaces;
     std::vector<std::pair<float, float>> uvs;
+    // Each colour list replaces the one before: a vertex keeps a colour only from the last list,
+    // told by the list's number, so a list costs its own entries and not the vertex count again.
     std::vector<D3DCOLOR> colors;
+    std::vector<uint32_t> colorList;
+    uint32_t colorLists = 0;
     std::vector<uint32_t> faceMaterials;
     std::vector<XMaterial> materials;
     while (token_.kind != Token::kClose) {
@@ -338,14 +342,18 @@ class Parser {
         for (auto& uv : uvs) uv = {Float(), Float()};
         Expect(Token::kClose, "'}'");
       } else if (kind == "MeshVertexColors") {
-        colors.assign(vertexCount, 0xFFFFFFFF);
+        if (colors.empty()) colors.assign(vertexCount, 0xFFFFFFFF), colorList.assign(vertexCount, 0);
+        ++colorLists;
         const uint32_t n = ListCount(5);
         for (uint32_t k = 0; k < n; ++k) {
           const uint32_t index = Count();
           float c[4] = {Float(), Float(), Float(), Float()};
           uint32_t bytes[4];
           for (int j = 0; j < 4; ++j) bytes[j] = static_cast<uint32_t>(std::lround(std::fmin(std::fmax(c[j], 0.f), 1.f) * 255));
-          if (index < vertexCount) colors[index] = D3DCOLOR_ARGB(bytes[3], bytes[0], bytes[1], bytes[2]);
+          if (index < vertexCount) {
+            colors[index] = D3DCOLOR_ARGB(bytes[3], bytes[0], bytes[1], bytes[2]);
+            colorList[index] = colorLists;
+          }
         }
         Expect(Token::kClose, "'}'");
         hasColors_ = true;
@@ -407,7 +415,7 @@ class Parser {
                       n.x * inverse.m[2][0] + n.y * inverse.m[2][1] + n.z * inverse.m[2][2]};
         }
         if (vi < uvs.size()) c.u = uvs[vi].first, c.v = uvs[vi].second;
-        if (vi < colors.size()) c.color = colors[vi];
+        if (vi < colors.size() && colorList[vi] == colorLists) c.color = colors[vi];
         face.corners.push_back(c);
       }
       if (face.corners.size() >= 3) faces_.push_back(std::move(face));

@@ -172,6 +172,15 @@ TEST(XMesh, VertexColoursAddTheDiffuseComponent) {
   std::memcpy(&colour, mesh.vertices.data() + 24, 4);
   EXPECT_EQ(colour, 0xFFFFFFFFu);
   EXPECT_EQ(mesh.materials.size(), 1u) << "a mesh without materials gets a white one";
+  // A second colour list replaces the first: vertex 1, not in it, is white again.
+  ASSERT_TRUE(ParseXMesh("xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;\n"
+                         "MeshVertexColors { 1; 1; 1.0;0.0;0.0;1.0;;; }\n"
+                         "MeshVertexColors { 1; 2; 0.0;1.0;0.0;1.0;;; } }",
+                         &mesh));
+  std::memcpy(&colour, mesh.vertices.data() + mesh.stride + 24, 4);
+  EXPECT_EQ(colour, 0xFFFFFFFFu);
+  std::memcpy(&colour, mesh.vertices.data() + 2 * mesh.stride + 24, 4);
+  EXPECT_EQ(colour, 0xFF00FF00u);
 }
 
 TEST_F(GraphicsTest, LitMeshTriangleTakesItsMaterialColour) {
