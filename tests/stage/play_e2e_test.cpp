@@ -3,6 +3,7 @@
 // from its replay file with equal logic states frame by frame, also fast-forwarded with SPACE.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -115,6 +116,18 @@ TEST(PlayE2E, AStageStartLeavesTheStageTasksInTheirListOrder) {
   driver.Step(10);
   EXPECT_TRUE(driver.Boxes().empty());
   EXPECT_EQ(probes.players, 1);
+  const HeadlessDriver::State state = driver.GetState();
+  ASSERT_TRUE(state.scene.has_value());
+  EXPECT_EQ(state.scene->stageFrameCounter, 10);
+  EXPECT_EQ(state.scene->recordingFlag, 1);
+  ASSERT_TRUE(state.player.has_value());
+  EXPECT_NEAR(state.player->x, 224.0f, 2.5f);  // no key held: only the probe's own jitter
+  // The score board and the frame-rate corner reached the picture.
+  const std::vector<uint32_t> picture = driver.ReadPicture();
+  ASSERT_EQ(picture.size(), 640u * 480u);
+  size_t lit = 0;
+  for (uint32_t p : picture) lit += (p & 0xFFFFFF) != 0 ? 1 : 0;
+  EXPECT_GT(lit, 100u);
 }
 
 TEST(PlayE2E, BackspaceRetriesTheStage) {
@@ -178,6 +191,8 @@ TEST_P(ReplayE2E, PlaybackReproducesEveryLogicFrameOfTheRecordedPlay) {
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->EndStage(1), 1);
     ASSERT_EQ(scene->SaveReplay("replay\\stage_replay00.dat", "tester"), 1);
+    const std::vector<std::string> files = driver.GetState().files;
+    EXPECT_NE(std::find(files.begin(), files.end(), "replay/stage_replay00.dat"), files.end());
     replay = testsupport::ReadFileBytes(driver.dir().path() / "replay" / "stage_replay00.dat");
     ASSERT_FALSE(replay.empty());
   }

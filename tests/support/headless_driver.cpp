@@ -1,9 +1,11 @@
 #include "tests/support/headless_driver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include "framework/app/mersenne_twister.h"
+#include "framework/graphics/direct_graphics.h"
 #include "front/game_task_manager.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/stg_system.h"
@@ -147,8 +149,45 @@ HeadlessDriver::State HeadlessDriver::GetState() const {
                              task->GetRenderCounter(), task->GetTaskParam()});
     }
   }
+  if (const CSTGSystem* scene = GetSTGSystem()) {
+    const StageScore& score = scene->GetScore();
+    SceneState s;
+    s.score = score.score;
+    s.graze = score.graze;
+    s.point = score.point;
+    s.normPoint = score.normPoint;
+    s.rate = score.rate;
+    s.maximumRate = score.maximumRate;
+    s.missCount = scene->missCount;
+    s.missInSpell = scene->missInSpell;
+    s.bombCount = scene->bombCount;
+    s.bombInSpell = scene->bombInSpell;
+    s.recordingFlag = scene->recordingFlag;
+    s.playbackFlag = scene->playbackFlag;
+    s.fieldViewportFlag = scene->fieldViewportFlag;
+    s.fatalErrorFlag = scene->fatalErrorFlag;
+    s.clearedFlag = scene->clearedFlag;
+    s.stageIndex = scene->stageIndex;
+    s.stageFrameCounter = scene->stageFrameCounter;
+    for (const StageRecord& record : scene->GetStageRecords()) s.presentStageRecords += record.present == 1 ? 1 : 0;
+    state.scene = s;
+    if (const CSTGPlayerBase* player = scene->GetPlayer())
+      state.player = PlayerState{player->x, player->y, player->state, player->lives, player->bombs};
+  }
   state.boxes = boxes_;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir_.path(), error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file(error)) state.files.push_back(std::filesystem::relative(it->path(), dir_.path()).generic_string());
+  }
+  std::sort(state.files.begin(), state.files.end());
   return state;
+}
+
+std::vector<uint32_t> HeadlessDriver::ReadPicture() const {
+  std::vector<uint32_t> pixels;
+  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->GetDevice()->ReadPixels(nullptr, 0, 0, 640, 480, &pixels);
+  return pixels;
 }
 
 uint64_t HeadlessDriver::StateHash() const {

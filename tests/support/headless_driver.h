@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,10 +37,27 @@ class HeadlessDriver {
     int32_t id, workLayer, renderLayer, workCounter, renderCounter, param;
     bool operator==(const TaskState&) const = default;
   };
+  struct SceneState {
+    int64_t score = 0;
+    int32_t graze = 0, point = 0, normPoint = 0;
+    float rate = 0, maximumRate = 0;
+    int32_t missCount = 0, missInSpell = 0, bombCount = 0, bombInSpell = 0;
+    int32_t recordingFlag = 0, playbackFlag = 0, fieldViewportFlag = 0, fatalErrorFlag = 0, clearedFlag = 0;
+    int32_t stageIndex = 0, stageFrameCounter = 0;
+    size_t presentStageRecords = 0;
+  };
+  struct PlayerState {
+    float x = 0, y = 0;
+    int32_t state = 0, lives = 0;
+    float bombs = 0;
+  };
   struct State {
     int32_t frame = 0;
     std::vector<TaskState> tasks;  // in list order
+    std::optional<SceneState> scene;    // while a play runs
+    std::optional<PlayerState> player;  // while the play has a player
     std::vector<std::pair<std::string, std::string>> boxes;  // caption, text (UTF-8)
+    std::vector<std::string> files;  // written under the program directory ('/'-separated), sorted
   };
 
   HeadlessDriver();
@@ -77,6 +95,8 @@ class HeadlessDriver {
   bool StartPlay(const GameStartRequest& request);
 
   State GetState() const;
+  // The presented picture (640 x 480 ARGB words, top row first), read back from the back buffer.
+  std::vector<uint32_t> ReadPicture() const;
   // A hash of the logic state: the application's logic generator (not the visual one), the task
   // list with counters and parameters, and while a play runs the scene's script generator, its
   // scoring fields, counters and stage frame counter, and the player's position, state, lives,
