@@ -1,0 +1,223 @@
+// Bullets moved and batched per frame, headless: N CSTGShot301 bullets in mixed built-in graphics at
+// 1-3 px per frame, each one that leaves at the clip replaced at once so N stays constant, 5 % of them
+// passing the player at (224, 400) at 4-25 px so that they register their circles. Per frame: the
+// shot manager's work pass and its render pass (every quad filled into the six batches and handed to
+// the device, whose submission to GL is switched off), as this thread's CPU time. At exit one
+// "name value unit" line per figure.
+//
+// The collision registry is a stand-in that answers the near-player test and counts the circles; the
+// real hit pass, items, effects, enemies and the player are not part of these figures yet.
+//
+// BULLET_BENCH_FRAMES="warm,measured" changes the frame counts (the test build's smoke run).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "framework/app/mersenne_twister.h"
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/texture_manager.h"
+#include "framework/task/task_manager.h"
+#include "stg/hit/hit_registry_task.h"
+#include "stg/shot/builtin_shot_graphics.h"
+#include "stg/shot/obj_shot.h"
+#include "stg/shot/task_shot.h"
+#include "stg/stage/system_services.h"
+
+namespace {
+
+std::atomic<int64_t> g_allocations{0};
+
+}  // namespace
+
+// Every heap allocation of the process is counted.
+void* operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kPlayerX = 224.0f, kPlayerY = 400.0f;
+constexpr double kGrazeRadius = 20.0;
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The near-player test of the registry against one body of radius 0 at the player; circles counted.
+struct CountingRegistry : stg::HitRegistryTask {
+  void AddShotCircle(float, float, float, int32_t, int32_t, CSTGShotBase*) override { ++circles; }
+  void AddShotCircleWithDamage(float, float, float, double, int32_t, CSTGShotBase*) override { ++circles; }
+  void AddDamageCircle(float, float, float, int32_t, double, int32_t, int32_t, stg::DamageOwnerKind) override {
+    ++circles;
+  }
+  bool IsNearPlayerBody(int32_t x, int32_t y, int32_t r) const override {
+    const double dx = double(x) - kPlayerX, dy = double(y) - kPlayerY, reach = r + kGrazeRadius + 36.0;
+    return dx * dx + dy * dy <= reach * reach;
+  }
+  int64_t circles = 0;
+};
+
+struct Services : stg::SystemServices {
+  CTaskManager& GetTaskManager() override { return tasks; }
+  int32_t AddTaskById(int32_t) override { return 0; }
+  bool HasSystemTask() const override { return true; }
+  int32_t SetSlow(int32_t, int32_t) override { return 1; }
+  void ReturnToMenu(int32_t) override {}
+  bool IsReturnToMenuPending() const override { return false; }
+  bool SaveSnapShot(const std::string&, int32_t, int32_t, int32_t, int32_t) override { return false; }
+  void DrawNumber(float, float, int64_t, int32_t, int32_t, int32_t, uint32_t) override {}
+  int32_t PlaySystemSE(int32_t) override { return 1; }
+  CTaskManager tasks;
+};
+
+struct Device {
+  Device() {
+    graphics = std::make_unique<CDirectGraphics>();
+    if (!graphics->InitHeadless(640, 480)) {
+      graphics.reset();
+      return;
+    }
+    textures = std::make_unique<CTextureManager>(graphics.get(), 0);
+    std::vector<uint32_t> texels(512 * 256, 0xFFFFFFFF);
+    auto entry = std::make_unique<CTexture>(graphics.get());
+    entry->CreateFromPixels(512, 256, texels.data(), 512, 256);
+    textures->AddTexture(kBuiltinShotImage, entry);
+  }
+  std::unique_ptr<CDirectGraphics> graphics;
+  std::unique_ptr<CTextureManager> textures;
+};
+
+Device& GetDevice() {
+  static Device device;
+  return device;
+}
+
+struct Frames {
+  int warm = 120, measured = 600;
+};
+Frames GetFrames() {
+  Frames f;
+  if (const char* text = std::getenv("BULLET_BENCH_FRAMES")) std::sscanf(text, "%d,%d", &f.warm, &f.measured);
+  return f;
+}
+
+// The figures, printed after Google Benchmark's own table.
+struct PrintAtExit {
+  ~PrintAtExit() {
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+  }
+  std::vector<std::string> lines;
+} g_print;
+
+std::vector<std::string>& Lines() { return g_print.lines; }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[v.size() / 2];
+}
+double Percentile99(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0.0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
+}
+
+void Add(CSTGTaskShot& shots, CMersenneTwister& random, bool passing) {
+  const auto graphic = int32_t(random.GetInt(kFirstBuiltinShotGraphic, kLastBuiltinShotGraphic));
+  const auto speed = float(random.GetReal(1.0, 3.0));
+  CSTGShot301* shot = nullptr;
+  if (passing) {
+    // A small bullet passing beside the player.
+    const auto side = random.GetInt(0, 1) == 0 ? -1.0f : 1.0f;
+    const auto offset = float(random.GetReal(4.0, 25.0));
+    shot = new CSTGShot301(kPlayerX + side * offset, 16.0f, speed, 90.0f, kFirstBuiltinShotGraphic, 0, 5);
+  } else {
+    const auto x = float(random.GetReal(32.0, 416.0)), y = float(random.GetReal(16.0, 240.0));
+    shot = new CSTGShot301(x, y, speed, float(random.GetReal(0.0, 360.0)), graphic, 0, 5);
+  }
+  shots.AddShot(shot, CSTGShotBase::kSideEnemy, 1);
+}
+
+void BM_Steady(benchmark::State& state) {
+  Device& device = GetDevice();
+  if (!device.graphics) return state.SkipWithError("no headless device");
+  const auto n = int32_t(state.range(0));
+  const Frames frames = GetFrames();
+  std::vector<double> frameMs, workMs, renderMs;
+  int64_t allocations = 0, circles = 0;
+  uint64_t hash = 1469598103934665603ull;
+  for (auto _ : state) {
+    Services services;
+    stg::InstallSystemServices(&services);
+    CountingRegistry registry;
+    auto* shots = new CSTGTaskShot();
+    services.tasks.AddTask(shots, CSTGTaskShot::kTaskId, 3, 4);
+    device.graphics->GetDevice()->SetDrawSubmission(false);
+    CMersenneTwister random(20261215);
+    int32_t made = 0;
+    while (shots->GetShotCount() < n) Add(*shots, random, made++ % 20 == 0);
+    for (int frame = 0; frame < frames.warm + frames.measured; ++frame) {
+      const bool measured = frame >= frames.warm;
+      const int64_t allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+      registry.circles = 0;
+      const double start = ThreadCpuMs();
+      shots->Work();
+      while (shots->GetShotCount() < n) Add(*shots, random, made++ % 20 == 0);
+      const double worked = ThreadCpuMs();
+      shots->Render();
+      const double rendered = ThreadCpuMs();
+      if (!measured) continue;
+      allocations += g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+      circles += registry.circles;
+      workMs.push_back(worked - start);
+      renderMs.push_back(rendered - worked);
+      frameMs.push_back(rendered - start);
+    }
+    shots->ForEachShot([&hash](const CSTGShotBase& s) {
+      uint32_t bits[2];
+      std::memcpy(&bits[0], &s.x, 4);
+      std::memcpy(&bits[1], &s.y, 4);
+      for (uint32_t b : bits) hash = (hash ^ b) * 1099511628211ull;
+    });
+    device.graphics->GetDevice()->SetDrawSubmission(true);
+    services.tasks.DeleteAllTasks();
+    stg::InstallSystemServices(nullptr);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double perFrame = frameMs.empty() ? 0.0 : 1.0 / double(frameMs.size());
+  const std::string name = "bullet_bench.steady." + std::to_string(n) + ".";
+  char line[160];
+  auto emit = [&](const char* figure, double value, const char* unit) {
+    std::snprintf(line, sizeof line, "%s%s %.3f %s", name.c_str(), figure, value, unit);
+    Lines().push_back(line);
+  };
+  emit("frame_cpu_median", Median(frameMs), "ms");
+  emit("frame_cpu_p99", Percentile99(frameMs), "ms");
+  emit("shot_work", Median(workMs), "ms");
+  emit("render", Median(renderMs), "ms");
+  emit("records", double(circles) * perFrame, "per_frame");
+  emit("allocs", double(allocations) * perFrame, "per_frame");
+  emit("rss_peak", double(usage.ru_maxrss) / 1024.0, "MB");
+  std::snprintf(line, sizeof line, "%shash %016llx hex", name.c_str(), static_cast<unsigned long long>(hash));
+  Lines().push_back(line);
+  state.counters["frame_cpu_median_ms"] = Median(frameMs);
+}
+
+BENCHMARK(BM_Steady)->Arg(1000)->Arg(10000)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
