@@ -87,5 +87,10 @@ class CSTGShotBase : public CSTGObjectBase {
 
  private:
   void BecomeBonusItem(int32_t value);
+  // The cosine and sine of the angle they were taken of: an unchanged angle gives the same bits.
+  void UpdateDirection();
+  float directionAngle_ = 0.0f;
+  float directionCos_ = 1.0f;
+  float directionSin_ = 0.0f;
   void RegisterCircles(float cx, float cy, const SourceRect& rect, float direction, bool withDamage, double amount);
 };

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/app/game_app_base.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/math/int_truncate.h"
 #include "framework/task/task_manager.h"
+#include "stg/game_random.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/shot_data_record.h"
@@ -72,9 +72,7 @@ void CSTGShotType01::UseRecord(const CSTGShotDataRecord& record) {
   delayColour = MakeShotDelayColour({128, record.delayRed, record.delayGreen, record.delayBlue}, factorRed,
                                     factorGreen, factorBlue);
   // Only a range whose two ends both differ from 0 draws a spin.
-  if (record.spinMin != 0.0 && record.spinMax != 0.0) {
-    if (CGameAppBase* app = GetGameApp()) angularVelocity = app->GetRandReal(record.spinMin, record.spinMax);
-  }
+  if (record.spinMin != 0.0 && record.spinMax != 0.0) angularVelocity = stg::RandReal(record.spinMin, record.spinMax);
 }
 
 float CSTGShotType01::GetAngleToPlayer() const {
