@@ -95,6 +95,17 @@ TEST_F(BulletTest, TheShot321AngleFollowsItsVelocity) {
   EXPECT_NEAR(shot->angle, 45.0f, 1e-4);
 }
 
+TEST_F(BulletTest, ABulletTurnedInFlightMovesAlongItsNewAngle) {
+  auto* shot = Add(new CSTGShot301(100, 100, 2, 0, -65535, 0, 5));
+  shots_->Work();
+  shot->angle = 90;
+  shots_->Work();
+  shot->angle = -0.0f;  // along +x again, as 0
+  shots_->Work();
+  EXPECT_FLOAT_EQ(shot->x, 104);
+  EXPECT_FLOAT_EQ(shot->y, 102);
+}
+
 struct Chain {
   const char* name;
   SourceRect rect;
