@@ -23,15 +23,15 @@ void CSTGEffectBase::End() {
 
 double CSTGEffectBase::RandReal(double a, double b) { return stg::RandReal(a, b); }
 
-std::shared_ptr<CTexture> CSTGEffectBase::EffectTexture() {
+CTexture* CSTGEffectBase::EffectTexture() {
   CSTGTaskEffect* effects = GetSTGTaskEffect();
   return effects != nullptr ? effects->GetEffectTexture() : nullptr;
 }
 
-std::shared_ptr<CTexture> CSTGEffectBase::BeginAdditiveDraw() {
+CTexture* CSTGEffectBase::BeginAdditiveDraw() {
   CDirectGraphics* graphics = GetDirectGraphics();
-  std::shared_ptr<CTexture> texture = EffectTexture();
-  if (graphics == nullptr || !texture) return nullptr;
+  CTexture* texture = EffectTexture();
+  if (graphics == nullptr || texture == nullptr) return nullptr;
   graphics->SetBlendMode(kBlendAdd);
   graphics->SetTextureFilter(kFilterLinear);
   return texture;

@@ -62,10 +62,10 @@ class CSTGEffectBase : public CSTGObjectBase {
   // (a without an application).
   static double RandReal(double a, double b);
   // "img\Effect.png" as the effect manager holds it; null when it is not loaded (draw nothing).
-  static std::shared_ptr<CTexture> EffectTexture();
+  static CTexture* EffectTexture();
   // For the sprites of "img\Effect.png" drawn additively: sets additive blending and linear
   // filtering and answers the texture; null (and nothing set) when it or the device is missing.
-  static std::shared_ptr<CTexture> BeginAdditiveDraw();
+  static CTexture* BeginAdditiveDraw();
 
  private:
   friend class CSTGTaskEffect;

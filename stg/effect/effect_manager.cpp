@@ -170,11 +170,21 @@ void CSTGTaskEffect::WorkLayer(int32_t layer) {
 
 void CSTGTaskEffect::RenderLayer(int32_t layer) {
   WalkScope walk(*this);
+  const bool outermost = !rendering_;
+  if (outermost) {
+    renderTexture_ = LockEffectTexture();
+    rendering_ = true;
+  }
   for (size_t i = 0; i < effects_.size(); ++i) {
     CSTGEffectBase* effect = effects_[i];
     if (effect == nullptr || effect->GetRenderLayer() != layer) continue;
     effect->Render();
-    if (!walk.guard.MayContinue()) return;
+    if (!walk.guard.ManagerAlive()) return;
+    if (stg::IsReturnToMenuPending()) break;
+  }
+  if (outermost) {
+    rendering_ = false;
+    renderTexture_.reset();
   }
 }
 
@@ -184,7 +194,12 @@ size_t CSTGTaskEffect::GetEffectCount() const {
   }));
 }
 
-std::shared_ptr<CTexture> CSTGTaskEffect::GetEffectTexture() {
+CTexture* CSTGTaskEffect::GetEffectTexture() {
+  // Outside a render walk the texture manager's own reference keeps it for the call.
+  return rendering_ ? renderTexture_.get() : LockEffectTexture().get();
+}
+
+std::shared_ptr<CTexture> CSTGTaskEffect::LockEffectTexture() {
   std::shared_ptr<CTexture> texture = texture_.lock();
   if (!texture) {
     // Deleted (by a script) and perhaps loaded again since: find it anew.

@@ -95,8 +95,9 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   // Places in the list, emptied ones included (they go at the end of work layer 7).
   size_t GetListLength() const { return effects_.size(); }
 
-  // kTextureName, or null when it is not loaded.
-  std::shared_ptr<CTexture> GetEffectTexture();
+  // kTextureName, or null when it is not loaded; valid for the current call. During a render walk
+  // it is looked up once per walk (and kept alive for it).
+  CTexture* GetEffectTexture();
 
  private:
   friend class CSTGEffectBase;
@@ -113,6 +114,7 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   // Empties place i and destroys its effect.
   void DestroyAt(size_t i);
   void Sweep();
+  std::shared_ptr<CTexture> LockEffectTexture();
 
   // Running ids, entry id - kFirstRunningId; zero-filled lazily by the allocator.
   std::unique_ptr<CSTGEffectBase*[], FreeTable> table_;
@@ -123,6 +125,8 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   bool claimed_ = false;       // the manager of the program (not a refused duplicate)
   bool loadedTexture_ = false;  // kTextureName came from this manager's load
   CTextureHandle texture_;
+  std::shared_ptr<CTexture> renderTexture_;  // held while a render walk runs
+  bool rendering_ = false;
   stg::LivenessToken token_;
 };
 

@@ -40,8 +40,8 @@ void CSTGExplosion001::Work() {
 }
 
 void CSTGExplosion001::Render() {
-  std::shared_ptr<CTexture> texture = BeginAdditiveDraw();
-  if (!texture) return;
+  CTexture* texture = BeginAdditiveDraw();
+  if (texture == nullptr) return;
   GetDirectGraphics()->SetMaterialColors(fade, fade, fade, 0.0f, 0.0f);
   const uint32_t colour = Grey(TruncateToInt32(fade * 255.0f));
   texture->DrawRotated(kRingLeft, kRingTop, kRingRight, kRingBottom, x, y, kDepth, scale, scale, angles[0], angles[1],
@@ -64,8 +64,8 @@ void CSTGExplosion003::Work() {
 }
 
 void CSTGExplosion003::Render() {
-  std::shared_ptr<CTexture> texture = BeginAdditiveDraw();
-  if (!texture) return;
+  CTexture* texture = BeginAdditiveDraw();
+  if (texture == nullptr) return;
   GetDirectGraphics()->SetMaterialColors(fade, fade, fade, 0.0f, 0.0f);
   texture->DrawRotated(kRingLeft, kRingTop, kRingRight, kRingBottom, x, y, kDepth, scale, scale, 0.0f, 0.0f, 0.0f,
                        Grey(TruncateToInt32(fade)), kSpecular);
@@ -77,8 +77,8 @@ CSTGExplosion004::CSTGExplosion004(float px, float py, float fadeStep, float gro
 }
 
 void CSTGExplosion004::Render() {
-  std::shared_ptr<CTexture> texture = BeginAdditiveDraw();
-  if (!texture) return;
+  CTexture* texture = BeginAdditiveDraw();
+  if (texture == nullptr) return;
   auto tint = [this](uint8_t c) {
     return static_cast<uint32_t>(std::clamp(TruncateToInt32(static_cast<float>(c) * fade / 255.0f), 0, 255));
   };

@@ -38,8 +38,8 @@ void CSTGSparkBase::Work() {
 }
 
 void CSTGSparkBase::Render() {
-  std::shared_ptr<CTexture> texture = BeginAdditiveDraw();
-  if (!texture) return;
+  CTexture* texture = BeginAdditiveDraw();
+  if (texture == nullptr) return;
   const uint32_t v = static_cast<uint32_t>(std::clamp(TruncateToInt32(fade * 255.0f), 0, 255));
   texture->DrawRotated(kStreakLeft, kStreakTop, kStreakRight, kStreakBottom, x, y, kDepth, scale, scale, 0.0f, 0.0f,
                        direction + kQuarterTurn, platform::D3DCOLOR_ARGB(v, v, v, v), kSpecular);

@@ -248,10 +248,9 @@ TEST_F(EffectManagerTest, DeletesTheEffectTextureOnlyWhenItsOwnLoadMadeIt) {
   dir_->dir().Write("img/Effect.png", sorvane_test::MakeTga(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF)));
   Effects();
   EXPECT_EQ(manager_->IsTextureLoaded(CSTGTaskEffect::kTextureName), 1);
-  std::shared_ptr<CTexture> texture = Effects().GetEffectTexture();
+  CTexture* texture = Effects().GetEffectTexture();
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->GetImageWidth(), 4);
-  texture.reset();
   effects_.reset();
   EXPECT_EQ(manager_->IsTextureLoaded(CSTGTaskEffect::kTextureName), 0);
 }
