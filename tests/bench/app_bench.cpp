@@ -23,49 +23,16 @@
 #include "platform/native_file.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
+#include "tests/support/bench_figures.h"
 #include "tests/support/headless_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Figure {
-  std::vector<double> samples;
-  std::string unit;
-};
-
-// Printed in insertion order at exit, each as the median of its samples.
-struct Figures {
-  std::vector<std::string> order;
-  std::map<std::string, Figure> rows;
-  void Add(const std::string& name, double value, const char* unit) {
-    if (!rows.count(name)) order.push_back(name);
-    rows[name].samples.push_back(value);
-    rows[name].unit = unit;
-  }
-  ~Figures() {
-    for (const std::string& name : order) {
-      Figure& f = rows[name];
-      std::sort(f.samples.begin(), f.samples.end());
-      std::printf("%s %.3f %s\n", name.c_str(), f.samples[f.samples.size() / 2], f.unit.c_str());
-    }
-  }
-};
-
-Figures& Table() {
-  static Figures figures;
-  return figures;
-}
-
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 std::string BuiltInPack() {
@@ -101,8 +68,8 @@ void BM_StartUp(benchmark::State& state) {
     steps.emplace_back("first_frame", MsSince(last));
     const double total = MsSince(start);
     state.SetIterationTime(total / 1e3);
-    Table().Add("startup", total, "ms");
-    for (const auto& [step, ms] : steps) Table().Add("startup_" + step, ms, "ms");
+    testsupport::Figures().Add("startup", total, "ms");
+    for (const auto& [step, ms] : steps) testsupport::Figures().Add("startup_" + step, ms, "ms");
     app.reset();
   }
   platform::SetNativeApplicationDirectory(saved);
@@ -154,11 +121,11 @@ void BM_Frame(benchmark::State& state) {
   driver.Step(90);  // past the fade-in and the first measured second
   GetDirectGraphics()->GetDevice()->SetDrawSubmission(false);
   for (auto _ : state) {
-    const double cpu = ThreadCpuMs();
+    const double cpu = testsupport::ThreadCpuMs();
     driver.Step(1);
-    const double used = ThreadCpuMs() - cpu;
+    const double used = testsupport::ThreadCpuMs() - cpu;
     state.SetIterationTime(used / 1e3);
-    Table().Add("frame_cpu", used, "ms");
+    testsupport::Figures().Add("frame_cpu", used, "ms");
   }
   GetDirectGraphics()->GetDevice()->SetDrawSubmission(true);
 }

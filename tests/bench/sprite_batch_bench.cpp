@@ -12,6 +12,7 @@
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "tests/support/bench_figures.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ Scene& GetScene() {
   return scene;
 }
 
-// CPU time of this thread in milliseconds (llvmpipe's rasteriser threads are not counted).
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using testsupport::ThreadCpuMs;
 
 // Quads per millisecond of this thread's CPU, as a plain number.
 void ReportQuadsPerCpuMs(benchmark::State& state, double cpuMs) {

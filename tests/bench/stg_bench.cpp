@@ -1,0 +1,136 @@
+// The game layer's per-frame costs, headless with the GL submission of draws switched off (llvmpipe
+// would shade the vertices on this thread), as this thread's CPU time. Prints at exit:
+//   effects_frame         one frame of 10,000 live explosions and sparks, 500 registered and 500
+//                         ending themselves per frame: the 8 work-layer and 9 render-layer walks
+//                         with every draw call, and the registrations;
+//   effect_manager_start  constructing the effect manager, its id table included.
+// With --smoke (the CTest entry) each case runs once, briefly, to show the benchmark runs.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "framework/app/game_app_base.h"
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/texture_manager.h"
+#include "stg/effect/effect_manager.h"
+#include "stg/effect/explosions.h"
+#include "stg/effect/sparks.h"
+#include "tests/support/bench_figures.h"
+
+namespace {
+
+bool g_smoke = false;
+
+struct World {
+  World() {
+    app.SeedStageRand(12345);
+    graphics = std::make_unique<CDirectGraphics>();
+    if (!graphics->InitHeadless(640, 480)) {
+      graphics.reset();
+      return;
+    }
+    graphics->GetDevice()->SetDrawSubmission(false);
+    textures = std::make_unique<CTextureManager>(graphics.get(), 0);
+    std::vector<uint32_t> texels(64 * 64, 0xFFFFFFFF);
+    auto entry = std::make_unique<CTexture>(graphics.get());
+    entry->CreateFromPixels(64, 64, texels.data(), 64, 64);
+    textures->AddTexture(CSTGTaskEffect::kTextureName, entry);
+  }
+  ~World() {
+    textures.reset();
+    graphics.reset();
+  }
+  CGameAppBase app;
+  std::unique_ptr<CDirectGraphics> graphics;
+  std::unique_ptr<CTextureManager> textures;
+};
+
+World& GetWorld() {
+  static World world;
+  return world;
+}
+
+// One frame's registrations: `each` of four kinds living 22, 12, 18 and 28 frames (20 on average),
+// so `each` x 80 effects live once the first 28 frames have passed and 4 x `each` end per frame.
+void Spawn(CSTGTaskEffect& effects, int32_t each, int32_t frame) {
+  for (int32_t i = 0; i < each; ++i) {
+    const float x = float((i * 37 + frame * 11) % 384 + 32), y = float((i * 53 + frame * 7) % 448 + 16);
+    effects.AddEffect(std::make_unique<CSTGGrazes>(x, y), 0);
+    effects.AddEffect(std::make_unique<CSTGHitEffect>(x, y), 0);
+    effects.AddEffect(std::make_unique<CSTGExplosion001>(x, y), 0);
+    effects.AddEffect(std::make_unique<CSTGExplosion003>(x, y, 4.25f, 0.3f, 27), 0);
+  }
+}
+
+void Frame(CSTGTaskEffect& effects) {
+  for (int32_t layer = 0; layer < 8; ++layer) effects.WorkLayer(layer);
+  for (int32_t layer = 0; layer < 9; ++layer) effects.RenderLayer(layer);
+}
+
+void BM_EffectsFrame(benchmark::State& state) {
+  World& world = GetWorld();
+  if (!world.graphics) return state.SkipWithError("no headless device");
+  const int32_t each = g_smoke ? 5 : 125;
+  CSTGTaskEffect effects;
+  int32_t frame = 0;
+  for (; frame < 30; ++frame) {
+    Spawn(effects, each, frame);
+    Frame(effects);
+  }
+  double cpuMs = 0;
+  size_t live = 0;  // once registered, before the walks
+  for (auto _ : state) {
+    double start = testsupport::ThreadCpuMs();
+    Spawn(effects, each, frame++);
+    cpuMs += testsupport::ThreadCpuMs() - start;
+    state.PauseTiming();
+    live = effects.GetEffectCount();
+    state.ResumeTiming();
+    start = testsupport::ThreadCpuMs();
+    Frame(effects);
+    cpuMs += testsupport::ThreadCpuMs() - start;
+  }
+  state.counters["live_effects"] = double(live);
+  const double perFrame = cpuMs / double(state.iterations());
+  state.counters["cpu_ms_per_frame"] = perFrame;
+  if (!g_smoke) testsupport::Figures().Add("effects_frame", perFrame, "ms");
+}
+BENCHMARK(BM_EffectsFrame)->Unit(benchmark::kMillisecond);
+
+void BM_EffectManagerStart(benchmark::State& state) {
+  World& world = GetWorld();
+  if (!world.graphics) return state.SkipWithError("no headless device");
+  for (auto _ : state) {
+    const double start = testsupport::ThreadCpuMs();
+    auto effects = std::make_unique<CSTGTaskEffect>();
+    const double used = testsupport::ThreadCpuMs() - start;
+    benchmark::DoNotOptimize(effects.get());
+    state.PauseTiming();
+    effects.reset();
+    state.ResumeTiming();
+    if (!g_smoke) testsupport::Figures().Add("effect_manager_start", used, "ms");
+  }
+}
+BENCHMARK(BM_EffectManagerStart)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--smoke") == 0) {
+      g_smoke = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  static char oneIteration[] = "--benchmark_min_time=0.000001";
+  if (g_smoke) args.push_back(oneIteration);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
