@@ -7,6 +7,7 @@
 #include "framework/app/mersenne_twister.h"
 #include "framework/graphics/direct_graphics.h"
 #include "front/game_task_manager.h"
+#include "stg/effect/effect_manager.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/stg_system.h"
 #include "platform/message_box.h"
@@ -227,6 +228,16 @@ uint64_t HeadlessDriver::StateHash() const {
       hash.Add(player->bombs);
       hash.Add(player->invincibility);
     }
+  }
+  if (const CSTGTaskEffect* effects = GetSTGTaskEffect()) {
+    effects->ForEachEffect([&hash](const CSTGEffectBase& effect) {
+      hash.Add(effect.GetEffectId());
+      hash.Add(effect.x);
+      hash.Add(effect.y);
+      hash.Add(effect.frameCounter);
+      hash.Add(effect.GetWorkLayer());
+      hash.Add(effect.GetRenderLayer());
+    });
   }
   return hash.Value();
 }
