@@ -32,6 +32,7 @@
 #include "stg/shot/obj_shot.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/system_services.h"
+#include "tests/support/bench_figures.h"
 
 namespace {
 
@@ -53,11 +54,7 @@ namespace {
 constexpr float kPlayerX = 224.0f, kPlayerY = 400.0f;
 constexpr double kGrazeRadius = 20.0;
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using testsupport::ThreadCpuMs;
 
 // The near-player test of the registry against one body of radius 0 at the player; circles counted.
 struct CountingRegistry : stg::HitRegistryTask {
