@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/file/config_file.h"
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 #include "framework/input/direct_input.h"
 
 namespace {

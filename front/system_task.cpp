@@ -6,7 +6,7 @@
 
 #include "framework/app/game_app_base.h"
 #include "framework/file/config_file.h"
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 #include "framework/file/string_util.h"
 #include "framework/graphics/auto_fps_controller.h"
 #include "framework/graphics/direct_graphics.h"

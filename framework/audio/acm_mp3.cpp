@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "framework/audio/riff_wave.h"
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 
 RiffReader MemoryRiffReader(const uint8_t* data, size_t size) {
   return [data, size](uint64_t offset, void* out, uint32_t n) {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "framework/file/file.h"
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 #include "framework/file/string_util.h"
 #include "platform/codepage.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 #include "framework/file/string_util.h"
 
 namespace {

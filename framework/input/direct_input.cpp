@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "framework/app/error_log.h"
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace platform {
 
 namespace {
 
-uint32_t U16(const uint8_t* p) { return uint32_t{p[0]} | uint32_t{p[1]} << 8; }
-uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
 
 HeaderCheck Refuse(std::string* error, const char* why) {
   if (error) *error = why;
@@ -20,24 +20,24 @@ HeaderCheck Refuse(std::string* error, const char* why) {
 
 HeaderCheck CheckBmpHeader(const uint8_t* data, size_t size, BmpHeader* header, std::string* error) {
   if (size < 18 || data[0] != 'B' || data[1] != 'M') return HeaderCheck::kNotThisFormat;
-  const uint32_t infoSize = U32(data + 14);
-  const uint32_t pixelOffset = U32(data + 10);
+  const uint32_t infoSize = LoadU32(data + 14);
+  const uint32_t pixelOffset = LoadU32(data + 10);
   int64_t width = 0, height = 0;
   uint32_t bitsPerPixel = 0, compression = 0;
   if (infoSize == 12) {
     if (size < 26) return Refuse(error, "truncated BMP header");
-    width = U16(data + 18);
-    height = U16(data + 20);
-    bitsPerPixel = U16(data + 24);
+    width = LoadU16(data + 18);
+    height = LoadU16(data + 20);
+    bitsPerPixel = LoadU16(data + 24);
   } else if (infoSize == 40 || infoSize == 56 || infoSize == 108 || infoSize == 124) {
     if (size < 34) return Refuse(error, "truncated BMP header");
-    width = static_cast<int32_t>(U32(data + 18));
-    const int32_t signedHeight = static_cast<int32_t>(U32(data + 22));
+    width = static_cast<int32_t>(LoadU32(data + 18));
+    const int32_t signedHeight = static_cast<int32_t>(LoadU32(data + 22));
     // A negative height means top-down rows; -2^31 has no row count.
     if (signedHeight == INT32_MIN) return Refuse(error, "bad BMP height");
     height = signedHeight < 0 ? -int64_t{signedHeight} : signedHeight;
-    bitsPerPixel = U16(data + 28);
-    compression = U32(data + 30);
+    bitsPerPixel = LoadU16(data + 28);
+    compression = LoadU32(data + 30);
   } else {
     return Refuse(error, "unsupported BMP header");
   }
@@ -57,8 +57,8 @@ HeaderCheck CheckBmpHeader(const uint8_t* data, size_t size, BmpHeader* header, 
 HeaderCheck CheckTgaHeader(const uint8_t* data, size_t size, TgaHeader* header, std::string* error) {
   if (size < 18) return HeaderCheck::kNotThisFormat;
   const uint32_t idLength = data[0], mapType = data[1], imageType = data[2];
-  const uint32_t mapLength = U16(data + 5), mapBits = data[7];
-  const uint32_t width = U16(data + 12), height = U16(data + 14), bitsPerPixel = data[16];
+  const uint32_t mapLength = LoadU16(data + 5), mapBits = data[7];
+  const uint32_t width = LoadU16(data + 12), height = LoadU16(data + 14), bitsPerPixel = data[16];
   // The image library's own test of what a TGA is.
   if (mapType > 1) return HeaderCheck::kNotThisFormat;
   if (mapType == 1) {

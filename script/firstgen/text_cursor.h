@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/little_endian.h"
 
 namespace firstgen {
 
@@ -41,9 +42,7 @@ class TextCursor {
   bool TokenAt(size_t p) const { return p < end_ && data_[p] == '$' && end_ - p >= kTokenSize; }
   bool AtToken() const { return TokenAt(pos_); }
   int32_t TokenIdAt(size_t p) const {
-    uint32_t v = uint32_t(data_[p + 2]) | uint32_t(data_[p + 3]) << 8 | uint32_t(data_[p + 4]) << 16 |
-                 uint32_t(data_[p + 5]) << 24;
-    return static_cast<int32_t>(v);
+    return static_cast<int32_t>(LoadU32(data_ + p + 2));
   }
   size_t UnitLengthAt(size_t p) const {
     if (p >= end_) return 0;

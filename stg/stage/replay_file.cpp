@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 #include "framework/input/direct_input.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/little_endian.h"
+
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -52,33 +54,31 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Rgba8Image* out) {
   return true;
 }
 
-static uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-static uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 std::string ParseWave(const std::vector<uint8_t>& b, Wave* w) {
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) return "no RIFF/WAVE header";
-  if (le32(&b[4]) + 8 != b.size()) return "RIFF size does not match the file";
+  if (LoadU32(&b[4]) + 8 != b.size()) return "RIFF size does not match the file";
   size_t pos = 12;
   bool fmt = false;
   std::string last;
   while (pos + 8 <= b.size()) {
     std::string id(reinterpret_cast<const char*>(&b[pos]), 4);
-    uint32_t size = le32(&b[pos + 4]);
+    uint32_t size = LoadU32(&b[pos + 4]);
     if (pos + 8 + size > b.size()) return "chunk " + id + " runs past the end";
     const uint8_t* d = &b[pos + 8];
     if (id == "fmt ") {
       if (size < 16) return "fmt chunk too small";
       w->fmt_size = size;
-      w->format = le16(d);
-      w->channels = le16(d + 2);
-      w->rate = le32(d + 4);
-      w->bits = le16(d + 14);
+      w->format = LoadU16(d);
+      w->channels = LoadU16(d + 2);
+      w->rate = LoadU32(d + 4);
+      w->bits = LoadU16(d + 14);
       fmt = true;
     } else if (id == "data") {
       if (!fmt) return "data before fmt";
       w->data_follows_fmt = last == "fmt ";
       w->samples.resize(size / 2);
-      for (size_t i = 0; i < w->samples.size(); ++i) w->samples[i] = static_cast<int16_t>(le16(d + 2 * i));
+      for (size_t i = 0; i < w->samples.size(); ++i) w->samples[i] = static_cast<int16_t>(LoadU16(d + 2 * i));
       return "";
     }
     last = id;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 #include "framework/input/direct_input.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "platform/image/bmp_writer.h"
 #include "platform/image/image_decoder.h"
+#include "platform/little_endian.h"
 #include "tests/graphics/image_fixtures.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/temp_dir.h"
@@ -211,7 +212,7 @@ TEST(BmpWriter, WritesBottomUpPaddedRowsBehindA54ByteHeader) {
   const std::vector<uint32_t> argb = {0xFF010203, 0xFF040506, 0xFF070809, 0x80A0B0C0, 0xFFD0E0F0, 0x00112233};
   const auto bmp = EncodeBmp24(3, 2, argb.data());
   ASSERT_EQ(bmp.size(), 54u + 24u);
-  auto u32 = [&](size_t at) { return bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | uint32_t(bmp[at + 3]) << 24; };
+  auto u32 = [&](size_t at) { return LoadU32(&bmp[at]); };
   EXPECT_EQ(bmp[0], 'B');
   EXPECT_EQ(bmp[1], 'M');
   EXPECT_EQ(u32(2), 78u);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/file/little_endian.h"
+#include "platform/little_endian.h"
 #include "stg/stage/replay_file.h"
 
 namespace {
