@@ -6,6 +6,7 @@
 // Positions, speed and angle are f32 and the movement maths runs in f32 (replays depend on it).
 // Angles are degrees: 0 along +x, 90 down the screen.
 #include <cstdint>
+#include <vector>
 
 #include "stg/char_base.h"
 #include "stg/enemy/enemy_ref.h"
@@ -54,6 +55,16 @@ class CSTGEnemyBase : public CSTGCharBase {
   void SetMaster(EnemyRef master) { master_ = master; }
   EnemyRef GetMasterRef() const { return master_; }
   CSTGEnemyBase* GetMaster() const;
+
+  // The enemies created inside this enemy's family, kept on the family's master by stable reference;
+  // a child that has left the manager is skipped (its slot's later occupant is never reached).
+  void AddChild(EnemyRef child) { children_.push_back(child); }
+  const std::vector<EnemyRef>& GetChildren() const { return children_; }
+
+  // The death of an ordinary enemy: its live children get life 0, an explosion at its position, its
+  // score and 0.02 of rate to the play, the explosion sound, and the enemy removes itself. `this` is
+  // destroyed on return: the caller must not touch it.
+  void DieAsOrdinaryEnemy();
 
   // A script position (a, b) in play-field coordinates by the coordinate type. False (and (a, b)
   // unchanged) for parent coordinates without a master.
@@ -134,5 +145,6 @@ class CSTGEnemyBase : public CSTGCharBase {
   void StepAlongAngle();
 
   EnemyRef master_;
+  std::vector<EnemyRef> children_;
   EnemyRef self_;  // set by the manager while stored
 };
