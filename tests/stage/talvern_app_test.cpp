@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -114,6 +115,24 @@ TEST(TalvernAppTest, ShutDownDeletesTheTasksFirstAndEverySingletonAfterThem) {
   EXPECT_EQ(GetFpsController(), nullptr);
   EXPECT_EQ(GetAutoFpsController(), nullptr);
   EXPECT_FALSE(static_cast<bool>(stg::GetTaskCreators().system));
+}
+
+// The device cannot be made where the video driver has no OpenGL: Initialize fails, nothing is
+// left behind and nothing is shown. Run in a fresh process, where video is not started yet.
+TEST(TalvernAppDeathTest, AFailedGraphicsStartEndsWithNoTaskAndNoMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        bool ok;
+        {
+          HeadlessDriver driver;
+          ok = !driver.Started() && driver.Boxes().empty() && GetGameTaskManager() == nullptr &&
+               GetSystemTask() == nullptr && GetDirectGraphics() == nullptr;
+        }
+        std::exit(ok && GetGameApp() == nullptr ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // ---- the "Key" record

@@ -83,7 +83,11 @@ HeadlessDriver::HeadlessDriver(Options options) : savedDirectory_(platform::Nati
   if (options.beforeStart) options.beforeStart(*app_);
   app_->Init(nullptr);
   started_ = app_->Initialize() == 1;
-  if (!started_) ended_ = true;
+  if (!started_) {
+    // As the run loop does: a failed Initialize goes straight to Finalize.
+    app_->Finalize();
+    ended_ = true;
+  }
 }
 
 HeadlessDriver::~HeadlessDriver() {
