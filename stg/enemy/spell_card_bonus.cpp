@@ -1,0 +1,12 @@
+#include "stg/enemy/spell_card_bonus.h"
+
+#include "framework/math/int_truncate.h"
+#include "stg/enemy/enemy_base.h"
+
+int32_t SecondGenerationSpellBonus(const SpellCardBonusInputs& in) {
+  if (in.score <= 0 || in.missesInSpell != 0 || in.bombsInSpell != 0) return 0;
+  float f = 1.0f;
+  if (!in.durable && in.initialTimer < CSTGEnemyBase::kNoTimer)
+    f = in.initialTimer > 0 ? static_cast<float>(in.timer) / static_cast<float>(in.initialTimer) : 0.0f;
+  return TruncateToInt32((static_cast<double>(in.rateFactor) + 2.0) * in.score * f);
+}
