@@ -110,6 +110,15 @@ TEST_F(EffectManagerTest, TheEntryOfARunningIdIsClearedOnlyByTheEffectItNames) {
   EXPECT_EQ(Effects().FindById(0xA0001), holder);
 }
 
+TEST_F(EffectManagerTest, AnObjectDeleteRequestOnAnEffectOnlySetsItsFlag) {
+  ProbeEffect* effect = AddProbe("asked");
+  effect->Delete();
+  EXPECT_EQ(effect->deleteRequest, 1);
+  WorkFrame();
+  EXPECT_EQ(Effects().GetById(0xA0001), effect);
+  EXPECT_EQ(log_, (Log{"asked.work"}));
+}
+
 TEST_F(EffectManagerTest, DeleteByIdTakesTheEarliestOfASharedFixedId) {
   AddProbe("first", 65541);
   ProbeEffect* second = AddProbe("second", 65541);
