@@ -2,6 +2,7 @@
 // replay's frame-rate sample and the debug window's rows.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "framework/file/string_util.h"
 #include "framework/graphics/auto_fps_controller.h"
@@ -25,9 +26,9 @@ constexpr uint32_t kSpecular = 0xFFFFFF;
 constexpr uint32_t kInfoColour = 0xFF80FFFF;
 constexpr float kScreenRight = 640.0f;
 
-CTexture* Texture(const char* name) {
+CTexture* Texture(const std::string& name) {
   CTextureManager* textures = GetTextureManager();
-  return textures != nullptr && textures->IsTextureLoaded(name) ? textures->GetTexture(name) : nullptr;
+  return textures != nullptr ? textures->FindTexture(name) : nullptr;
 }
 
 // A label texture, unscaled and centred on the point.
@@ -118,10 +119,7 @@ void CSTGSystem::DrawPlayerAndBombRows() {
   DrawInPlace(frame, 434, 179, 639, 207);
   DrawLabel("Player", 476, 192);
   if (player != nullptr && player->lives >= 2) {
-    CTextureManager* textures = GetTextureManager();
-    CTexture* icon = textures != nullptr && textures->IsTextureLoaded(player->lifeTexture)
-                         ? textures->GetTexture(player->lifeTexture)
-                         : nullptr;
+    CTexture* icon = Texture(player->lifeTexture);
     const SourceRect& r = player->lifeRect;
     float halfWidth = std::fabs(static_cast<float>(r.right - r.left)) * 0.5f * 0.5f;
     for (int64_t k = 0; k < static_cast<int64_t>(player->lives) - 1; ++k) {
