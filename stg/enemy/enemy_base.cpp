@@ -1,5 +1,9 @@
 #include "stg/enemy/enemy_base.h"
 
+#include <algorithm>
+
+#include "framework/math/int_truncate.h"
+
 #include "stg/enemy/enemy_manager.h"
 
 CSTGEnemyBase::CSTGEnemyBase() {
@@ -8,6 +12,39 @@ CSTGEnemyBase::CSTGEnemyBase() {
   hitsObjects = 1;
   autoDelete = 1;
   kind = kKindEnemy;
+}
+
+namespace {
+
+// A percentage as a rate: / 100, at least 0; NaN gives 0.
+double RateOf(double percent) {
+  const double rate = percent / 100.0;
+  return rate > 0.0 ? rate : 0.0;
+}
+
+}  // namespace
+
+void CSTGEnemyBase::SetLife(double n) {
+  life = std::clamp(TruncateToInt32(n), 0, kMaxLife);
+  maxLife = life;
+}
+
+void CSTGEnemyBase::AddLife(double d) {
+  const double sum = life + d;
+  if (sum != sum) return;
+  life = std::max(std::min(sum, maxLife), 0.0);
+}
+
+void CSTGEnemyBase::SetDamageRate(double shotPercent, double spellPercent) {
+  shotDamageRate = RateOf(shotPercent);
+  spellDamageRate = RateOf(spellPercent);
+}
+
+void CSTGEnemyBase::SetDamageRateEx(double shotPercent, double spellPercent, double masterShotPercent,
+                                    double masterSpellPercent) {
+  SetDamageRate(shotPercent, spellPercent);
+  masterShotRate = RateOf(masterShotPercent);
+  masterSpellRate = RateOf(masterSpellPercent);
 }
 
 void CSTGEnemyBase::LoseLife(double amount) {

@@ -47,6 +47,16 @@ class CSTGEnemyBase : public CSTGCharBase {
   // True while the enemy is in its last spell card.
   virtual bool IsLastSpell() const { return false; }
 
+  // The script's life and damage settings. SetLife: trunc(n) held within 0..kMaxLife, and the
+  // maximum set to it. AddLife: life + d held within 0..maximum; a NaN amount changes nothing. The
+  // rates are percentages / 100, at least 0 (NaN gives 0).
+  static constexpr int32_t kMaxLife = 6553600;
+  void SetLife(double n);
+  void AddLife(double d);
+  void SetDamageRate(double shotPercent, double spellPercent);
+  void SetDamageRateEx(double shotPercent, double spellPercent, double masterShotPercent,
+                       double masterSpellPercent);
+
   // The id the manager gave it (0 the boss).
   int32_t GetId() const { return taskId_; }
 

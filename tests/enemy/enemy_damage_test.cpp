@@ -148,3 +148,41 @@ TEST_F(EnemyDamageTest, TheBaseOffersItsScoreAsBonusAndNoLastSpell) {
 
 }  // namespace
 }  // namespace enemytest
+
+namespace enemytest {
+namespace {
+
+TEST_F(EnemyDamageTest, LifeAndRateSettingsStayInRangeAndNeverNaN) {
+  const double inf = std::numeric_limits<double>::infinity();
+  ProbeEnemy* e = WithLife(0);
+  const std::vector<std::pair<double, double>> lives = {
+      {7000000, 6553600}, {-5, 0}, {1234.9, 1234}, {NAN, 0}, {inf, 6553600}, {-inf, 0}};
+  for (auto [n, want] : lives) {
+    e->SetLife(n);
+    EXPECT_EQ(e->life, want) << n;
+    EXPECT_EQ(e->maxLife, want) << n;
+  }
+  e->SetLife(1000);
+  const std::vector<std::pair<double, double>> adds = {{-300, 700}, {500, 1000}, {-5000, 0}, {NAN, 0}, {250.5, 250.5},
+                                                       {inf, 1000}, {-inf, 0}};
+  for (auto [d, want] : adds) {
+    e->AddLife(d);
+    EXPECT_EQ(e->life, want) << d;
+  }
+  e->life = 10;
+  e->AddLife(NAN);
+  EXPECT_EQ(e->life, 10);
+
+  e->SetDamageRateEx(50, 20, -10, 30);
+  EXPECT_EQ(e->shotDamageRate, 0.5);
+  EXPECT_EQ(e->spellDamageRate, 0.2);
+  EXPECT_EQ(e->masterShotRate, 0.0);
+  EXPECT_EQ(e->masterSpellRate, 0.3);
+  e->SetDamageRate(NAN, 250);
+  EXPECT_EQ(e->shotDamageRate, 0.0);
+  EXPECT_EQ(e->spellDamageRate, 2.5);
+  EXPECT_EQ(e->masterSpellRate, 0.3);  // SetDamageRate leaves the master rates
+}
+
+}  // namespace
+}  // namespace enemytest
