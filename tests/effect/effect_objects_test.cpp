@@ -350,7 +350,9 @@ TEST_F(SpellBonusDisplayTest, WithoutItsTextItDrawsNothingAndStillEndsOnTime) {
   while (Effects().GetEffectCount() > 0 && frames < 500) {
     ++frames;
     Effects().WorkLayer(3);
-    if (Effects().GetEffectCount() > 0) EXPECT_TRUE(Rendered().empty());
+    if (Effects().GetEffectCount() > 0) {
+      EXPECT_TRUE(Rendered().empty());
+    }
   }
   EXPECT_EQ(frames, 122);
 }
