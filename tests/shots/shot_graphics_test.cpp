@@ -2,6 +2,7 @@
 // what the bullets draw (batch, colour, roll, scale) as the device records it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -311,6 +312,31 @@ TEST_F(ShotGraphicsTest, AdditiveBatchesComeFirstThenAlphaEachPlayerBuiltinUser)
   }
   // The batches are empty again.
   EXPECT_EQ(shots_->GetBatch(CSTGTaskShot::kUserAlpha)->GetCount(), 0);
+}
+
+TEST_F(ShotGraphicsTest, PixelsShowTheBlendModesAndTheAdditiveBatchesUnderTheAlphaOnes) {
+  // Red alive (alpha batch), green dying (additive), and both on one spot.
+  shots_->SetShotColour(1, 0, 0);
+  Add(new CSTGShot301(100, 100, 0, 0, -65535, 0, 5));
+  auto* half = Add(new CSTGShot301(300, 100, 0, 0, -65535, 0, 5));
+  half->alpha = 128;
+  shots_->SetShotColour(0, 1, 0);
+  auto* fading = Add(new CSTGShot301(200, 100, 0, 0, -65535, 0, 5));
+  fading->dying = 1;
+  fading->fadeAlpha = 128;
+  auto* under = Add(new CSTGShot301(300, 100, 0, 0, -65535, 0, 5));
+  under->dying = 1;
+  under->fadeAlpha = 128;
+  shots_->Render();
+  auto near = [](uint32_t argb, int r, int g, int b) {
+    const int pr = int(argb >> 16 & 0xFF), pg = int(argb >> 8 & 0xFF), pb = int(argb & 0xFF);
+    return std::abs(pr - r) <= 2 && std::abs(pg - g) <= 2 && std::abs(pb - b) <= 2;
+  };
+  EXPECT_TRUE(near(Pixel(100, 100), 255, 0, 0)) << std::hex << Pixel(100, 100);
+  EXPECT_TRUE(near(Pixel(200, 100), 0, 128, 0)) << std::hex << Pixel(200, 100);
+  // Green added first, then half red over it: (128, 64, 0); the other order would give (128, 128, 0).
+  EXPECT_TRUE(near(Pixel(300, 100), 128, 64, 0)) << std::hex << Pixel(300, 100);
+  EXPECT_TRUE(near(Pixel(150, 100), 0, 0, 0)) << std::hex << Pixel(150, 100);
 }
 
 }  // namespace
