@@ -8,6 +8,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "front/game_task_manager.h"
 #include "stg/effect/effect_manager.h"
+#include "stg/enemy/enemy_manager.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/stg_system.h"
 #include "platform/message_box.h"
@@ -232,6 +233,24 @@ uint64_t HeadlessDriver::StateHash() const {
       hash.Add(player->bombs);
       hash.Add(player->invincibility);
     }
+  }
+  if (const CSTGTaskEnemy* enemies = GetSTGTaskEnemy()) {
+    for (int32_t slot = 0; slot < CSTGTaskEnemy::kSlotCount; ++slot) {
+      const CSTGEnemyBase* enemy = enemies->EnemyAt(slot);
+      if (enemy == nullptr) continue;
+      hash.Add(slot);
+      hash.Add(enemy->GetId());
+      hash.Add(enemy->x);
+      hash.Add(enemy->y);
+      hash.Add(enemy->speed);
+      hash.Add(enemy->angle);
+      hash.Add(enemy->life);
+      hash.Add(enemy->moveMode);
+      hash.Add(enemy->frameCounter);
+      hash.Add(enemy->timer);
+      hash.Add(enemy->invincibility);
+    }
+    hash.Add(enemies->GetNextId());
   }
   if (const CSTGTaskEffect* effects = GetSTGTaskEffect()) {
     effects->ForEachEffect([&hash](const CSTGEffectBase& effect) {

@@ -100,8 +100,10 @@ class HeadlessDriver {
   // A hash of the logic state: the application's logic generator (not the visual one), the task
   // list with counters and parameters, and while a play runs the scene's script generator, its
   // scoring fields, counters and stage frame counter, and the player's position, state, lives,
-  // bombs and invincibility (floats by their bits), and every effect's id, position, frame count and
-  // layers in list order. Nothing time-, pacing- or drawing-dependent.
+  // bombs and invincibility (floats by their bits), every enemy's slot, id, position, speed, angle,
+  // life, movement mode, frame count, timer and invincibility in slot order with the next enemy id,
+  // and every effect's id, position, frame count and layers in list order. Nothing time-, pacing- or
+  // drawing-dependent.
   uint64_t StateHash() const;
   // StateHash after each frame whose logic ran, in order.
   const std::vector<uint64_t>& LogicHashes() const { return hashes_; }
