@@ -121,8 +121,10 @@ void CTTaskManager::PostFrame() {
   CTaskManager::PostFrame();
 }
 
-void CTTaskManager::AfterTaskCall() {
-  if (!pendingReturn_) return;
+void CTTaskManager::AfterTaskCall() { PerformPendingReturn(); }
+
+void CTTaskManager::PerformPendingReturn() {
+  if (!pendingReturn_ || clearing_) return;
   const int32_t mode = *pendingReturn_;
   // Pending until the scene is gone, so the walks of the ending scene stay stopped meanwhile.
   PerformReturn(mode);

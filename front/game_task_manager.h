@@ -35,6 +35,8 @@ class CTTaskManager : public CTaskManager {
   // one made while a scene clear runs, is dropped.
   void ReturnToMenu(int32_t mode);
   bool IsReturnToMenuPending() const { return pendingReturn_.has_value(); }
+  // Performs a return still waiting because the call that asked for it ended by an exception.
+  void PerformPendingReturn();
 
   static constexpr int32_t kGameRenderLayers = 9;
 

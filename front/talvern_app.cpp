@@ -130,6 +130,8 @@ int CTALVERNApp::MainLoop() {
   } catch (const std::exception& e) {
     // The frame's text is system-code-page bytes; the box takes UTF-8.
     platform::ShowMessageBox("error", platform::SystemToUtf8(e.what()), platform::MB_OK);
+    // A return to a menu asked for by the call that threw is still owed.
+    tasks_->PerformPendingReturn();
     return 1;
   }
 }

@@ -299,6 +299,22 @@ TEST(TalvernAppTest, AnExceptionInAFrameShowsItsTextAndTheNextFrameRunsNormally)
   EXPECT_EQ(driver.app().GetFrameCounter(), 2);
 }
 
+TEST(TalvernAppTest, AReturnAskedByACallThatThenThrowsIsStillPerformed) {
+  int titles = 0;
+  HeadlessDriver driver(WithProbeTitle(&titles));
+  ASSERT_TRUE(driver.Started());
+  CountingTask* task = AddCounter(driver, 1001, 0, 7);
+  task->onWork = [] {
+    GetSystemTask()->ReturnToMenu(0);
+    throw std::runtime_error("after the request");
+  };
+  driver.Step(1);
+  EXPECT_FALSE(GetGameTaskManager()->IsReturnToMenuPending());
+  EXPECT_EQ(driver.GetState().tasks, (std::vector<Task>{{0, 3, 7, 1, 1, 0}, {4, 3, 3, 1, 1, 0}}));
+  EXPECT_EQ(titles, 2);
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+}
+
 TEST(TalvernAppTest, RBackToTheTitleClearsTheSceneAndKeepsTheFrameCounter) {
   int titles = 0;
   HeadlessDriver driver(WithProbeTitle(&titles));
