@@ -66,7 +66,8 @@ void Build(ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32
 void BuildCentred(ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
                   int32_t srcBottom, float x, float y, float z, float sx, float sy, float yaw, float pitch,
                   float roll, D3DCOLOR color, D3DCOLOR specular) {
-  const int32_t hw = (srcRight - srcLeft) / 2, hh = (srcBottom - srcTop) / 2;
+  // In 64 bits: a rectangle wider or taller than 2^31 must not overflow.
+  const int64_t hw = (int64_t(srcRight) - srcLeft) / 2, hh = (int64_t(srcBottom) - srcTop) / 2;
   Build(v, texture, srcLeft, srcTop, srcRight, srcBottom, float(-hw), float(-hh), float(hw), float(hh), x, y, z, sx,
         sy, yaw, pitch, roll, color, specular);
 }

@@ -203,6 +203,28 @@ TEST(ScreenQuad, TransformGivesTheFullMatrixProductsValues) {
   }
 }
 
+TEST(ScreenQuad, CentredQuadHalfSizesHoldRectanglesBeyondTheIntRange) {
+  struct Case {
+    int32_t left, top, right, bottom;
+    float halfWidth, halfHeight;
+  } const cases[] = {
+      {0, 0, 15, 15, 7, 7},  // a 15-px cell spans 14 px
+      {-2000000000, 0, 2000000000, 2, 2e9f, 1},
+      {0, INT32_MIN, 4, INT32_MAX, 2, 2147483647.0f},
+      {INT32_MAX, 0, INT32_MIN, 8, -2147483647.0f, 4},  // reversed: the width is negative
+  };
+  CTexture texture(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.right);
+    ScreenVertex v[4];
+    quad::BuildCentred(v, texture, c.left, c.top, c.right, c.bottom, 0, 0, 0, 1, 1, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
+    EXPECT_EQ(v[0].x, -c.halfWidth);
+    EXPECT_EQ(v[3].x, c.halfWidth);
+    EXPECT_EQ(v[0].y, -c.halfHeight);
+    EXPECT_EQ(v[3].y, c.halfHeight);
+  }
+}
+
 TEST(Camera, ClampsElevationAndComputesTheEye) {
   CCamera camera(nullptr);
   camera.SetPosition(1000, 121, 90);
