@@ -10,6 +10,8 @@
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/player/player_base.h"
+#include "stg/shot/shot_base.h"
+#include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 #include "platform/message_box.h"
 #include "platform/native_file.h"
@@ -180,6 +182,14 @@ HeadlessDriver::State HeadlessDriver::GetState() const {
     if (const CSTGPlayerBase* player = scene->GetPlayer())
       state.player = PlayerState{player->x, player->y, player->state, player->lives, player->bombs};
   }
+  if (const CSTGTaskEnemy* enemies = GetSTGTaskEnemy()) {
+    for (int32_t slot = 0; slot < CSTGTaskEnemy::kSlotCount; ++slot)
+      if (const CSTGEnemyBase* enemy = enemies->EnemyAt(slot)) state.enemyIds.push_back(enemy->GetId());
+  }
+  if (const CSTGTaskShot* shots = GetShotManager())
+    shots->ForEachShot([&state](const CSTGShotBase& shot) { state.shotIds.push_back(shot.id); });
+  if (const CSTGTaskEffect* effects = GetSTGTaskEffect())
+    effects->ForEachEffect([&state](const CSTGEffectBase& effect) { state.effectIds.push_back(effect.GetEffectId()); });
   state.boxes = boxes_;
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(dir_.path(), error);
@@ -251,6 +261,19 @@ uint64_t HeadlessDriver::StateHash() const {
       hash.Add(enemy->invincibility);
     }
     hash.Add(enemies->GetNextId());
+  }
+  if (const CSTGTaskShot* shots = GetShotManager()) {
+    shots->ForEachShot([&hash](const CSTGShotBase& shot) {
+      hash.Add(shot.id);
+      hash.Add(shot.x);
+      hash.Add(shot.y);
+      hash.Add(shot.speed);
+      hash.Add(shot.angle);
+      hash.Add(shot.life);
+      hash.Add(shot.frameCounter);
+      hash.Add(shot.delay);
+      hash.Add(shot.dying);
+    });
   }
   if (const CSTGTaskEffect* effects = GetSTGTaskEffect()) {
     effects->ForEachEffect([&hash](const CSTGEffectBase& effect) {

@@ -56,6 +56,8 @@ class HeadlessDriver {
     std::vector<TaskState> tasks;  // in list order
     std::optional<SceneState> scene;    // while a play runs
     std::optional<PlayerState> player;  // while the play has a player
+    // Ids of the play's objects in their managers' orders (enemies by slot).
+    std::vector<int32_t> enemyIds, shotIds, effectIds;
     std::vector<std::pair<std::string, std::string>> boxes;  // caption, text (UTF-8)
     std::vector<std::string> files;  // written under the program directory ('/'-separated), sorted
   };
@@ -102,6 +104,7 @@ class HeadlessDriver {
   // scoring fields, counters and stage frame counter, and the player's position, state, lives,
   // bombs and invincibility (floats by their bits), every enemy's slot, id, position, speed, angle,
   // life, movement mode, frame count, timer and invincibility in slot order with the next enemy id,
+  // every shot's id, position, speed, angle, life, frame count, delay and dying count in list order,
   // and every effect's id, position, frame count and layers in list order. Nothing time-, pacing- or
   // drawing-dependent.
   uint64_t StateHash() const;
