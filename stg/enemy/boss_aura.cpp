@@ -63,8 +63,8 @@ void BossAura::Offset(float* dx, float* dy) const {
 void DrawBossAuras(const std::vector<BossAura>& auras, float x, float y) {
   CDirectGraphics* graphics = GetDirectGraphics();
   CTextureManager* textures = GetTextureManager();
-  if (graphics == nullptr || textures == nullptr || !textures->IsTextureLoaded(kSheet)) return;
-  CTexture* sheet = textures->GetTexture(kSheet);
+  CTexture* sheet = textures != nullptr ? textures->FindTexture(kSheet) : nullptr;
+  if (graphics == nullptr || sheet == nullptr) return;
   graphics->SetBlendMode(kBlendAdd);
   for (const BossAura& a : auras) {
     float dx, dy;

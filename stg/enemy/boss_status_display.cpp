@@ -80,8 +80,8 @@ void DrawBossStatus(const CSTGEnemyBase& boss, float fill) {
                          BossTimerSeconds(boss.timer), 24, 0, 0, 0xFFFFFFFF);
 
   CTextureManager* textures = GetTextureManager();
-  if (textures == nullptr || !textures->IsTextureLoaded(kSheet)) return;
-  CTexture* sheet = textures->GetTexture(kSheet);
+  CTexture* sheet = textures != nullptr ? textures->FindTexture(kSheet) : nullptr;
+  if (sheet == nullptr) return;
   ScriptPathList& list = scene->GetScriptPathList();
   const bool plural = list.GetRecords().size() != 1;
   if (plural && list.GetCurrentPath().empty()) return;
