@@ -17,6 +17,7 @@
 #include "platform/message_box.h"
 #include "platform/native_file.h"
 #include "tests/assets/asset_files.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/program_directory.h"
 
 namespace assettest {
@@ -29,11 +30,7 @@ constexpr int kFieldLeft = 32, kFieldTop = 16, kFieldWidth = 384, kFieldHeight =
 class PackedMeshTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    graphics_ = new CDirectGraphics();
-    if (!graphics_->InitHeadless(640, 480)) {
-      delete graphics_;
-      graphics_ = nullptr;
-    }
+    graphics_ = testsupport::MakeHeadlessGraphics().release();
   }
   static void TearDownTestSuite() {
     delete graphics_;

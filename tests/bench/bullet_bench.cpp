@@ -33,6 +33,7 @@
 #include "stg/shot/task_shot.h"
 #include "stg/stage/system_services.h"
 #include "tests/support/bench_figures.h"
+#include "tests/support/headless_graphics.h"
 
 namespace {
 
@@ -85,11 +86,8 @@ struct Services : stg::SystemServices {
 
 struct Device {
   Device() {
-    graphics = std::make_unique<CDirectGraphics>();
-    if (!graphics->InitHeadless(640, 480)) {
-      graphics.reset();
-      return;
-    }
+    graphics = testsupport::MakeHeadlessGraphics();
+    if (!graphics) return;
     textures = std::make_unique<CTextureManager>(graphics.get(), 0);
     std::vector<uint32_t> texels(512 * 256, 0xFFFFFFFF);
     auto entry = std::make_unique<CTexture>(graphics.get());

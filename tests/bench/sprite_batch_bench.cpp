@@ -13,16 +13,14 @@
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
 #include "tests/support/bench_figures.h"
+#include "tests/support/headless_graphics.h"
 
 namespace {
 
 struct Scene {
   Scene() {
-    graphics = std::make_unique<CDirectGraphics>();
-    if (!graphics->InitHeadless(640, 480)) {
-      graphics.reset();
-      return;
-    }
+    graphics = testsupport::MakeHeadlessGraphics();
+    if (!graphics) return;
     manager = std::make_unique<CTextureManager>(graphics.get(), 0);
     std::vector<uint32_t> texels(256 * 256, 0xFFFFFFFF);
     auto entry = std::make_unique<CTexture>(graphics.get());

@@ -18,6 +18,7 @@
 #include "stg/effect/explosions.h"
 #include "stg/effect/sparks.h"
 #include "tests/support/bench_figures.h"
+#include "tests/support/headless_graphics.h"
 
 namespace {
 
@@ -26,11 +27,8 @@ bool g_smoke = false;
 struct World {
   World() {
     app.SeedStageRand(12345);
-    graphics = std::make_unique<CDirectGraphics>();
-    if (!graphics->InitHeadless(640, 480)) {
-      graphics.reset();
-      return;
-    }
+    graphics = testsupport::MakeHeadlessGraphics();
+    if (!graphics) return;
     graphics->GetDevice()->SetDrawSubmission(false);
     textures = std::make_unique<CTextureManager>(graphics.get(), 0);
     std::vector<uint32_t> texels(64 * 64, 0xFFFFFFFF);

@@ -11,18 +11,15 @@
 #include "framework/graphics/texture_manager.h"
 #include "tests/graphics/device_fixture.h"
 #include "tests/graphics/image_fixtures.h"
+#include "tests/support/headless_graphics.h"
 
 namespace sorvane_test {
 
 class GraphicsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    graphics_ = new CDirectGraphics();
-    if (!graphics_->InitHeadless(640, 480)) {
-      delete graphics_;
-      graphics_ = nullptr;
-      return;
-    }
+    graphics_ = testsupport::MakeHeadlessGraphics().release();
+    if (graphics_ == nullptr) return;
     manager_ = new CTextureManager(graphics_, 1);
   }
   static void TearDownTestSuite() {

@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/native_file.h"
 #include "stg/shot/shot_data_reader.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/program_directory.h"
 
 namespace {
@@ -211,11 +212,7 @@ TEST(ShotDataReader, TheBoxNamesThePathAndTheExcerptInUtf8) {
 class ShotDataImageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    graphics_ = new CDirectGraphics();
-    if (!graphics_->InitHeadless(640, 480)) {
-      delete graphics_;
-      graphics_ = nullptr;
-    }
+    graphics_ = testsupport::MakeHeadlessGraphics().release();
   }
   static void TearDownTestSuite() {
     delete graphics_;
