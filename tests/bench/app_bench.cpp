@@ -1,7 +1,8 @@
 // The program's start-up and the CPU cost of a frame, headless (offscreen video, dummy audio, the
 // built-in pack present). Prints one "name value unit" line per figure at exit:
 //   startup          from making the application object to the end of the first presented frame
-//                    after Initialize, median of ten runs (the font cache warm after the first);
+//                    after Initialize, median of ten runs (the font cache and Mesa's shader cache
+//                    on disk warm after the first, as on a user's second start);
 //   startup_<step>   the same runs split by the start-up steps;
 //   frame_cpu        this thread's CPU time per frame in a running stage scene (probe managers and
 //                    player, no script), GL submission of draws switched off.
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -41,6 +43,9 @@ std::string BuiltInPack() {
 }
 
 void BM_StartUp(benchmark::State& state) {
+  // The tests switch the shader cache off; a user's machine keeps it, and without it llvmpipe spends
+  // most of the first frame compiling the same shaders again.
+  setenv("MESA_SHADER_CACHE_DISABLE", "false", 1);
   const std::string pack = BuiltInPack();
   const std::string saved = platform::NativeApplicationDirectory();
   platform::SetMessageBoxHook([](std::string_view, std::string_view, unsigned) { return platform::IDOK; });
