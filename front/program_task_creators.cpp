@@ -3,6 +3,7 @@
 #include "front/system_task.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
+#include "stg/hit/task_hit.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 
@@ -13,5 +14,6 @@ stg::TaskCreators MakeProgramTaskCreators() {
   creators.enemyManager = [] { return new CSTGTaskEnemy; };
   creators.effectManager = [] { return new CSTGTaskEffect; };
   creators.shotManager = [] { return new CSTGTaskShot; };
+  creators.hitManager = [] { return new CSTGTaskHit; };
   return creators;
 }

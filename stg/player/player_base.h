@@ -17,9 +17,14 @@ class CSTGPlayerBase : public CSTGCharBase {
   // A player script answers the cache key of its file (kept by ClearByteCodeCache); a built-in player
   // answers nothing.
   virtual std::string GetScriptCachePath() const { return {}; }
+  // A bullet or enemy shape hit the player's body (the collision pass calls it only while the
+  // invincibility is below 1). The built-in players and player scripts lose a life here.
+  virtual void OnHit() {}
 
   int32_t state = 0;  // 0 normal, 1 game over, 2 bombing, 3 respawn, 4 death-bomb window
   int32_t invincibility = 0;
+  // How far beyond a bullet's hit radius the bullet grazes the player.
+  double grazeRadius = 18.973665961010276;  // the square root of 360
   int32_t lives = 0;
   float bombs = 0.0f;
   int32_t forbidBomb = 0;

@@ -11,6 +11,7 @@
 #include "stg/item/item_manager_task.h"
 #include "stg/play_field.h"
 #include "stg/shot/shot_data_record.h"
+#include "stg/hit/task_hit.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 
@@ -35,6 +36,9 @@ CSTGShotBase::CSTGShotBase() { kind = kKindShot; }
 
 CSTGShotBase::~CSTGShotBase() {
   if (CSTGTaskShot* manager = GetShotManager()) manager->ReleaseId(id, this);
+  if (hasHitRecords) {
+    if (CSTGTaskHit* registry = GetSTGTaskHit()) registry->ForgetBullet(this);
+  }
 }
 
 void CSTGShotBase::MarkHit(int32_t n) {

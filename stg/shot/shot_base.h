@@ -68,6 +68,8 @@ class CSTGShotBase : public CSTGObjectBase {
   double graphicAngle = 0.0;
   double angularVelocity = 0.0;
   const CSTGShotDataRecord* shotData = nullptr;
+  // Set while the collision registry holds shapes of this shot (until its next ClearRecords).
+  bool hasHitRecords = false;
   int32_t listIndex = -1;  // the shot's own entry in the manager's list; -1 until added
 
  protected:

@@ -104,6 +104,13 @@ class CSTGTaskShot : public stg::ShotManagerTask {
     for (const CSTGShotBase* shot : shots_)
       if (shot != nullptr) visit(*shot);
   }
+  // The same for a visitor that changes the shots (the collision pass's damage); shots it adds are
+  // visited too.
+  template <typename Visit>
+  void ForEachShot(Visit&& visit) {
+    for (size_t i = 0; i < shots_.size(); ++i)
+      if (shots_[i] != nullptr) visit(*shots_[i]);
+  }
 
   int32_t directionType = kDirectionAbsolute;
   float shotColourRed = 1.0f;
