@@ -153,40 +153,39 @@ void CSTGTaskHit::AddBodyCircle(float x, float y, float r, int32_t side, int32_t
   if (side == 0) playerBodies_.push_back(index);
 }
 
-void CSTGTaskHit::AddDamageCircle(float x, float y, float r, int32_t side, double damage, int32_t hitsEnemyBullets,
-                                  int32_t owner, stg::DamageOwnerKind ownerKind) {
+CSTGHitRecord& CSTGTaskHit::DamageRecord(double damage, int32_t hitsEnemyBullets, int32_t owner,
+                                         stg::DamageOwnerKind ownerKind) {
   const uint32_t index = NewRecord();
+  damages_.push_back(index);
   CSTGHitRecord& record = records_[index];
-  record.x = x;
-  record.y = y;
-  record.r = r;
-  record.side = side;
   record.damage = damage;
   record.hitsEnemyBullets = hitsEnemyBullets;
   record.ownerId = owner;
   record.ownerKind = ownerKind;
   record.recordsHits = 1;
-  damages_.push_back(index);
+  return record;
+}
+
+void CSTGTaskHit::AddDamageCircle(float x, float y, float r, int32_t side, double damage, int32_t hitsEnemyBullets,
+                                  int32_t owner, stg::DamageOwnerKind ownerKind) {
+  CSTGHitRecord& record = DamageRecord(damage, hitsEnemyBullets, owner, ownerKind);
+  record.x = x;
+  record.y = y;
+  record.r = r;
+  record.side = side;
 }
 
 void CSTGTaskHit::AddDamageLine(float x1, float y1, float x2, float y2, float halfWidth, int32_t side,
                                 double damage, int32_t hitsEnemyBullets, int32_t owner,
                                 stg::DamageOwnerKind ownerKind) {
   (void)side;
-  const uint32_t index = NewRecord();
-  CSTGHitRecord& record = records_[index];
+  CSTGHitRecord& record = DamageRecord(damage, hitsEnemyBullets, owner, ownerKind);
   record.shape = CSTGHitRecord::kSegment;
   record.x1 = x1;
   record.y1 = y1;
   record.x2 = x2;
   record.y2 = y2;
   record.halfWidth = halfWidth;
-  record.damage = damage;
-  record.hitsEnemyBullets = hitsEnemyBullets;
-  record.ownerId = owner;
-  record.ownerKind = ownerKind;
-  record.recordsHits = 1;
-  damages_.push_back(index);
 }
 
 double CSTGTaskHit::GrazeRadius() const {

@@ -66,6 +66,7 @@ class CSTGTaskHit : public stg::HitRegistryTask {
   // A fresh record from the arena, active, with every field at its initial value.
   uint32_t NewRecord();
   CSTGHitRecord& ShapeRecord(uint32_t index, CSTGShotBase* bullet);
+  CSTGHitRecord& DamageRecord(double damage, int32_t hitsEnemyBullets, int32_t owner, stg::DamageOwnerKind ownerKind);
   double GrazeRadius() const;
 
   void BodiesAgainstShotShapes(double graze);
