@@ -2,11 +2,12 @@
 // 1-3 px per frame, each one that leaves at the clip replaced at once so N stays constant, 5 % of them
 // passing the player at (224, 400) at 4-25 px so that they register their circles. Per frame: the
 // shot manager's work pass and its render pass (every quad filled into the six batches and handed to
-// the device, whose submission to GL is switched off), as this thread's CPU time. At exit one
+// the device, whose submission to GL is switched off), and the collision registry's hit pass against
+// the player's body (grazes with their sparks), as this thread's CPU time. At exit one
 // "name value unit" line per figure.
 //
-// The collision registry is a stand-in that answers the near-player test and counts the circles; the
-// real hit pass, items, effects, enemies and the player are not part of these figures yet.
+// The player is a plain player base standing still; items and enemies are not part of these figures
+// yet (the enemy manager exists and is empty).
 //
 // BULLET_BENCH_FRAMES="warm,measured" changes the frame counts (the test build's smoke run).
 #include <benchmark/benchmark.h>
@@ -27,7 +28,10 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/task/task_manager.h"
-#include "stg/hit/hit_registry_task.h"
+#include "stg/effect/effect_manager.h"
+#include "stg/enemy/enemy_manager.h"
+#include "stg/hit/task_hit.h"
+#include "stg/player/player_base.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/obj_shot.h"
 #include "stg/shot/task_shot.h"
@@ -57,20 +61,6 @@ constexpr double kGrazeRadius = 20.0;
 
 using testsupport::ThreadCpuMs;
 
-// The near-player test of the registry against one body of radius 0 at the player; circles counted.
-struct CountingRegistry : stg::HitRegistryTask {
-  void AddShotCircle(float, float, float, int32_t, int32_t, CSTGShotBase*) override { ++circles; }
-  void AddShotCircleWithDamage(float, float, float, double, int32_t, CSTGShotBase*) override { ++circles; }
-  void AddDamageCircle(float, float, float, int32_t, double, int32_t, int32_t, stg::DamageOwnerKind) override {
-    ++circles;
-  }
-  bool IsNearPlayerBody(int32_t x, int32_t y, int32_t r) const override {
-    const double dx = double(x) - kPlayerX, dy = double(y) - kPlayerY, reach = r + kGrazeRadius + 36.0;
-    return dx * dx + dy * dy <= reach * reach;
-  }
-  int64_t circles = 0;
-};
-
 struct Services : stg::SystemServices {
   CTaskManager& GetTaskManager() override { return tasks; }
   int32_t AddTaskById(int32_t) override { return 0; }
@@ -80,8 +70,12 @@ struct Services : stg::SystemServices {
   bool IsReturnToMenuPending() const override { return false; }
   bool SaveSnapShot(const std::string&, int32_t, int32_t, int32_t, int32_t) override { return false; }
   void DrawNumber(float, float, int64_t, int32_t, int32_t, int32_t, uint32_t) override {}
-  int32_t PlaySystemSE(int32_t) override { return 1; }
+  int32_t PlaySystemSE(int32_t id) override {
+    if (id == 10) ++grazes;
+    return 1;
+  }
   CTaskManager tasks;
+  int64_t grazes = 0;  // graze sounds
 };
 
 struct Device {
@@ -152,13 +146,23 @@ void BM_Steady(benchmark::State& state) {
   if (!device.graphics) return state.SkipWithError("no headless device");
   const auto n = int32_t(state.range(0));
   const Frames frames = GetFrames();
-  std::vector<double> frameMs, workMs, renderMs;
-  int64_t allocations = 0, circles = 0;
+  std::vector<double> frameMs, workMs, hitMs, renderMs;
+  int64_t allocations = 0, circles = 0, grazes = 0;
   uint64_t hash = 1469598103934665603ull;
   for (auto _ : state) {
     Services services;
     stg::InstallSystemServices(&services);
-    CountingRegistry registry;
+    auto* player = new CSTGPlayerBase();
+    player->x = kPlayerX;
+    player->y = kPlayerY;
+    player->grazeRadius = kGrazeRadius;
+    services.tasks.AddTask(player, 1006, 1, 1);
+    auto* enemies = new CSTGTaskEnemy();
+    services.tasks.AddTask(enemies, 1007, 2, 2);
+    auto* hit = new CSTGTaskHit();
+    services.tasks.AddTask(hit, CSTGTaskHit::kTaskId, 5, 5);
+    auto* effects = new CSTGTaskEffect();
+    services.tasks.AddTask(effects, 1011, 0, 0);
     auto* shots = new CSTGTaskShot();
     services.tasks.AddTask(shots, CSTGTaskShot::kTaskId, 3, 4);
     device.graphics->GetDevice()->SetDrawSubmission(false);
@@ -168,18 +172,26 @@ void BM_Steady(benchmark::State& state) {
     for (int frame = 0; frame < frames.warm + frames.measured; ++frame) {
       const bool measured = frame >= frames.warm;
       const int64_t allocationsBefore = g_allocations.load(std::memory_order_relaxed);
-      registry.circles = 0;
+      const int64_t grazesBefore = services.grazes;
       const double start = ThreadCpuMs();
+      hit->AddBodyCircle(kPlayerX, kPlayerY, 0.0f, 0, 0);
       shots->Work();
       while (shots->GetShotCount() < n) Add(*shots, random, made++ % 20 == 0);
       const double worked = ThreadCpuMs();
+      const auto shapes = int64_t(hit->GetShotShapeCount());
+      hit->Work();
+      for (int32_t layer = 0; layer < 8; ++layer) effects->WorkLayer(layer);
+      hit->PostFrame();
+      const double collided = ThreadCpuMs();
       shots->Render();
       const double rendered = ThreadCpuMs();
       if (!measured) continue;
       allocations += g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
-      circles += registry.circles;
+      circles += shapes;
+      grazes += services.grazes - grazesBefore;
       workMs.push_back(worked - start);
-      renderMs.push_back(rendered - worked);
+      hitMs.push_back(collided - worked);
+      renderMs.push_back(rendered - collided);
       frameMs.push_back(rendered - start);
     }
     shots->ForEachShot([&hash](const CSTGShotBase& s) {
@@ -204,8 +216,10 @@ void BM_Steady(benchmark::State& state) {
   emit("frame_cpu_median", Median(frameMs), "ms");
   emit("frame_cpu_p99", Percentile99(frameMs), "ms");
   emit("shot_work", Median(workMs), "ms");
+  emit("hit", Median(hitMs), "ms");
   emit("render", Median(renderMs), "ms");
   emit("records", double(circles) * perFrame, "per_frame");
+  emit("grazes", double(grazes) * perFrame, "per_frame");
   emit("allocs", double(allocations) * perFrame, "per_frame");
   emit("rss_peak", double(usage.ru_maxrss) / 1024.0, "MB");
   std::snprintf(line, sizeof line, "%shash %016llx hex", name.c_str(), static_cast<unsigned long long>(hash));
