@@ -4,6 +4,7 @@
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/hit/task_hit.h"
+#include "stg/item/item_manager.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 
@@ -15,5 +16,6 @@ stg::TaskCreators MakeProgramTaskCreators() {
   creators.effectManager = [] { return new CSTGTaskEffect; };
   creators.shotManager = [] { return new CSTGTaskShot; };
   creators.hitManager = [] { return new CSTGTaskHit; };
+  creators.itemManager = [] { return new CSTGItemManager; };
   return creators;
 }

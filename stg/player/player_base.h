@@ -28,6 +28,9 @@ class CSTGPlayerBase : public CSTGCharBase {
   int32_t lives = 0;
   float bombs = 0.0f;
   int32_t forbidBomb = 0;
+  // Every item flies to the player while it is above this line (y less than it); point items are
+  // worth the most when taken at or above it.
+  int32_t itemCollectLine = 160;
   // The life icon: a texture name and its rectangle.
   std::string lifeTexture;
   SourceRect lifeRect;

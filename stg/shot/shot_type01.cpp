@@ -6,7 +6,9 @@
 #include "framework/graphics/sprite_list.h"
 #include "framework/math/int_truncate.h"
 #include "framework/task/task_manager.h"
+#include "stg/aim_angle.h"
 #include "stg/game_random.h"
+#include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/shot_data_record.h"
@@ -15,18 +17,8 @@
 
 namespace {
 
-constexpr int32_t kPlayerTaskId = 1006;
 constexpr uint32_t kSpecular = 0x00FFFFFF;
 constexpr float kDepth = 0.5f;
-// Aiming from positions takes pi as 3.14.
-constexpr double kAimDegreesPerRadian = 180.0 * 0.3184713375796178;
-
-const CSTGPlayerBase* FindPlayer() {
-  stg::SystemServices* services = stg::GetSystemServices();
-  if (services == nullptr) return nullptr;
-  return dynamic_cast<const CSTGPlayerBase*>(services->GetTaskManager().GetTask(kPlayerTaskId));
-}
-
 uint32_t LowByte(float value) { return static_cast<uint32_t>(TruncateToInt32(value)) & 0xFFu; }
 
 }  // namespace
@@ -76,13 +68,9 @@ void CSTGShotType01::UseRecord(const CSTGShotDataRecord& record) {
 }
 
 float CSTGShotType01::GetAngleToPlayer() const {
-  const CSTGPlayerBase* player = FindPlayer();
+  const CSTGPlayerBase* player = stg::FindPlayer();
   if (player == nullptr) return 90.0f;
-  const float dy = player->y - y, dx = player->x - x;
-  auto a = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * kAimDegreesPerRadian);
-  if (a >= 360.0f) a -= 360.0f;
-  if (a < 0.0f) a += 360.0f;
-  return a;
+  return stg::AimAngle(player->x - x, player->y - y);
 }
 
 void CSTGShotType01::Work() {

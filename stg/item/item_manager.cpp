@@ -1,0 +1,117 @@
+#include "stg/item/item_manager.h"
+
+#include <algorithm>
+
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/sprite_list.h"
+#include "framework/graphics/texture_manager.h"
+#include "stg/item/item_kinds.h"
+#include "stg/player/find_player.h"
+#include "stg/player/player_base.h"
+
+namespace {
+
+constexpr uint32_t kImageColourKey = 0xFF000000;
+constexpr int32_t kBlendAlpha = 1;
+constexpr int32_t kFilterLinear = 6;
+constexpr double kTouchDistance = 24.0;
+
+}  // namespace
+
+CSTGItemManager* GetItemManager() { return dynamic_cast<CSTGItemManager*>(stg::GetItemManagerTask()); }
+
+CSTGItemManager::CSTGItemManager() {
+  CDirectGraphics* graphics = GetDirectGraphics();
+  if (CTextureManager* textures = GetTextureManager())
+    ownsItemImage_ = textures->LoadTexture(kItemImage, kImageColourKey, kFormatA8R8G8B8) == 1;
+  itemBatch_ = std::make_unique<CSpriteList>(graphics);
+  itemBatch_->SetTexture(kItemImage);
+  fontBatch_ = std::make_unique<CSpriteList>(graphics);
+  fontBatch_->SetTexture(kItemFontImage);
+}
+
+CSTGItemManager::~CSTGItemManager() {
+  DeleteAllItems();
+  if (ownsItemImage_) {
+    if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(kItemImage);
+  }
+}
+
+void CSTGItemManager::Work() {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i] != nullptr) items_[i]->Work();
+  Compact();
+  const CSTGPlayerBase* player = stg::FindPlayer();
+  if (player == nullptr) return;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    CSTGItemBase* item = items_[i];
+    if (item == nullptr || item->collected != 0) continue;
+    const double dx = static_cast<double>(item->x) - player->x, dy = static_cast<double>(item->y) - player->y;
+    if (dx * dx + dy * dy < kTouchDistance * kTouchDistance) item->Collect(player->itemCollectLine);
+  }
+}
+
+void CSTGItemManager::Render() {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i] != nullptr) items_[i]->Render();
+  if (CDirectGraphics* graphics = GetDirectGraphics()) {
+    graphics->SetBlendMode(kBlendAlpha);
+    graphics->SetTextureFilter(kFilterLinear);
+  }
+  itemBatch_->Draw();
+  fontBatch_->Draw();
+}
+
+int32_t CSTGItemManager::AddItem(CSTGItemBase* item) {
+  if (item == nullptr) return -1;
+  item->id = nextId_++;
+  items_.push_back(item);
+  ids_.push_back(item->id);
+  return item->id;
+}
+
+void CSTGItemManager::AddBonusItem(int32_t x, int32_t y, int32_t value) { AddItem(new CSTGItem_Bonus(x, y, value)); }
+
+int32_t CSTGItemManager::DeleteById(int32_t id) {
+  const auto at = std::lower_bound(ids_.begin(), ids_.end(), id);
+  if (at == ids_.end() || *at != id) return 0;
+  CSTGItemBase*& entry = items_[static_cast<size_t>(at - ids_.begin())];
+  if (entry == nullptr) return 0;
+  CSTGItemBase* item = entry;
+  entry = nullptr;
+  delete item;
+  return 1;
+}
+
+void CSTGItemManager::CollectAllItems(int32_t) {
+  for (CSTGItemBase* item : items_)
+    if (item != nullptr) item->collecting = 1;
+}
+
+void CSTGItemManager::DeleteAllItems() {
+  for (CSTGItemBase*& entry : items_) {
+    CSTGItemBase* item = entry;
+    entry = nullptr;
+    delete item;
+  }
+  items_.clear();
+  ids_.clear();
+}
+
+int32_t CSTGItemManager::GetItemCount() const {
+  return static_cast<int32_t>(std::count_if(items_.begin(), items_.end(), [](const CSTGItemBase* item) {
+    return item != nullptr;
+  }));
+}
+
+void CSTGItemManager::Compact() {
+  size_t kept = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i] == nullptr) continue;
+    items_[kept] = items_[i];
+    ids_[kept] = ids_[i];
+    ++kept;
+  }
+  items_.resize(kept);
+  ids_.resize(kept);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The item manager, task 1013 (work layer 4, render layer 3): it owns the items of a stage in creation
+// order with running ids, moves them, hands them to the player it touches, and draws them in two
+// batches, "img\Item.png" (loaded here and deleted here when this load made it) and "img\Font.png"
+// (the value digits). One exists while a stage runs (GetItemManager).
+//
+// Deleted items leave an empty entry that the next Work removes, so an item may delete itself
+// during its own Work or Collect.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "stg/item/item_base.h"
+#include "stg/item/item_manager_task.h"
+
+class CSpriteList;
+
+class CSTGItemManager : public stg::ItemManagerTask {
+ public:
+  static constexpr int32_t kTaskId = 1013;
+
+  CSTGItemManager();
+  ~CSTGItemManager() override;
+
+  // Every item's Work, the empty entries removed, then with a player each uncollected item closer
+  // than 24 pixels to it collected.
+  void Work() override;
+  // Every item's quads, then the item batch and the digit batch under blend 1, linear filtering.
+  void Render() override;
+
+  // Takes the item; answers its id.
+  int32_t AddItem(CSTGItemBase* item);
+  void AddBonusItem(int32_t x, int32_t y, int32_t value) override;
+  // 1 when the item of that id was deleted, else 0.
+  int32_t DeleteById(int32_t id);
+  // Every item flies to the player. The argument is not read.
+  void CollectAllItems(int32_t unused);
+  void DeleteAllItems();
+
+  CSpriteList* GetItemBatch() const { return itemBatch_.get(); }
+  CSpriteList* GetFontBatch() const { return fontBatch_.get(); }
+
+  // Every listed item in list order, read only (the state hash).
+  template <typename Visit>
+  void ForEachItem(Visit&& visit) const {
+    for (const CSTGItemBase* item : items_)
+      if (item != nullptr) visit(*item);
+  }
+  int32_t GetItemCount() const;
+
+ private:
+  void Compact();
+
+  // Ids rise along the list, so ids_ (kept beside items_, entries emptied or not) is sorted.
+  std::vector<CSTGItemBase*> items_;
+  std::vector<int32_t> ids_;
+  int32_t nextId_ = 0;
+  std::unique_ptr<CSpriteList> itemBatch_;
+  std::unique_ptr<CSpriteList> fontBatch_;
+  bool ownsItemImage_ = false;  // the constructor's load made "img\Item.png"
+};
+
+// The item manager while one exists, else null.
+CSTGItemManager* GetItemManager();
+
+// The images the items draw from.
+inline constexpr const char* kItemImage = "img\\Item.png";
+inline constexpr const char* kItemFontImage = "img\\Font.png";
