@@ -16,27 +16,11 @@
 #include "stg/stage/system_services.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/program_directory.h"
+#include "tests/support/recording_services.h"
 
 namespace itemtest {
 
-class Services : public stg::SystemServices {
- public:
-  CTaskManager& GetTaskManager() override { return tasks; }
-  int32_t AddTaskById(int32_t) override { return 0; }
-  bool HasSystemTask() const override { return true; }
-  int32_t SetSlow(int32_t, int32_t) override { return 1; }
-  void ReturnToMenu(int32_t) override {}
-  bool IsReturnToMenuPending() const override { return false; }
-  bool SaveSnapShot(const std::string&, int32_t, int32_t, int32_t, int32_t) override { return false; }
-  void DrawNumber(float, float, int64_t, int32_t, int32_t, int32_t, uint32_t) override {}
-  int32_t PlaySystemSE(int32_t id) override {
-    sounds.push_back(id);
-    return 1;
-  }
-
-  CTaskManager tasks;
-  std::vector<int32_t> sounds;
-};
+using Services = testsupport::RecordingServices;
 
 class ItemWorld : public sorvane_test::GraphicsTest {
  protected:

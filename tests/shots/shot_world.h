@@ -18,6 +18,7 @@
 #include "stg/stage/system_services.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/program_directory.h"
+#include "tests/support/recording_services.h"
 
 namespace shottest {
 
@@ -66,21 +67,7 @@ struct RecordingItems : stg::ItemManagerTask {
   std::vector<Bonus> bonuses;
 };
 
-class Services : public stg::SystemServices {
- public:
-  CTaskManager& GetTaskManager() override { return tasks; }
-  int32_t AddTaskById(int32_t) override { return 0; }
-  bool HasSystemTask() const override { return true; }
-  int32_t SetSlow(int32_t, int32_t) override { return 1; }
-  void ReturnToMenu(int32_t) override { returnPending = true; }
-  bool IsReturnToMenuPending() const override { return returnPending; }
-  bool SaveSnapShot(const std::string&, int32_t, int32_t, int32_t, int32_t) override { return false; }
-  void DrawNumber(float, float, int64_t, int32_t, int32_t, int32_t, uint32_t) override {}
-  int32_t PlaySystemSE(int32_t) override { return 1; }
-
-  CTaskManager tasks;
-  bool returnPending = false;
-};
+using Services = testsupport::RecordingServices;
 
 class ShotWorld : public sorvane_test::GraphicsTest {
  protected:
