@@ -9,6 +9,7 @@
 #include "front/game_task_manager.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
+#include "stg/item/item_manager.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/shot_base.h"
 #include "stg/shot/task_shot.h"
@@ -273,6 +274,21 @@ uint64_t HeadlessDriver::StateHash() const {
       hash.Add(shot.frameCounter);
       hash.Add(shot.delay);
       hash.Add(shot.dying);
+    });
+  }
+  if (const CSTGItemManager* items = GetItemManager()) {
+    items->ForEachItem([&hash](const CSTGItemBase& item) {
+      hash.Add(item.id);
+      hash.Add(item.kind);
+      hash.Add(item.x);
+      hash.Add(item.y);
+      hash.Add(item.speed);
+      hash.Add(item.angle);
+      hash.Add(item.age);
+      hash.Add(item.fadeTime);
+      hash.Add(item.value);
+      hash.Add(item.collecting);
+      hash.Add(item.collected);
     });
   }
   if (const CSTGTaskEffect* effects = GetSTGTaskEffect()) {

@@ -105,7 +105,8 @@ class HeadlessDriver {
   // bombs and invincibility (floats by their bits), every enemy's slot, id, position, speed, angle,
   // life, movement mode, frame count, timer and invincibility in slot order with the next enemy id,
   // every shot's id, position, speed, angle, life, frame count, delay and dying count in list order,
-  // and every effect's id, position, frame count and layers in list order. Nothing time-, pacing- or
+  // every item's id, kind, position, speed, angle, age, fade time, value and collecting and collected
+  // flags in list order, and every effect's id, position, frame count and layers in list order. Nothing time-, pacing- or
   // drawing-dependent.
   uint64_t StateHash() const;
   // StateHash after each frame whose logic ran, in order.
