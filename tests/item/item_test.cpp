@@ -272,11 +272,16 @@ TEST_F(ItemDrawing, SpritesMarkersAndValueDigits) {
     EXPECT_EQ(last.u, float(36 * values[d] + 35) / kFontWidth);
     EXPECT_EQ(first.diffuse, 0xA0FFFF80u);
   }
+  std::vector<const platform::DeviceTexture*> order;
   for (const platform::DrawRecord& r : device()->GetDrawLog()) {
     if (r.primitiveCount == 0) continue;
+    order.push_back(r.texture);
     EXPECT_EQ(r.srcBlend, uint32_t{platform::D3DBLEND_SRCALPHA});
     EXPECT_EQ(r.magFilter, uint32_t{platform::D3DTEXF_LINEAR});
   }
+  EXPECT_EQ(order, (std::vector<const platform::DeviceTexture*>{manager_->GetTexture(kItemImage)->GetDeviceTexture(),
+                                                                manager_->GetTexture(kItemFontImage)->GetDeviceTexture()}))
+      << "the items, then the digits over them";
 }
 
 }  // namespace
