@@ -52,7 +52,8 @@ void CSTGItemBase::MoveToPlayer() {
     speed = 1.0f;
     angle = 270.0f;
   } else if (collecting != 0) {
-    const CSTGPlayerBase* player = stg::FindPlayer();
+    const CSTGItemManager* manager = GetItemManager();
+    const CSTGPlayerBase* player = manager != nullptr ? manager->GetPlayer() : stg::FindPlayer();
     angle = player != nullptr ? stg::AimAngle(player->x - x, player->y - y) : 90.0f;
     speed = 8.0f;
   } else if (age < kTurnAge) {

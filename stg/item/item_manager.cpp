@@ -16,11 +16,14 @@ constexpr int32_t kBlendAlpha = 1;
 constexpr int32_t kFilterLinear = 6;
 constexpr double kTouchDistance = 24.0;
 
+CSTGItemManager* g_manager = nullptr;
+
 }  // namespace
 
-CSTGItemManager* GetItemManager() { return dynamic_cast<CSTGItemManager*>(stg::GetItemManagerTask()); }
+CSTGItemManager* GetItemManager() { return g_manager; }
 
 CSTGItemManager::CSTGItemManager() {
+  if (g_manager == nullptr) g_manager = this;
   CDirectGraphics* graphics = GetDirectGraphics();
   if (CTextureManager* textures = GetTextureManager())
     ownsItemImage_ = textures->LoadTexture(kItemImage, kImageColourKey, kFormatA8R8G8B8) == 1;
@@ -35,13 +38,18 @@ CSTGItemManager::~CSTGItemManager() {
   if (ownsItemImage_) {
     if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(kItemImage);
   }
+  if (g_manager == this) g_manager = nullptr;
 }
 
 void CSTGItemManager::Work() {
+  const CSTGPlayerBase* player = stg::FindPlayer();
+  workPlayer_ = player;
+  inWork_ = true;
   for (size_t i = 0; i < items_.size(); ++i)
     if (items_[i] != nullptr) items_[i]->Work();
   Compact();
-  const CSTGPlayerBase* player = stg::FindPlayer();
+  inWork_ = false;
+  workPlayer_ = nullptr;
   if (player == nullptr) return;
   for (size_t i = 0; i < items_.size(); ++i) {
     CSTGItemBase* item = items_[i];
@@ -97,6 +105,8 @@ void CSTGItemManager::DeleteAllItems() {
   items_.clear();
   ids_.clear();
 }
+
+const CSTGPlayerBase* CSTGItemManager::GetPlayer() const { return inWork_ ? workPlayer_ : stg::FindPlayer(); }
 
 int32_t CSTGItemManager::GetItemCount() const {
   return static_cast<int32_t>(std::count_if(items_.begin(), items_.end(), [](const CSTGItemBase* item) {

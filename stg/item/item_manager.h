@@ -14,6 +14,7 @@
 #include "stg/item/item_manager_task.h"
 
 class CSpriteList;
+class CSTGPlayerBase;
 
 class CSTGItemManager : public stg::ItemManagerTask {
  public:
@@ -47,6 +48,9 @@ class CSTGItemManager : public stg::ItemManagerTask {
       if (item != nullptr) visit(*item);
   }
   int32_t GetItemCount() const;
+  // The player (task 1006) or null: looked up once per Work, as the items cannot remove it; outside
+  // a Work it is looked up on every call.
+  const CSTGPlayerBase* GetPlayer() const;
 
  private:
   void Compact();
@@ -58,6 +62,8 @@ class CSTGItemManager : public stg::ItemManagerTask {
   std::unique_ptr<CSpriteList> itemBatch_;
   std::unique_ptr<CSpriteList> fontBatch_;
   bool ownsItemImage_ = false;  // the constructor's load made "img\Item.png"
+  bool inWork_ = false;
+  const CSTGPlayerBase* workPlayer_ = nullptr;
 };
 
 // The item manager while one exists, else null.
