@@ -12,6 +12,7 @@
 #include "stg/enemy/enemy_manager.h"
 #include "stg/game_random.h"
 #include "stg/play_field.h"
+#include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/shot_base.h"
 #include "stg/shot/task_shot.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kPlayerTaskId = 1006;
 constexpr int32_t kGrazeSound = 10;
 constexpr float kDegreesPerRadian = 57.295776f;
 constexpr float kEnemyFieldMargin = 50.0f;
@@ -29,12 +29,6 @@ constexpr float kSegmentEndAllowance = 18.0f;
 // Damage shapes wear down enemy bullets this far beyond their own size.
 constexpr float kBulletCircleMargin = 8.0f;
 constexpr float kBulletLineMargin = 32.0f;
-
-CSTGPlayerBase* FindPlayer() {
-  stg::SystemServices* services = stg::GetSystemServices();
-  if (services == nullptr) return nullptr;
-  return dynamic_cast<CSTGPlayerBase*>(services->GetTaskManager().GetTask(kPlayerTaskId));
-}
 
 float Length(const CSTGHitRecord& s) { return std::hypot(s.x2 - s.x1, s.y2 - s.y1); }
 
@@ -73,7 +67,7 @@ void AddSpark(float x, float y) {
 
 // The player's hit, while it exists and is not invincible.
 void HitPlayer() {
-  CSTGPlayerBase* player = FindPlayer();
+  CSTGPlayerBase* player = stg::FindPlayer();
   if (player != nullptr && player->invincibility < 1) player->OnHit();
 }
 
@@ -189,7 +183,7 @@ void CSTGTaskHit::AddDamageLine(float x1, float y1, float x2, float y2, float ha
 }
 
 double CSTGTaskHit::GrazeRadius() const {
-  const CSTGPlayerBase* player = FindPlayer();
+  const CSTGPlayerBase* player = stg::FindPlayer();
   return player != nullptr ? player->grazeRadius : 0.0;
 }
 

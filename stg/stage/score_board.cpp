@@ -14,6 +14,7 @@
 #include "framework/task/task_manager.h"
 #include "framework/math/int_truncate.h"
 #include "platform/codepage.h"
+#include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
 #include "stg/stage/stg_system.h"
@@ -109,7 +110,7 @@ void CSTGSystem::DrawPlayerAndBombRows() {
   CDirectGraphics* graphics = GetDirectGraphics();
   graphics->SetBlendMode(1);
   graphics->SetTextureFilter(6);
-  auto* player = dynamic_cast<CSTGPlayerBase*>(stg::GetSystemServices()->GetTaskManager().GetTask(1006));
+  CSTGPlayerBase* player = stg::FindPlayer();
   CTexture* frame = Texture("img\\STG_Frame.png");
   CTexture* system = Texture("img\\System.png");
   stg::BossStatus boss;
@@ -148,7 +149,7 @@ void CSTGSystem::DrawBossMarker() {
   stg::BossStatus boss;
   if (enemies == nullptr || !enemies->GetBossStatus(&boss) || !(boss.life > 0)) return;
   if (!(boss.x > static_cast<float>(fieldLeft) && boss.x < static_cast<float>(fieldLeft + fieldWidth))) return;
-  auto* player = dynamic_cast<CSTGPlayerBase*>(stg::GetSystemServices()->GetTaskManager().GetTask(1006));
+  CSTGPlayerBase* player = stg::FindPlayer();
   float playerX = player != nullptr ? player->x : 0.0f;
   int32_t alpha = TruncateToInt32(std::fabs(boss.x - playerX) * 3.0);
   alpha = std::clamp(alpha, 96, 248);
