@@ -179,7 +179,8 @@ TEST_F(StageSceneTest, DestructionReleasesWhatThePlayOwnsAndNothingElse) {
   EXPECT_EQ(fps_->GetSkip(), 0);
   EXPECT_EQ(variable.GetTargetFps(), 60);
   EXPECT_TRUE(GetGameApp()->GetPackList().empty());
-  EXPECT_EQ(Lines("slow"), (std::vector<std::string>{"slow 0 0", "slow 1 0"}));
+  // The player's destructor clears its own slow-down first, then the scene clears both.
+  EXPECT_EQ(Lines("slow"), (std::vector<std::string>{"slow 0 0", "slow 0 0", "slow 1 0"}));
   EXPECT_EQ(Lines("shots.deleteAll").size(), 1u);
   EXPECT_EQ(Lines("enemies.deleteAll").size(), 1u);
   EXPECT_FALSE(input_->IsRecording());
