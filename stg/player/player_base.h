@@ -64,7 +64,9 @@ class CSTGPlayerBase : public CSTGCharBase {
   // Registers this frame's body circles again (while the player task is suspended by a time stop).
   void RegisterExtraHitCircles();
 
-  int32_t state = kNormal;
+  // The task parameter itself, so that the dialogue scripts' SetTaskParam (2 and back to 0) is the
+  // player's state.
+  int32_t& state = taskParam_;
   int32_t invincibility = 0;
   // How far beyond a bullet's hit radius the bullet grazes the player.
   double grazeRadius = 18.973665961010276;  // the square root of 360

@@ -329,6 +329,21 @@ TEST_F(PlayerBaseTest, ShiftChoosesTheSecondSpellAndABombForbiddenOrRunningBlock
   EXPECT_EQ(Lines("spell").size(), 1u);
 }
 
+TEST_F(PlayerBaseTest, TheDialogueStateIsTheTaskParameter) {
+  Hold(kDikLeft);
+  ASSERT_EQ(services_->tasks.SetTaskParam(CSTGPlayerBase::kTaskId, CSTGPlayerBase::kDialogue), 1);
+  EXPECT_EQ(player_->state, CSTGPlayerBase::kDialogue);
+  HitFrame();  // no movement, no body, no hit
+  EXPECT_EQ(player_->x, 224.0f);
+  EXPECT_TRUE(player_->bodyCircles.empty());
+  EXPECT_EQ(player_->state, CSTGPlayerBase::kDialogue);
+  services_->tasks.SetTaskParam(CSTGPlayerBase::kTaskId, CSTGPlayerBase::kNormal);
+  HitFrame();
+  EXPECT_EQ(player_->x, 220.0f);
+  EXPECT_EQ(player_->state, CSTGPlayerBase::kDeathBombWindow);
+  EXPECT_EQ(player_->GetTaskParam(), CSTGPlayerBase::kDeathBombWindow);
+}
+
 class PlayerItemTest : public itemtest::ItemWorld {};
 
 TEST_F(PlayerItemTest, AboveTheCollectLineEveryItemFliesToThePlayer) {
