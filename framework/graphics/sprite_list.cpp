@@ -52,6 +52,18 @@ int32_t CSpriteList::AddSprite(int32_t srcLeft, int32_t srcTop, int32_t srcRight
   return 1;
 }
 
+int32_t CSpriteList::AddSpriteRolled(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x,
+                                     float y, float z, float sx, float sy, float rollCos, float rollSin,
+                                     D3DCOLOR color, D3DCOLOR specular) {
+  CTexture* texture = Lookup();
+  if (!texture) return 1;
+  ScreenVertex q[4];
+  quad::BuildCentredRolled(q, *texture, srcLeft, srcTop, srcRight, srcBottom, x, y, z, sx, sy, rollCos, rollSin,
+                           color, specular);
+  Append(q);
+  return 1;
+}
+
 int32_t CSpriteList::AddSprite3D(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
                                  int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, float x,
                                  float y, float z, float sx, float sy, float yaw, float pitch, float roll,

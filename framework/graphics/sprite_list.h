@@ -24,6 +24,11 @@ class CSpriteList {
   int32_t AddSprite(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y, float z,
                     float sx, float sy, float yaw, float pitch, float roll, platform::D3DCOLOR color,
                     platform::D3DCOLOR specular);
+  // AddSprite with yaw and pitch 0 and the roll given as its cosine and sine (CAngleCosSin): the same
+  // quad, cheaper.
+  int32_t AddSpriteRolled(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y,
+                          float z, float sx, float sy, float rollCos, float rollSin, platform::D3DCOLOR color,
+                          platform::D3DCOLOR specular);
   int32_t AddSprite3D(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
                       int32_t dstTop, int32_t dstRight, int32_t dstBottom, float x, float y, float z, float sx,
                       float sy, float yaw, float pitch, float roll, platform::D3DCOLOR color,

@@ -104,6 +104,15 @@ void Build(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcL
 void BuildCentred(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
                   int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy, float yaw,
                   float pitch, float roll, platform::D3DCOLOR color, platform::D3DCOLOR specular);
+// Build and BuildCentred turned by a roll alone (yaw and pitch 0), given as the cosine and sine of its
+// float radians (CAngleCosSin): the same bits without the matrix and the library calls.
+void BuildRolled(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                 int32_t srcRight, int32_t srcBottom, float left, float top, float right, float bottom, float x,
+                 float y, float z, float sx, float sy, float rollCos, float rollSin, platform::D3DCOLOR color,
+                 platform::D3DCOLOR specular);
+void BuildCentredRolled(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                        int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy,
+                        float rollCos, float rollSin, platform::D3DCOLOR color, platform::D3DCOLOR specular);
 // Single quads are drawn at pixel centres: each corner's x and y truncated toward zero, minus 0.5.
 void SnapToPixelCentres(platform::ScreenVertex (&v)[4]);
 }  // namespace quad

@@ -1,7 +1,6 @@
 #include "stg/shot/shot_base.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -127,19 +126,10 @@ void CSTGShotBase::AnimationStep() {
   }
 }
 
-void CSTGShotBase::UpdateDirection() {
-  // Compared bit for bit: -0 and 0 differ in their sine, and a NaN is kept like any other value.
-  if (std::bit_cast<uint32_t>(angle) == std::bit_cast<uint32_t>(directionAngle_)) return;
-  const float radians = angle * platform::kDegreeToRadian;
-  directionAngle_ = angle;
-  directionCos_ = std::cos(radians);
-  directionSin_ = std::sin(radians);
-}
-
 void CSTGShotBase::MoveAlongAngle() {
-  UpdateDirection();
-  x += directionCos_ * speed;
-  y += directionSin_ * speed;
+  direction_.Update(angle);
+  x += direction_.Cos() * speed;
+  y += direction_.Sin() * speed;
 }
 
 void CSTGShotBase::RegisterHitCircles(float cx, float cy, const SourceRect& area, float direction) {

@@ -8,6 +8,7 @@
 // live here; the classes below override what differs (UpdateDeletion, Work, Render, SetKillTime ...).
 #include <cstdint>
 
+#include "framework/math/angle_cos_sin.h"
 #include "stg/object_base.h"
 #include "stg/source_rect.h"
 
@@ -89,10 +90,6 @@ class CSTGShotBase : public CSTGObjectBase {
 
  private:
   void BecomeBonusItem(int32_t value);
-  // The cosine and sine of the angle they were taken of: an unchanged angle gives the same bits.
-  void UpdateDirection();
-  float directionAngle_ = 0.0f;
-  float directionCos_ = 1.0f;
-  float directionSin_ = 0.0f;
+  CAngleCosSin direction_;  // of the angle the shot moves along
   void RegisterCircles(float cx, float cy, const SourceRect& rect, float direction, bool withDamage, double amount);
 };

@@ -90,11 +90,12 @@ void CSTGShotType01::AddDelayFlash() const {
                   kDepth, scale, scale, 0.0f, 0.0f, angle, delayColour, kSpecular);
 }
 
-void CSTGShotType01::AddOwnQuad(CSpriteList* batch, float roll, uint32_t colour) const {
+void CSTGShotType01::AddOwnQuad(CSpriteList* batch, float roll, uint32_t colour) {
   // An empty rectangle (no graphic) covers no pixel.
   if (batch == nullptr || rect.left == rect.right || rect.top == rect.bottom) return;
-  batch->AddSprite(rect.left, rect.top, rect.right, rect.bottom, x, y, kDepth, 1.0f, 1.0f, 0.0f, 0.0f, roll, colour,
-                   kSpecular);
+  roll_.Update(roll);
+  batch->AddSpriteRolled(rect.left, rect.top, rect.right, rect.bottom, x, y, kDepth, 1.0f, 1.0f, roll_.Cos(),
+                         roll_.Sin(), colour, kSpecular);
 }
 
 CSpriteList* CSTGShotType01::EnemyBatch(bool additive) const {

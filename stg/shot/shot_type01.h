@@ -38,7 +38,7 @@ class CSTGShotType01 : public CSTGShotBase {
   // The delay flash (while the delay runs) in the built-in additive batch.
   void AddDelayFlash() const;
   // One quad of the shot's own rectangle at its position, scale 1.
-  void AddOwnQuad(CSpriteList* batch, float roll, uint32_t colour) const;
+  void AddOwnQuad(CSpriteList* batch, float roll, uint32_t colour);
   // The built-in or user batch for an enemy-side shot, and its roll.
   CSpriteList* EnemyBatch(bool additive) const;
   float GraphicRoll() const;
@@ -47,4 +47,5 @@ class CSTGShotType01 : public CSTGShotBase {
 
  private:
   void UseRecord(const CSTGShotDataRecord& record);
+  CAngleCosSin roll_;  // of the roll of the shot's own quad
 };

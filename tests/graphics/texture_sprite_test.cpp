@@ -1,7 +1,12 @@
 // Textures loaded from files, the quads and texture coordinates the batches build, and their drawing.
+#include <bit>
+#include <cmath>
+#include <limits>
+
 #include "framework/graphics/camera.h"
 #include "framework/graphics/sheet_base.h"
 #include "framework/graphics/sprite_list.h"
+#include "framework/math/angle_cos_sin.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -222,6 +227,66 @@ TEST(ScreenQuad, CentredQuadHalfSizesHoldRectanglesBeyondTheIntRange) {
     EXPECT_EQ(v[3].x, c.halfWidth);
     EXPECT_EQ(v[0].y, -c.halfHeight);
     EXPECT_EQ(v[3].y, c.halfHeight);
+  }
+}
+
+TEST(ScreenQuad, RolledQuadsAreTheFullQuadsBitForBit) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float kNaN = std::nanf("");
+  struct Case {
+    int32_t left, top, right, bottom;  // source rectangle; for Build also the local one
+    float x, y, z, sx, sy, roll;
+    uint32_t color;
+  } const cases[] = {
+      {0, 0, 15, 15, 100.7f, 50.2f, 0.5f, 1, 1, 90, 0xFFFFFFFF},
+      {0, 0, 15, 15, 100.7f, 50.2f, 0.5f, 1, 1, 90, 0x80FF0000},  // the same roll again: kept values
+      {16, 0, 31, 16, 0, 0, 0, 1, 1, -0.0f, 0x00000000},            // -0 rolls with a signed-zero sine
+      {16, 0, 31, 16, 0, 0, 0, 1, 1, 0.0f, 0x12345678},
+      {4, 4, 4, 4, 0, 0, 0, 1, 1, 45, 0xFF00FF00},                   // empty: both ends +0
+      {4, 4, 4, 4, -0.0f, -0.0f, -0.0f, -1, -1, 180, 0xFF00FF00},
+      {0, 16, 15, 32, 224, 400, 0.5f, 2, 0.5f, 33.3f, 0xFF0000FF},
+      {0, 0, 64, 32, -5.5f, 7.25f, 0.25f, -1, 3, 200.5f, 0x7F7F7F7F},
+      {0, 0, 3, 9, 1e6f, -1e6f, 1, 0.05f, 1, -720.125f, 0xFFFFFFFF},
+      {-2000000000, 0, 2000000000, 2, 10, 10, 0.5f, 1, 1, 1e-42f, 0xFFFFFFFF},  // a roll of no radians
+      {0, INT32_MIN, 4, INT32_MAX, 10, 10, 0.5f, 1, 1, 1e30f, 0xFFFFFFFF},
+      {INT32_MAX, 0, INT32_MIN, 8, 3, 4, 0.5f, 1, 1, 271, 0xFFFFFFFF},  // reversed source
+      {0, 0, 15, 15, 50, 50, 0.5f, kInf, 1, 30, 0xFFFFFFFF},             // the zero column makes NaN z
+      {0, 0, 15, 15, 50, 50, 0.5f, 1, kNaN, 60, 0xFFFFFFFF},
+      {0, 0, 15, 15, 50, 50, 0.5f, 1, 1, kNaN, 0xFFFFFFFF},
+      {0, 0, 15, 15, 50, 50, 0.5f, 1, 1, kInf, 0xFFFFFFFF},
+  };
+  const auto same = [](const ScreenVertex (&a)[4], const ScreenVertex (&b)[4]) {
+    for (int i = 0; i < 4; ++i) {
+      const float fa[6] = {a[i].x, a[i].y, a[i].z, a[i].rhw, a[i].u, a[i].v};
+      const float fb[6] = {b[i].x, b[i].y, b[i].z, b[i].rhw, b[i].u, b[i].v};
+      for (int j = 0; j < 6; ++j) {
+        if (std::bit_cast<uint32_t>(fa[j]) != std::bit_cast<uint32_t>(fb[j])) {
+          ADD_FAILURE() << "corner " << i << " field " << j << ": " << fa[j] << " vs " << fb[j];
+          return;
+        }
+      }
+      EXPECT_EQ(a[i].diffuse, b[i].diffuse);
+      EXPECT_EQ(a[i].specular, b[i].specular);
+    }
+  };
+  CTexture unsized(nullptr);
+  CAngleCosSin roll;  // one cache through the table, as a shot keeps it from frame to frame
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << "," << c.top << "," << c.right << "," << c.bottom << " roll "
+                                    << c.roll << " scale " << c.sx << "," << c.sy);
+    roll.Update(c.roll);
+    ScreenVertex full[4], rolled[4];
+    quad::BuildCentred(full, unsized, c.left, c.top, c.right, c.bottom, c.x, c.y, c.z, c.sx, c.sy, 0, 0, c.roll,
+                       c.color, 0xFFFFFF);
+    quad::BuildCentredRolled(rolled, unsized, c.left, c.top, c.right, c.bottom, c.x, c.y, c.z, c.sx, c.sy,
+                             roll.Cos(), roll.Sin(), c.color, 0xFFFFFF);
+    same(full, rolled);
+    const float left = float(c.left), top = float(c.top), right = float(c.right), bottom = float(c.bottom);
+    quad::Build(full, unsized, c.left, c.top, c.right, c.bottom, left, top, right, bottom, c.x, c.y, c.z, c.sx, c.sy,
+                0, 0, c.roll, c.color, 0x808080);
+    quad::BuildRolled(rolled, unsized, c.left, c.top, c.right, c.bottom, left, top, right, bottom, c.x, c.y, c.z, c.sx,
+                      c.sy, roll.Cos(), roll.Sin(), c.color, 0x808080);
+    same(full, rolled);
   }
 }
 
