@@ -9,19 +9,23 @@ CSpriteList::CSpriteList(CDirectGraphics* graphics) : graphics_(graphics) { vert
 void CSpriteList::SetTexture(const std::string& name) {
   textureName_ = name;
   cached_.reset();
+  cachedTexture_ = nullptr;
 }
 
 CTexture* CSpriteList::Lookup() {
-  if (auto texture = cached_.lock()) return texture.get();
+  // Checked without taking a reference: a quad is filled on the thread that owns the textures, and the
+  // reference count's atomic updates cost more than the rest of a bullet's quad.
+  if (cachedTexture_ != nullptr && !cached_.expired()) return cachedTexture_;
   CTextureManager* manager = graphics_ ? graphics_->GetTextureManager() : nullptr;
   std::shared_ptr<CTexture> texture = manager ? manager->GetTextureHandle(textureName_).lock() : nullptr;
   cached_ = texture;
-  return texture.get();
+  cachedTexture_ = texture.get();
+  return cachedTexture_;
 }
 
 void CSpriteList::Append(const ScreenVertex (&q)[4]) {
-  static constexpr int kOrder[6] = {0, 1, 2, 3, 2, 1};
-  for (int i : kOrder) vertices_.push_back(q[i]);
+  // Two triangles, 0 1 2 and 3 2 1, appended at once.
+  vertices_.insert(vertices_.end(), {q[0], q[1], q[2], q[3], q[2], q[1]});
   for (int i = 0; i < 4; ++i) last_[i] = q[i];
   ++count_;
 }

@@ -53,6 +53,7 @@ class CSpriteList {
   CDirectGraphics* graphics_;
   std::string textureName_;
   CTextureHandle cached_;  // the texture of the last lookup, while it lives
+  CTexture* cachedTexture_ = nullptr;  // the same, read while cached_ has not expired
   std::vector<platform::ScreenVertex> vertices_;
   platform::ScreenVertex last_[4] = {};  // zero until the first quad
   int32_t count_ = 0;
