@@ -27,16 +27,8 @@ using namespace platform;
 
 constexpr int kFieldLeft = 32, kFieldTop = 16, kFieldWidth = 384, kFieldHeight = 448;
 
-class PackedMeshTest : public ::testing::Test {
+class PackedMeshTest : public testsupport::HeadlessGraphicsSuite {
  protected:
-  static void SetUpTestSuite() {
-    graphics_ = testsupport::MakeHeadlessGraphics().release();
-  }
-  static void TearDownTestSuite() {
-    delete graphics_;
-    graphics_ = nullptr;
-  }
-
   void SetUp() override {
     ASSERT_NE(graphics_, nullptr) << "no headless device";
     // A program directory of its own holding only the pack, so nothing is found loose on disk.
@@ -107,11 +99,9 @@ class PackedMeshTest : public ::testing::Test {
     return c;
   }
 
-  static CDirectGraphics* graphics_;
   testsupport::ProgramDirectory program_;
 };
 
-CDirectGraphics* PackedMeshTest::graphics_ = nullptr;
 
 TEST_F(PackedMeshTest, BothMeshesLoadOnlyFromTheNamedPack) {
   // Without a pack name the mesh is looked for on disk alone, where it is not.

@@ -209,15 +209,8 @@ TEST(ShotDataReader, TheBoxNamesThePathAndTheExcerptInUtf8) {
 
 // Loads with a headless device and a texture manager of its own for each test, so texture names
 // never carry over.
-class ShotDataImageTest : public ::testing::Test {
+class ShotDataImageTest : public testsupport::HeadlessGraphicsSuite {
  protected:
-  static void SetUpTestSuite() {
-    graphics_ = testsupport::MakeHeadlessGraphics().release();
-  }
-  static void TearDownTestSuite() {
-    delete graphics_;
-    graphics_ = nullptr;
-  }
   void SetUp() override {
     ASSERT_NE(graphics_, nullptr) << "no headless device";
     textures_ = std::make_unique<CTextureManager>(graphics_, 0);
@@ -242,7 +235,6 @@ class ShotDataImageTest : public ::testing::Test {
   // The image names the batches hold, joined as "alpha|additive".
   std::string Batches() const { return alpha_->GetTextureName() + "|" + additive_->GetTextureName(); }
 
-  static CDirectGraphics* graphics_;
   testsupport::ProgramDirectory program_;
   std::unique_ptr<CTextureManager> textures_;
   std::unique_ptr<CSpriteList> alpha_, additive_;
@@ -250,7 +242,6 @@ class ShotDataImageTest : public ::testing::Test {
   std::vector<std::string> recorded_;
 };
 
-CDirectGraphics* ShotDataImageTest::graphics_ = nullptr;
 
 TEST_F(ShotDataImageTest, TheImageBesideTheFileIsLoadedRecordedAndGivenToBothBatches) {
   WriteImage("script/a/bullets.bmp");

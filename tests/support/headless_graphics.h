@@ -1,6 +1,8 @@
 #pragma once
 // A headless graphics object (hidden window, its own GL context) for tests and benchmarks, or null
 // where no device can be made.
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "framework/graphics/direct_graphics.h"
@@ -12,5 +14,17 @@ inline std::unique_ptr<CDirectGraphics> MakeHeadlessGraphics(int width = 640, in
   if (!graphics->InitHeadless(width, height)) graphics.reset();
   return graphics;
 }
+
+// A suite whose tests share one headless graphics object, made before its first test and deleted
+// after its last; graphics_ is null where no device can be made.
+class HeadlessGraphicsSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { graphics_ = MakeHeadlessGraphics().release(); }
+  static void TearDownTestSuite() {
+    delete graphics_;
+    graphics_ = nullptr;
+  }
+  static inline CDirectGraphics* graphics_ = nullptr;
+};
 
 }  // namespace testsupport
