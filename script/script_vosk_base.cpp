@@ -63,6 +63,14 @@ void CSTGScriptVoskBase::ShowScriptError(int32_t line, const std::string& messag
   script::show_script_message_box(caption, text);
 }
 
+bool CSTGScriptVoskBase::CallRoutine(const std::string& name) {
+  if (!machine_ || !machine_->has_event(name)) return true;
+  machine_->call(name);
+  if (!machine_->get_error()) return true;
+  ReportRuntimeError();
+  return false;
+}
+
 void CSTGScriptVoskBase::ReportCompileError() {
   if (!engine_) return;
   ShowScriptError(engine_->get_error_line(), engine_->get_error_message());

@@ -35,6 +35,26 @@ class CSTGScriptVoskBase {
   const std::string& GetCachePath() const { return cachePath_; }
   void SetCachePath(std::string path) { cachePath_ = std::move(path); }
 
+  // Whether the running script defines the routine (false without a machine).
+  bool HasRoutine(const std::string& name) const { return machine_ && machine_->has_event(name); }
+  // Runs the routine when the script defines it. A run-time error is shown in its box and sets the
+  // error flag: false. True otherwise (also without a machine or the routine).
+  bool CallRoutine(const std::string& name);
+  // The drawing alpha and colour (0..255), for callers that run a drawing routine under their own.
+  int32_t GetDrawAlpha() const { return alpha_; }
+  void SetDrawAlpha(int32_t alpha) { alpha_ = alpha; }
+  void GetDrawColour(int32_t* red, int32_t* green, int32_t* blue) const {
+    *red = red_;
+    *green = green_;
+    *blue = blue_;
+  }
+  void SetDrawColour(int32_t red, int32_t green, int32_t blue) {
+    red_ = red;
+    green_ = green;
+    blue_ = blue;
+  }
+  bool HasError() const { return errorFlag_ != 0; }
+
  protected:
   // The texts, the registry and the engine are shared with the compiled-script cache's record, so an
   // object keeps all it runs on however long it lives: clearing the cache or ending the play only

@@ -11,6 +11,7 @@
 #include "stg/char_base.h"
 #include "stg/enemy/enemy_ref.h"
 
+class CSTGScriptVoskBase;
 class CSTGTaskEnemy;
 
 class CSTGEnemyBase : public CSTGCharBase {
@@ -46,6 +47,9 @@ class CSTGEnemyBase : public CSTGCharBase {
   virtual int32_t GetSpellCardBonusScore() { return score; }
   // True while the enemy is in its last spell card.
   virtual bool IsLastSpell() const { return false; }
+  // The script base of an enemy driven by a second-generation script (its spell-card background runs
+  // the script's "BackGround" routine on it); null for any other enemy.
+  virtual CSTGScriptVoskBase* GetScriptBase() { return nullptr; }
 
   // The script's life and damage settings. SetLife: trunc(n) held within 0..kMaxLife, and the
   // maximum set to it. AddLife: life + d held within 0..maximum; a NaN amount changes nothing. The

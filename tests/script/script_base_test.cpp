@@ -104,6 +104,22 @@ TEST(ScriptBase, RuntimeErrorBoxSetsTheFlagAndCutsTheExcerpt) {
   EXPECT_EQ(o.error_flag(), 1);
 }
 
+TEST(ScriptBase, CallRoutineRunsADefinedRoutineAndReportsItsError) {
+  boxes b;
+  test_object o("s.txt", "a {\n@Good { print(\"good\"); }\n@Bad { let v;\nprint(v); }\n}");
+  ASSERT_TRUE(o.load());
+  EXPECT_TRUE(o.HasRoutine("Good"));
+  EXPECT_FALSE(o.HasRoutine("Missing"));
+  EXPECT_TRUE(o.CallRoutine("Missing"));
+  EXPECT_TRUE(o.CallRoutine("Good"));
+  EXPECT_EQ(o.output, "good\n");
+  EXPECT_FALSE(o.HasError());
+  EXPECT_FALSE(o.CallRoutine("Bad"));
+  ASSERT_EQ(b.shown.size(), 1u);
+  EXPECT_EQ(b.shown[0].second.rfind("一回も代入していない変数を使おうとしました(4行目)", 0), 0u) << b.shown[0].second;
+  EXPECT_TRUE(o.HasError());
+}
+
 TEST(ScriptBase, RunawayRecursionShowsTheErrorBoxAndTheNextObjectRuns) {
   boxes b;
   test_object o("s.txt", "a {\nfunction f(n) { return f(n + 1); }\nf(0);\n}");
