@@ -1,0 +1,70 @@
+#include "stg/background/background_base.h"
+
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/texture.h"
+#include "framework/graphics/texture_manager.h"
+#include "framework/task/task_manager.h"
+#include "stg/enemy/enemy_manager.h"
+#include "stg/stage/stg_system.h"
+#include "stg/stage/system_services.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kNoSpecular = 0;
+// During its first frames a background repaints the frame every frame: whatever the previous
+// scene left beside the field is covered.
+constexpr int32_t kAlwaysRepaintFrames = 90;
+
+void AddWorkCounter(int32_t id, int32_t on) {
+  if (stg::SystemServices* services = stg::GetSystemServices()) services->GetTaskManager().SetWorkEnable(id, on);
+}
+
+void DrawInPlace(CTexture& frame, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  frame.DrawRect(left, top, right, bottom, left, top, right, bottom, kWhite, kNoSpecular);
+}
+
+}  // namespace
+
+void CSTGBackGroundBase::OnSuspend() {
+  AddWorkCounter(kStageBottomId, 0);
+  AddWorkCounter(kStageTopId, 0);
+}
+
+void CSTGBackGroundBase::OnResume() {
+  AddWorkCounter(kStageBottomId, 1);
+  AddWorkCounter(kStageTopId, 1);
+}
+
+void CSTGBackGroundBase::SetDark(int32_t on) {
+  if (on != 0) {
+    lightRate_ = -0.1f;
+    alpha_ = 0.1f;
+  } else {
+    lightRate_ = 0.1f;
+  }
+}
+
+void CSTGBackGroundBase::DrawFrame() const {
+  CDirectGraphics* graphics = GetDirectGraphics();
+  CTextureManager* textures = GetTextureManager();
+  const CSTGSystem* scene = GetSTGSystem();
+  if (graphics == nullptr || textures == nullptr || scene == nullptr) return;
+  CTexture* frame = textures->FindTexture(kFrameImage);
+  if (frame == nullptr) return;
+  graphics->SetBlendMode(1);
+  graphics->SetTextureFilter(6);
+  const int32_t width = CSTGSystem::kScreenWidth;
+  const int32_t height = CSTGSystem::kScreenHeight;
+  const int32_t left = scene->fieldLeft, top = scene->fieldTop;
+  const int32_t right = left + scene->fieldWidth, bottom = top + scene->fieldHeight;
+  const CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
+  if (enemies != nullptr && enemies->GetBoss() != nullptr) DrawInPlace(*frame, 0, bottom, width, height);
+  if (frameCount_ > kAlwaysRepaintFrames && GetDeviceSettingItem(7) == 0 && graphics->GetBorderRepaintCounter() <= 0)
+    return;
+  if (drawFrame_ == 0) return;
+  DrawInPlace(*frame, 0, 0, width, top);
+  DrawInPlace(*frame, 0, top, left, bottom);
+  DrawInPlace(*frame, right, top, width, bottom);
+  DrawInPlace(*frame, 0, bottom, width, height);
+}

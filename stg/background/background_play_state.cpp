@@ -1,0 +1,47 @@
+#include "stg/background/background_play_state.h"
+
+#include <algorithm>
+
+#include "framework/math/int_truncate.h"
+#include "framework/task/task_manager.h"
+#include "stg/effect/effect_manager.h"
+#include "stg/stage/system_services.h"
+
+namespace stg::background {
+
+namespace {
+
+bool EffectExists(int32_t id) {
+  const CSTGTaskEffect* effects = GetSTGTaskEffect();
+  return effects != nullptr && effects->FindById(id) != nullptr;
+}
+
+}  // namespace
+
+bool IsDimmingEffectRunning() {
+  return EffectExists(CSTGTaskEffect::kBombId) || EffectExists(CSTGTaskEffect::kBorderId);
+}
+
+bool IsTimeStopped() { return EffectExists(CSTGTaskEffect::kTimeStopId); }
+
+bool TaskExists(int32_t id) {
+  SystemServices* services = GetSystemServices();
+  return services != nullptr && services->GetTaskManager().GetTask(id) != nullptr;
+}
+
+uint8_t AlphaByte(float alpha, float scale) {
+  // NaN stays NaN through the clamp and truncates to 0.
+  const float clamped = alpha != alpha ? alpha : std::clamp(alpha, 0.0f, 1.0f);
+  return static_cast<uint8_t>(std::clamp(TruncateToInt32(clamped * scale), 0, 255));
+}
+
+bool EnableTask(int32_t id, int32_t on) {
+  SystemServices* services = GetSystemServices();
+  if (services == nullptr) return false;
+  CTaskManager& tasks = services->GetTaskManager();
+  const bool found = tasks.SetWorkEnable(id, on) == 1;
+  tasks.SetRenderEnable(id, on);
+  return found;
+}
+
+}  // namespace stg::background
