@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/graphics/texture_manager.h"
 #include "stg/effect/effect_base.h"
+#include "stg/effect/owned_texture.h"
 
 class CSTGGetSpellBonus : public CSTGEffectBase {
  public:
@@ -29,14 +29,6 @@ class CSTGGetSpellBonus : public CSTGEffectBase {
   const std::string& GetScoreTextureName() const { return score_.name; }
 
  private:
-  struct OwnTexture {
-    std::string name;
-    CTextureHandle handle;
-  };
-  // Renders the text (code-page bytes) in the current gradient and registers it under `name` or a
-  // derived free name.
-  static OwnTexture Register(const std::string& name, const std::string& text, int32_t size);
-
-  OwnTexture title_;
-  OwnTexture score_;
+  stg::OwnedTexture title_;
+  stg::OwnedTexture score_;
 };

@@ -1,0 +1,72 @@
+#pragma once
+// A world for the cut-in, caption, flash and charge-up tests: the effect tests' world (application
+// with its seeded generator, headless device and texture manager, fake services) plus a real task
+// list holding probe tasks under the stage's ids, "img\Effect.png" and "img\System.png" as white
+// sheets, and helpers that run effect frames and record what they draw.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/task/task_manager.h"
+#include "platform/gl/draw_log.h"
+#include "tests/effect/effect_world.h"
+#include "tests/effect/expect_sprite.h"
+
+namespace effectstest {
+
+using effecttest::Sprite;
+using platform::DrawRecord;
+
+// A task that counts its works.
+struct ProbeTask : CTaskWorkSpace {
+  void Work() override { ++works; }
+  int32_t works = 0;
+};
+
+class StageEffectsWorld : public effecttest::EffectWorld {
+ protected:
+  static constexpr const char* kSystemSheet = "img\\System.png";
+
+  void SetUp() override {
+    EffectWorld::SetUp();
+    services_.tasks = &tasks_;
+    effectSheet_ = AddPixels(CSTGTaskEffect::kTextureName, 256, 256, std::vector<uint32_t>(256 * 256, 0xFFFFFFFF));
+    systemSheet_ = AddPixels(kSystemSheet, 512, 512, std::vector<uint32_t>(512 * 512, 0xFFFFFFFF));
+    Effects();
+  }
+  void TearDown() override {
+    EffectWorld::TearDown();
+    tasks_.DeleteAllTasks();
+    manager_->DeleteTexture(CSTGTaskEffect::kTextureName);
+    manager_->DeleteTexture(kSystemSheet);
+  }
+
+  // A probe task listed under the id (work and render layer 1).
+  ProbeTask* AddTask(int32_t id) {
+    auto* task = new ProbeTask;
+    EXPECT_EQ(tasks_.AddTask(task, id, 1, 1), 1);
+    return task;
+  }
+  // The draws of one render pass of the effects.
+  std::vector<DrawRecord> Draw() {
+    device()->ClearDrawLog();
+    device()->SetDrawRecording(true);
+    RenderFrame();
+    device()->SetDrawRecording(false);
+    return device()->GetDrawLog();
+  }
+  // The texture a draw used, by the name it has in the texture manager ("" when none matches).
+  static std::string TextureOf(const DrawRecord& d) {
+    for (const auto& t : manager_->GetTextures())
+      if (t->GetDeviceTexture() == d.texture) return t->GetName();
+    return {};
+  }
+
+  CTaskManager tasks_;
+  CTexture* effectSheet_ = nullptr;
+  CTexture* systemSheet_ = nullptr;
+};
+
+}  // namespace effectstest
