@@ -16,8 +16,8 @@ struct EffectParticle {
   float scale = 0.0f;
   float scaleStep = 0.0f;
   float angle1 = 0.0f, angle2 = 0.0f, angle3 = 0.0f;  // drawing rotation in degrees (angle 3 drawn + 90)
-  uint32_t colour = 0;                                 // ARGB; the alpha byte is not used
-  int32_t source[4] = {0, 0, 0, 0};                    // in "img\Effect.png"
+  uint32_t colour = 0;                                // ARGB; the alpha byte is not used
+  int32_t source[4] = {0, 0, 0, 0};                   // in "img\Effect.png"
 };
 
 // Adds the steps; false when the particle is spent.

@@ -45,8 +45,8 @@ class CSTGPlayerCutIn01 : public CSTGEffectBase {
   void Release();
 
   std::string title_;
-  std::string imagePath_;        // empty when the path was refused
-  stg::OwnedTexture picture_;    // set only when this cut-in's load made the picture's entry
+  std::string imagePath_;      // empty when the path was refused
+  stg::OwnedTexture picture_;  // set only when this cut-in's load made the picture's entry
   stg::OwnedTexture titleTexture_;
   std::vector<int32_t> suspended_;  // the held tasks whose suspension took effect
   bool released_ = false;

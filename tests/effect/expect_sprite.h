@@ -18,7 +18,8 @@ struct Sprite {
   uint32_t colour;
 };
 
-inline void ExpectSprite(const platform::DrawRecord& d, const CTexture& texture, const Sprite& s, const std::string& where = {}) {
+inline void ExpectSprite(const platform::DrawRecord& d, const CTexture& texture, const Sprite& s,
+                         const std::string& where = {}) {
   platform::ScreenVertex want[4];
   quad::BuildCentred(want, texture, s.src[0], s.src[1], s.src[2], s.src[3], s.x, s.y, s.z, s.scale, s.scale, s.yaw,
                      s.pitch, s.roll, s.colour, 0xFFFFFF);

@@ -1,5 +1,7 @@
 // The flash at the player: its particles frame by frame, as drawn, the numbers it draws from the
 // play's generator, and its lifetime.
+#include "stg/effect/cut_in_flash.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "framework/app/mersenne_twister.h"
 #include "platform/gl/d3dx_math.h"
-#include "stg/effect/cut_in_flash.h"
 #include "tests/effects/stage_effects_world.h"
 
 namespace effectstest {
@@ -55,7 +56,8 @@ TEST_F(CutInFlashTest, BurstAndStreaksAreDrawnTintedWhereTheyFly) {
   }
   const std::vector<DrawRecord> draws = Draw();
   ASSERT_EQ(draws.size(), 4u);
-  effecttest::ExpectSprite(draws[0], *effectSheet_, Sprite{{64, 1, 127, 64}, cx, cy, 0.5f, scale, 0, 0, 90, tint(alpha)});
+  effecttest::ExpectSprite(draws[0], *effectSheet_,
+                           Sprite{{64, 1, 127, 64}, cx, cy, 0.5f, scale, 0, 0, 90, tint(alpha)});
   for (int i = 0; i < 3; ++i) {
     const float theta = float(reference.GetReal(0, 360));
     float dir = theta + 180.0f;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/text_renderer.h"
 #include "framework/task/task_manager.h"
 #include "platform/gl/draw_log.h"
 #include "tests/effect/effect_world.h"
@@ -34,10 +35,12 @@ class StageEffectsWorld : public effecttest::EffectWorld {
     services_.tasks = &tasks_;
     effectSheet_ = AddPixels(CSTGTaskEffect::kTextureName, 256, 256, std::vector<uint32_t>(256 * 256, 0xFFFFFFFF));
     systemSheet_ = AddPixels(kSystemSheet, 512, 512, std::vector<uint32_t>(512 * 512, 0xFFFFFFFF));
+    text_ = std::make_unique<CTextRenderer>(graphics_);
     Effects();
   }
   void TearDown() override {
     EffectWorld::TearDown();
+    text_.reset();
     tasks_.DeleteAllTasks();
     manager_->DeleteTexture(CSTGTaskEffect::kTextureName);
     manager_->DeleteTexture(kSystemSheet);
@@ -48,6 +51,10 @@ class StageEffectsWorld : public effecttest::EffectWorld {
     auto* task = new ProbeTask;
     EXPECT_EQ(tasks_.AddTask(task, id, 1, 1), 1);
     return task;
+  }
+  // Writes an image file (a TGA of the texels) into the program directory.
+  void WriteImage(const std::string& relative, int32_t w, int32_t h, uint32_t argb) {
+    dir_->dir().Write(relative, sorvane_test::MakeTga(w, h, std::vector<uint32_t>(size_t(w) * h, argb)));
   }
   // The draws of one render pass of the effects.
   std::vector<DrawRecord> Draw() {
@@ -64,7 +71,20 @@ class StageEffectsWorld : public effecttest::EffectWorld {
     return {};
   }
 
+  // A DrawRect call's corners and colour.
+  static void ExpectRect(const DrawRecord& d, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour,
+                         const std::string& where) {
+    const std::vector<platform::ScreenVertex> v = d.ScreenVertices();
+    ASSERT_EQ(v.size(), 4u) << where;
+    EXPECT_FLOAT_EQ(v[0].x, left - 0.5f) << where;
+    EXPECT_FLOAT_EQ(v[0].y, top - 0.5f) << where;
+    EXPECT_FLOAT_EQ(v[3].x, right - 0.5f) << where;
+    EXPECT_FLOAT_EQ(v[3].y, bottom - 0.5f) << where;
+    EXPECT_EQ(v[0].diffuse, colour) << where;
+  }
+
   CTaskManager tasks_;
+  std::unique_ptr<CTextRenderer> text_;
   CTexture* effectSheet_ = nullptr;
   CTexture* systemSheet_ = nullptr;
 };
