@@ -1,10 +1,13 @@
 #include "framework/graphics/sprite_list.h"
 
+#include <algorithm>
+
 #include "framework/graphics/direct_graphics.h"
 
 using namespace platform;
 
-CSpriteList::CSpriteList(CDirectGraphics* graphics) : graphics_(graphics) { vertices_.reserve(6 * 1024); }
+CSpriteList::CSpriteList(CDirectGraphics* graphics)
+    : graphics_(graphics), vertices_(std::make_unique_for_overwrite<ScreenVertex[]>(6 * 1024)), capacity_(6 * 1024) {}
 
 void CSpriteList::SetTexture(const std::string& name) {
   textureName_ = name;
@@ -24,10 +27,28 @@ CTexture* CSpriteList::Lookup() {
 }
 
 void CSpriteList::Append(const ScreenVertex (&q)[4]) {
-  // Two triangles, 0 1 2 and 3 2 1, appended at once.
-  vertices_.insert(vertices_.end(), {q[0], q[1], q[2], q[3], q[2], q[1]});
-  for (int i = 0; i < 4; ++i) last_[i] = q[i];
+  if (used_ + 6 > capacity_) {
+    const size_t capacity = capacity_ * 2;
+    auto grown = std::make_unique_for_overwrite<ScreenVertex[]>(capacity);
+    std::copy(vertices_.get(), vertices_.get() + used_, grown.get());
+    vertices_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  // Two triangles, 0 1 2 and 3 2 1.
+  ScreenVertex* out = vertices_.get() + used_;
+  out[0] = q[0];
+  out[1] = q[1];
+  out[2] = q[2];
+  out[3] = q[3];
+  out[4] = q[2];
+  out[5] = q[1];
+  used_ += 6;
   ++count_;
+}
+
+const ScreenVertex (&CSpriteList::GetLastQuad() const)[4] {
+  if (count_ == 0) return last_;
+  return *reinterpret_cast<const ScreenVertex(*)[4]>(vertices_.get() + used_ - 6);
 }
 
 int32_t CSpriteList::AddSpriteRect(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
@@ -88,7 +109,7 @@ int32_t CSpriteList::AddSpriteEx(int32_t srcLeft, int32_t srcTop, int32_t srcRig
   CTexture* texture = Lookup();
   if (!texture) return 1;
   ScreenVertex previous[4];
-  for (int i = 0; i < 4; ++i) previous[i] = last_[i];
+  for (int i = 0; i < 4; ++i) previous[i] = GetLastQuad()[i];
   ScreenVertex q[4];
   quad::Transform(q, float(dstLeft), float(dstTop), float(dstRight), float(dstBottom), x, y, 1.0f, 1.0f, 1.0f, yaw,
                   pitch, roll);
@@ -115,10 +136,11 @@ int32_t CSpriteList::Draw() {
   if (count_ > 0) {
     device->SetTexture(0, texture->GetDeviceTexture());
     device->SetVertexShader(kScreenVertexFormat);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(2 * count_), vertices_.data(),
+    device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(2 * count_), vertices_.get(),
                             sizeof(ScreenVertex));
+    for (int i = 0; i < 4; ++i) last_[i] = GetLastQuad()[i];
   }
   count_ = 0;
-  vertices_.clear();
+  used_ = 0;
   return 1;
 }

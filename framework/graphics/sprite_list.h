@@ -3,8 +3,9 @@
 // texture is named and looked up when quads are added and when the batch is drawn. The batch grows as
 // needed and never draws early, so every quad is drawn under the blend mode chosen before Draw.
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "framework/graphics/texture_manager.h"
 #include "platform/gl/d3d_types.h"
@@ -43,18 +44,25 @@ class CSpriteList {
   int32_t Draw();
 
   int32_t GetCount() const { return count_; }
-  const std::vector<platform::ScreenVertex>& GetVertices() const { return vertices_; }
-  const platform::ScreenVertex (&GetLastQuad() const)[4] { return last_; }
+  std::span<const platform::ScreenVertex> GetVertices() const { return {vertices_.get(), used_}; }
+  // The corners of the last quad added, also once the batch has been drawn (zero before any).
+  const platform::ScreenVertex (&GetLastQuad() const)[4];
 
  private:
   CTexture* Lookup();
+  // The quad's six vertices. With the quad built inline by its caller, its corners are written
+  // straight from registers; a quad built elsewhere and read back made every bullet wait for its own
+  // just-written corners.
   void Append(const platform::ScreenVertex (&q)[4]);
 
   CDirectGraphics* graphics_;
   std::string textureName_;
   CTextureHandle cached_;  // the texture of the last lookup, while it lives
   CTexture* cachedTexture_ = nullptr;  // the same, read while cached_ has not expired
-  std::vector<platform::ScreenVertex> vertices_;
-  platform::ScreenVertex last_[4] = {};  // zero until the first quad
+  // Raw storage, so that each vertex is written once (a vector would zero it first or copy it in from
+  // a temporary).
+  std::unique_ptr<platform::ScreenVertex[]> vertices_;
+  size_t used_ = 0, capacity_ = 0;
+  platform::ScreenVertex last_[4] = {};  // the last quad once drawn; zero until the first quad
   int32_t count_ = 0;
 };

@@ -21,6 +21,25 @@ constexpr int32_t kBlendAlpha = 1;
 constexpr int32_t kBlendAdditive = 2;
 constexpr int32_t kFilterLinear = 6;
 
+// The walks over every shot are bound by fetching each shot from memory: shots live apart on the heap
+// in no order the hardware could guess, so each walk asks for the shot a few entries ahead.
+constexpr size_t kPrefetchDistance = 8;
+
+// The whole shot, for the walks that call into it.
+void PrefetchShot(const std::vector<CSTGShotBase*>& shots, size_t i) {
+  if (i + kPrefetchDistance >= shots.size()) return;
+  const char* shot = reinterpret_cast<const char*>(shots[i + kPrefetchDistance]);
+  if (shot == nullptr) return;
+  for (size_t line = 0; line < sizeof(CSTGShotBase) + 64; line += 64) __builtin_prefetch(shot + line, 1);
+}
+
+// One field of the shot, for the walks that only write it.
+template <typename Owner, typename Field>
+void PrefetchField(const std::vector<CSTGShotBase*>& shots, size_t i, Field Owner::*field) {
+  if (i + kPrefetchDistance >= shots.size()) return;
+  if (CSTGShotBase* shot = shots[i + kPrefetchDistance]) __builtin_prefetch(&(shot->*field), 1);
+}
+
 bool InCircle(const CSTGShotBase& shot, double cx, double cy, double r) {
   const double dx = static_cast<double>(shot.x) - cx, dy = static_cast<double>(shot.y) - cy;
   return dx * dx + dy * dy <= r * r;
@@ -67,6 +86,7 @@ void CSTGTaskShot::Work() {
   // Shots appended during the walk are reached by it.
   if (!guard.MayContinue()) return;
   for (size_t i = 0; i < shots_.size(); ++i) {
+    PrefetchShot(shots_, i);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->Work();
@@ -80,6 +100,7 @@ void CSTGTaskShot::Render() {
   const stg::WalkGuard guard(liveness_);
   if (!guard.MayContinue()) return;
   for (size_t i = 0; i < shots_.size(); ++i) {
+    PrefetchShot(shots_, i);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->Render();
@@ -162,7 +183,9 @@ int32_t CSTGTaskShot::DeleteAllShots() {
 
 void CSTGTaskShot::Unlink() {
   size_t kept = 0;
-  for (CSTGShotBase* shot : shots_) {
+  for (size_t i = 0; i < shots_.size(); ++i) {
+    PrefetchField(shots_, i, &CSTGShotBase::listIndex);
+    CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->listIndex = static_cast<int32_t>(kept);
     shots_[kept++] = shot;
@@ -288,6 +311,8 @@ int32_t CSTGTaskShot::GetEnemyShotCountInCircle(int32_t cx, int32_t cy, int32_t 
 }
 
 void CSTGTaskShot::ClearIntersected() {
-  for (CSTGShotBase* shot : shots_)
-    if (shot != nullptr) shot->deleteRequest = 0;
+  for (size_t i = 0; i < shots_.size(); ++i) {
+    PrefetchField(shots_, i, &CSTGShotBase::deleteRequest);
+    if (CSTGShotBase* shot = shots_[i]) shot->deleteRequest = 0;
+  }
 }

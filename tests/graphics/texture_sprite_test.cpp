@@ -115,6 +115,14 @@ TEST_F(GraphicsTest, JoinedQuadsStartWhereTheLastOneEnded) {
   EXPECT_EQ(batch.GetLastQuad()[0].y, 300.0f);
   EXPECT_EQ(batch.GetLastQuad()[1].x, last3.x);
   EXPECT_EQ(batch.GetLastQuad()[1].y, last3.y);
+  // Drawing empties the batch but not its last quad: a trail goes on from where the drawn one ended.
+  const ScreenVertex drawn2 = batch.GetLastQuad()[2];
+  batch.Draw();
+  EXPECT_EQ(batch.GetCount(), 0);
+  EXPECT_EQ(batch.GetLastQuad()[2].x, drawn2.x);
+  batch.AddSpriteEx(0, 0, 16, 16, -8, 0, 8, 10, 2, 3, 0, 1, 500, 500, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
+  EXPECT_EQ(batch.GetLastQuad()[0].x, drawn2.x);
+  EXPECT_EQ(batch.GetLastQuad()[0].y, drawn2.y);
   manager_->DeleteTexture("laser");
 }
 
