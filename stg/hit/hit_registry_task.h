@@ -25,10 +25,17 @@ class HitRegistryTask : public CTaskWorkSpace {
   // A player-side bullet circle with its damage.
   virtual void AddShotCircleWithDamage(float x, float y, float r, double damage, int32_t penetrating,
                                        CSTGShotBase* bullet) = 0;
+  // A bullet segment (lasers); the registry halves the width it is given.
+  virtual void AddShotLine(float x1, float y1, float x2, float y2, float width, int32_t side, double damage,
+                           int32_t penetrating, CSTGShotBase* bullet) = 0;
   // A damage circle (bombs, spell objects, spell-side bullets); with hitsEnemyBullets 1 it also wears
   // down enemy bullets. The owner is an effect id or, for a bullet's own circle, its shot id.
   virtual void AddDamageCircle(float x, float y, float r, int32_t side, double damage, int32_t hitsEnemyBullets,
                                int32_t owner, DamageOwnerKind ownerKind = DamageOwnerKind::kEffect) = 0;
+  // A damage segment with its half width as given.
+  virtual void AddDamageLine(float x1, float y1, float x2, float y2, float halfWidth, int32_t side, double damage,
+                             int32_t hitsEnemyBullets, int32_t owner,
+                             DamageOwnerKind ownerKind = DamageOwnerKind::kEffect) = 0;
   // True when some player body registered this frame lies within r + its radius + the graze radius
   // + 36 of (x, y).
   virtual bool IsNearPlayerBody(int32_t x, int32_t y, int32_t r) const = 0;

@@ -30,7 +30,7 @@ class CSTGTaskHit : public stg::HitRegistryTask {
                                CSTGShotBase* bullet) override;
   // A bullet segment; the half width is width / 2.
   void AddShotLine(float x1, float y1, float x2, float y2, float width, int32_t side, double damage,
-                   int32_t penetrating, CSTGShotBase* bullet);
+                   int32_t penetrating, CSTGShotBase* bullet) override;
   // A body: side 1 an enemy (its id and stable reference), side 0 the player (owner 0, no reference).
   void AddBodyCircle(float x, float y, float r, int32_t side, int32_t owner, EnemyRef enemy = {});
   void AddDamageCircle(float x, float y, float r, int32_t side, double damage, int32_t hitsEnemyBullets,
@@ -38,7 +38,7 @@ class CSTGTaskHit : public stg::HitRegistryTask {
   // The side is accepted and not stored; the half width is stored as given.
   void AddDamageLine(float x1, float y1, float x2, float y2, float halfWidth, int32_t side, double damage,
                      int32_t hitsEnemyBullets, int32_t owner,
-                     stg::DamageOwnerKind ownerKind = stg::DamageOwnerKind::kEffect);
+                     stg::DamageOwnerKind ownerKind = stg::DamageOwnerKind::kEffect) override;
 
   bool IsNearPlayerBody(int32_t x, int32_t y, int32_t r) const override;
   // Degrees from (x, y) to the first enemy body whose enemy stands inside the play field widened by

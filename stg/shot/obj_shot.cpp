@@ -46,16 +46,7 @@ int32_t CSTGObjShot::UpdateDeletion() {
   // A player- or spell-side bullet is gone at the update after its life ran out.
   StartDyingOnNoLife(side == kSidePlayer || side == kSideSpell ? 60 : 0);
   if (dying != 0) return DyingStep();
-  if (autoDelete == 1) {
-    if (killTime == 0 && delay <= 1) return RemoveSelf();
-    const CSTGTaskShot* manager = GetShotManager();
-    if (manager != nullptr && (x < manager->clipLeft || x > manager->clipRight || y < manager->clipTop ||
-                               y > manager->clipBottom))
-      return RemoveSelf();
-  }
-  // An unlimited kill time (below 0) stays where it is: counting it down could never reach 0.
-  if (delay <= 0 && killTime > 0) killTime -= 1;
-  return 0;
+  return ClipDeletion();
 }
 
 void CSTGObjShot::RegisterBySide() {

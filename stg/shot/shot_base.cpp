@@ -24,12 +24,12 @@ constexpr int32_t kDyingFrames = 60;
 constexpr int32_t kFadePerFrame = 4;
 constexpr int32_t kFieldMargin = 64;
 
-int32_t GrazeCount() {
-  const CSTGSystem* scene = GetSTGSystem();
-  return scene != nullptr ? scene->GetScore().graze : 0;
-}
-
 }  // namespace
+
+int32_t CSTGShotBase::GrazeItemValue() {
+  const CSTGSystem* scene = GetSTGSystem();
+  return (scene != nullptr ? scene->GetScore().graze : 0) / 40 * 10 + 300;
+}
 
 CSTGShotBase::CSTGShotBase() { kind = kKindShot; }
 
@@ -61,10 +61,10 @@ void CSTGShotBase::Damage(int32_t n, uint8_t flag) {
   if (life <= 0) return;
   life -= n;
   if (life > 0) return;
-  BecomeBonusItem(flag == 1 ? 100 : GrazeCount() / 40 * 10 + 300);
+  BecomeBonusItem(flag == 1 ? 100 : GrazeItemValue());
 }
 
-void CSTGShotBase::ToItem() { BecomeBonusItem(GrazeCount() / 40 * 10 + 300); }
+void CSTGShotBase::ToItem() { BecomeBonusItem(GrazeItemValue()); }
 
 int32_t CSTGShotBase::RemoveSelf() {
   CSTGTaskShot* manager = GetShotManager();
@@ -93,6 +93,19 @@ int32_t CSTGShotBase::UpdateDeletion() {
       x > static_cast<float>(field.left + field.width + kFieldMargin) ||
       y < static_cast<float>(field.top - kFieldMargin) || y > static_cast<float>(field.top + field.height + kFieldMargin))
     return RemoveSelf();
+  // An unlimited kill time (below 0) stays where it is: counting it down could never reach 0.
+  if (delay <= 0 && killTime > 0) killTime -= 1;
+  return 0;
+}
+
+int32_t CSTGShotBase::ClipDeletion() {
+  if (autoDelete == 1) {
+    if (killTime == 0 && delay <= 1) return RemoveSelf();
+    const CSTGTaskShot* manager = GetShotManager();
+    if (manager != nullptr && (x < manager->clipLeft || x > manager->clipRight || y < manager->clipTop ||
+                               y > manager->clipBottom))
+      return RemoveSelf();
+  }
   // An unlimited kill time (below 0) stays where it is: counting it down could never reach 0.
   if (delay <= 0 && killTime > 0) killTime -= 1;
   return 0;

@@ -80,11 +80,21 @@ class CSTGShotBase : public CSTGObjectBase {
   void StartDyingOnNoLife(int32_t timer);
   // One frame of dying: darker by 4; removed after 60 frames. 1 when removed.
   int32_t DyingStep();
+  // The not-dying deletion of the script-controllable shots: only with auto-delete, removed when the
+  // kill time is 0 and the delay at most 1, or when the position leaves the manager's clip rectangle
+  // (edges inside); else the kill time counts down once the delay is over. 1 when removed.
+  int32_t ClipDeletion();
+  // A conversion's bonus value by the stage's graze count.
+  static int32_t GrazeItemValue();
   // The start of a bullet's frame: its deletion update, then the delay counting down. False when the
   // frame's work ends there (removed, or still delayed).
   bool BeginFrame();
   // The spin and frame animation of the shot-data record, when there is one.
   void AnimationStep();
+  // The grazing window of lasers: grazable again once in every 20 frames.
+  void OpenGrazeWindow() {
+    if (frameCounter % 20 == 0) canGraze = 1;
+  }
   // x, y one step along the angle.
   void MoveAlongAngle();
 

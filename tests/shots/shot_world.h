@@ -38,6 +38,17 @@ struct DamageCircle {
   stg::DamageOwnerKind ownerKind;
 };
 
+struct Line {
+  float x1, y1, x2, y2, width;  // the width as handed over (a bullet segment's registry halves it)
+  int32_t side;
+  double damage;
+  int32_t penetrating;
+  const CSTGShotBase* bullet;
+  bool isDamage;  // a damage segment: `width` is its half width, `penetrating` hits enemy bullets
+  int32_t owner;
+  stg::DamageOwnerKind ownerKind;
+};
+
 // Records every registration; IsNearPlayerBody answers `near`.
 struct RecordingRegistry : stg::HitRegistryTask {
   void AddShotCircle(float x, float y, float r, int32_t side, int32_t, CSTGShotBase* bullet) override {
@@ -50,11 +61,20 @@ struct RecordingRegistry : stg::HitRegistryTask {
                        stg::DamageOwnerKind kind) override {
     damageCircles.push_back({x, y, r, side, damage, hits, owner, kind});
   }
+  void AddShotLine(float x1, float y1, float x2, float y2, float width, int32_t side, double damage,
+                   int32_t penetrating, CSTGShotBase* bullet) override {
+    lines.push_back({x1, y1, x2, y2, width, side, damage, penetrating, bullet, false, 0, stg::DamageOwnerKind::kEffect});
+  }
+  void AddDamageLine(float x1, float y1, float x2, float y2, float halfWidth, int32_t side, double damage,
+                     int32_t hits, int32_t owner, stg::DamageOwnerKind kind) override {
+    lines.push_back({x1, y1, x2, y2, halfWidth, side, damage, hits, nullptr, true, owner, kind});
+  }
   bool IsNearPlayerBody(int32_t, int32_t, int32_t) const override { return near; }
 
   bool near = true;
   std::vector<Circle> circles;
   std::vector<DamageCircle> damageCircles;
+  std::vector<Line> lines;
 };
 
 struct Bonus {

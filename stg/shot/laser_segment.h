@@ -1,0 +1,14 @@
+#pragma once
+// The collision segment a laser registers for one frame, by the side it shoots for: an enemy laser
+// hurts the player (damage 1.0, not penetrating), a player laser hurts enemies with its damage and
+// penetrates, a spell-side laser is a damage shape that also wears down enemy bullets. The registry
+// halves the width of a bullet segment again, so its half width is a quarter of the laser's width.
+#include <cstdint>
+
+class CSTGShotBase;
+
+namespace stg {
+
+void RegisterLaserSegment(CSTGShotBase* laser, int32_t side, float x1, float y1, float x2, float y2, float width);
+
+}  // namespace stg

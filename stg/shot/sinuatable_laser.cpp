@@ -1,0 +1,106 @@
+#include "stg/shot/sinuatable_laser.h"
+
+#include <algorithm>
+
+#include "framework/graphics/sprite_list.h"
+#include "framework/math/int_truncate.h"
+#include "stg/shot/laser_segment.h"
+#include "stg/shot/task_shot.h"
+
+namespace {
+
+constexpr uint32_t kSpecular = 0x00FFFFFF;
+
+bool OutsideClip(const CSTGTaskShot& manager, float x, float y) {
+  return x < manager.clipLeft || x > manager.clipRight || y < manager.clipTop || y > manager.clipBottom;
+}
+
+}  // namespace
+
+CSTGObjSinuatableLaser::CSTGObjSinuatableLaser() {
+  kind = kKindSinuateLaser;
+  life = 0x10000;
+}
+
+int32_t CSTGObjSinuatableLaser::UpdateDeletion() {
+  StartDyingOnNoLife(0);
+  if (dying != 0) return DyingStep();
+  if (!trail_.Empty() && autoDelete == 1) {
+    if (killTime == 0 && delay <= 1) return RemoveSelf();
+    const CSTGTaskShot* manager = GetShotManager();
+    const LaserTrailPoint& oldest = trail_.Oldest();
+    if (manager != nullptr && OutsideClip(*manager, x, y) && OutsideClip(*manager, oldest.x, oldest.y))
+      return RemoveSelf();
+  }
+  if (delay <= 0 && killTime > 0) killTime -= 1;
+  return 0;
+}
+
+void CSTGObjSinuatableLaser::ExtendTrail() {
+  trail_.PushNewest({x, y, angle});
+  if (static_cast<int64_t>(trail_.Size()) > length) trail_.DropOldest();
+}
+
+void CSTGObjSinuatableLaser::RegisterTrail(int32_t asSide) {
+  const size_t n = trail_.Size();
+  // From the newest: step i joins points n-1-i and n-2-i, skipping the newest eighth and ending
+  // past seven eighths or at the oldest point.
+  for (size_t i = 0; n - 1 - i > 0; ++i) {
+    const LaserTrailPoint& a = trail_[n - 1 - i];
+    const LaserTrailPoint& b = trail_[n - 2 - i];
+    if (i >= n / 8) {
+      stg::RegisterLaserSegment(this, asSide, a.x, a.y, b.x, b.y, width);
+      if (i > 7 * n / 8) break;
+    }
+  }
+}
+
+void CSTGObjSinuatableLaser::Work() {
+  if (UpdateDeletion() == 1) return;
+  if (delay > 0) {
+    delay -= 1;
+    return;
+  }
+  if (length < kMinimumLength) return;
+  MoveAlongAngle();
+  ExtendTrail();
+  AnimationStep();
+  OpenGrazeWindow();
+  if (dying == 0 && hitsPlayer == 1) RegisterTrail(side);
+  frameCounter += 1;
+}
+
+void CSTGObjSinuatableLaser::AddTrailQuads(CSpriteList* batch, bool withObjectAlpha) const {
+  if (batch == nullptr || length < kMinimumLength) return;
+  const float step = static_cast<float>(static_cast<int64_t>(rect.bottom) - rect.top) / static_cast<float>(length);
+  const int32_t left = TruncateToInt32(-width * 0.5f);
+  const int32_t top = TruncateToInt32(step);
+  const int32_t right = TruncateToInt32(width * 0.5f);
+  const int32_t half = length / 2;
+  int32_t a = fadeAlpha;
+  float offset = 0.0f;
+  const size_t n = trail_.Size();
+  for (size_t k = 0; k < n; ++k) {
+    const LaserTrailPoint& p = trail_[n - 1 - k];
+    a -= 255 / length;
+    if (k < static_cast<size_t>(half)) a = static_cast<int32_t>(static_cast<int64_t>(k) * 256 / half);
+    a = std::max(0, std::min(a, fadeAlpha));
+    // The offset grows before the slice is cut, so point k shows slice k + 1.
+    offset += step;
+    const auto fa = static_cast<float>(a);
+    const uint32_t colour =
+        withObjectAlpha
+            ? PackColour(255.0f, fa * factorRed * alpha / 255.0f, fa * factorGreen * alpha / 255.0f,
+                         fa * factorBlue * alpha / 255.0f)
+            : PackColour(255.0f, fa * factorRed, fa * factorGreen, fa * factorBlue);
+    const auto srcTop = static_cast<float>(rect.top);
+    batch->AddSpriteEx(rect.left, TruncateToInt32(srcTop + offset), rect.right, TruncateToInt32(srcTop + offset + step),
+                       left, top, right, 0, 0, 1, 2, 3, p.x, p.y, 0.0f, 0.0f, p.angle + 270.0f, colour, kSpecular);
+  }
+}
+
+void CSTGObjSinuatableLaser::Render() {
+  CSTGTaskShot* manager = GetShotManager();
+  if (manager == nullptr) return;
+  AddTrailQuads(side == kSideEnemy ? EnemyBatch(true) : manager->GetBatch(CSTGTaskShot::kPlayerAdditive), true);
+}
