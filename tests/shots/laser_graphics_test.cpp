@@ -42,6 +42,18 @@ class LaserGraphicsTest : public ShotWorld {
       std::fill_n(texels.begin() + y * 512, 512, y < 10 ? kRed : kGreen);
     shotImage_ = AddPixels(kBuiltinShotImage, 512, 256, texels);
   }
+  // A curving laser of 8 points at (100, 300) heading right at 10 per frame, 16 wide, on the red
+  // cell (1, 1, 20, 20): a slice step of 19 / 8.
+  CSTGObjSinuatableLaser* CurvingLaser() {
+    auto* laser = Add(new CSTGObjSinuatableLaser());
+    laser->x = 100;
+    laser->y = 300;
+    laser->speed = 10;
+    laser->length = 8;
+    laser->width = 16;
+    laser->SetGraphic(-65535);
+    return laser;
+  }
   static bool Near(uint32_t argb, int r, int g, int b) {
     const int pr = int(argb >> 16 & 0xFF), pg = int(argb >> 8 & 0xFF), pb = int(argb & 0xFF);
     return std::abs(pr - r) <= 3 && std::abs(pg - g) <= 3 && std::abs(pb - b) <= 3;
@@ -128,13 +140,7 @@ TEST_F(LaserGraphicsTest, AMovingSegmentShowsItsFlashWhileDelayedThenAQuadFromIt
 }
 
 TEST_F(LaserGraphicsTest, ACurvingLaserFadesInOverItsNewestHalfAndTakesSliceKPlusOne) {
-  auto* laser = Add(new CSTGObjSinuatableLaser());
-  laser->x = 100;
-  laser->y = 300;
-  laser->speed = 10;
-  laser->length = 8;
-  laser->width = 16;
-  laser->SetGraphic(-65535);  // (1, 1, 20, 20): step 19 / 8
+  CSTGObjSinuatableLaser* laser = CurvingLaser();
   laser->Render();
   EXPECT_TRUE(Quads(CSTGTaskShot::kBuiltinAdditive).empty());
   for (int i = 0; i < 8; ++i) shots_->Work();
@@ -166,13 +172,7 @@ TEST_F(LaserGraphicsTest, PixelsShowTheStraightLaserAlongItsAngleAndTheCurvingLa
   straight->length = 200;
   straight->growth = 1.0f;
   straight->originGlow = 0;
-  auto* curving = Add(new CSTGObjSinuatableLaser());
-  curving->x = 100;
-  curving->y = 300;
-  curving->speed = 10;
-  curving->length = 8;
-  curving->width = 16;
-  curving->SetGraphic(-65535);
+  CSTGObjSinuatableLaser* curving = CurvingLaser();
   for (int i = 0; i < 8; ++i) curving->Work();
   shots_->Render();
   // The source top (red) at the far end, green towards the origin, nothing behind or beside it.
