@@ -8,6 +8,7 @@
 #include "framework/math/int_truncate.h"
 #include "platform/gl/d3dx_math.h"
 #include "stg/effect/bomb_base.h"
+#include "stg/effect/effect_colour.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/player/find_player.h"
@@ -39,8 +40,6 @@ bool HeldByCutIn() {
       effects != nullptr ? dynamic_cast<const CSTGBombBase*>(effects->FindById(CSTGTaskEffect::kBombId)) : nullptr;
   return bomb != nullptr && bomb->cutInHold != 0;
 }
-
-uint32_t ColourByte(float v) { return static_cast<uint32_t>(TruncateToInt32(v)) & 0xFFu; }
 
 }  // namespace
 
@@ -167,9 +166,9 @@ void CMagicCircle::Render() {
   const CSTGEnemyBase* boss = Boss();
   const bool lastSpell = boss != nullptr && boss->IsLastSpell();
   const float i = intensity;
-  const uint32_t colour = lastSpell ? platform::D3DCOLOR_ARGB(255, ColourByte(255 * i), ColourByte(192 * i),
-                                                              ColourByte(192 * i))
-                                    : platform::D3DCOLOR_ARGB(255, ColourByte(192 * i), ColourByte(192 * i),
-                                                              ColourByte(255 * i));
+  const uint32_t colour = lastSpell ? platform::D3DCOLOR_ARGB(255, stg::ColourByte(255 * i), stg::ColourByte(192 * i),
+                                                              stg::ColourByte(192 * i))
+                                    : platform::D3DCOLOR_ARGB(255, stg::ColourByte(192 * i), stg::ColourByte(192 * i),
+                                                              stg::ColourByte(255 * i));
   Draw(0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, colour, kSpecular);
 }

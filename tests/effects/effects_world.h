@@ -1,15 +1,14 @@
 #pragma once
-// A stage for the border, magic circle, time stop and script effect tests: the effect world (program
-// directory with its seeded generator, the suite's headless device, services recording the system
-// sounds) with a real task list behind the services, a stage scene, the enemy and shot managers, the
-// collision registry, the item manager, a player as task 1006, a stage background that logs its
-// dimming as task 1002, and probe tasks whose work counters the tests read.
+// A stage for the border, magic circle, time stop and script effect tests: the stage effects' world
+// (seeded generator, headless device with the effect and system sheets, a real task list behind the
+// services recording the system sounds) with a stage scene, the enemy and shot managers, the
+// collision registry, the item manager, a player as task 1006 and a stage background that logs its
+// dimming as task 1002.
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/task/task_manager.h"
 #include "stg/background/background_base.h"
 #include "stg/effect/bomb_base.h"
 #include "stg/enemy/enemy_manager.h"
@@ -19,7 +18,7 @@
 #include "stg/shot/shot_base.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
-#include "tests/effect/effect_world.h"
+#include "tests/effects/stage_effects_world.h"
 
 namespace effectstest {
 
@@ -41,12 +40,6 @@ struct ProbeBackground : CSTGBackGroundBase {
   int32_t works = 0;
 };
 
-// A plain task that counts its works.
-struct ProbeTask : CTaskWorkSpace {
-  void Work() override { ++works; }
-  int32_t works = 0;
-};
-
 struct ProbeBomb : CSTGBombBase {};
 
 // An enemy bullet that stays where it is put.
@@ -54,11 +47,10 @@ struct StillBullet : CSTGShotBase {
   void Work() override {}
 };
 
-class EffectsWorld : public effecttest::EffectWorld {
+class EffectsWorld : public StageEffectsWorld {
  protected:
   void SetUp() override {
-    EffectWorld::SetUp();
-    services_.tasks = &tasks_;
+    StageEffectsWorld::SetUp();
     scene_ = std::make_unique<CSTGSystem>();
     enemies_ = std::make_unique<CSTGTaskEnemy>();
     hit_ = std::make_unique<CSTGTaskHit>();
@@ -77,7 +69,7 @@ class EffectsWorld : public effecttest::EffectWorld {
     hit_.reset();
     enemies_.reset();
     scene_.reset();
-    EffectWorld::TearDown();
+    StageEffectsWorld::TearDown();
   }
 
   ProbePlayer* AddPlayer() {
@@ -109,19 +101,10 @@ class EffectsWorld : public effecttest::EffectWorld {
     Effects().ForEachEffect([&](const CSTGEffectBase& e) { found = found || &e == effect; });
     return found;
   }
-  // The draws of one render walk over every layer.
-  std::vector<platform::DrawRecord> RecordRender() {
-    device()->ClearDrawLog();
-    device()->SetDrawRecording(true);
-    RenderFrame();
-    device()->SetDrawRecording(false);
-    return device()->GetDrawLog();
-  }
   int32_t Sounds(int32_t id) const {
     return static_cast<int32_t>(std::count(services_.sounds.begin(), services_.sounds.end(), id));
   }
 
-  CTaskManager tasks_;
   std::unique_ptr<CSTGSystem> scene_;
   std::unique_ptr<CSTGTaskEnemy> enemies_;
   std::unique_ptr<CSTGTaskHit> hit_;

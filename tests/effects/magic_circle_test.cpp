@@ -150,7 +150,7 @@ TEST_F(MagicCircleTest, FreezesWhileHiddenOrWhileTheBombsCutInHoldsTheGame) {
     EXPECT_EQ(circle->frameCounter, c.works ? 10 : 0) << c.name;
     EXPECT_EQ(circle->remaining, c.works ? 1790 : 1800) << c.name;
     EXPECT_EQ(circle->GetRadii()[0].inner > 0.0f, c.works) << c.name;
-    std::vector<platform::DrawRecord> draws = RecordRender();
+    std::vector<platform::DrawRecord> draws = Draw();
     size_t strips = 0;
     for (const platform::DrawRecord& d : draws) strips += d.type == platform::D3DPT_TRIANGLESTRIP ? 1 : 0;
     EXPECT_EQ(strips, c.draws) << c.name;
@@ -215,7 +215,7 @@ TEST_F(MagicCircleTest, DrawsAdditivelyInBlueOrInRedForTheLastSpell) {
   circle->intensity = 0.5f;
   for (bool lastSpell : {false, true}) {
     boss->lastSpell = lastSpell;
-    std::vector<platform::DrawRecord> draws = RecordRender();
+    std::vector<platform::DrawRecord> draws = Draw();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].srcBlend, platform::D3DBLEND_ONE);
     EXPECT_EQ(draws[0].destBlend, platform::D3DBLEND_ONE);
