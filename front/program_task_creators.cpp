@@ -1,6 +1,12 @@
 #include "front/program_task_creators.h"
 
 #include "front/system_task.h"
+#include "stg/background/background_default.h"
+#include "stg/background/background_ice_mountain.h"
+#include "stg/background/background_script.h"
+#include "stg/background/background_spell_card.h"
+#include "stg/background/background_spell_card_default.h"
+#include "stg/background/background_user.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/hit/task_hit.h"
@@ -17,5 +23,13 @@ stg::TaskCreators MakeProgramTaskCreators() {
   creators.shotManager = [] { return new CSTGTaskShot; };
   creators.hitManager = [] { return new CSTGTaskHit; };
   creators.itemManager = [] { return new CSTGItemManager; };
+  creators.scriptBackground = [] { return new CSTGBackGround_Script; };
+  creators.defaultBackground = [] { return new CSTGBackGround_Default; };
+  creators.iceMountainBackground = [] { return new CSTGBackGround_IceMountain; };
+  creators.userBackground = [](const std::string& image, float x, float y) {
+    return new CSTGBackGround_User(image, x, y);
+  };
+  creators.spellCardBackground = [] { return new CSTGBackGround_SpellCard; };
+  creators.spellCardDefaultBackground = [] { return new CSTGBackGround_SpellCardDefault; };
   return creators;
 }

@@ -1,9 +1,12 @@
 #include "stg/background/background_base.h"
 
+#include <algorithm>
+
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/task/task_manager.h"
+#include "stg/background/background_play_state.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
@@ -68,3 +71,27 @@ void CSTGBackGroundBase::DrawFrame() const {
   DrawInPlace(*frame, right, top, width, bottom);
   DrawInPlace(*frame, 0, bottom, width, height);
 }
+
+CSTGBackGroundBase::LightStep CSTGBackGroundBase::StepLight(float floor) {
+  if (stg::background::TaskExists(kSpellBackgroundId)) {
+    lightRate_ = -1.0f / 60.0f;
+    light_ = std::min(light_ - 1.0f / 60.0f, 1.0f);
+    if (light_ < 0.0f) light_ = 0.0f;
+    return LightStep::UnderSpellBackground;
+  }
+  const bool dimmed = stg::background::IsDimmingEffectRunning();
+  if (!dimmed) lightRate_ = 1.0f;
+  light_ = std::clamp(light_ + lightRate_, floor, 1.0f);
+  return dimmed ? LightStep::Dimmed : LightStep::Clear;
+}
+
+void CSTGBackGroundBase::SetFieldDrawing(int32_t blendMode) {
+  CDirectGraphics* graphics = GetDirectGraphics();
+  const CSTGSystem* scene = GetSTGSystem();
+  if (graphics == nullptr) return;
+  graphics->SetBlendMode(blendMode);
+  graphics->SetTextureFilter(6);
+  if (scene != nullptr) graphics->SetViewport(scene->fieldLeft, scene->fieldTop, scene->fieldWidth, scene->fieldHeight);
+}
+
+void CSTGBackGroundBase::FadeInAlpha() { alpha_ = std::min(alpha_ + 1.0f / 60.0f, 1.0f); }

@@ -41,6 +41,16 @@ class CSTGBackGroundBase : public CTaskWorkSpace {
   // a boss exists, then, during the first 91 frames, every frame the "Device" settings ask for, or
   // while the graphics' frame-redraw counter runs, the four rectangles around the field.
   void DrawFrame() const;
+  // How the 3-D kinds' light went this frame.
+  enum class LightStep { UnderSpellBackground, Dimmed, Clear };
+  // The light of the 3-D kinds: under a spell-card background it sinks by 1/60 per frame to 0;
+  // otherwise, with a bomb or the border it follows the rate SetDark gave, without them it rises at
+  // once (rate 1), always kept within [floor, 1].
+  LightStep StepLight(float floor);
+  // The opacity rises by 1/60 per frame up to 1 (the kinds that fade in over one second).
+  void FadeInAlpha();
+  // Sets the field viewport, blend alpha and linear filtering, as the flat kinds draw.
+  static void SetFieldDrawing(int32_t blendMode);
 
   int32_t frameCount_ = 0;
   std::string name_;

@@ -1,0 +1,64 @@
+#include "stg/background/background_user.h"
+
+#include <algorithm>
+
+#include "framework/graphics/texture.h"
+#include "framework/math/int_truncate.h"
+#include "platform/native_file.h"
+#include "stg/background/background_play_state.h"
+#include "stg/stage/stg_system.h"
+
+namespace {
+
+// One axis of the scroll: moves by the speed and wraps by one image size in the direction it runs.
+void Scroll(float& position, float speed, float size) {
+  position += speed;
+  if (speed > 0.0f && position > size) position -= size;
+  if (speed < 0.0f && position < -size) position += size;
+}
+
+}  // namespace
+
+CSTGBackGround_User::CSTGBackGround_User(const std::string& image, float speedX, float speedY)
+    : speedX_(speedX), speedY_(speedY) {
+  name_ = image;
+  // Opaque at once: the first frame may be drawn before the first Work brings it into 0..1.
+  alpha_ = 255.0f;
+  if (platform::IsWithinApplicationDirectory(image)) texture_.Load(image, 0xFF000000, 21);
+  if (const CTexture* texture = texture_.Get()) {
+    wrapWidth_ = static_cast<float>(texture->GetImageWidth());
+    wrapHeight_ = static_cast<float>(texture->GetImageHeight());
+  }
+}
+
+void CSTGBackGround_User::SetDark(int32_t on) { fadeRate_ = on != 0 ? -0.1f : 0.1f; }
+
+void CSTGBackGround_User::Work() {
+  if (GetTaskParam() == 0) {
+    if (stg::background::IsTimeStopped()) return;
+    Scroll(scrollX_, speedX_, wrapWidth_);
+    Scroll(scrollY_, speedY_, wrapHeight_);
+  }
+  if (stg::background::TaskExists(kSpellBackgroundId)) {
+    fadeRate_ = -1.0f / 30.0f;
+    alpha_ = std::clamp(alpha_ - 1.0f / 30.0f, 0.0f, 1.0f);
+  } else {
+    if (!stg::background::IsDimmingEffectRunning()) fadeRate_ = 1.0f;
+    alpha_ = std::clamp(alpha_ + fadeRate_, 0.1f, 1.0f);
+  }
+  ++frameCount_;
+}
+
+void CSTGBackGround_User::Render() {
+  DrawFrame();
+  SetFieldDrawing(1);
+  CTexture* texture = texture_.Get();
+  const CSTGSystem* scene = GetSTGSystem();
+  if (texture == nullptr || scene == nullptr) return;
+  const int32_t x = TruncateToInt32(scrollX_), y = TruncateToInt32(scrollY_);
+  const int32_t left = scene->fieldLeft, top = scene->fieldTop;
+  // The source runs past the image's edge: the texture repeats there.
+  texture->DrawRect(x, y, TruncateToInt32(scrollX_ + scene->fieldWidth), TruncateToInt32(scrollY_ + scene->fieldHeight),
+                    left, top, left + scene->fieldWidth, top + scene->fieldHeight,
+                    static_cast<uint32_t>(stg::background::AlphaByte(alpha_)) << 24 | 0xFFFFFF, 0);
+}
