@@ -43,6 +43,8 @@ class CompiledScriptCache {
   // Drops every entry but the one of `keep`; returns the dropped paths in key order.
   std::vector<std::string> ClearExcept(const std::optional<std::string>& keep);
   void ClearAll() { entries_.clear(); }
+  // Drops the entry of one file (live users keep their records).
+  void Erase(const std::string& path) { entries_.erase(path); }
 
   size_t GetEntryCount() const { return entries_.size(); }
   const std::map<std::string, Blocks>& GetEntries() const { return entries_; }

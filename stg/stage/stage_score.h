@@ -22,4 +22,6 @@ struct StageScore {
   // Nothing with the rate system off; else the rate moves by d and is held within 1.0 and the maximum.
   void AddRate(float d);
   void AddGraze(int32_t n) { graze += n; }
+  // The rate with the rate system on, else 1.
+  float GetRateFactor() const { return rateSystem != 0 ? rate : 1.0f; }
 };

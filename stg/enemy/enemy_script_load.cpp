@@ -1,0 +1,333 @@
+// The script enemy's construction, loading and compiling through the compiled-script cache, its
+// file's named blocks, its start and its destruction.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "framework/app/game_app_base.h"
+#include "framework/file/file.h"
+#include "framework/file/pack_file.h"
+#include "framework/graphics/screen_effect.h"
+#include "framework/task/task_manager.h"
+#include "platform/codepage.h"
+#include "platform/native_file.h"
+#include "script/script_services.h"
+#include "script/script_text.h"
+#include "stg/effect/effect_manager.h"
+#include "stg/enemy/enemy_manager.h"
+#include "stg/enemy/enemy_script.h"
+#include "stg/enemy/enemy_script_table.h"
+#include "stg/shot/task_shot.h"
+#include "stg/stage/stg_system.h"
+#include "stg/stage/system_services.h"
+
+namespace {
+
+uint64_t g_stepLimit = 0;
+
+constexpr const char* kMainBlockName = "script_enemy_main";
+constexpr int32_t kScriptResource = 2;
+
+bool IsLeadByte(char c) { return platform::IsDBCSLeadByte(static_cast<unsigned char>(c)); }
+
+// One character past a token's end (both bytes of a double-byte character).
+size_t PastToken(std::string_view text, size_t position) {
+  if (position >= text.size()) return position + 1;
+  return position + (IsLeadByte(text[position]) && position + 1 < text.size() ? 2 : 1);
+}
+
+void ErrorBox(const char* caption, const std::string& text) { script::show_script_message_box(caption, text); }
+
+// The file on disk, read whole; nothing when it does not open. A path leaving the program directory
+// is never opened.
+std::optional<std::string> ReadDiskFile(const std::string& path) {
+  if (!platform::IsWithinApplicationDirectory(path)) return std::nullopt;
+  CFile file;
+  if (!file.Open(path, 1)) return std::nullopt;
+  std::unique_ptr<uint8_t[]> data;
+  uint32_t size = 0;
+  if (!file.ReadWhole(&data, &size)) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(data.get()), size);
+}
+
+// A text as the token reader and the bracket extractor scan it: up to and including its final zero.
+std::string_view Scanned(const std::string& text) { return std::string_view(text.c_str(), text.size() + 1); }
+
+std::shared_ptr<script::script_engine> Compile(const std::shared_ptr<script::type_registry>& registry,
+                                               const std::string& text) {
+  const std::vector<script::builtin_row>& rows = stg::EnemyScriptTable();
+  return std::make_shared<script::script_engine>(registry, text.c_str(), static_cast<int>(rows.size()), rows.data());
+}
+
+std::shared_ptr<script::type_registry> PlayRegistry() {
+  if (CSTGSystem* scene = GetSTGSystem()) return scene->GetTypeRegistry();
+  return std::make_shared<script::type_registry>();
+}
+
+}  // namespace
+
+std::string CSTGEnemyScriptVosk::ProgramDirectory() {
+  CGameAppBase* app = GetGameApp();
+  return app != nullptr ? app->GetCurrentDirectory() : platform::ApplicationDirectory();
+}
+
+void CSTGEnemyScriptVosk::SetStepLimitForTesting(uint64_t steps) { g_stepLimit = steps; }
+
+CSTGEnemyScriptVosk::CSTGEnemyScriptVosk(CSTGEnemySpawnRecord record) : argument_(std::move(record.argument)) {
+  x = record.x;
+  y = record.y;
+  speed = record.speed;
+  angle = record.angle;
+  timer = kNoTimer;
+  initialTimer = kNoTimer;
+  remainingFrames = -1.0f;
+  invincibility = 0;
+  fileText_ = std::move(record.fileText);
+  blockText_ = std::move(record.blockText);
+  engine_ = std::move(record.engine);
+  if (engine_) registry_ = engine_->get_shared_registry();
+  lineOffset_ = record.lineOffset;
+  path_ = record.scriptPath;
+  cachePath_ = std::move(record.scriptPath);
+  madeFromBlock = blockText_ ? 1 : 0;
+}
+
+void CSTGEnemyScriptVosk::JoinFamilyOf(const CSTGEnemyScriptVosk& creator) {
+  masterId = creator.masterId;
+  SetMaster(creator.GetMasterRef());
+  joinedFamily_ = true;
+}
+
+bool CSTGEnemyScriptVosk::IsMaster() const {
+  CSTGTaskEnemy* manager = GetSTGTaskEnemy();
+  return manager != nullptr && manager->Resolve(GetMasterRef()) == this;
+}
+
+bool CSTGEnemyScriptVosk::RunRoutine(const char* name) {
+  if (!machine_) return true;
+  if (g_stepLimit != 0) machine_->set_step_limit(g_stepLimit);
+  machine_->call(name);
+  return !machine_->get_error();
+}
+
+bool CSTGEnemyScriptVosk::ReadFileText() {
+  std::optional<std::string> text = ReadDiskFile(path_);
+  if (!text) {
+    // Not on disk: the entry of that name in the script's pack archive.
+    CSTGSystem* scene = GetSTGSystem();
+    const std::string archive = ProgramDirectory() + (scene != nullptr ? scene->GetScriptPackPath() : std::string());
+    CPackFile pack;
+    if (scene != nullptr && !scene->GetScriptPackPath().empty() && platform::IsWithinApplicationDirectory(archive) &&
+        pack.Open(archive, 1) && pack.LoadEntry(path_)) {
+      text.emplace(reinterpret_cast<const char*>(pack.GetData()), pack.GetDataSize());
+      path_ = archive;
+    }
+  }
+  if (!text) {
+    ErrorBox("ScriptError", "文件未找到\n(" + platform::SystemToUtf8(path_) + ")");
+    errorFlag_ = 1;
+    return false;
+  }
+  std::optional<std::string> expanded =
+      ExpandIncludeFunction("#include_script", text->c_str(), static_cast<int32_t>(text->size()));
+  if (!expanded) {
+    errorFlag_ = 1;
+    return false;
+  }
+  fileText_ = std::make_shared<const std::string>(std::move(*expanded));
+  return true;
+}
+
+bool CSTGEnemyScriptVosk::ExtractMainBlock() {
+  const std::string_view text = Scanned(*fileText_);
+  std::optional<ScriptToken> token;
+  for (size_t at = 0;;) {
+    token = ReadScriptToken(text, at);
+    if (!token || token->token == kMainBlockName) break;
+    at = PastToken(text, token->position);
+  }
+  if (!token) {
+    ErrorBox("ScriptError", "script_enemy_main不存在。");
+    errorFlag_ = 1;
+    return false;
+  }
+  std::optional<BracketBlock> block = ExtractBracketBlock(text.substr(token->position), "{", "}");
+  if (!block) {
+    errorFlag_ = 1;
+    ErrorBox("ScriptError", "script_enemy_main中的\n「{...}」没有对应。");
+    return false;
+  }
+  std::optional<std::string> expanded =
+      ExpandIncludeFunction("#include_function", block->text.c_str(), static_cast<int32_t>(block->text.size()));
+  if (!expanded) {
+    errorFlag_ = 1;
+    return false;
+  }
+  blockText_ = std::make_shared<const std::string>(std::move(*expanded));
+  lineOffset_ = CountLines(fileText_->c_str() + fileText_->find('{', token->position - token->token.size()));
+  if (!registry_) registry_ = PlayRegistry();
+  engine_ = Compile(registry_, *blockText_);
+  return true;
+}
+
+int32_t CSTGEnemyScriptVosk::LoadScript() {
+  if (engine_) return 1;
+  CSTGSystem* scene = GetSTGSystem();
+  if (scene != nullptr) {
+    // Only an enemy block runs under an enemy: a main record of another kind counts as missing.
+    CompiledScriptCache::Record main = scene->GetScriptCache().Find(cachePath_, "");
+    if (main && main->kind == ScriptBlockKind::Enemy && main->engine) {
+      engine_ = main->engine;
+      registry_ = engine_->get_shared_registry();
+      lineOffset_ = main->lineOffset;
+      blockText_ = main->sourceText;
+      if (!fileText_) fileText_ = main->fileText;
+      return 1;
+    }
+  }
+  if (!ReadFileText() || !ExtractMainBlock()) return 0;
+  if (scene == nullptr || scene->GetScriptCache().Contains(cachePath_)) return 1;
+  CompiledScriptCache::Blocks blocks;
+  auto main = std::make_shared<CSTGScriptBlockRecord>();
+  main->kind = ScriptBlockKind::Enemy;
+  main->fileText = fileText_;
+  main->sourceText = blockText_;
+  main->lineOffset = lineOffset_;
+  main->engine = engine_;
+  main->registry = registry_;
+  blocks.emplace("", std::move(main));
+  if (!RegisterSubBlocks(&blocks)) {
+    errorFlag_ = 1;
+    return 0;
+  }
+  scene->GetScriptCache().Store(cachePath_, std::move(blocks));
+  return 1;
+}
+
+int32_t CSTGEnemyScriptVosk::RegisterSubBlocks(CompiledScriptCache::Blocks* blocks) {
+  if (!fileText_) return 1;
+  const std::string_view text = Scanned(*fileText_);
+  for (size_t at = 0;;) {
+    std::optional<ScriptToken> token = ReadScriptToken(text, at);
+    if (!token) return 1;
+    ScriptBlockKind kind;
+    if (token->token == "script_shot") kind = ScriptBlockKind::Shot;
+    else if (token->token == "script_enemy") kind = ScriptBlockKind::Enemy;
+    else if (token->token == "script_event") kind = ScriptBlockKind::Event;
+    else {
+      at = PastToken(text, token->position);
+      continue;
+    }
+    std::optional<ScriptToken> name = ReadScriptToken(text, PastToken(text, token->position));
+    if (!name) return 1;
+    const std::string nameUtf8 = platform::SystemToUtf8(name->token);
+    if (blocks->count(name->token) != 0) {
+      ErrorBox("ScriptError(Enemy)", "定义了同名的脚本(" + nameUtf8 + ")。");
+      errorFlag_ = 1;
+      return 0;
+    }
+    std::optional<BracketBlock> block = ExtractBracketBlock(text.substr(name->position), "{", "}");
+    if (!block) {
+      ErrorBox("ScriptError", "script(" + nameUtf8 + ")中\n「{...}」没有对应。");
+      errorFlag_ = 1;
+      return 0;
+    }
+    std::optional<std::string> expanded =
+        ExpandIncludeFunction("#include_function", block->text.c_str(), static_cast<int32_t>(block->text.size()));
+    if (!expanded) {
+      errorFlag_ = 1;
+      return 0;
+    }
+    auto record = std::make_shared<CSTGScriptBlockRecord>();
+    record->kind = kind;
+    record->fileText = fileText_;
+    record->sourceText = std::make_shared<const std::string>(std::move(*expanded));
+    record->lineOffset = CountLines(fileText_->c_str() + fileText_->find('{', name->position));
+    // Shot blocks are kept as text until shot scripts are compiled; event blocks compile when used.
+    if (kind == ScriptBlockKind::Enemy) {
+      record->registry = registry_ ? registry_ : PlayRegistry();
+      record->engine = Compile(record->registry, *record->sourceText);
+    }
+    blocks->emplace(name->token, std::move(record));
+    at = name->position + block->position;
+  }
+}
+
+int32_t CSTGEnemyScriptVosk::Start() {
+  CSTGTaskEnemy* manager = GetSTGTaskEnemy();
+  if (IsBoss()) {
+    if (CSTGTaskShot* shots = GetShotManager()) shots->directionType = CSTGTaskShot::kDirectionAbsolute;
+  }
+  if (masterId == -1) {
+    masterId = GetId();
+    if (manager != nullptr) SetMaster(manager->RefOf(this));
+  } else if (joinedFamily_ && manager != nullptr) {
+    if (CSTGEnemyBase* master = GetMaster()) master->AddChild(manager->RefOf(this));
+  }
+  if (!LoadScript()) return 0;
+  if (engine_->get_error()) {
+    ReportCompileError();
+    errorFlag_ = 1;
+    return 0;
+  }
+  machine_ = std::make_unique<script::script_machine>(engine_);
+  if (!machine_->get_error()) {
+    machine_->set_owner(static_cast<CSTGEnemyBase*>(this));
+    if (g_stepLimit != 0) machine_->set_step_limit(g_stepLimit);
+    machine_->run();
+    if (!machine_->get_error()) RunRoutine("Initialize");
+  }
+  if (machine_->get_error()) {
+    ReportRuntimeError();
+    return 0;
+  }
+  CSTGSystem* scene = GetSTGSystem();
+  if (IsBoss()) {
+    if (scene != nullptr) {
+      scene->missInSpell = 0;
+      scene->bombInSpell = 0;
+    }
+    auras = BossAura::MakeSet();
+  }
+  if (scene != nullptr) scene->AddLoadedResource(kScriptResource, cachePath_);
+  return 1;
+}
+
+CSTGEnemyScriptVosk::~CSTGEnemyScriptVosk() {
+  if (errorFlag_ != 0) {
+    if (CSTGTaskShot* shots = GetShotManager()) shots->DeleteAllShots();
+  }
+  // Without a machine no script ran (never started, or its load or compile failed): no "Finalize"
+  // and no boss clean-up.
+  if (machine_) {
+    CSTGSystem* scene = GetSTGSystem();
+    if (errorFlag_ == 0 && (scene == nullptr || scene->retryTeardownFlag == 0)) RunRoutine("Finalize");
+    if (IsBoss()) CleanUpAfterBoss();
+    machine_.reset();
+  }
+  if (madeFromBlock == 0 && errorFlag_ != 0) {
+    // An enemy that erred takes its family's children with it, and its file is read and compiled
+    // again by the next spawn (also after a compile error, which leaves no machine).
+    if (CSTGTaskEnemy* manager = GetSTGTaskEnemy()) {
+      const std::vector<EnemyRef> children = GetChildren();
+      for (const EnemyRef& ref : children) manager->DeleteEnemy(manager->Resolve(ref));
+    }
+    if (CSTGSystem* stage = GetSTGSystem()) stage->GetScriptCache().Erase(cachePath_);
+  }
+}
+
+void CSTGEnemyScriptVosk::CleanUpAfterBoss() {
+  if (CSTGTaskEnemy* manager = GetSTGTaskEnemy()) manager->DeleteAllEnemyExceptBoss();
+  if (CSTGTaskEffect* effects = GetSTGTaskEffect()) {
+    effects->DeleteById(kCaptionEffectId);
+    effects->DeleteById(kCutInEffectId);
+  }
+  if (stg::SystemServices* services = stg::GetSystemServices()) {
+    services->GetTaskManager().DeleteTask(kScreenEffectTaskId);
+    services->GetTaskManager().DeleteTask(kEventTaskId);
+    if (services->HasSystemTask()) services->SetSlow(1, 0);
+  }
+  if (CSTGSystem* stage = GetSTGSystem()) stage->enemyMarkerFlag = 0;
+}

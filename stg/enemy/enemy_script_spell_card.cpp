@@ -1,0 +1,135 @@
+// A boss's spell card: its settings from the script, its start (magic circle and background), the
+// capture of its bonus and the circle's end without one.
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "framework/math/int_truncate.h"
+#include "framework/task/task_manager.h"
+#include "stg/effect/effect_manager.h"
+#include "stg/effect/spell_bonus_display.h"
+#include "stg/enemy/enemy_script.h"
+#include "stg/enemy/spell_card_circle.h"
+#include "stg/stage/stg_system.h"
+#include "stg/stage/system_services.h"
+#include "stg/stage/task_creators.h"
+
+namespace stg {
+
+namespace {
+
+SpellCardCircleMaker& CircleMaker() {
+  static SpellCardCircleMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+void SetSpellCardCircleMaker(SpellCardCircleMaker maker) { CircleMaker() = std::move(maker); }
+
+std::unique_ptr<CSTGEffectBase> MakeSpellCardCircle() {
+  return CircleMaker() ? CircleMaker()() : nullptr;
+}
+
+}  // namespace stg
+
+namespace {
+
+constexpr int32_t kCaptureSound = 14;  // "seGetSpellCardBonus.wav"
+constexpr float kCaptureRate = 2.0f;
+constexpr int32_t kFramesPerSecond = 60;
+constexpr int32_t kBackgroundWorkLayer = 3;
+constexpr int32_t kBackgroundRenderLayer = 0;
+
+// Adds the spell-card background made by the creator as its task, when it makes one.
+void AddSpellCardBackground(const stg::TaskCreator& creator) {
+  stg::SystemServices* services = stg::GetSystemServices();
+  if (services == nullptr || !creator) return;
+  if (CTaskWorkSpace* task = creator())
+    services->GetTaskManager().AddTask(task, CSTGEnemyScriptVosk::kSpellCardBackgroundTaskId, kBackgroundWorkLayer,
+                                       kBackgroundRenderLayer);
+}
+
+bool HasTask(int32_t id) {
+  stg::SystemServices* services = stg::GetSystemServices();
+  return services != nullptr && services->GetTaskManager().GetTask(id) != nullptr;
+}
+
+}  // namespace
+
+stg::SpellCardCircle* CSTGEnemyScriptVosk::FindMagicCircle() const {
+  CSTGTaskEffect* effects = GetSTGTaskEffect();
+  if (effects == nullptr || magicCircleId == -1) return nullptr;
+  return dynamic_cast<stg::SpellCardCircle*>(effects->GetById(magicCircleId));
+}
+
+void CSTGEnemyScriptVosk::SetScore(double n) {
+  score = TruncateToInt32(n);
+  if (n > 0.0 && IsBoss()) StartSpellCard();
+}
+
+void CSTGEnemyScriptVosk::SetTimer(double seconds) {
+  const int64_t frames = static_cast<int64_t>(TruncateToInt32(seconds)) * kFramesPerSecond;
+  timer = static_cast<int32_t>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
+  initialTimer = timer;
+  if (stg::SpellCardCircle* circle = FindMagicCircle()) circle->SetDuration(timer);
+}
+
+void CSTGEnemyScriptVosk::SetLifeWithFill(double n) {
+  SetLife(n);
+  CSTGSystem* scene = GetSTGSystem();
+  if (scene == nullptr) {
+    lifeBarFill = 1.0f;
+    return;
+  }
+  const ScriptPathList& list = scene->GetScriptPathList();
+  const bool fresh = TruncateToInt32(list.GetRemainingRatio()) == 1 || list.GetRecords().size() == 1;
+  lifeBarFill = fresh ? 0.0f : 1.0f;
+}
+
+void CSTGEnemyScriptVosk::SetMagicCircle(bool on) {
+  magicCircleEnabled = on ? 1 : 0;
+  if (CSTGSystem* scene = GetSTGSystem()) scene->enemyMarkerFlag = on ? 1 : 0;
+  if (stg::SpellCardCircle* circle = FindMagicCircle()) circle->SetVisible(on);
+}
+
+void CSTGEnemyScriptVosk::StartSpellCard() {
+  CSTGSystem* scene = GetSTGSystem();
+  if (scene != nullptr) {
+    scene->missInSpell = 0;
+    scene->bombInSpell = 0;
+    scene->spellCardBonusFlag = 1;
+  }
+  CSTGTaskEffect* effects = GetSTGTaskEffect();
+  if (FindMagicCircle() == nullptr && magicCircleEnabled != 0 && effects != nullptr) {
+    std::unique_ptr<CSTGEffectBase> made = stg::MakeSpellCardCircle();
+    if (auto* circle = dynamic_cast<stg::SpellCardCircle*>(made.get())) {
+      circle->SetDuration(timer);
+      magicCircleId = effects->AddEffect(std::move(made), 0);
+      if (scene != nullptr) scene->enemyMarkerFlag = 1;
+    }
+  }
+  if (HasTask(kSpellCardBackgroundTaskId)) return;
+  if (HasRoutine("BackGround")) AddSpellCardBackground(stg::GetTaskCreators().spellCardBackground);
+  else if (scene != nullptr && scene->GetBackGroundSetting().defaultBackgroundFlag == 1)
+    AddSpellCardBackground(stg::GetTaskCreators().spellCardDefaultBackground);
+}
+
+void CSTGEnemyScriptVosk::CaptureSpellCard() {
+  gotSpellCardBonus = 1;
+  if (CSTGSystem* scene = GetSTGSystem()) {
+    scene->GetScore().maximumRate += kCaptureRate;
+    scene->AddRate(kCaptureRate);
+    scene->GetScore().score += spellCardBonus;
+    scene->AddScore(0);
+  }
+  if (CSTGTaskEffect* effects = GetSTGTaskEffect())
+    effects->AddEffect(std::make_unique<CSTGGetSpellBonus>(spellCardBonus), 0);
+  if (stg::SpellCardCircle* circle = FindMagicCircle(); circle != nullptr && magicCircleEnabled != 0)
+    circle->Release(TruncateToInt32(x), TruncateToInt32(y));
+  if (stg::SystemServices* services = stg::GetSystemServices()) services->PlaySystemSE(kCaptureSound);
+}
+
+void CSTGEnemyScriptVosk::RemoveMagicCircle() {
+  if (stg::SpellCardCircle* circle = FindMagicCircle()) circle->Remove();
+}

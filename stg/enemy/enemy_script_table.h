@@ -1,0 +1,14 @@
+#pragma once
+// The builtin table every second-generation enemy script is compiled against: the language's own
+// rows, the enemy kind's constants and the enemy natives built so far.
+#include <vector>
+
+#include "script/script_engine.h"
+
+namespace stg {
+
+const std::vector<script::builtin_row>& EnemyScriptTable();
+// Tests and fuzzing compile against a table of their own (null: the program's table again).
+void SetEnemyScriptTableForTesting(const std::vector<script::builtin_row>* rows);
+
+}  // namespace stg
