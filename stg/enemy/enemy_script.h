@@ -22,9 +22,7 @@
 #include "stg/enemy/enemy_spawn_record.h"
 #include "stg/stage/script_block_cache.h"
 
-namespace stg {
-class SpellCardCircle;
-}
+class CMagicCircle;
 
 class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase {
  public:
@@ -138,7 +136,7 @@ class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase {
   void CaptureSpellCard();
   void RemoveMagicCircle();
   // The magic circle while it lives, else null.
-  stg::SpellCardCircle* FindMagicCircle() const;
+  CMagicCircle* FindMagicCircle() const;
 
   script::script_value argument_;
   EnemyRef familyMaster_;  // set by JoinFamilyOf: the master to register on at the start

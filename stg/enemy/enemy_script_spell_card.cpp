@@ -9,29 +9,10 @@
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/spell_bonus_display.h"
 #include "stg/enemy/enemy_script.h"
-#include "stg/enemy/spell_card_circle.h"
+#include "stg/effect/magic_circle.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
 #include "stg/stage/task_creators.h"
-
-namespace stg {
-
-namespace {
-
-SpellCardCircleMaker& CircleMaker() {
-  static SpellCardCircleMaker maker;
-  return maker;
-}
-
-}  // namespace
-
-void SetSpellCardCircleMaker(SpellCardCircleMaker maker) { CircleMaker() = std::move(maker); }
-
-std::unique_ptr<CSTGEffectBase> MakeSpellCardCircle() {
-  return CircleMaker() ? CircleMaker()() : nullptr;
-}
-
-}  // namespace stg
 
 namespace {
 
@@ -57,10 +38,10 @@ bool HasTask(int32_t id) {
 
 }  // namespace
 
-stg::SpellCardCircle* CSTGEnemyScriptVosk::FindMagicCircle() const {
+CMagicCircle* CSTGEnemyScriptVosk::FindMagicCircle() const {
   CSTGTaskEffect* effects = GetSTGTaskEffect();
   if (effects == nullptr || magicCircleId == -1) return nullptr;
-  return dynamic_cast<stg::SpellCardCircle*>(effects->GetById(magicCircleId));
+  return dynamic_cast<CMagicCircle*>(effects->GetById(magicCircleId));
 }
 
 void CSTGEnemyScriptVosk::SetScore(double n) {
@@ -72,7 +53,7 @@ void CSTGEnemyScriptVosk::SetTimer(double seconds) {
   const int64_t frames = static_cast<int64_t>(TruncateToInt32(seconds)) * kFramesPerSecond;
   timer = static_cast<int32_t>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
   initialTimer = timer;
-  if (stg::SpellCardCircle* circle = FindMagicCircle()) circle->SetDuration(timer);
+  if (CMagicCircle* circle = FindMagicCircle()) circle->SetDuration(timer);
 }
 
 void CSTGEnemyScriptVosk::SetLifeWithFill(double n) {
@@ -90,7 +71,7 @@ void CSTGEnemyScriptVosk::SetLifeWithFill(double n) {
 void CSTGEnemyScriptVosk::SetMagicCircle(bool on) {
   magicCircleEnabled = on ? 1 : 0;
   if (CSTGSystem* scene = GetSTGSystem()) scene->enemyMarkerFlag = on ? 1 : 0;
-  if (stg::SpellCardCircle* circle = FindMagicCircle()) circle->SetVisible(on);
+  if (CMagicCircle* circle = FindMagicCircle()) circle->SetVisible(on ? 1 : 0);
 }
 
 void CSTGEnemyScriptVosk::StartSpellCard() {
@@ -102,12 +83,10 @@ void CSTGEnemyScriptVosk::StartSpellCard() {
   }
   CSTGTaskEffect* effects = GetSTGTaskEffect();
   if (FindMagicCircle() == nullptr && magicCircleEnabled != 0 && effects != nullptr) {
-    std::unique_ptr<CSTGEffectBase> made = stg::MakeSpellCardCircle();
-    if (auto* circle = dynamic_cast<stg::SpellCardCircle*>(made.get())) {
-      circle->SetDuration(timer);
-      magicCircleId = effects->AddEffect(std::move(made), 0);
-      if (scene != nullptr) scene->enemyMarkerFlag = 1;
-    }
+    auto circle = std::make_unique<CMagicCircle>();
+    circle->SetDuration(timer);
+    magicCircleId = effects->AddEffect(std::move(circle), 0);
+    if (scene != nullptr) scene->enemyMarkerFlag = 1;
   }
   if (HasTask(kSpellCardBackgroundTaskId)) return;
   if (HasRoutine("BackGround")) AddSpellCardBackground(stg::GetTaskCreators().spellCardBackground);
@@ -125,11 +104,11 @@ void CSTGEnemyScriptVosk::CaptureSpellCard() {
   }
   if (CSTGTaskEffect* effects = GetSTGTaskEffect())
     effects->AddEffect(std::make_unique<CSTGGetSpellBonus>(spellCardBonus), 0);
-  if (stg::SpellCardCircle* circle = FindMagicCircle(); circle != nullptr && magicCircleEnabled != 0)
+  if (CMagicCircle* circle = FindMagicCircle(); circle != nullptr && magicCircleEnabled != 0)
     circle->Release(TruncateToInt32(x), TruncateToInt32(y));
   if (stg::SystemServices* services = stg::GetSystemServices()) services->PlaySystemSE(kCaptureSound);
 }
 
 void CSTGEnemyScriptVosk::RemoveMagicCircle() {
-  if (stg::SpellCardCircle* circle = FindMagicCircle()) circle->Remove();
+  if (CMagicCircle* circle = FindMagicCircle()) circle->Remove();
 }
