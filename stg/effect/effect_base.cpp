@@ -1,6 +1,8 @@
 #include "stg/effect/effect_base.h"
 
 #include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/texture_manager.h"
+#include "framework/math/int_truncate.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/game_random.h"
 
@@ -23,14 +25,27 @@ void CSTGEffectBase::End() {
 
 double CSTGEffectBase::RandReal(double a, double b) { return stg::RandReal(a, b); }
 
+int32_t CSTGEffectBase::RandomColourByte() { return TruncateToInt32(stg::RandReal(0.0, 255.0)); }
+
+uint32_t CSTGEffectBase::OpaqueScaledColour(int32_t red, int32_t green, int32_t blue, float factor) {
+  auto scaled = [factor](int32_t c) { return static_cast<uint32_t>(TruncateToInt32(c * factor)) & 0xFFu; };
+  return platform::D3DCOLOR_ARGB(255, scaled(red), scaled(green), scaled(blue));
+}
+
 CTexture* CSTGEffectBase::EffectTexture() {
   CSTGTaskEffect* effects = GetSTGTaskEffect();
   return effects != nullptr ? effects->GetEffectTexture() : nullptr;
 }
 
-CTexture* CSTGEffectBase::BeginAdditiveDraw() {
+CTexture* CSTGEffectBase::BeginAdditiveDraw() { return BeginAdditive(EffectTexture()); }
+
+CTexture* CSTGEffectBase::BeginAdditiveDraw(const std::string& textureName) {
+  CTextureManager* textures = GetTextureManager();
+  return BeginAdditive(textures != nullptr ? textures->FindTexture(textureName) : nullptr);
+}
+
+CTexture* CSTGEffectBase::BeginAdditive(CTexture* texture) {
   CDirectGraphics* graphics = GetDirectGraphics();
-  CTexture* texture = EffectTexture();
   if (graphics == nullptr || texture == nullptr) return nullptr;
   graphics->SetBlendMode(kBlendAdd);
   graphics->SetTextureFilter(kFilterLinear);

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "stg/object_base.h"
 
@@ -61,14 +62,22 @@ class CSTGEffectBase : public CSTGObjectBase {
   // A value from the play's random generator, min(a, b) to max(a, b) with both ends possible
   // (a without an application).
   static double RandReal(double a, double b);
+  // A colour byte from the play's random generator: RandReal(0, 255) truncated.
+  static int32_t RandomColourByte();
+  // An opaque colour of the three bytes each times the factor, truncated, low 8 bits kept.
+  static uint32_t OpaqueScaledColour(int32_t red, int32_t green, int32_t blue, float factor);
   // "img\Effect.png" as the effect manager holds it; null when it is not loaded (draw nothing).
   static CTexture* EffectTexture();
   // For the sprites of "img\Effect.png" drawn additively: sets additive blending and linear
   // filtering and answers the texture; null (and nothing set) when it or the device is missing.
   static CTexture* BeginAdditiveDraw();
+  // The same for a texture of the texture manager, looked up by name on each call (without logging
+  // a missing one), so a texture deleted meanwhile draws nothing.
+  static CTexture* BeginAdditiveDraw(const std::string& textureName);
 
  private:
   friend class CSTGTaskEffect;
   void SetEffectId(int32_t id) { taskId_ = id; }
+  static CTexture* BeginAdditive(CTexture* texture);
   size_t listIndex_ = 0;  // its place in the manager's list, kept up to date by the manager
 };

@@ -61,13 +61,6 @@ class EffectObjectsTest : public EffectWorld {
     return frames;
   }
 
-  static void ExpectAdditiveLinear(const DrawRecord& d, const std::string& where) {
-    EXPECT_EQ(d.alphaBlendEnable, 1u) << where;
-    EXPECT_EQ(d.srcBlend, platform::D3DBLEND_ONE) << where;
-    EXPECT_EQ(d.destBlend, platform::D3DBLEND_ONE) << where;
-    EXPECT_EQ(d.magFilter, platform::D3DTEXF_LINEAR) << where;
-  }
-
   CTexture* sheet_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Comparing a recorded draw with the quad CTexture::DrawRotated makes of the expected arguments.
+// Comparing a recorded draw with the quad CTexture::DrawRotated makes of the expected arguments, and
+// checking the additive, linearly filtered state most effects draw in.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,6 +37,13 @@ inline void ExpectSprite(const platform::DrawRecord& d, const CTexture& texture,
     EXPECT_EQ(got[i].diffuse, want[i].diffuse) << where << " corner " << i;
     EXPECT_EQ(got[i].specular, 0xFFFFFFu & want[i].specular) << where;
   }
+}
+
+inline void ExpectAdditiveLinear(const platform::DrawRecord& d, const std::string& where) {
+  EXPECT_EQ(d.alphaBlendEnable, 1u) << where;
+  EXPECT_EQ(d.srcBlend, platform::D3DBLEND_ONE) << where;
+  EXPECT_EQ(d.destBlend, platform::D3DBLEND_ONE) << where;
+  EXPECT_EQ(d.magFilter, platform::D3DTEXF_LINEAR) << where;
 }
 
 }  // namespace effecttest
