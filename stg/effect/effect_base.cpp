@@ -3,6 +3,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/math/int_truncate.h"
+#include "stg/effect/effect_colour.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/game_random.h"
 
@@ -28,8 +29,8 @@ double CSTGEffectBase::RandReal(double a, double b) { return stg::RandReal(a, b)
 int32_t CSTGEffectBase::RandomColourByte() { return TruncateToInt32(stg::RandReal(0.0, 255.0)); }
 
 uint32_t CSTGEffectBase::OpaqueScaledColour(int32_t red, int32_t green, int32_t blue, float factor) {
-  auto scaled = [factor](int32_t c) { return static_cast<uint32_t>(TruncateToInt32(c * factor)) & 0xFFu; };
-  return platform::D3DCOLOR_ARGB(255, scaled(red), scaled(green), scaled(blue));
+  return platform::D3DCOLOR_ARGB(255, stg::ColourByte(red * factor), stg::ColourByte(green * factor),
+                                 stg::ColourByte(blue * factor));
 }
 
 CTexture* CSTGEffectBase::EffectTexture() {
