@@ -3,8 +3,6 @@
 // loops.
 #include <gtest/gtest.h>
 
-#include <typeinfo>
-
 #include "stg/effect/explosions.h"
 #include "tests/enemy/script_enemy_world.h"
 
@@ -14,13 +12,6 @@ using enemytest::ScriptEnemyWorld;
 
 class EnemyScriptFrame : public ScriptEnemyWorld {
  protected:
-  // Counts the effects of a type in the effect list (nothing works them here, so none ends).
-  template <typename T>
-  int Count() const {
-    int n = 0;
-    effects_->ForEachEffect([&](const CSTGEffectBase& e) { n += typeid(e) == typeid(T) ? 1 : 0; });
-    return n;
-  }
   // True when the game generator made exactly `draws` draws since the last call.
   bool DrewExactly(int draws) {
     for (int i = 0; i < draws; ++i) reference_.GetReal(0.0, 1.0);

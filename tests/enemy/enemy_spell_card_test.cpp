@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <typeinfo>
 
 #include "stg/effect/magic_circle.h"
 #include "stg/effect/spell_bonus_display.h"
@@ -28,11 +27,7 @@ class EnemySpellCard : public ScriptEnemyWorld {
   CMagicCircle* Circle(const CSTGEnemyScriptVosk* boss) const {
     return dynamic_cast<CMagicCircle*>(effects_->GetById(boss->magicCircleId));
   }
-  int Bonuses() const {
-    int n = 0;
-    effects_->ForEachEffect([&](const CSTGEffectBase& e) { n += typeid(e) == typeid(CSTGGetSpellBonus) ? 1 : 0; });
-    return n;
-  }
+  int Bonuses() const { return Count<CSTGGetSpellBonus>(); }
 };
 
 TEST_F(EnemySpellCard, TheNativesSetLifeTimerRatesAndFlags) {

@@ -5,6 +5,7 @@
 // test natives (Log, GetX, GetY, GetLife, GetTimer, GetArgument, rand).
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,13 @@ class ScriptEnemyWorld : public EnemyWorld {
   void Frame() {
     manager_->Work();
     manager_->Render();
+  }
+  // Counts the effects of a type in the effect list (nothing works them here, so none ends).
+  template <typename T>
+  int Count() const {
+    int n = 0;
+    effects_->ForEachEffect([&](const CSTGEffectBase& e) { n += typeid(e) == typeid(T) ? 1 : 0; });
+    return n;
   }
   CSTGEnemyScriptVosk* Boss() const { return dynamic_cast<CSTGEnemyScriptVosk*>(manager_->GetBoss()); }
   // The log lines that begin with the prefix.
