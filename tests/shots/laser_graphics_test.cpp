@@ -26,7 +26,7 @@ class LaserGraphicsTest : public ShotWorld {
   // The quads a batch holds, emptied afterwards.
   std::vector<Corners> Quads(CSTGTaskShot::Batch which) {
     CSpriteList* batch = shots_->GetBatch(which);
-    const std::vector<platform::ScreenVertex>& v = batch->GetVertices();
+    const auto v = batch->GetVertices();
     std::vector<Corners> quads;
     for (size_t i = 0; i + 6 <= v.size(); i += 6) quads.push_back({{v[i], v[i + 1], v[i + 2], v[i + 3]}});
     return quads;
