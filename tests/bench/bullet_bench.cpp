@@ -38,21 +38,7 @@
 #include "stg/stage/system_services.h"
 #include "tests/support/bench_figures.h"
 #include "tests/support/headless_graphics.h"
-
-namespace {
-
-std::atomic<int64_t> g_allocations{0};
-
-}  // namespace
-
-// Every heap allocation of the process is counted.
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/heap_allocation_count.h"
 
 namespace {
 
@@ -171,7 +157,7 @@ void BM_Steady(benchmark::State& state) {
     while (shots->GetShotCount() < n) Add(*shots, random, made++ % 20 == 0);
     for (int frame = 0; frame < frames.warm + frames.measured; ++frame) {
       const bool measured = frame >= frames.warm;
-      const int64_t allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+      const int64_t allocationsBefore = testsupport::HeapAllocations();
       const int64_t grazesBefore = services.grazes;
       const double start = ThreadCpuMs();
       hit->AddBodyCircle(kPlayerX, kPlayerY, 0.0f, 0, 0);
@@ -186,7 +172,7 @@ void BM_Steady(benchmark::State& state) {
       shots->Render();
       const double rendered = ThreadCpuMs();
       if (!measured) continue;
-      allocations += g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+      allocations += testsupport::HeapAllocations() - allocationsBefore;
       circles += shapes;
       grazes += services.grazes - grazesBefore;
       workMs.push_back(worked - start);

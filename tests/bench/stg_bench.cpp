@@ -3,7 +3,13 @@
 //   effects_frame         one frame of 10,000 live explosions and sparks, 500 registered and 500
 //                         ending themselves per frame: the 8 work-layer and 9 render-layer walks
 //                         with every draw call, and the registrations;
-//   effect_manager_start  constructing the effect manager, its id table included.
+//   effect_manager_start  constructing the effect manager, its id table included;
+//   effects_particles_frame  one frame of 300 charge-ups (CSTGEnemyConcentration01 of 1,000,000
+//                         frames) on 30 moving enemies and 50 flashes (CSTGCutInEffect), each flash
+//                         made again as it ends (about 10,000 live particles): the 8 work-layer and 9
+//                         render-layer walks with every draw call;
+//   effects_particles_allocs  the heap allocations of those walks per frame (the particle lists keep
+//                         their storage; making the new flashes is outside the walks).
 // With --smoke (the CTest entry) each case runs once, briefly, to show the benchmark runs.
 #include <benchmark/benchmark.h>
 
@@ -14,11 +20,15 @@
 #include "framework/app/game_app_base.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
+#include "stg/effect/concentration.h"
+#include "stg/effect/cut_in_flash.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/explosions.h"
 #include "stg/effect/sparks.h"
+#include "stg/enemy/enemy_manager.h"
 #include "tests/support/bench_figures.h"
 #include "tests/support/headless_graphics.h"
+#include "tests/support/heap_allocation_count.h"
 
 namespace {
 
@@ -112,6 +122,68 @@ void BM_EffectManagerStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EffectManagerStart)->Unit(benchmark::kMicrosecond);
+
+void BM_EffectsParticlesFrame(benchmark::State& state) {
+  World& world = GetWorld();
+  if (!world.graphics) return state.SkipWithError("no headless device");
+  const int32_t owners = g_smoke ? 3 : 30, charges = g_smoke ? 30 : 300, flashes = g_smoke ? 5 : 50;
+  CSTGTaskEnemy enemies;
+  CSTGTaskEffect effects;
+  std::vector<CSTGEnemyBase*> enemyList;
+  for (int32_t i = 0; i < owners; ++i) {
+    auto enemy = std::make_unique<CSTGEnemyBase>();
+    enemyList.push_back(enemy.get());
+    enemies.AddEnemy(std::move(enemy));
+  }
+  for (int32_t i = 0; i < charges; ++i)
+    effects.AddEffect(
+        std::make_unique<CSTGEnemyConcentration01>(enemies.RefOf(enemyList[i % owners]), 1000000, 0xFFFF8040), 0);
+  std::vector<int32_t> flashIds(flashes, 0);
+  int32_t frame = 0;
+  // Moves the enemies and makes again the flashes that have ended, staggered over their 61 frames.
+  auto between = [&] {
+    for (size_t i = 0; i < enemyList.size(); ++i) {
+      enemyList[i]->x = 100.0f + float((frame + 7 * i) % 200);
+      enemyList[i]->y = 100.0f + float((frame * 2 + 13 * i) % 200);
+    }
+    for (int32_t i = 0; i < flashes; ++i)
+      if (effects.GetById(flashIds[i]) == nullptr && frame >= i)
+        flashIds[i] = effects.AddEffect(std::make_unique<CSTGCutInEffect>(224.0f, 240.0f + i, 0xFFFFFFFF), 0);
+    ++frame;
+  };
+  for (int32_t n = 0; n < 120; ++n) {
+    between();
+    Frame(effects);
+  }
+  double cpuMs = 0;
+  int64_t allocations = 0;
+  size_t particles = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    between();
+    particles = 0;
+    effects.ForEachEffect([&](const CSTGEffectBase& e) {
+      if (auto* c = dynamic_cast<const CSTGEnemyConcentrationBase*>(&e)) particles += c->GetParticles().size();
+      if (auto* f = dynamic_cast<const CSTGCutInEffect*>(&e)) particles += f->GetParticles().size();
+    });
+    state.ResumeTiming();
+    const int64_t before = testsupport::HeapAllocations();
+    const double start = testsupport::ThreadCpuMs();
+    Frame(effects);
+    cpuMs += testsupport::ThreadCpuMs() - start;
+    allocations += testsupport::HeapAllocations() - before;
+  }
+  state.counters["live_particles"] = double(particles);
+  const double perFrame = cpuMs / double(state.iterations());
+  state.counters["cpu_ms_per_frame"] = perFrame;
+  if (!g_smoke) {
+    testsupport::Figures().Add("effects_particles_frame", perFrame, "ms");
+    testsupport::Figures().Add("effects_particles_allocs", double(allocations) / double(state.iterations()),
+                               "per_frame");
+  }
+  effects.DeleteAll();
+}
+BENCHMARK(BM_EffectsParticlesFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

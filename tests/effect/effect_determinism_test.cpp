@@ -42,14 +42,8 @@ class EffectDeterminismTest : public EffectWorld {
         Effects().AddEffect(std::make_unique<CSTGExplosion001>(x, y), 0);
         Effects().AddEffect(std::make_unique<CSTGExplosion004>(x, y, 8.0f, 0.3f, 30), 0);
       }
-      WorkFrame();
-      if (frame % drawEvery == 0) {
-        CRenderPassScope render;
-        RenderFrame();
-      }
-      const CMersenneTwister& logic = dir_->app().GetRandGenerator();
-      std::vector<uint32_t> state(logic.GetState().begin(), logic.GetState().end());
-      state.push_back(static_cast<uint32_t>(logic.GetIndex()));
+      PlayFrame(frame % drawEvery == 0);
+      std::vector<uint32_t> state = GeneratorState();
       Effects().ForEachEffect([&state](const CSTGEffectBase& e) {
         uint32_t bits[2];
         std::memcpy(&bits[0], &e.x, 4);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/game_app_base.h"
+#include "framework/app/mersenne_twister.h"
 #include "stg/effect/effect_base.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/stage/system_services.h"
@@ -104,6 +106,21 @@ class EffectWorld : public sorvane_test::GraphicsTest {
   void RenderFrame() {
     for (int32_t layer = 0; layer < 9; ++layer)
       if (effects_) effects_->RenderLayer(layer);
+  }
+  // One frame as a play runs it, drawn or skipped (frame skipping); drawing uses the render pass's
+  // generator.
+  void PlayFrame(bool drawn) {
+    WorkFrame();
+    if (!drawn) return;
+    CRenderPassScope render;
+    RenderFrame();
+  }
+  // The play generator's words and the index of its next one, to compare logic states.
+  std::vector<uint32_t> GeneratorState() const {
+    const CMersenneTwister& logic = dir_->app().GetRandGenerator();
+    std::vector<uint32_t> state(logic.GetState().begin(), logic.GetState().end());
+    state.push_back(static_cast<uint32_t>(logic.GetIndex()));
+    return state;
   }
   std::vector<int32_t> LiveIds() {
     std::vector<int32_t> ids;
