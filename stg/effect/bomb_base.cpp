@@ -1,7 +1,36 @@
 #include "stg/effect/bomb_base.h"
 
+#include "framework/task/task_manager.h"
+#include "stg/background/background_base.h"
 #include "stg/effect/effect_manager.h"
+#include "stg/player/find_player.h"
+#include "stg/player/player_base.h"
+#include "stg/stage/system_services.h"
+
+namespace {
+
+CSTGBackGroundBase* FindBackground(int32_t taskId) {
+  stg::SystemServices* services = stg::GetSystemServices();
+  return services != nullptr ? dynamic_cast<CSTGBackGroundBase*>(services->GetTaskManager().GetTask(taskId))
+                             : nullptr;
+}
+
+}  // namespace
 
 CSTGBombBase::~CSTGBombBase() {
+  stg::ReleaseOwnedTexture(image_);
+  for (int32_t taskId : dimmed_)
+    if (CSTGBackGroundBase* background = FindBackground(taskId)) background->SetDark(0);
   if (CSTGTaskEffect* effects = GetSTGTaskEffect()) effects->DeleteById(CSTGTaskEffect::kPlayerCutInId);
+}
+
+void CSTGBombBase::LoadBombImage(const std::string& path) { image_ = stg::LoadOwnedTexture(path); }
+
+void CSTGBombBase::DimBackground(int32_t taskId) {
+  dimmed_.push_back(taskId);
+  if (CSTGBackGroundBase* background = FindBackground(taskId)) background->SetDark(1);
+}
+
+void CSTGBombBase::MakePlayerInvincible(int32_t frames) {
+  if (CSTGPlayerBase* player = stg::FindPlayer()) player->SetInvincibility(frames);
 }
