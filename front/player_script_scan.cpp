@@ -7,28 +7,14 @@
 
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
+#include "front/catalogue/scan_rules.h"
+#include "front/catalogue/script_markers.h"
 #include "platform/native_file.h"
 
 namespace {
 
-constexpr std::string_view kMarker = "Sorvane[Player]";
-
-bool IsSkippedDirectory(std::string_view name) {
-  for (std::string_view skipped : {"img", "se", "bgm", "wav"}) {
-    if (platform::CompareFileNames(name, skipped) == 0) return true;
-  }
-  return false;
-}
-
-bool IsSkippedFile(std::string_view name) {
-  for (std::string_view ext : {".mid", ".wav", ".mp3", ".ogg", ".bmp", ".png", ".jpg"}) {
-    if (name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext) return true;
-  }
-  return false;
-}
-
-bool HoldsMarker(const uint8_t* data, size_t size) {
-  return std::string_view(reinterpret_cast<const char*>(data), size).find(kMarker) != std::string_view::npos;
+bool HoldsPlayerMarker(const uint8_t* data, size_t size) {
+  return HoldsMarker(std::string_view(reinterpret_cast<const char*>(data), size), ScriptMarker::PlayerNoHash);
 }
 
 void ScanFile(const std::string& path, std::vector<std::string>& list) {
@@ -36,7 +22,7 @@ void ScanFile(const std::string& path, std::vector<std::string>& list) {
   if (!file.Open(path, 1) || file.GetSize() <= 9) return;
   std::array<char, 10> head{};
   if (file.Read(head.data(), 10) != 10) return;
-  if (std::memcmp(head.data(), "PACK_FILE", 10) == 0) {
+  if (IsPackArchiveHead({head.data(), head.size()})) {
     file.Close();
     CPackFile pack;
     if (!pack.Open(path, 1)) return;
@@ -44,7 +30,7 @@ void ScanFile(const std::string& path, std::vector<std::string>& list) {
     for (int i = 0;; ++i) {
       const std::string entry = pack.GetEntryName(i);
       if (entry.empty()) break;
-      if (pack.LoadEntry(entry) && HoldsMarker(pack.GetData(), pack.GetDataSize())) names += entry + ";";
+      if (pack.LoadEntry(entry) && HoldsPlayerMarker(pack.GetData(), pack.GetDataSize())) names += entry + ";";
     }
     if (!names.empty()) list.push_back(path + "-" + names);
     return;
@@ -52,7 +38,7 @@ void ScanFile(const std::string& path, std::vector<std::string>& list) {
   file.Seek(0, FILE_BEGIN);
   std::unique_ptr<uint8_t[]> data;
   uint32_t size = 0;
-  if (file.ReadWhole(&data, &size) && HoldsMarker(data.get(), size)) list.push_back(path);
+  if (file.ReadWhole(&data, &size) && HoldsPlayerMarker(data.get(), size)) list.push_back(path);
 }
 
 void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, std::vector<std::string>& list) {
@@ -60,10 +46,10 @@ void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, 
     const std::string path = dir + entry.name;
     if (entry.isDirectory) {
       // A link back onto the walked path is not entered again.
-      if (IsSkippedDirectory(entry.name) || !guard.Enter(entry)) continue;
+      if (IsMediaDirectory(entry.name) || !guard.Enter(entry)) continue;
       ScanDirectory(path + "\\", guard, list);
       guard.Leave();
-    } else if (entry.isRegularFile && !IsSkippedFile(entry.name)) {
+    } else if (entry.isRegularFile && !HasMediaExtension(entry.name)) {
       ScanFile(path, list);
     }
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Finds the player scripts below a directory of the program directory: every file whose text holds
-// the player-script marker "Sorvane[Player]", and in each pack archive the entries whose text holds
+// the player-script marker "Sorvane[Player]" (either spelling of the name), and in each pack archive the entries whose text holds
 // it. Appends, per find, the file's path relative to the program directory, or for an archive its
 // path, "-" and the names of its player-script entries, each followed by ";".
 #include <string>

@@ -1,0 +1,42 @@
+// The player-script scan: files and archive entries that carry the player marker in either spelling,
+// below player\ and its sub-directories but not the media directories.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/file/pack_writer.h"
+#include "front/player_script_scan.h"
+#include "tests/support/program_directory.h"
+
+namespace {
+
+std::string Archive(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<PackWriterEntry> entries;
+  for (const auto& [name, bytes] : files) entries.push_back({name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+  std::vector<uint8_t> image;
+  std::string error;
+  EXPECT_TRUE(BuildPackArchive(entries, &image, &error)) << error;
+  return std::string(image.begin(), image.end());
+}
+
+TEST(PlayerScan, FindsPlayerScriptsInFilesAndArchivesInEitherSpelling) {
+  testsupport::ProgramDirectory program;
+  const auto& d = program.dir();
+  d.Write("player/a.txt", "#Sorvane[Player]\n#Menu[A]\n");
+  d.Write("player/cjk.txt", "#\xCB\xF7\xCD\xDF\xC4\xF9[Player]\n#Menu[C]\n");
+  d.Write("player/nohash.txt", "// Sorvane[Player] without its hash\n");
+  d.Write("player/stage.txt", "#Sorvane[Stage]\nscript_stage_main {}\n");
+  d.Write("player/tiny.txt", "Sorvane[");
+  d.Write("player/sub/deep.txt", "#Sorvane[Player]\n");
+  d.Write("player/Img/hidden.txt", "#Sorvane[Player]\n");
+  d.Write("player/x.dat", Archive({{"a.txt", "#Sorvane[Player]\n"},
+                                   {"b.txt", "#\xCB\xF7\xCD\xDF\xC4\xF9[Player]\n"},
+                                   {"s.txt", "#Sorvane[Stage]\n"}}));
+  std::vector<std::string> list;
+  ScanPlayerScripts("player\\", list);
+  EXPECT_EQ(list, (std::vector<std::string>{"player\\a.txt", "player\\cjk.txt", "player\\nohash.txt",
+                                            "player\\sub\\deep.txt", "player\\x.dat-a.txt;b.txt;"}));
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// The catalogue's cache file and script headers are outside input: any bytes must be refused or read
+// into entries that write back to a file that reads the same, and any text must give a header record
+// (or none) whose values stay within their bound.
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "front/catalogue/script_header.h"
+#include "front/catalogue/script_index.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  if (std::optional<std::vector<ScriptIndexEntry>> entries = ParseScriptIndex(bytes)) {
+    const std::string written = SerializeScriptIndex(*entries);
+    std::optional<std::vector<ScriptIndexEntry>> again = ParseScriptIndex(written);
+    if (!again || SerializeScriptIndex(*again) != written) std::abort();
+  }
+
+  for (const char* path : {"script\\a\\b.txt", "script\\p.dat"}) {
+    std::optional<CScriptInfo> info = ParseScriptHeader(bytes, path, "", 0);
+    if (!info) continue;
+    if (info->type < 0 || info->type > 2) std::abort();
+    for (const std::string* s : {&info->title, &info->text, &info->playLevel, &info->player}) {
+      if (s->size() > kHeaderValueBytes) std::abort();
+    }
+    // The cache keeps what the header gave.
+    std::optional<std::vector<ScriptIndexEntry>> cached = ParseScriptIndex(SerializeScriptIndex({ToIndexEntry(*info)}));
+    if (!cached || cached->size() != 1 || FromIndexEntry((*cached)[0]).title != info->title) std::abort();
+  }
+  return 0;
+}
