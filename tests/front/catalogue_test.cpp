@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/file/pack_writer.h"
+#include "tests/front/archive_fixture.h"
 #include "front/catalogue/script_header.h"
 #include "front/catalogue/script_index.h"
 #include "front/catalogue/script_scan.h"
@@ -98,14 +98,7 @@ std::string Script(const std::string& title, const std::string& marker = "#Sorva
   return marker + "\n#Title[" + title + "]\n#Text[about " + title + "]\nscript_enemy_main {}\n";
 }
 
-std::string Archive(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<PackWriterEntry> entries;
-  for (const auto& [name, bytes] : files) entries.push_back({name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
-  std::vector<uint8_t> image;
-  std::string error;
-  EXPECT_TRUE(BuildPackArchive(entries, &image, &error)) << error;
-  return std::string(image.begin(), image.end());
-}
+using fronttest::ArchiveBytes;
 
 struct Catalogue {
   std::vector<ScriptIndexEntry> oldIndex, newIndex;
@@ -140,7 +133,7 @@ class CatalogueScan : public ::testing::Test {
     WriteAt(d, "script/IMG/hidden.txt", Script("InImg"), 1000000000);
     WriteAt(d, "script/Bgm/hidden.txt", Script("InBgm"), 1000000000);
     WriteAt(d, "script/pack.dat",
-            Archive({{"z.txt", Script("PackZ")}, {"face.png", "#Sorvane not a script"}, {"a.txt", Script("PackA")},
+            ArchiveBytes({{"z.txt", Script("PackZ")}, {"face.png", "#Sorvane not a script"}, {"a.txt", Script("PackA")},
                      {"m.txt", Script("PackM", "#Sorvane[Plural]")}}),
             1000000000);
   }
@@ -169,7 +162,7 @@ TEST_F(CatalogueScan, AWarmScanTakesUnchangedFilesFromTheCacheAndRereadsChangedO
   // Another title, the old time put back: still the cached title. A new time: read again.
   WriteAt(program_.dir(), "script/A.txt", Script("A2"), 1000000000);
   WriteAt(program_.dir(), "script/b.txt", Script("B2"), 1000000100);
-  WriteAt(program_.dir(), "script/pack.dat", Archive({{"only.txt", Script("Only")}}), 1000000000);
+  WriteAt(program_.dir(), "script/pack.dat", ArchiveBytes({{"only.txt", Script("Only")}}), 1000000000);
   Catalogue warm;
   warm.Scan();
   EXPECT_EQ(warm.Titles(), (std::vector<std::string>{"Under", "A", "B2", "PackZ", "PackA", "PackM", "C"}));

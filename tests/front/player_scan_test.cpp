@@ -5,20 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/file/pack_writer.h"
+#include "tests/front/archive_fixture.h"
 #include "front/player_script_scan.h"
 #include "tests/support/program_directory.h"
 
 namespace {
 
-std::string Archive(const std::vector<std::pair<std::string, std::string>>& files) {
-  std::vector<PackWriterEntry> entries;
-  for (const auto& [name, bytes] : files) entries.push_back({name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
-  std::vector<uint8_t> image;
-  std::string error;
-  EXPECT_TRUE(BuildPackArchive(entries, &image, &error)) << error;
-  return std::string(image.begin(), image.end());
-}
+using fronttest::ArchiveBytes;
 
 TEST(PlayerScan, FindsPlayerScriptsInFilesAndArchivesInEitherSpelling) {
   testsupport::ProgramDirectory program;
@@ -30,7 +23,7 @@ TEST(PlayerScan, FindsPlayerScriptsInFilesAndArchivesInEitherSpelling) {
   d.Write("player/tiny.txt", "Sorvane[");
   d.Write("player/sub/deep.txt", "#Sorvane[Player]\n");
   d.Write("player/Img/hidden.txt", "#Sorvane[Player]\n");
-  d.Write("player/x.dat", Archive({{"a.txt", "#Sorvane[Player]\n"},
+  d.Write("player/x.dat", ArchiveBytes({{"a.txt", "#Sorvane[Player]\n"},
                                    {"b.txt", "#\xCB\xF7\xCD\xDF\xC4\xF9[Player]\n"},
                                    {"s.txt", "#Sorvane[Stage]\n"}}));
   std::vector<std::string> list;
