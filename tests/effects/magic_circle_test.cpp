@@ -11,6 +11,7 @@
 
 #include "platform/gl/d3dx_math.h"
 #include "stg/effect/magic_circle.h"
+#include "stg/effect/player_cut_in.h"
 #include "tests/effects/effects_world.h"
 
 namespace effectstest {
@@ -159,6 +160,20 @@ TEST_F(MagicCircleTest, FreezesWhileHiddenOrWhileTheBombsCutInHoldsTheGame) {
     }
     Effects().DeleteAll();
   }
+}
+
+// The player bombs while the circle runs: the bomb's cut-in holds the game for its first 48 frames,
+// setting the bomb's hold flag after the circle's work of the first frame and clearing it after the
+// circle's work at frame 48, so the circle misses 48 frames.
+TEST_F(MagicCircleTest, StandsStillWhileARealCutInHoldsTheGame) {
+  ASSERT_NE(AddBoss(224.0f, 240.0f), nullptr);
+  CMagicCircle* circle = Circle(1800);
+  Work(10);
+  Add(std::make_unique<ProbeBomb>(), CSTGTaskEffect::kBombId);
+  Add(std::make_unique<CSTGPlayerCutIn01>("Spell", "img\\no picture.png"), CSTGTaskEffect::kPlayerCutInId);
+  Work(60);
+  EXPECT_EQ(circle->frameCounter, 10 + 60 - 48);
+  EXPECT_EQ(circle->remaining, 1800 - (10 + 60 - 48));
 }
 
 TEST_F(MagicCircleTest, EndsWithoutABoss) {
