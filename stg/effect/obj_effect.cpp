@@ -86,13 +86,14 @@ void CSTGObjEffect::Render() {
   const uint32_t triangles = TriangleCount(primitiveType, vertices_.size());
   if (texture == nullptr || device == nullptr || triangles == 0) return;
   const platform::D3DXMATRIX m = WorldTransform(x, y, 0.0f, scaleX, scaleY, 0.0f, angleY, angleX, angleZ);
+  // Each copy is (vx, vy, 0, 1) . M, row vector times matrix.
+  const float(&a)[4][4] = m.m;
   drawn_.resize(vertices_.size());
   for (size_t i = 0; i < vertices_.size(); ++i) {
     const ObjEffectVertex& v = vertices_[i];
-    const platform::D3DXVECTOR3 p{v.x, v.y, 0.0f};
-    platform::D3DXVECTOR4 out;
-    platform::D3DXVec3Transform(&out, &p, &m);
-    drawn_[i] = ObjEffectVertex{out.x, out.y, out.z, out.w, v.diffuse, v.specular, v.u, v.v};
+    drawn_[i] = ObjEffectVertex{v.x * a[0][0] + v.y * a[1][0] + a[3][0], v.x * a[0][1] + v.y * a[1][1] + a[3][1],
+                                v.x * a[0][2] + v.y * a[1][2] + a[3][2], v.x * a[0][3] + v.y * a[1][3] + a[3][3],
+                                v.diffuse, v.specular, v.u, v.v};
   }
   graphics->SetBlendMode(renderState);
   device->SetTexture(0, texture->GetDeviceTexture());
