@@ -9,7 +9,11 @@
 //                         made again as it ends (about 10,000 live particles): the 8 work-layer and 9
 //                         render-layer walks with every draw call;
 //   effects_particles_allocs  the heap allocations of those walks per frame (the particle lists keep
-//                         their storage; making the new flashes is outside the walks).
+//                         their storage; making the new flashes is outside the walks);
+//   objeffect_frame       one frame of 100 script effect objects, triangle lists of 1,200 vertices
+//                         scaled and turned by all three angles: the walks, the transformed copies
+//                         and their submission;
+//   objeffect_allocs      the heap allocations of that frame (the copies keep their storage).
 // With --smoke (the CTest entry) each case runs once, briefly, to show the benchmark runs.
 #include <benchmark/benchmark.h>
 
@@ -24,6 +28,7 @@
 #include "stg/effect/cut_in_flash.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/explosions.h"
+#include "stg/effect/obj_effect.h"
 #include "stg/effect/sparks.h"
 #include "stg/enemy/enemy_manager.h"
 #include "tests/support/bench_figures.h"
@@ -184,6 +189,46 @@ void BM_EffectsParticlesFrame(benchmark::State& state) {
   effects.DeleteAll();
 }
 BENCHMARK(BM_EffectsParticlesFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ObjEffectFrame(benchmark::State& state) {
+  World& world = GetWorld();
+  if (!world.graphics) return state.SkipWithError("no headless device");
+  const int32_t meshes = g_smoke ? 5 : 100, vertices = 1200;
+  CSTGTaskEffect effects;
+  for (int32_t m = 0; m < meshes; ++m) {
+    auto mesh = std::make_unique<CSTGObjEffect>();
+    mesh->CreateVertex(vertices);
+    for (int32_t i = 0; i < vertices; ++i) {
+      mesh->SetVertexXY(i, float(i % 40), float(i / 40));
+      mesh->SetVertexColor(i, 200, 255, 128, 64);
+    }
+    mesh->SetTexture(CSTGTaskEffect::kTextureName);
+    mesh->SetScale(1.5f, 0.75f);
+    mesh->SetAngle(10.0f + float(m), 20.0f, 30.0f + float(m));
+    mesh->x = float(32 + m * 3);
+    mesh->y = float(16 + m * 4);
+    mesh->speed = 0.5f;
+    mesh->angle = float(m * 7);
+    effects.AddEffect(std::move(mesh), 0);
+  }
+  Frame(effects);  // the transformed copies take their storage once
+  double cpuMs = 0;
+  int64_t allocations = 0;
+  for (auto _ : state) {
+    const int64_t before = testsupport::HeapAllocations();
+    const double start = testsupport::ThreadCpuMs();
+    Frame(effects);
+    cpuMs += testsupport::ThreadCpuMs() - start;
+    allocations += testsupport::HeapAllocations() - before;
+  }
+  const double perFrame = cpuMs / double(state.iterations());
+  state.counters["cpu_ms_per_frame"] = perFrame;
+  if (!g_smoke) {
+    testsupport::Figures().Add("objeffect_frame", perFrame, "ms");
+    testsupport::Figures().Add("objeffect_allocs", double(allocations) / double(state.iterations()), "per_frame");
+  }
+}
+BENCHMARK(BM_ObjEffectFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
