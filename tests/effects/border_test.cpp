@@ -103,6 +103,8 @@ TEST_F(BorderTest, BrokenInItsLastFrameItWidensSixtyOneFramesTurningBulletsIntoI
   StillBullet* near = Bullet(px + 60.0f, py);      // reached at the third broken frame (radius 78)
   StillBullet* far = Bullet(px, py - 1586.5f);     // beyond the last radius (1586)
   StillBullet* last = Bullet(px, py - 1586.0f);    // reached at the last broken frame
+  StillBullet* tough = Bullet(px - 10.0f, py);     // life 3: worn down by 1 a frame from the first
+  tough->life = 3;
   border->Break();
   EXPECT_TRUE(border->IsBroken());
   EXPECT_EQ(border->GetTime(), 0);
@@ -118,6 +120,7 @@ TEST_F(BorderTest, BrokenInItsLastFrameItWidensSixtyOneFramesTurningBulletsIntoI
     EXPECT_EQ(border->GetTime(), 0);
     if (works == 2) {
       EXPECT_EQ(near->dying, 0) << "not yet reached";
+      EXPECT_EQ(tough->life, 1);
     }
     if (works == 3) {
       EXPECT_EQ(near->dying, 1) << "turned into an item";
@@ -126,7 +129,8 @@ TEST_F(BorderTest, BrokenInItsLastFrameItWidensSixtyOneFramesTurningBulletsIntoI
   EXPECT_EQ(works, 61);
   EXPECT_EQ(last->dying, 1);
   EXPECT_EQ(far->dying, 0);
-  EXPECT_EQ(items_->GetItemCount(), 2);
+  EXPECT_EQ(tough->dying, 1);
+  EXPECT_EQ(items_->GetItemCount(), 3);
 }
 
 TEST_F(BorderTest, DrawsItsRingAdditivelyAtThePlayerDarkeningOnceBroken) {
