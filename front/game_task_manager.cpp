@@ -45,12 +45,6 @@ constexpr int32_t kScriptList = 6;
 constexpr int32_t kScriptPanel = 7;
 constexpr int32_t kTitle = 4;
 
-void EmptySceneManagers() {
-  if (stg::EffectManagerTask* effects = stg::GetEffectManagerTask()) effects->DeleteAll();
-  if (stg::ShotManagerTask* shots = stg::GetShotManagerTask()) shots->DeleteAllShots();
-  if (stg::EnemyManagerTask* enemies = stg::GetEnemyManagerTask()) enemies->DeleteAllEnemy();
-}
-
 }  // namespace
 
 CTTaskManager* GetGameTaskManager() { return g_gameTaskManager; }
@@ -76,7 +70,7 @@ CTTaskManager::~CTTaskManager() {
   // Nothing of the ending program asks for a scene change any more.
   clearing_ = true;
   pendingReturn_.reset();
-  EmptySceneManagers();
+  stg::EmptyPlayManagers();
   DeleteAllTasks();
   RemoveGameSystemServices();
   if (g_gameTaskManager == this) g_gameTaskManager = nullptr;
@@ -134,7 +128,7 @@ void CTTaskManager::PerformPendingReturn() {
 void CTTaskManager::ClearTasks(int32_t mode) {
   const bool wasClearing = clearing_;
   clearing_ = true;
-  EmptySceneManagers();
+  stg::EmptyPlayManagers();
   for (int32_t id : kStageTaskOrder) DeleteTask(id);
   for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
     CTaskWorkSpace* task = *it;

@@ -32,4 +32,10 @@ EnemyManagerTask::EnemyManagerTask() { Claim(g_enemies, this); }
 EnemyManagerTask::~EnemyManagerTask() { Release(g_enemies, this); }
 EnemyManagerTask* GetEnemyManagerTask() { return g_enemies; }
 
+void EmptyPlayManagers() {
+  if (EffectManagerTask* effects = GetEffectManagerTask()) effects->DeleteAll();
+  if (ShotManagerTask* shots = GetShotManagerTask()) shots->DeleteAllShots();
+  if (EnemyManagerTask* enemies = GetEnemyManagerTask()) enemies->DeleteAllEnemy();
+}
+
 }  // namespace stg

@@ -55,4 +55,7 @@ class EnemyManagerTask : public CTaskWorkSpace {
 };
 EnemyManagerTask* GetEnemyManagerTask();
 
+// Empties the effect, shot and enemy managers, in that order, each while it exists.
+void EmptyPlayManagers();
+
 }  // namespace stg

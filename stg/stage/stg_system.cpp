@@ -10,6 +10,7 @@
 #include "framework/graphics/camera.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/fps_controller.h"
+#include "framework/graphics/pacer_reset.h"
 #include "framework/graphics/pacing_mode.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
@@ -265,9 +266,7 @@ void CSTGSystem::Retry() {
   retryTeardownFlag = 1;
   stageRecords_ = {};
   if (debugWindow_ != nullptr) debugWindow_->ClearResourceLists();
-  if (stg::EffectManagerTask* effects = stg::GetEffectManagerTask()) effects->DeleteAll();
-  if (stg::ShotManagerTask* shots = stg::GetShotManagerTask()) shots->DeleteAllShots();
-  if (stg::EnemyManagerTask* enemies = stg::GetEnemyManagerTask()) enemies->DeleteAllEnemy();
+  stg::EmptyPlayManagers();
   ClearAllByteCodeCache();
   if (CTaskManager* tasks = Tasks()) tasks->DeleteTask(kPlayerTaskId);
   player_ = nullptr;
@@ -287,6 +286,5 @@ void CSTGSystem::Retry() {
   pathList_.SetCurrentGroup(0);
   pauseTick = 0;
   usedDebugKeyFlag = 0;
-  if (CFpsController* fixed = GetFpsController()) fixed->ResetTiming();
-  if (CAutoFpsController* variable = GetAutoFpsController()) variable->ResetTiming();
+  ResetPacers();
 }

@@ -16,82 +16,14 @@
 #include "stg/player/player_base.h"
 #include "stg/stage/stg_system.h"
 #include "tests/stage/app_fixtures.h"
+#include "tests/stage/probe_play.h"
 #include "tests/stage/probe_tasks.h"
 
 namespace {
 
 using testsupport::HeadlessDriver;
 using Task = HeadlessDriver::TaskState;
-
-constexpr int32_t kDikBackspace = 0x0E;
-constexpr int32_t kDikLeft = 0xCB, kDikRight = 0xCD, kDikUp = 0xC8, kDikDown = 0xD0, kDikZ = 0x2C;
-
-// A player that moves with the arrow keys, draws from the logic generator while it works and from
-// whatever generator drawing gets while it draws.
-struct ProbePlayer : CSTGPlayerBase {
-  explicit ProbePlayer(int* made) { ++*made; }
-  void ResetPosition() override {
-    x = 224.0f;
-    y = 400.0f;
-  }
-  void Work() override {
-    CDirectInput* input = GetDirectInput();
-    const float step = input->GetVirtualKeyState(9) == KEY_HOLD ? 1.5f : 4.0f;
-    if (input->GetVirtualKeyState(0) == KEY_HOLD) x -= step;
-    if (input->GetVirtualKeyState(1) == KEY_HOLD) x += step;
-    if (input->GetVirtualKeyState(2) == KEY_HOLD) y -= step;
-    if (input->GetVirtualKeyState(3) == KEY_HOLD) y += step;
-    if (input->GetVirtualKeyState(8) == KEY_PUSH) invincibility += GetGameApp()->GetRandInt(1, 9);
-    x += static_cast<float>(GetGameApp()->GetRandReal(-0.25, 0.25));
-  }
-  void Render() override { drawn += GetGameApp()->GetRandReal(0.0, 1.0); }
-  double drawn = 0.0;
-};
-
-struct Probes {
-  int players = 0;
-  stagetest::Log log;
-};
-
-HeadlessDriver::Options StageOptions(Probes* probes) {
-  HeadlessDriver::Options options;
-  options.files = {{"script/stage.txt", "#Sorvane[Stage]\n#Title[Probe stage]\n#BackGround[Default]\n"}};
-  options.beforeStart = [probes](CTALVERNApp& app) {
-    stg::TaskCreators& c = app.GetTaskCreators();
-    c.title = [probes] { return new stagetest::ProbeTask("title", &probes->log); };
-    c.builtinPlayer = [probes](int32_t type) -> CTaskWorkSpace* {
-      return type == 0 ? new ProbePlayer(&probes->players) : nullptr;
-    };
-    c.stageScript = [probes](const std::string&) {
-      // What the stage's "Initialize" draws is part of the recorded play.
-      for (int i = 0; i < 3; ++i) GetGameApp()->GetRandReal(0.0, 1.0);
-      return stg::StageScriptTask{new stagetest::ProbeTask("stage", &probes->log), false};
-    };
-    c.defaultBackground = [probes] { return new stagetest::ProbeTask("background", &probes->log); };
-    c.enemyManager = [probes] { return new stagetest::ProbeEnemyManager(&probes->log); };
-    c.shotManager = [probes] { return new stagetest::ProbeShotManager(&probes->log); };
-    c.hitManager = [probes] { return new stagetest::ProbeTask("hit", &probes->log); };
-    c.itemManager = [probes] { return new stagetest::ProbeTask("items", &probes->log); };
-    c.effectManager = [probes] { return new stagetest::ProbeEffectManager(&probes->log); };
-  };
-  return options;
-}
-
-GameStartRequest StageRequest() {
-  GameStartRequest request;
-  request.path = "script\\stage.txt";
-  request.type = 2;
-  request.title = "Probe stage";
-  request.player.playerFile = "SERAN";
-  request.player.builtInType = 0;
-  return request;
-}
-
-std::vector<int32_t> TaskIds(const HeadlessDriver& driver) {
-  std::vector<int32_t> ids;
-  for (const Task& t : driver.GetState().tasks) ids.push_back(t.id);
-  return ids;
-}
+using namespace stagetest::probeplay;
 
 TEST(StartUpE2E, LeavesTheSystemTaskAndTheTitle) {
   Probes probes;
@@ -154,16 +86,6 @@ TEST(PlayE2E, AFatalErrorReturnsToTheScriptList) {
   EXPECT_EQ(GetSTGSystem(), nullptr);
   ASSERT_EQ(driver.Boxes().size(), 1u);
   EXPECT_EQ(driver.Boxes()[0].second, "broken");
-}
-
-// A seeded random key script over the recorded keys.
-void ScriptKeys(HeadlessDriver& driver, int32_t from, int32_t frames, uint32_t seed) {
-  std::mt19937 random(seed);
-  const int32_t keys[] = {kDikLeft, kDikRight, kDikUp, kDikDown, kDikZ};
-  for (int32_t f = from; f < from + frames; f += 4) {
-    const int32_t key = keys[random() % 5];
-    driver.Hold(key, f, 1 + static_cast<int32_t>(random() % 6));
-  }
 }
 
 struct PlaybackCase {

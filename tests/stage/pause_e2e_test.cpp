@@ -1,0 +1,402 @@
+// The pause menu in a running play through the headless driver: what it holds and gives back
+// whichever way it ends, the keys it takes and when, its darkening picture, and a paused recording
+// and a paused playback staying frame for frame alike.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/input/direct_input.h"
+#include "framework/task/task_manager.h"
+#include "stg/menu/stage_task_sets.h"
+#include "stg/menu/stg_pause.h"
+#include "stg/stage/stg_system.h"
+#include "stg/stage/system_services.h"
+#include "tests/stage/app_fixtures.h"
+#include "tests/graphics/image_fixtures.h"
+#include "tests/stage/probe_play.h"
+
+namespace {
+
+using namespace stagetest::probeplay;
+using stagetest::kDikEscape;
+
+CTaskManager& Tasks() { return stg::GetSystemServices()->GetTaskManager(); }
+CSTGPause* Pause() { return dynamic_cast<CSTGPause*>(Tasks().GetTask(CSTGPause::kTaskId)); }
+
+std::map<int32_t, Task> Counters(const HeadlessDriver& driver) {
+  std::map<int32_t, Task> out;
+  for (const Task& t : driver.GetState().tasks) out[t.id] = t;
+  return out;
+}
+
+// Presses and releases a key: the release is seen one frame after the press. A key pressed again
+// right after its release reads HOLD, not PUSH: taps of one key need a frame between them.
+void Tap(HeadlessDriver& driver, int32_t key) {
+  const int32_t f = driver.FramesRun();
+  driver.Press(key, f);
+  driver.Release(key, f + 1);
+  driver.Step(2);
+}
+
+// The greys of the picture after each Work, computed in f32 as the menu does.
+std::vector<int32_t> ExpectedGreys(int works) {
+  std::vector<int32_t> greys;
+  float b = 1.0f;
+  for (int i = 0; i < works; ++i) {
+    b = std::max(b - 0.05f, 0.4f);
+    greys.push_back(static_cast<int32_t>(b * 255.0f));
+  }
+  return greys;
+}
+
+struct ExitRow {
+  const char* name;
+  int item;     // the item chosen with OK; -1 closes with `key`; -2 a scene clear before the fourth Work
+  int32_t key;
+};
+
+struct Condition {
+  bool extraHolds;  // a time stop holding 1002, 1006 and 1008, and a cut-in holding 1003
+  bool absentIds;   // no 1003 and no 1012
+};
+
+class PauseExitE2E : public ::testing::TestWithParam<std::tuple<ExitRow, Condition>> {};
+
+TEST_P(PauseExitE2E, ThePauseHoldsTheStageAndGivesBackExactlyWhatItHeld) {
+  const auto [row, condition] = GetParam();
+  Probes probes;
+  HeadlessDriver driver(StageOptions(&probes));
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  Tasks().AddTask(new stagetest::ProbeTask("top", &probes.log), 1004, 3, 6);
+  Tasks().AddTask(new stagetest::ProbeTask("bottom", &probes.log), 1005, 3, 1);
+  if (!condition.absentIds) {
+    Tasks().AddTask(new stagetest::ProbeTask("spellBackground", &probes.log), 1003, 3, 0);
+    Tasks().AddTask(new stagetest::ProbeTask("event", &probes.log), 1012, 0, 8);
+  }
+  if (condition.extraHolds) {
+    for (int32_t id : {1002, 1006, 1008, 1003}) Tasks().SetWorkEnable(id, 0);
+  }
+  driver.Step(5);
+  const std::map<int32_t, Task> before = Counters(driver);
+  Tap(driver, kDikEscape);
+  ASSERT_NE(Pause(), nullptr);
+  EXPECT_EQ(Pause()->frameCount, 0);  // made in the post-frame pass of the release's frame
+
+  // Construction held the work of the whole set; drawing still runs.
+  std::map<int32_t, Task> held = Counters(driver);
+  for (int32_t id : stg::menu::kPauseWork) {
+    if (!before.count(id)) continue;
+    EXPECT_EQ(held[id].workCounter, before.at(id).workCounter - 1) << id;
+    EXPECT_EQ(held[id].renderCounter, before.at(id).renderCounter) << id;
+  }
+  // OK pressed and released within the first four Works does nothing.
+  std::vector<float> brightness;
+  const int32_t f = driver.FramesRun();
+  driver.Press(kDikZ, f);
+  driver.Release(kDikZ, f + 1);
+  for (int i = 0; i < 3; ++i) {
+    if (row.item == -2 && i == 2) break;
+    driver.Step(1);
+    ASSERT_NE(Pause(), nullptr);
+    brightness.push_back(Pause()->GetBrightness());
+  }
+  if (row.item == -2) {
+    // A scene clear before the fourth Work: the pause goes with the stage.
+    stg::GetSystemServices()->ReturnToMenu(0);
+    driver.Step(1);
+    EXPECT_EQ(TaskIds(driver), (std::vector<int32_t>{0, 4}));
+    return;
+  }
+  driver.Step(1);
+  brightness.push_back(Pause()->GetBrightness());
+  EXPECT_EQ(Pause()->frameCount, 4);
+  held = Counters(driver);
+  for (int32_t id : stg::menu::kPauseRender) {
+    if (!before.count(id)) continue;
+    EXPECT_EQ(held[id].renderCounter, before.at(id).renderCounter - 1) << id;
+  }
+  EXPECT_EQ(held[1001].renderCounter, before.at(1001).renderCounter);  // the score board stays
+  EXPECT_EQ(held[1010].renderCounter, before.at(1010).renderCounter);
+
+  for (int i = 0; i < row.item; ++i) {
+    Tap(driver, kDikDown);
+    driver.Step(1);
+  }
+  if (row.item >= 0) {
+    EXPECT_EQ(Pause()->row, row.item);
+  }
+  Tap(driver, row.item >= 0 ? kDikZ : row.key);
+  EXPECT_EQ(Pause(), nullptr);
+  const std::string name = row.name;
+  if (name == "title") {
+    EXPECT_EQ(TaskIds(driver), (std::vector<int32_t>{0, 4}));
+    return;
+  }
+  if (name == "scriptList") {
+    EXPECT_EQ(TaskIds(driver), (std::vector<int32_t>{0}));  // the list, when it exists, is kept and shown
+    EXPECT_EQ(GetSTGSystem(), nullptr);
+    return;
+  }
+  if (name == "restart") {
+    EXPECT_EQ(probes.players, 2);  // the game started again in the closing frame
+    ASSERT_NE(GetSTGSystem(), nullptr);
+    EXPECT_EQ(GetSTGSystem()->retryRequest, 0);
+    return;
+  }
+  const std::map<int32_t, Task> after = Counters(driver);
+  for (const auto& [id, task] : before) {
+    ASSERT_TRUE(after.count(id)) << id;
+    EXPECT_EQ(after.at(id).workCounter, task.workCounter) << id;
+    EXPECT_EQ(after.at(id).renderCounter, task.renderCounter) << id;
+  }
+  // Darkening: the greys of the first Works, in f32.
+  const std::vector<int32_t> greys = ExpectedGreys(static_cast<int>(brightness.size()));
+  for (size_t i = 0; i < brightness.size(); ++i) EXPECT_EQ(static_cast<int32_t>(brightness[i] * 255.0f), greys[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, PauseExitE2E,
+    ::testing::Combine(::testing::Values(ExitRow{"continue", 0, 0}, ExitRow{"cancel", -1, kDikX},
+                                         ExitRow{"pauseKey", -1, kDikEscape}, ExitRow{"restart", 3, 0},
+                                         ExitRow{"title", 1, 0}, ExitRow{"scriptList", 2, 0},
+                                         ExitRow{"sceneClear", -2, 0}),
+                       ::testing::Values(Condition{true, false}, Condition{false, true})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param).extraHolds ? "_Held" : "_Absent");
+    });
+
+TEST(PauseE2E, TheGreysFallToPointFourInTwelveWorksAndStay) {
+  Probes probes;
+  HeadlessDriver driver(StageOptions(&probes));
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  driver.Step(5);
+  Tap(driver, kDikEscape);
+  std::vector<int32_t> greys;
+  for (int i = 0; i < 14; ++i) {
+    driver.Step(1);
+    greys.push_back(static_cast<int32_t>(Pause()->GetBrightness() * 255.0f));
+  }
+  EXPECT_EQ(greys, (std::vector<int32_t>{242, 229, 216, 203, 191, 178, 165, 152, 140, 127, 114, 102, 102, 102}));
+}
+
+// A play over a vertical gradient image, so a flipped or shifted picture shows.
+HeadlessDriver::Options GradientOptions(Probes* probes) {
+  HeadlessDriver::Options options = StageOptions(probes);
+  options.files[0].second = "#Sorvane[Stage]\n#Title[Probe stage]\n#BackGround[User, img\\grad.png, 0, 0]\n";
+  std::vector<uint32_t> texels(64 * 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) texels[y * 64 + x] = 0xFF000000 | (y * 4) << 16 | (255 - y * 4) << 8 | 0x80;
+  const std::vector<unsigned char> tga = sorvane_test::MakeTga(64, 64, texels);
+  options.files.emplace_back("img/grad.png", std::string(tga.begin(), tga.end()));
+  return options;
+}
+
+uint32_t At(const std::vector<uint32_t>& picture, int x, int y) { return picture[y * 640 + x] & 0xFFFFFF; }
+
+// The field shows the picture of the moment of pausing, darkening, from the third Work on; the frame
+// beside it keeps its colours.
+TEST(PauseE2E, TheFrozenPictureDarkensOverTheFieldWhileTheFrameStays) {
+  Probes probes;
+  HeadlessDriver driver(GradientOptions(&probes));
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  // Past the stage start's fade-in (0x10000, 60 frames), which selects the whole screen again after
+  // the scene's field clip.
+  driver.Step(65);
+  ASSERT_EQ(Tasks().GetTask(stg::menu::kScreenEffectId), nullptr);
+  const int32_t f = driver.FramesRun();
+  driver.Press(kDikEscape, f);
+  driver.Release(kDikEscape, f + 1);
+  driver.Step(2);
+  ASSERT_NE(Pause(), nullptr);
+  const std::vector<uint32_t> live = driver.ReadPicture();  // the frame whose pass opened the pause
+  const int ys[] = {20, 100, 200, 300, 450};
+  ASSERT_NE(At(live, 300, 20), At(live, 300, 300));  // the gradient is there
+  driver.Step(2);
+  const std::vector<int32_t> greys = ExpectedGreys(12);
+  for (int work = 3; work <= 12; ++work) {
+    driver.Step(1);
+    const std::vector<uint32_t> picture = driver.ReadPicture();
+    for (int y : ys) {
+      for (int shift : {0, 8, 16}) {
+        const int expected = static_cast<int>((At(live, 300, y) >> shift & 0xFF) * greys[work - 1] / 255.0);
+        EXPECT_NEAR(static_cast<int>(At(picture, 300, y) >> shift & 0xFF), expected, 1)
+            << "work " << work << " y " << y << " shift " << shift;
+      }
+    }
+    EXPECT_EQ(At(picture, 10, 240), At(live, 10, 240)) << "work " << work;  // the frame beside the field
+  }
+  Tap(driver, kDikX);
+  ASSERT_EQ(Pause(), nullptr);
+  driver.Step(1);
+  EXPECT_EQ(At(driver.ReadPicture(), 300, 200), At(live, 300, 200));  // the stage draws again
+}
+
+}  // namespace
+
+namespace {
+
+// A stage script that plays on the recorded keys: left, right and shot move a value that, with a
+// draw from the play's generator, goes into the score every frame; drawing draws from whatever
+// generator drawing gets.
+struct KeyedStage : CTaskWorkSpace {
+  void Work() override {
+    CDirectInput* input = GetDirectInput();
+    if (input->GetVirtualKeyState(0) == KEY_HOLD) value -= 1;
+    if (input->GetVirtualKeyState(1) == KEY_HOLD) value += 2;
+    if (input->GetVirtualKeyState(5) == KEY_PUSH) value += 100;
+    GetSTGSystem()->AddScore(value + static_cast<int32_t>(GetGameApp()->GetRandReal(0, 100)));
+  }
+  void Render() override { drawn += GetGameApp()->GetRandReal(0, 1); }
+  int32_t value = 0;
+  double drawn = 0;
+};
+
+HeadlessDriver::Options KeyedOptions(Probes* probes) {
+  HeadlessDriver::Options options = StageOptions(probes);
+  auto base = options.beforeStart;
+  options.beforeStart = [base](CTALVERNApp& app) {
+    base(app);
+    app.GetTaskCreators().stageScript = [](const std::string&) {
+      return stg::StageScriptTask{new KeyedStage, false};
+    };
+  };
+  return options;
+}
+
+int32_t StageFrame() { return GetSTGSystem()->stageFrameCounter; }
+
+// Steps one frame at a time until the stage has worked to `frame`, keeping the logic hash of every
+// frame in which the stage worked and no pause was open at its end.
+void StepTo(HeadlessDriver& driver, int32_t frame, std::map<int32_t, uint64_t>& hashes) {
+  while (StageFrame() < frame) {
+    const int32_t before = StageFrame();
+    ASSERT_EQ(driver.Step(1), 1);
+    if (StageFrame() != before && Pause() == nullptr) hashes[StageFrame()] = driver.StateHash();
+  }
+}
+
+// Opens the pause by the pause key; the stage does not work while it is open.
+void OpenPause(HeadlessDriver& driver) {
+  const int32_t f = driver.FramesRun();
+  driver.Press(kDikEscape, f);
+  driver.Release(kDikEscape, f + 1);
+  driver.Step(2);
+  ASSERT_NE(Pause(), nullptr);
+}
+
+struct Event {
+  int32_t frame, id, state;
+};
+
+// The events of the recording so far, from its replay block.
+std::vector<Event> RecordedEvents() {
+  CDirectInput* input = GetDirectInput();
+  std::vector<uint8_t> block(input->GetReplayDataSize());
+  input->GetReplayData(block.data());
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, block.data() + at, 4);
+    return static_cast<int32_t>(v);
+  };
+  const size_t keys = static_cast<size_t>(u32(11));
+  const size_t countAt = 15 + 4 * keys;
+  std::vector<Event> events;
+  for (int32_t i = 0; i < u32(countAt); ++i) {
+    const size_t at = countAt + 4 + 12 * static_cast<size_t>(i);
+    events.push_back({u32(at), u32(at + 4), u32(at + 8)});
+  }
+  return events;
+}
+
+class PauseReplayE2E : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike) {
+  std::map<int32_t, uint64_t> recorded;
+  std::string replay;
+  {
+    Probes probes;
+    HeadlessDriver driver(KeyedOptions(&probes));
+    ASSERT_TRUE(driver.StartPlay(StageRequest()));
+    StepTo(driver, 5, recorded);
+    driver.Press(kDikLeft, driver.FramesRun());
+    StepTo(driver, 6, recorded);
+    const int32_t leftSeenAt = StageFrame();
+    StepTo(driver, 20, recorded);
+    const std::vector<Event> atOpen = RecordedEvents();
+    OpenPause(driver);
+    const int32_t pausedAt = StageFrame();
+    driver.Release(kDikLeft, driver.FramesRun());
+    driver.Press(kDikRight, driver.FramesRun());
+    driver.Step(5);
+    Tap(driver, kDikZ);  // OK released on the first item
+    ASSERT_EQ(Pause(), nullptr);
+    EXPECT_EQ(StageFrame(), pausedAt);  // the stage did not work while paused
+    EXPECT_EQ(RecordedEvents().size(), atOpen.size());  // nothing recorded while paused
+    driver.Release(kDikRight, driver.FramesRun() + 10);
+    StepTo(driver, pausedAt + 1, recorded);
+    const int32_t firstAfter = StageFrame();
+    StepTo(driver, 100, recorded);
+
+    // No OK from the pause; Right's first event comes after the close, as HOLD (its PUSH fell in the
+    // pause), as many recorded frames after Left's PUSH as stage frames.
+    const std::vector<Event> events = RecordedEvents();
+    const Event* left = nullptr;
+    const Event* right = nullptr;
+    for (const Event& e : events) {
+      EXPECT_NE(e.id, 5);
+      EXPECT_NE(e.id, 8);
+      if (e.id == 0 && left == nullptr) left = &e;
+      if (e.id == 1 && right == nullptr) right = &e;
+    }
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(left->state, KEY_PUSH);
+    EXPECT_EQ(right->state, KEY_HOLD);
+    EXPECT_EQ(right->frame - left->frame, firstAfter - leftSeenAt);
+
+    ASSERT_EQ(GetSTGSystem()->EndStage(1), 1);
+    ASSERT_EQ(GetSTGSystem()->SaveReplay("replay\\paused.dat", "tester"), 1);
+    replay = testsupport::ReadFileBytes(driver.dir().path() / "replay" / "paused.dat");
+  }
+  ASSERT_FALSE(replay.empty());
+
+  Probes probes;
+  HeadlessDriver::Options options = KeyedOptions(&probes);
+  options.files.emplace_back("replay/paused.dat", replay);
+  HeadlessDriver driver(options);
+  driver.clock().now += 98765;
+  GameStartRequest request = StageRequest();
+  request.replayPath = "replay\\paused.dat";
+  ASSERT_TRUE(driver.StartPlay(request));
+  if (GetParam()) driver.SetHeld({stagetest::kDikSpace});
+  std::map<int32_t, uint64_t> played;
+  StepTo(driver, 60, played);
+  OpenPause(driver);
+  const int32_t pausedAt = StageFrame();
+  driver.SetHeld({kDikLeft, kDikRight});  // live keys while paused reach nothing of the play
+  driver.Step(15);
+  driver.SetHeld(GetParam() ? std::vector<int32_t>{stagetest::kDikSpace} : std::vector<int32_t>{});
+  driver.Step(1);
+  Tap(driver, kDikX);  // cancel closes
+  ASSERT_EQ(Pause(), nullptr);
+  EXPECT_EQ(StageFrame(), pausedAt);
+  StepTo(driver, 100, played);
+
+  size_t compared = 0;
+  for (const auto& [frame, hash] : played) {
+    auto it = recorded.find(frame);
+    if (it == recorded.end()) continue;
+    ASSERT_EQ(hash, it->second) << "stage frame " << frame;
+    ++compared;
+  }
+  EXPECT_GE(compared, 95u);  // every stage frame but the two where a pause opened
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Playback, PauseReplayE2E, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "SpaceHeld" : "Normal"); });
+
+}  // namespace
