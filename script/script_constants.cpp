@@ -63,7 +63,7 @@ const builtin_row kDirection[] = {{"PLAYER", constant<0>, 0}, {"ABSOLUTE", const
 const builtin_row kEnemyOnly[] = {
     {"ITEM_1UP", constant<0>, 0}, {"ITEM_BOMB", constant<1>, 0}, {"ITEM_SCORE", constant<2>, 0},
     {"COODINATE_TYPE_ABSOLUTE", constant<0>, 0}, {"COODINATE_TYPE_RELATIVE", constant<1>, 0},
-    {"COODINATE_TYPE_PARENT", constant<2>, 0},
+    {"COODINATE_TYPE_PARENT", constant<2>, 0}, {"CHILD", constant<258>, 0},
 };
 const builtin_row kDialogueOnly[] = {
     {"LEFT", constant<0>, 0}, {"RIGHT", constant<1>, 0}, {"FRONT", constant<2>, 0}, {"BACK", constant<3>, 0},

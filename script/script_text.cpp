@@ -77,3 +77,15 @@ std::optional<BracketBlock> ExtractBracketBlock(std::string_view text, std::stri
   }
   return std::nullopt;
 }
+
+std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement) {
+  if (search.empty()) return std::string(text);
+  std::string out;
+  size_t at = 0;
+  for (size_t found; (found = text.find(search, at)) != std::string_view::npos; at = found + search.size()) {
+    out.append(text, at, found - at);
+    out.append(replacement);
+  }
+  out.append(text, at, std::string_view::npos);
+  return out;
+}

@@ -34,3 +34,8 @@ struct BracketBlock {
 // missing or the end comes before the depth returns to 0.
 std::optional<BracketBlock> ExtractBracketBlock(std::string_view text, std::string_view open,
                                                 std::string_view close);
+
+// A copy of `text` with every occurrence of `search` replaced, left to right: occurrences do not
+// overlap and replaced text is not searched again ("aaa", "aa" -> "b" gives "ba"). An empty search
+// text leaves the text as it is.
+std::string ReplaceAll(std::string_view text, std::string_view search, std::string_view replacement);

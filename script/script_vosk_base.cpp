@@ -127,17 +127,7 @@ std::optional<std::string> CSTGScriptVoskBase::ExpandIncludeFunction(const char*
     bool seen = false;
     for (const std::string& n : included) seen = seen || n == name;
     if (seen) {
-      std::string out;
-      for (size_t at = 0;;) {
-        size_t found = r.find(directive, at);
-        if (found == std::string::npos) {
-          out.append(r, at, std::string::npos);
-          break;
-        }
-        out.append(r, at, found - at);
-        at = found + directive.size();
-      }
-      r = std::move(out);
+      r = ReplaceAll(r, directive, "");
       pos = 0;
       continue;
     }

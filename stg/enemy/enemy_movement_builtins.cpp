@@ -2,12 +2,13 @@
 
 #include "script/script_machine.h"
 #include "script/script_value.h"
+#include "stg/builtin/builtin_owner.h"
 #include "stg/enemy/enemy_base.h"
 
 namespace stg {
 
 CSTGEnemyBase* EnemyOfMachine(script::script_machine* machine) {
-  return static_cast<CSTGEnemyBase*>(machine->get_owner());
+  return builtin::OwnerAs<CSTGEnemyBase>(machine);
 }
 
 namespace {

@@ -15,8 +15,8 @@ class script_machine;
 
 namespace stg {
 
-// The enemy the natives of the enemy table act on: the calling machine's owner. An enemy script sets
-// its machine's owner to its CSTGEnemyBase part.
+// The enemy the natives of the enemy table act on: the calling machine's owner, which an enemy script
+// sets to its CSTGScriptVoskBase part (an owner that is no enemy raises a run-time error).
 CSTGEnemyBase* EnemyOfMachine(script::script_machine* machine);
 
 const std::vector<script::builtin_row>& EnemyMovementRows();

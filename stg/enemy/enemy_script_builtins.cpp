@@ -6,6 +6,7 @@
 
 #include "platform/codepage.h"
 #include "script/script_machine.h"
+#include "stg/builtin/builtin_owner.h"
 #include "script/script_value.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_movement_builtins.h"
@@ -15,7 +16,7 @@
 namespace stg {
 
 CSTGEnemyScriptVosk* ScriptEnemyOfMachine(script::script_machine* machine) {
-  return dynamic_cast<CSTGEnemyScriptVosk*>(EnemyOfMachine(machine));
+  return builtin::OwnerAs<CSTGEnemyScriptVosk>(machine);
 }
 
 namespace {

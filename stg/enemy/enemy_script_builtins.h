@@ -15,7 +15,8 @@ class script_machine;
 
 namespace stg {
 
-// The script enemy that owns the calling machine, or null for any other owner.
+// The script enemy that owns the calling machine; null without an owner, and for an owner of another
+// class, which also raises a run-time error.
 CSTGEnemyScriptVosk* ScriptEnemyOfMachine(script::script_machine* machine);
 
 const std::vector<script::builtin_row>& EnemyScriptRows();

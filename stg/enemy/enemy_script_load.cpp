@@ -274,7 +274,7 @@ int32_t CSTGEnemyScriptVosk::Start() {
   }
   machine_ = std::make_unique<script::script_machine>(engine_);
   if (!machine_->get_error()) {
-    machine_->set_owner(static_cast<CSTGEnemyBase*>(this));
+    machine_->set_owner(static_cast<CSTGScriptVoskBase*>(this));
     if (g_stepLimit != 0) machine_->set_step_limit(g_stepLimit);
     machine_->run();
     if (!machine_->get_error()) RunRoutine("Initialize");

@@ -1,6 +1,6 @@
 #pragma once
-// The builtin table every second-generation enemy script is compiled against: the language's own
-// rows, the enemy kind's constants and the enemy natives built so far.
+// The builtin table every second-generation enemy script is compiled against: the enemy kind's table
+// of the builtin assembly (its own rows, the shared groups, the constants).
 #include <vector>
 
 #include "script/script_engine.h"

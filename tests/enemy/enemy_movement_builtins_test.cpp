@@ -4,16 +4,27 @@
 
 #include "script/script_machine.h"
 #include "script/script_value.h"
+#include "script/script_vosk_base.h"
 #include "stg/enemy/enemy_movement_builtins.h"
 #include "tests/enemy/enemy_world.h"
 
 namespace enemytest {
 namespace {
 
+// A probe enemy that is also a script object, as every machine owner is.
+struct ScriptedProbe : ProbeEnemy, CSTGScriptVoskBase {
+  using ProbeEnemy::ProbeEnemy;
+};
+
 class EnemyMovementBuiltinsTest : public EnemyWorld {
  protected:
+  ScriptedProbe* AddScripted(const std::string& name) {
+    auto enemy = std::make_unique<ScriptedProbe>(name, &log_);
+    ScriptedProbe* raw = enemy.get();
+    return manager_->AddEnemy(std::move(enemy)) == 1 ? raw : nullptr;
+  }
   // Runs the script's "MainLoop" once on a machine owned by the enemy (or by nothing).
-  void RunMainLoop(const std::string& text, CSTGEnemyBase* owner) {
+  void RunMainLoop(const std::string& text, CSTGScriptVoskBase* owner) {
     const std::vector<script::builtin_row>& rows = stg::EnemyMovementRows();
     auto engine = std::make_shared<script::script_engine>(&types_, text.c_str(), static_cast<int>(rows.size()),
                                                           rows.data());
@@ -44,7 +55,8 @@ TEST_F(EnemyMovementBuiltinsTest, TheNativesMoveTheOwningEnemy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
-    ProbeEnemy* e = Add("e");
+    ScriptedProbe* e = AddScripted("e");
+    ASSERT_NE(e, nullptr);
     RunMainLoop(std::string("@MainLoop { ") + c.call + "; }", e);
     EXPECT_EQ(e->moveMode, c.mode);
     e->Move();

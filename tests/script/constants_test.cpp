@@ -50,6 +50,8 @@ TEST(ScriptConstants, AvailabilityByKind) {
       {script_kind::shot, "SEQUENCE", true},     {script_kind::enemy, "COODINATE_TYPE_PARENT", true},
       {script_kind::shot, "ITEM_1UP", false},    {script_kind::stage, "LEFT", false},
       {script_kind::dialogue, "TEXT_RED", true}, {script_kind::stage, "MOVE_NORMAL", true},
+      {script_kind::enemy, "CHILD", true},       {script_kind::shot, "CHILD", false},
+      {script_kind::stage, "CHILD", false},
   };
   for (const row& r : rows) {
     std::string error;
@@ -68,7 +70,7 @@ TEST(ScriptConstants, OneFunctionPerValue) {
       EXPECT_EQ(r.argc, 0);
       ++names;
     }
-  EXPECT_EQ(functions.size(), 115u);
+  EXPECT_EQ(functions.size(), 116u);
   EXPECT_GT(names, 0u);
 }
 
