@@ -17,8 +17,8 @@ constexpr int32_t kSpinnerSource[4] = {1, 128, 128, 255};
 
 // While the enemies are held (a player cut-in, a menu), the charge-up waits with them.
 bool EnemiesSuspended() {
-  stg::SystemServices* services = stg::GetSystemServices();
-  const CTaskWorkSpace* enemies = services != nullptr ? services->GetTaskManager().GetTask(kEnemyManagerTask) : nullptr;
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  const CTaskWorkSpace* enemies = tasks != nullptr ? tasks->GetTask(kEnemyManagerTask) : nullptr;
   return enemies != nullptr && enemies->GetWorkCounter() < 1;
 }
 

@@ -22,11 +22,6 @@ constexpr float kBarFadeStep = 15.0f;
 constexpr float kSlideStep = 4.0f;
 constexpr const char* kSystemSheet = "img\\System.png";
 
-CTaskManager* Tasks() {
-  stg::SystemServices* services = stg::GetSystemServices();
-  return services != nullptr ? &services->GetTaskManager() : nullptr;
-}
-
 // The cut-in hold flag of the running bomb (the first effect under the bomb id, when it is a bomb).
 void SetBombCutInHold(int32_t value) {
   CSTGTaskEffect* effects = GetSTGTaskEffect();
@@ -57,7 +52,7 @@ CSTGPlayerCutIn01::CSTGPlayerCutIn01(const std::string& text, const std::string&
     picture_ = stg::LoadOwnedTexture(imagePath);
   }
   titleTexture_ = stg::AdoptRenderedText(kTextName, title_, kTitleSize, 1);
-  if (CTaskManager* tasks = Tasks()) {
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     for (int32_t id : HeldTasks())
       if (tasks->SetWorkEnable(id, 0) == 1) suspended_.push_back(id);
     tasks->SetTaskParam(kBackgroundTask, 1);
@@ -74,7 +69,7 @@ CSTGPlayerCutIn01::~CSTGPlayerCutIn01() {
 void CSTGPlayerCutIn01::Release() {
   if (released_) return;
   released_ = true;
-  if (CTaskManager* tasks = Tasks()) {
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     for (int32_t id : suspended_) tasks->SetWorkEnable(id, 1);
     tasks->SetTaskParam(kBackgroundTask, 0);
   }

@@ -34,13 +34,8 @@ constexpr int32_t kBackspace = 0x0E;
 
 const char* const kLabels[] = {"HiScore", "Score", "Graze", "Point", "Player", "Bomb"};
 
-CTaskManager* Tasks() {
-  stg::SystemServices* services = stg::GetSystemServices();
-  return services != nullptr ? &services->GetTaskManager() : nullptr;
-}
-
 bool HasTask(int32_t id) {
-  CTaskManager* tasks = Tasks();
+  CTaskManager* tasks = stg::GetGameTaskManager();
   return tasks != nullptr && tasks->GetTask(id) != nullptr;
 }
 
@@ -70,7 +65,7 @@ void CSTGSystem::BackGroundSetting::Create(bool scriptHasBackground) {
     if (creators.userBackground) task = creators.userBackground(imagePath, speedX, speedY);
   }
   if (task == nullptr) return;
-  if (CTaskManager* tasks = Tasks()) {
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     tasks->AddTask(task, 1002, 3, 0);
   } else {
     delete task;
@@ -193,7 +188,7 @@ void CSTGSystem::RaiseError(const std::string& text, const std::string& caption)
 
 void CSTGSystem::ClearByteCodeCache() {
   std::optional<std::string> keep;
-  if (CTaskManager* tasks = Tasks()) {
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     if (auto* player = dynamic_cast<CSTGPlayerBase*>(tasks->GetTask(kPlayerTaskId))) {
       std::string file = player->GetScriptCachePath();
       if (!file.empty()) keep = file;
@@ -245,7 +240,7 @@ void CSTGSystem::Work() {
 }
 
 void CSTGSystem::PostFrame() {
-  CTaskManager* tasks = Tasks();
+  CTaskManager* tasks = stg::GetGameTaskManager();
   CDirectInput* input = GetDirectInput();
   bool paused = HasTask(kPauseTaskId);
   if (!paused) ++pauseTick;
@@ -268,7 +263,7 @@ void CSTGSystem::Retry() {
   if (debugWindow_ != nullptr) debugWindow_->ClearResourceLists();
   stg::EmptyPlayManagers();
   ClearAllByteCodeCache();
-  if (CTaskManager* tasks = Tasks()) tasks->DeleteTask(kPlayerTaskId);
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) tasks->DeleteTask(kPlayerTaskId);
   player_ = nullptr;
   BeginReplayRecord();
   score_.normPoint = -1;

@@ -8,5 +8,6 @@ SystemServices* g_services = nullptr;
 
 void InstallSystemServices(SystemServices* services) { g_services = services; }
 SystemServices* GetSystemServices() { return g_services; }
+CTaskManager* GetGameTaskManager() { return g_services != nullptr ? &g_services->GetTaskManager() : nullptr; }
 
 }  // namespace stg

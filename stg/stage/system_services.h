@@ -54,5 +54,7 @@ class SystemServices {
 // Null removes them.
 void InstallSystemServices(SystemServices* services);
 SystemServices* GetSystemServices();
+// The installed services' task list, or null without services.
+CTaskManager* GetGameTaskManager();
 
 }  // namespace stg
