@@ -13,7 +13,10 @@
 //   objeffect_frame       one frame of 100 script effect objects, triangle lists of 1,200 vertices
 //                         scaled and turned by all three angles: the walks, the transformed copies
 //                         and their submission;
-//   objeffect_allocs      the heap allocations of that frame (the copies keep their storage).
+//   objeffect_allocs      the heap allocations of that frame (the copies keep their storage);
+//   enemies_frame         the enemy manager's work and drawing of 256 script enemies of one
+//                         compiled file, each "MainLoop" with two getters, about ten arithmetic
+//                         operations, an `if` and a movement call, "DrawLoop" empty.
 // With --smoke (the CTest entry) each case runs once, briefly, to show the benchmark runs.
 #include <benchmark/benchmark.h>
 
@@ -31,9 +34,14 @@
 #include "stg/effect/obj_effect.h"
 #include "stg/effect/sparks.h"
 #include "stg/enemy/enemy_manager.h"
+#include "stg/enemy/enemy_movement_builtins.h"
+#include "stg/enemy/enemy_script.h"
+#include "stg/enemy/enemy_script_table.h"
+#include "stg/stage/stg_system.h"
 #include "tests/support/bench_figures.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/heap_allocation_count.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -189,6 +197,69 @@ void BM_EffectsParticlesFrame(benchmark::State& state) {
   effects.DeleteAll();
 }
 BENCHMARK(BM_EffectsParticlesFrame)->Unit(benchmark::kMillisecond);
+constexpr const char* kEnemyScript =
+    "script_enemy_main {\n"
+    "  let t = 0;\n"
+    "  @Initialize { SetLife(1000); }\n"
+    "  @MainLoop {\n"
+    "    let x = GetX(); let y = GetY();\n"
+    "    let tx = 224 + (t % 7) * 3 - x / 8;\n"
+    "    let ty = 240 - (t % 5) * 2 + y / 16;\n"
+    "    if (tx > 300) { tx = 300; }\n"
+    "    SetMovePosition03(tx, ty, 20, 3);\n"
+    "    t++;\n"
+    "  }\n"
+    "  @DrawLoop { }\n"
+    "}\n";
+
+script::script_value* Real(script::script_value* r, script::script_machine* m, double v) {
+  *r = script::script_value(m->get_registry()->real_type(), v);
+  return r;
+}
+script::script_value* GetX(script::script_value* r, script::script_machine* m, int, script::script_value*) {
+  return Real(r, m, stg::EnemyOfMachine(m)->x);
+}
+script::script_value* GetY(script::script_value* r, script::script_machine* m, int, script::script_value*) {
+  return Real(r, m, stg::EnemyOfMachine(m)->y);
+}
+
+void BM_EnemiesFrame(benchmark::State& state) {
+  World& world = GetWorld();
+  if (!world.graphics) return state.SkipWithError("no headless device");
+  // The enemy table with the two getters the script reads.
+  std::vector<script::builtin_row> table = stg::EnemyScriptTable();
+  table.push_back({"GetX", GetX, 0});
+  table.push_back({"GetY", GetY, 0});
+  stg::SetEnemyScriptTableForTesting(&table);
+  testsupport::TempDir dir;
+  testsupport::AsProgramDirectory current(dir);
+  dir.Write("enemy.txt", kEnemyScript);
+  double cpuMs = 0;
+  {
+    CSTGSystem scene;
+    CSTGTaskEnemy enemies;
+    for (int32_t i = 0; i < CSTGTaskEnemy::kSlotCount; ++i) {
+      CSTGEnemySpawnRecord record;
+      record.scriptPath = dir.internal() + "enemy.txt";
+      record.x = float(32 + (i * 37) % 384);
+      record.y = float(16 + (i * 53) % 448);
+      enemies.AddEnemy(std::make_unique<CSTGEnemyScriptVosk>(std::move(record)));
+    }
+    for (auto _ : state) {
+      const double start = testsupport::ThreadCpuMs();
+      enemies.Work();
+      enemies.Render();
+      cpuMs += testsupport::ThreadCpuMs() - start;
+    }
+    state.counters["enemies"] = double(enemies.GetEnemyNum());
+    state.counters["compiled_files"] = double(scene.GetScriptCache().GetEntryCount());
+  }
+  stg::SetEnemyScriptTableForTesting(nullptr);
+  const double perFrame = cpuMs / double(state.iterations());
+  state.counters["cpu_ms_per_frame"] = perFrame;
+  if (!g_smoke) testsupport::Figures().Add("enemies_frame", perFrame, "ms");
+}
+BENCHMARK(BM_EnemiesFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ObjEffectFrame(benchmark::State& state) {
   World& world = GetWorld();
