@@ -28,9 +28,7 @@ class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase {
  public:
   // The death countdown a boss starts from (frames of its death sequence before the end steps).
   static constexpr int32_t kDeathCountdown = 95;
-  // What a boss's destruction removes with it.
-  static constexpr int32_t kCutInEffectId = 65540;
-  static constexpr int32_t kCaptionEffectId = 65541;
+  // The event task, which a boss's destruction removes with it.
   static constexpr int32_t kEventTaskId = 1012;
   // The spell-card background.
   static constexpr int32_t kSpellCardBackgroundTaskId = 1003;

@@ -321,8 +321,8 @@ CSTGEnemyScriptVosk::~CSTGEnemyScriptVosk() {
 void CSTGEnemyScriptVosk::CleanUpAfterBoss() {
   if (CSTGTaskEnemy* manager = GetSTGTaskEnemy()) manager->DeleteAllEnemyExceptBoss();
   if (CSTGTaskEffect* effects = GetSTGTaskEffect()) {
-    effects->DeleteById(kCaptionEffectId);
-    effects->DeleteById(kCutInEffectId);
+    effects->DeleteById(CSTGTaskEffect::kEnemyCaptionId);
+    effects->DeleteById(CSTGTaskEffect::kEnemyCutInId);
   }
   if (stg::SystemServices* services = stg::GetSystemServices()) {
     services->GetTaskManager().DeleteTask(kScreenEffectTaskId);

@@ -249,15 +249,17 @@ TEST_F(EnemyScriptLoad, CreateEnemyFromFileReadsOnlyInsideTheProgramDirectory) {
 TEST_F(EnemyScriptLoad, ABossTakesEverythingOfItsFightWithItAndARetryTeardownRunsNoFinalize) {
   Write("boss.txt", kSimple);
   Write("minion.txt", kSimple);
+  shots_->directionType = CSTGTaskShot::kDirectionPlayer;
   CSTGEnemyScriptVosk* boss = Spawn("boss.txt", true);
   ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(shots_->directionType, CSTGTaskShot::kDirectionAbsolute);  // the boss's shots aim absolutely
   ASSERT_NE(Spawn("minion.txt"), nullptr);
   struct Probe : CSTGEffectBase {
     void Work() override {}
     void Render() override {}
   };
-  effects_->AddEffect(std::make_unique<Probe>(), CSTGEnemyScriptVosk::kCutInEffectId);
-  effects_->AddEffect(std::make_unique<Probe>(), CSTGEnemyScriptVosk::kCaptionEffectId);
+  effects_->AddEffect(std::make_unique<Probe>(), CSTGTaskEffect::kEnemyCutInId);
+  effects_->AddEffect(std::make_unique<Probe>(), CSTGTaskEffect::kEnemyCaptionId);
   services_->tasks.AddTask(new CTaskWorkSpace(), 0x10000, 0, 3);
   services_->tasks.AddTask(new CTaskWorkSpace(), CSTGEnemyScriptVosk::kEventTaskId, 1, 1);
   scene_->enemyMarkerFlag = 1;
@@ -265,8 +267,8 @@ TEST_F(EnemyScriptLoad, ABossTakesEverythingOfItsFightWithItAndARetryTeardownRun
   manager_->DeleteEnemy(boss);
   EXPECT_TRUE(Starting("fin").empty());
   EXPECT_EQ(manager_->GetEnemyNum(), 0);
-  EXPECT_EQ(effects_->FindById(CSTGEnemyScriptVosk::kCutInEffectId), nullptr);
-  EXPECT_EQ(effects_->FindById(CSTGEnemyScriptVosk::kCaptionEffectId), nullptr);
+  EXPECT_EQ(effects_->FindById(CSTGTaskEffect::kEnemyCutInId), nullptr);
+  EXPECT_EQ(effects_->FindById(CSTGTaskEffect::kEnemyCaptionId), nullptr);
   EXPECT_EQ(services_->tasks.GetTask(0x10000), nullptr);
   EXPECT_EQ(services_->tasks.GetTask(CSTGEnemyScriptVosk::kEventTaskId), nullptr);
   EXPECT_EQ(log_.back(), "slow 1 0");
