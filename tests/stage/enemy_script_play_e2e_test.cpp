@@ -10,13 +10,13 @@
 #include "stg/enemy/enemy_script.h"
 #include "stg/enemy/enemy_script_table.h"
 #include "tests/enemy/script_enemy_world.h"
+#include "tests/stage/app_fixtures.h"
+#include "tests/stage/probe_play.h"
 #include "tests/support/headless_driver.h"
 
 namespace {
 
 using testsupport::HeadlessDriver;
-
-constexpr int32_t kDikSpace = 0x39;
 
 constexpr const char* kBossScript =
     "script_enemy_main {\n"
@@ -38,18 +38,12 @@ struct PlayRun {
 PlayRun Play(bool skipDrawing) {
   stg::SetEnemyScriptTableForTesting(&enemytest::TestEnemyTable());
   HeadlessDriver::Options options;
-  options.files = {{"script/stage.txt", "#Sorvane[Stage]\n#Title[Boss stage]\n#BackGround[Default]\n"},
+  options.files = {{"script/stage.txt", "#Sorvane[Stage]\n#Title[Probe stage]\n#BackGround[Default]\n"},
                    {"script/boss.txt", kBossScript}};
   HeadlessDriver driver(options);
   PlayRun run;
   EXPECT_TRUE(driver.Started());
-  GameStartRequest request;
-  request.path = "script\\stage.txt";
-  request.type = 2;
-  request.title = "Boss stage";
-  request.player.playerFile = "SERAN";
-  request.player.builtInType = 0;
-  EXPECT_TRUE(driver.StartPlay(request));
+  EXPECT_TRUE(driver.StartPlay(stagetest::probeplay::StageRequest()));
   CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
   EXPECT_NE(enemies, nullptr);
   if (enemies == nullptr) return run;
@@ -58,7 +52,7 @@ PlayRun Play(bool skipDrawing) {
   record.x = 224.0f;
   record.y = 100.0f;
   enemies->AddBoss(std::make_unique<CSTGEnemyScriptVosk>(std::move(record)));
-  if (skipDrawing) driver.SetHeld({kDikSpace});
+  if (skipDrawing) driver.SetHeld({stagetest::kDikSpace});
   const size_t base = driver.LogicHashes().size();
   for (int i = 0; i < 260; ++i) {
     driver.Step(1);
