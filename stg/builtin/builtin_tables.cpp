@@ -1,5 +1,6 @@
 #include "stg/builtin/builtin_tables.h"
 
+#include "stg/builtin/math_builtins.h"
 #include "stg/enemy/enemy_movement_builtins.h"
 #include "stg/enemy/enemy_script_builtins.h"
 #include "stg/enemy/spell_card_builtins.h"
@@ -10,26 +11,31 @@ namespace {
 
 using script::script_kind;
 
-constexpr uint32_t kEnemy = KindBit(script_kind::enemy);
-
 struct Membership {
   BuiltinRowGroup rows;
   uint32_t kinds;
 };
 
-// Every row group and the tables it stands in. A table's owner registers its own groups here, one line
-// each; a row joins only once its native is built.
+// The row groups of the tables' owners and the tables they stand in. A table's owner registers its own
+// groups here, one line each; a row joins only once its native is built.
 const Membership kGroups[] = {
-    // The enemy table's own rows.
-    {&EnemyMovementRows, kEnemy},
-    {&EnemyScriptRows, kEnemy},
-    {&SpellCardRows, kEnemy},
+    {&EnemyMovementRows, kEnemyTable},
+    {&EnemyScriptRows, kEnemyTable},
+    {&SpellCardRows, kEnemyTable},
+};
+
+// The shared families; each row names its tables.
+const SharedRowFamily kFamilies[] = {
+    &MathRows,
 };
 
 BuiltinRows Assemble(script_kind kind) {
   BuiltinRows table;
   for (const Membership& group : kGroups)
     if ((group.kinds & KindBit(kind)) != 0) table.insert(table.end(), group.rows().begin(), group.rows().end());
+  for (SharedRowFamily family : kFamilies)
+    for (const SharedRow& shared : family())
+      if ((shared.kinds & KindBit(kind)) != 0) table.push_back(shared.row);
   const BuiltinRows constants = script::constant_rows(kind);
   table.insert(table.end(), constants.begin(), constants.end());
   return table;
