@@ -1,6 +1,7 @@
 #include "stg/builtin/builtin_tables.h"
 
 #include "stg/builtin/math_builtins.h"
+#include "stg/builtin/query_builtins.h"
 #include "stg/enemy/enemy_movement_builtins.h"
 #include "stg/enemy/enemy_script_builtins.h"
 #include "stg/enemy/spell_card_builtins.h"
@@ -27,6 +28,7 @@ const Membership kGroups[] = {
 // The shared families; each row names its tables.
 const SharedRowFamily kFamilies[] = {
     &MathRows,
+    &QueryRows,
 };
 
 BuiltinRows Assemble(script_kind kind) {
