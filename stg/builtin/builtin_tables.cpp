@@ -2,6 +2,7 @@
 
 #include "stg/builtin/math_builtins.h"
 #include "stg/builtin/query_builtins.h"
+#include "stg/builtin/state_builtins.h"
 #include "stg/enemy/enemy_movement_builtins.h"
 #include "stg/enemy/enemy_script_builtins.h"
 #include "stg/enemy/spell_card_builtins.h"
@@ -29,6 +30,7 @@ const Membership kGroups[] = {
 const SharedRowFamily kFamilies[] = {
     &MathRows,
     &QueryRows,
+    &StateRows,
 };
 
 BuiltinRows Assemble(script_kind kind) {

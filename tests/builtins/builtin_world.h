@@ -1,7 +1,8 @@
 #pragma once
-// Builtins called from scripts on the real enemy table: the script enemy world (stage scene, enemy,
-// shot and effect managers, fake system services) and a runner that compiles a "MainLoop" against
-// the enemy table plus one test row, Out(v), which collects the values it is given.
+// Builtins called from scripts on the real tables: the script enemy world (stage scene, enemy, shot
+// and effect managers, fake system services) and a runner that compiles a "MainLoop" against a kind's
+// table (the enemy's unless said) plus one test row, Out(v), which collects the values it is given.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,12 +33,14 @@ class BuiltinWorld : public enemytest::ScriptEnemyWorld {
 
   // Runs "MainLoop" of the text once on a machine owned by `owner`; the values given to Out, in
   // order. The machine's error, if any, in `error_`.
-  std::vector<script::script_value> Run(const std::string& text, CSTGScriptVoskBase* owner = nullptr) {
-    static const stg::BuiltinRows rows = [] {
-      stg::BuiltinRows r = stg::BuiltinTable(script::script_kind::enemy);
-      r.push_back({"Out", Out, 1});
-      return r;
-    }();
+  std::vector<script::script_value> Run(const std::string& text, CSTGScriptVoskBase* owner = nullptr,
+                                        script::script_kind kind = script::script_kind::enemy) {
+    static std::map<script::script_kind, stg::BuiltinRows> tables;
+    stg::BuiltinRows& rows = tables[kind];
+    if (rows.empty()) {
+      rows = stg::BuiltinTable(kind);
+      rows.push_back({"Out", Out, 1});
+    }
     std::vector<script::script_value> values;
     CollectedValues() = &values;
     auto engine = std::make_shared<script::script_engine>(&types_, text.c_str(), static_cast<int>(rows.size()),
