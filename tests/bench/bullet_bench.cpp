@@ -9,6 +9,11 @@
 // The player is a plain player base standing still; items and enemies are not part of these figures
 // yet (the enemy manager exists and is empty).
 //
+// The bomb case runs the same with a built-in bomb always running (the eight in turn, each made
+// anew as the last one ends): its pieces and damage shapes are worked, the shapes wear the bullets
+// down in the hit pass, and the effects are drawn too (the bombs' images are not loaded, so only
+// the effect sheet's sprites reach the device).
+//
 // BULLET_BENCH_FRAMES="warm,measured" changes the frame counts (the test build's smoke run).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -28,6 +33,10 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/task/task_manager.h"
+#include "stg/bomb/bomb_1a.h"
+#include "stg/bomb/bomb_1b.h"
+#include "stg/bomb/bomb_2a.h"
+#include "stg/bomb/bomb_2b.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/hit/task_hit.h"
@@ -127,10 +136,28 @@ void Add(CSTGTaskShot& shots, CMersenneTwister& random, bool passing) {
   shots.AddShot(shot, CSTGShotBase::kSideEnemy, 1);
 }
 
+// The next of the eight bombs at the player, under the bomb's id.
+void AddNextBomb(CSTGTaskEffect& effects, CSTGPlayerBase& player, int32_t& next) {
+  std::unique_ptr<CSTGBombBase> bomb;
+  switch (next++ % 8) {
+    case 0: bomb = std::make_unique<CSTGBomb1A1>(&player.x, &player.y); break;
+    case 1: bomb = std::make_unique<CSTGBomb1A2>(&player.x, &player.y); break;
+    case 2: bomb = std::make_unique<CSTGBomb1B1>(player.x, player.y); break;
+    case 3: bomb = std::make_unique<CSTGBomb1B2>(player.x, player.y); break;
+    case 4: bomb = std::make_unique<CSTGBomb2A1>(player.x, player.y); break;
+    case 5: bomb = std::make_unique<CSTGBomb2A2>(player.x, player.y); break;
+    case 6: bomb = std::make_unique<CSTGBomb2B1>(); break;
+    default: bomb = std::make_unique<CSTGBomb2B2>(); break;
+  }
+  effects.AddEffect(std::move(bomb), CSTGTaskEffect::kBombId);
+}
+
 void BM_Steady(benchmark::State& state) {
   Device& device = GetDevice();
   if (!device.graphics) return state.SkipWithError("no headless device");
   const auto n = int32_t(state.range(0));
+  const bool withBomb = state.range(1) != 0;
+  int32_t nextBomb = 0;
   const Frames frames = GetFrames();
   std::vector<double> frameMs, workMs, hitMs, renderMs;
   int64_t allocations = 0, circles = 0, grazes = 0;
@@ -165,11 +192,17 @@ void BM_Steady(benchmark::State& state) {
       while (shots->GetShotCount() < n) Add(*shots, random, made++ % 20 == 0);
       const double worked = ThreadCpuMs();
       const auto shapes = int64_t(hit->GetShotShapeCount());
+      if (withBomb && effects->FindById(CSTGTaskEffect::kBombId) == nullptr) AddNextBomb(*effects, *player, nextBomb);
+      // The effects of the work layers up to the shot manager's (3) register their damage shapes
+      // before the registry's pass (layer 5).
+      for (int32_t layer = 0; layer < 5; ++layer) effects->WorkLayer(layer);
       hit->Work();
-      for (int32_t layer = 0; layer < 8; ++layer) effects->WorkLayer(layer);
+      for (int32_t layer = 5; layer < 8; ++layer) effects->WorkLayer(layer);
       hit->PostFrame();
       const double collided = ThreadCpuMs();
       shots->Render();
+      if (withBomb)
+        for (int32_t layer = 0; layer < 9; ++layer) effects->RenderLayer(layer);
       const double rendered = ThreadCpuMs();
       if (!measured) continue;
       allocations += testsupport::HeapAllocations() - allocationsBefore;
@@ -193,7 +226,7 @@ void BM_Steady(benchmark::State& state) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double perFrame = frameMs.empty() ? 0.0 : 1.0 / double(frameMs.size());
-  const std::string name = "bullet_bench.steady." + std::to_string(n) + ".";
+  const std::string name = std::string(withBomb ? "bullet_bench.bomb." : "bullet_bench.steady.") + std::to_string(n) + ".";
   char line[160];
   auto emit = [&](const char* figure, double value, const char* unit) {
     std::snprintf(line, sizeof line, "%s%s %.3f %s", name.c_str(), figure, value, unit);
@@ -213,6 +246,12 @@ void BM_Steady(benchmark::State& state) {
   state.counters["frame_cpu_median_ms"] = Median(frameMs);
 }
 
-BENCHMARK(BM_Steady)->Arg(1000)->Arg(10000)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Steady)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({40000, 0})
+    ->Args({40000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
