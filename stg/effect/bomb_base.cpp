@@ -10,9 +10,8 @@
 namespace {
 
 CSTGBackGroundBase* FindBackground(int32_t taskId) {
-  stg::SystemServices* services = stg::GetSystemServices();
-  return services != nullptr ? dynamic_cast<CSTGBackGroundBase*>(services->GetTaskManager().GetTask(taskId))
-                             : nullptr;
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  return tasks != nullptr ? dynamic_cast<CSTGBackGroundBase*>(tasks->GetTask(taskId)) : nullptr;
 }
 
 }  // namespace
