@@ -18,13 +18,13 @@ size_t char_length(const std::string& s, size_t i) { return lead_byte(s[i]) && i
 
 void include_error_box(const std::string& text_utf8) { script::show_script_message_box("ScriptError", text_utf8); }
 
-// The application's directory (the executable's, ending in '\\').
-std::string application_directory() {
+
+}  // namespace
+
+std::string CSTGScriptVoskBase::ProgramDirectory() {
   if (CGameAppBase* app = GetGameApp()) return app->GetCurrentDirectory();
   return platform::ApplicationDirectory();
 }
-
-}  // namespace
 
 CSTGScriptVoskBase::~CSTGScriptVoskBase() {
   for (int32_t id : effectIds_) script::delete_script_effect(id);
@@ -133,7 +133,7 @@ std::optional<std::string> CSTGScriptVoskBase::ExpandIncludeFunction(const char*
     }
     // A name with ".\\" is beside the script, any other in the program directory.
     const std::string path =
-        name.find(".\\") != std::string::npos ? ResolveRelativePath(path_, name) : application_directory() + name;
+        name.find(".\\") != std::string::npos ? ResolveRelativePath(path_, name) : ProgramDirectory() + name;
     // A name taken from a script may not lead outside the program directory.
     std::optional<std::string> file;
     if (platform::IsWithinApplicationDirectory(path)) file = script::load_script_file(path);

@@ -29,6 +29,9 @@ class CSTGScriptVoskBase {
   // the named file's text; nothing after an error that was shown in a box. An empty text is a success.
   std::optional<std::string> ExpandIncludeFunction(const char* keyword, const char* text, int32_t length);
 
+  // The program directory (the executable's, ending in '\\') that script-given paths are read under.
+  static std::string ProgramDirectory();
+
   // The script file's path, shown in error captions.
   const std::string& GetPath() const { return path_; }
   // The registered path: the cache key of the file whose compiled blocks this object uses.

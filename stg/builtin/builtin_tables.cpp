@@ -3,6 +3,7 @@
 #include "stg/builtin/math_builtins.h"
 #include "stg/builtin/query_builtins.h"
 #include "stg/builtin/state_builtins.h"
+#include "stg/builtin/system_builtins.h"
 #include "stg/enemy/enemy_movement_builtins.h"
 #include "stg/enemy/enemy_script_builtins.h"
 #include "stg/enemy/spell_card_builtins.h"
@@ -31,6 +32,7 @@ const SharedRowFamily kFamilies[] = {
     &MathRows,
     &QueryRows,
     &StateRows,
+    &SystemRows,
 };
 
 BuiltinRows Assemble(script_kind kind) {

@@ -79,8 +79,6 @@ class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase {
   bool IsMadeFromBlock() const { return madeFromBlock != 0; }
   bool HasErrorFlag() const { return errorFlag_ != 0; }
   void MarkError() { errorFlag_ = 1; }
-  // The program directory that script-given paths are read under.
-  static std::string ProgramDirectory();
   script::script_machine* GetMachine() const { return machine_.get(); }
   const std::shared_ptr<script::script_engine>& GetEngine() const { return engine_; }
   const std::shared_ptr<const std::string>& GetFileText() const { return fileText_; }

@@ -68,11 +68,6 @@ std::shared_ptr<script::type_registry> PlayRegistry() {
 
 }  // namespace
 
-std::string CSTGEnemyScriptVosk::ProgramDirectory() {
-  CGameAppBase* app = GetGameApp();
-  return app != nullptr ? app->GetCurrentDirectory() : platform::ApplicationDirectory();
-}
-
 void CSTGEnemyScriptVosk::SetStepLimitForTesting(uint64_t steps) { g_stepLimit = steps; }
 
 CSTGEnemyScriptVosk::CSTGEnemyScriptVosk(CSTGEnemySpawnRecord record) : argument_(std::move(record.argument)) {
