@@ -93,6 +93,24 @@ TEST_F(EnemyScriptLoad, AScriptFoundOnlyInThePackKeepsItsRegisteredPathAndItsBlo
   EXPECT_EQ(scene_->GetLoadedResources().GetEntries().back().path, Path("p.txt"));
 }
 
+TEST_F(EnemyScriptLoad, AScriptPackOutsideTheProgramDirectoryIsNeverOpened) {
+  const std::string file = "script_enemy_main { @Initialize { Log(\"packed\"); } }";
+  std::vector<uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(BuildPackArchive({{"q.txt", std::vector<uint8_t>(file.begin(), file.end())}}, &image, &error)) << error;
+  const std::filesystem::path outside = dir_->dir().path().parent_path() / "outside_script.pak";
+  std::ofstream(outside, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                 static_cast<std::streamsize>(image.size()));
+  scene_->SetScriptPackPath("..\\outside_script.pak");
+  CSTGEnemyScriptVosk* e = Spawn("q.txt");
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->HasErrorFlag());
+  EXPECT_TRUE(Starting("packed").empty());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].second.rfind("文件未找到\n(", 0), 0u);
+  std::filesystem::remove(outside);
+}
+
 TEST_F(EnemyScriptLoad, BlockEnemiesShareTheCachedBlockJoinTheFamilyAndShotBlocksAreTextOnly) {
   Write("f.txt",
         "script_enemy_main { @Initialize { let id = CreateEnemyFromScript(\"Child\", 10, 20, 1, 90, \"arg\");\n"
@@ -273,6 +291,22 @@ TEST_F(EnemyScriptLoad, ABossTakesEverythingOfItsFightWithItAndARetryTeardownRun
   EXPECT_EQ(services_->tasks.GetTask(CSTGEnemyScriptVosk::kEventTaskId), nullptr);
   EXPECT_EQ(log_.back(), "slow 1 0");
   EXPECT_EQ(scene_->enemyMarkerFlag, 0);
+}
+
+TEST_F(EnemyScriptLoad, ACreatorInAFullManagerGetsNoIdAndNoChild) {
+  Write("full.txt",
+        "script_enemy_main { @Initialize { SetLife(1); let id = CreateEnemyFromScript(\"C\", 0, 0, 0, 0, 0);\n"
+        "  Log(id); } }\n"
+        "script_enemy C { @Initialize { Log(\"child\"); } }\n");
+  for (int i = 0; i < CSTGTaskEnemy::kSlotCount - 1; ++i) ASSERT_NE(Add("p" + std::to_string(i)), nullptr);
+  CSTGEnemyScriptVosk* e = Spawn("full.txt");
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(Starting("child").empty());
+  EXPECT_TRUE(e->GetChildren().empty());
+  // The builtin gave nothing back: reading it is the script's run-time error.
+  EXPECT_TRUE(e->HasErrorFlag());
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].second.find("一回も代入していない変数を使おうとしました"), std::string::npos) << boxes_[0].second;
 }
 
 TEST_F(EnemyScriptLoad, ARefusedEnemyIsNeverStarted) {
