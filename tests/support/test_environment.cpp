@@ -25,3 +25,9 @@ const TestEnvironment g_environment;
 // Read by LeakSanitizer at start-up in sanitizer builds; harmless otherwise.
 extern "C" const char* __lsan_default_suppressions() { return kLeakSuppressions; }
 
+
+// Read by AddressSanitizer at start-up in sanitizer builds (ASAN_OPTIONS adds to it). Dynamic TLS
+// is not tracked: once the GL driver's libraries have been loaded and unloaded, the tracked block
+// of a thread can point at unmapped memory, and the leak checker's scan of it at exit crashes the
+// checker.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
