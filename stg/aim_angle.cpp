@@ -4,12 +4,22 @@
 
 namespace stg {
 
-float AimAngle(float dx, float dy) {
+float AimAngle(float dx, float dy) { return WrapAngle(AimAngleUnwrapped(dx, dy)); }
+
+float AimAngleUnwrapped(float dx, float dy) {
   constexpr double kAimDegreesPerRadian = 180.0 * 0.3184713375796178;
-  auto a = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * kAimDegreesPerRadian);
-  if (a >= 360.0f) a -= 360.0f;
-  if (a < 0.0f) a += 360.0f;
-  return a;
+  return static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * kAimDegreesPerRadian);
+}
+
+float VelocityAngle(float vx, float vy) {
+  constexpr double kDegreesPerRadian = 57.295776;
+  return static_cast<float>(std::atan2(static_cast<double>(vy), static_cast<double>(vx)) * kDegreesPerRadian);
+}
+
+float WrapAngle(float degrees) {
+  if (degrees >= 360.0f) degrees -= 360.0f;
+  if (degrees < 0.0f) degrees += 360.0f;
+  return degrees;
 }
 
 }  // namespace stg

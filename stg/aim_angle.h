@@ -4,5 +4,13 @@
 namespace stg {
 
 float AimAngle(float dx, float dy);
+// The same direction without the wrap step (within about 180.1 degrees either way of 0).
+float AimAngleUnwrapped(float dx, float dy);
+
+// The direction of a velocity in degrees (57.295776 per radian), not wrapped.
+float VelocityAngle(float vx, float vy);
+
+// One wrap step into [0, 360): 360 off an angle at or above 360, 360 onto one below 0.
+float WrapAngle(float degrees);
 
 }  // namespace stg

@@ -3,23 +3,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "stg/aim_angle.h"
 #include "stg/hit/hit_registry_task.h"
 #include "stg/shot/task_shot.h"
 
-namespace {
-
-// Speed or velocity plus acceleration, held at the maximum once it passes it in the acceleration's
-// direction.
-float Accelerate(float value, float acceleration, float maximum) {
+float stg::Accelerate(float value, float acceleration, float maximum) {
   value += acceleration;
   if ((acceleration < 0.0f && value < maximum) || (acceleration > 0.0f && value > maximum)) value = maximum;
   return value;
 }
-
-// Angles from a velocity.
-constexpr double kDegreesPerRadian = 57.295776;
-
-}  // namespace
 
 CSTGObjShot::CSTGObjShot() {
   life = 5;
@@ -40,6 +32,20 @@ void CSTGObjShot::FinishConstruction(int32_t code) {
   side = kSideEnemy;
   const CSTGTaskShot* manager = GetShotManager();
   if (manager != nullptr && manager->directionType == CSTGTaskShot::kDirectionPlayer) angle += GetAngleToPlayer();
+}
+
+// Defined beside the bullets' deletion, which inlines it.
+int32_t CSTGShotBase::ClipDeletion() {
+  if (autoDelete == 1) {
+    if (killTime == 0 && delay <= 1) return RemoveSelf();
+    const CSTGTaskShot* manager = GetShotManager();
+    if (manager != nullptr && (x < manager->clipLeft || x > manager->clipRight || y < manager->clipTop ||
+                               y > manager->clipBottom))
+      return RemoveSelf();
+  }
+  // An unlimited kill time (below 0) stays where it is: counting it down could never reach 0.
+  if (delay <= 0 && killTime > 0) killTime -= 1;
+  return 0;
 }
 
 int32_t CSTGObjShot::UpdateDeletion() {
@@ -116,7 +122,7 @@ CSTGShot311::CSTGShot311(float x0, float y0, float speed0, float angle0, float a
 void CSTGShot311::Work() {
   if (!BeginFrame()) return;
   AnimationStep();
-  speed = Accelerate(speed, acceleration, maximumSpeed);
+  speed = stg::Accelerate(speed, acceleration, maximumSpeed);
   MoveAlongAngle();
   RegisterHitCircles(x, y, rect, angle);
   frameCounter += 1;
@@ -131,11 +137,11 @@ CSTGShot321::CSTGShot321(float x0, float y0, float vx, float vy, float ax, float
 
 void CSTGShot321::Work() {
   if (!BeginFrame()) return;
-  velocityX = Accelerate(velocityX, accelerationX, maximumX);
-  velocityY = Accelerate(velocityY, accelerationY, maximumY);
+  velocityX = stg::Accelerate(velocityX, accelerationX, maximumX);
+  velocityY = stg::Accelerate(velocityY, accelerationY, maximumY);
   x += velocityX;
   y += velocityY;
-  angle = static_cast<float>(std::atan2(static_cast<double>(velocityY), static_cast<double>(velocityX)) * kDegreesPerRadian);
+  angle = stg::VelocityAngle(velocityX, velocityY);
   AnimationStep();
   RegisterHitCircles(x, y, rect, angle);
   frameCounter += 1;

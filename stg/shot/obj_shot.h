@@ -7,6 +7,14 @@
 
 #include "stg/shot/shot_type01.h"
 
+namespace stg {
+
+// Speed or velocity plus acceleration, held at the maximum once it passes it in the acceleration's
+// direction.
+float Accelerate(float value, float acceleration, float maximum);
+
+}  // namespace stg
+
 class CSTGObjShot : public CSTGShotType01 {
  public:
   CSTGObjShot();

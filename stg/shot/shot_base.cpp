@@ -98,19 +98,6 @@ int32_t CSTGShotBase::UpdateDeletion() {
   return 0;
 }
 
-int32_t CSTGShotBase::ClipDeletion() {
-  if (autoDelete == 1) {
-    if (killTime == 0 && delay <= 1) return RemoveSelf();
-    const CSTGTaskShot* manager = GetShotManager();
-    if (manager != nullptr && (x < manager->clipLeft || x > manager->clipRight || y < manager->clipTop ||
-                               y > manager->clipBottom))
-      return RemoveSelf();
-  }
-  // An unlimited kill time (below 0) stays where it is: counting it down could never reach 0.
-  if (delay <= 0 && killTime > 0) killTime -= 1;
-  return 0;
-}
-
 bool CSTGShotBase::BeginFrame() {
   if (UpdateDeletion() == 1) return false;
   if (delay >= 1) {

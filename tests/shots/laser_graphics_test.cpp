@@ -10,6 +10,7 @@
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/obj_laser.h"
 #include "stg/shot/sinuatable_laser.h"
+#include "stg/shot/timed_lasers.h"
 #include "tests/shots/shot_world.h"
 
 namespace shottest {
@@ -162,6 +163,30 @@ TEST_F(LaserGraphicsTest, ACurvingLaserFadesInOverItsNewestHalfAndTakesSliceKPlu
     EXPECT_NEAR(quads[k].v[0].x, 180 - 10 * float(k) + 2, 1e-3);
     if (k > 0) EXPECT_FLOAT_EQ(quads[k].v[2].x, quads[k - 1].v[0].x);
   }
+}
+
+TEST_F(LaserGraphicsTest, TimedLasersIgnoreTheObjectAlphaAndTheStraightOnesAlwaysGlowWhileAlive) {
+  auto* straight = Add(new CSTGLaser201(100, 100, 50, 16, 65536, -65535, 0));
+  straight->alpha = 0;
+  straight->originGlow = 0;
+  straight->fadeAlpha = 100;
+  straight->Render();
+  std::vector<Corners> quads = Quads(CSTGTaskShot::kBuiltinAdditive);
+  ASSERT_EQ(quads.size(), 3u);
+  EXPECT_EQ(quads[0].v[0].diffuse, 0xFF646464u);
+  EmptyBatches();
+  straight->dying = 1;
+  straight->Render();
+  EXPECT_EQ(Quads(CSTGTaskShot::kBuiltinAdditive).size(), 1u);
+  EmptyBatches();
+  auto* curving = Add(new CSTGLaser203(100, 300, 16, 8, -65535, 0));
+  curving->SetLaserDataC(0, 10, 0, 0, 0, 0);
+  for (int i = 0; i < 8; ++i) curving->Work();
+  curving->alpha = 0;
+  curving->Render();
+  quads = Quads(CSTGTaskShot::kBuiltinAdditive);
+  ASSERT_EQ(quads.size(), 8u);
+  EXPECT_EQ(quads[3].v[0].diffuse, 0xFFC0C0C0u);  // the running alpha 192 alone
 }
 
 TEST_F(LaserGraphicsTest, PixelsShowTheStraightLaserAlongItsAngleAndTheCurvingLaserSliceBySlice) {

@@ -1,0 +1,94 @@
+#pragma once
+// What a timed shot does at given frames of its own counter: its keyframe entries, and the child
+// shots it owns until it releases them. Items are kept in insertion order; the first time the shot
+// asks what is due they are sorted by frame, stably (items of one frame stay in insertion order), so
+// each frame looks at the next due item only. Items whose frame has passed are never due again.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "stg/shot/task_shot.h"
+
+template <typename Item>
+class TimedSchedule {
+ public:
+  // Items added after the schedule started are due from their frame on, like the others.
+  void Add(Item item) {
+    items_.push_back(std::move(item));
+    sorted_ = false;
+  }
+  size_t Size() const { return items_.size() - next_; }
+
+  // Calls take(item) for every item of that frame, in insertion order; the taken items leave the
+  // schedule's reach (a child's owner may be moved out by take).
+  template <typename Take>
+  void TakeDue(int32_t frame, Take&& take) {
+    if (!sorted_) {
+      std::stable_sort(items_.begin() + static_cast<std::ptrdiff_t>(next_), items_.end(),
+                       [](const Item& a, const Item& b) { return a.frame < b.frame; });
+      sorted_ = true;
+    }
+    while (next_ < items_.size() && items_[next_].frame < frame) ++next_;
+    while (next_ < items_.size() && items_[next_].frame == frame) take(items_[next_++]);
+  }
+
+ private:
+  std::vector<Item> items_;
+  size_t next_ = 0;
+  bool sorted_ = false;
+};
+
+// A child shot of a timed shot: released at its frame, placed relative to its parent (lasers place
+// it `distance` along their length).
+struct TimedChild {
+  int32_t frame = 0;
+  float distance = 0.0f;
+  std::unique_ptr<CSTGShotBase> shot;
+};
+
+namespace stg {
+
+// The NULL of the timed entries, as it reads in a float field and in a graphic: keep the current one.
+constexpr float kKeepValue = 2147483648.0f;
+constexpr int32_t kKeepGraphic = 2147483647;
+inline float KeepOr(float value, float current) { return value == kKeepValue ? current : value; }
+
+// The manager's direction type and shot colour, which entries record when they are added (absolute
+// and white while there is no manager).
+inline int32_t CurrentDirectionType() {
+  const CSTGTaskShot* manager = GetShotManager();
+  return manager != nullptr ? manager->directionType : CSTGTaskShot::kDirectionAbsolute;
+}
+inline void CurrentShotColour(float* red, float* green, float* blue) {
+  const CSTGTaskShot* manager = GetShotManager();
+  *red = manager != nullptr ? manager->shotColourRed : 1.0f;
+  *green = manager != nullptr ? manager->shotColourGreen : 1.0f;
+  *blue = manager != nullptr ? manager->shotColourBlue : 1.0f;
+}
+
+// The start of a released child of a bullet or curving laser: its parent's position plus its own,
+// heading the parent's way.
+inline auto PlaceAtParent(const CSTGShotBase& parent) {
+  return [&parent](CSTGShotBase& child, float) {
+    child.x += parent.x;
+    child.y += parent.y;
+    child.angle = parent.angle;
+  };
+}
+
+// Hands the children due at `frame` to the shot manager on the enemy side under the owner, each
+// first put at its start by place(child, distance).
+template <typename Place>
+void ReleaseDueChildren(TimedSchedule<TimedChild>& children, int32_t frame, int32_t owner, Place&& place) {
+  children.TakeDue(frame, [&](TimedChild& child) {
+    std::unique_ptr<CSTGShotBase> shot = std::move(child.shot);
+    CSTGTaskShot* manager = GetShotManager();
+    if (shot == nullptr || manager == nullptr) return;
+    place(*shot, child.distance);
+    manager->AddShot(shot.release(), CSTGShotBase::kSideEnemy, owner);
+  });
+}
+
+}  // namespace stg
