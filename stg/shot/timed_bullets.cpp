@@ -60,17 +60,8 @@ void CSTGShot401::Append(Entry e) {
 void CSTGShot401::Apply(const Entry& entry, bool inFlight) {
   Entry e = entry;
   e.speed = stg::KeepOr(e.speed, speed);
-  if (e.angle == stg::kKeepValue)
-    e.angle = angle;
-  else if (e.directionType == CSTGTaskShot::kDirectionPlayer)
-    e.angle += GetAngleToPlayer();
-  else if (inFlight && e.directionType == CSTGTaskShot::kDirectionSequence)
-    e.angle += angle;
-  if (e.graphic == stg::kKeepGraphic) e.graphic = graphic;
-  factorRed = e.red;
-  factorGreen = e.green;
-  factorBlue = e.blue;
-  SetGraphic(e.graphic);
+  e.angle = stg::EntryAngle(e.angle, e.directionType, angle, inFlight, *this);
+  stg::TakeEntryGraphic(*this, &e.graphic, e.red, e.green, e.blue);
   current_ = e;
   angle = e.angle;
   speed = e.speed;
@@ -130,17 +121,8 @@ void CSTGShot402::SetShotDataB(int32_t frame, float speed0, float angle0, float 
 void CSTGShot402::Apply(const Entry& entry, bool inFlight) {
   Entry e = entry;
   e.speed = stg::KeepOr(e.speed, current_.speed);
-  if (e.angle == stg::kKeepValue)
-    e.angle = current_.angle;
-  else if (e.directionType == CSTGTaskShot::kDirectionPlayer)
-    e.angle += GetAngleToPlayer();
-  else if (inFlight && e.directionType == CSTGTaskShot::kDirectionSequence)
-    e.angle += current_.angle;
-  if (e.graphic == stg::kKeepGraphic) e.graphic = graphic;
-  factorRed = e.red;
-  factorGreen = e.green;
-  factorBlue = e.blue;
-  SetGraphic(e.graphic);
+  e.angle = stg::EntryAngle(e.angle, e.directionType, current_.angle, inFlight, *this);
+  stg::TakeEntryGraphic(*this, &e.graphic, e.red, e.green, e.blue);
   // Added at frame 0 an entry's heading may aim at the player too; in flight only its target.
   if (!inFlight && e.angle == kAimAtPlayer) e.angle = GetAngleToPlayer();
   if (e.targetAngle == kAimAtPlayer) e.targetAngle = GetAngleToPlayer();

@@ -103,12 +103,9 @@ void CSTGLaser201::Apply(const Entry& entry, bool inFlight) {
   Entry e = entry;
   e.angle = stg::KeepOr(e.angle, current_.angle);
   e.travelSpeed = stg::KeepOr(e.travelSpeed, current_.travelSpeed);
-  if (e.travelAngle == stg::kKeepValue)
-    e.travelAngle = current_.travelAngle;
-  else if (inFlight && e.directionType == CSTGTaskShot::kDirectionPlayer)
-    e.travelAngle += GetAngleToPlayer();
-  else if (inFlight && e.directionType == CSTGTaskShot::kDirectionSequence)
-    e.travelAngle += current_.travelAngle;
+  // The travel angle honours the direction type in flight; added at frame 0 it is taken as it is.
+  e.travelAngle = inFlight ? stg::EntryAngle(e.travelAngle, e.directionType, current_.travelAngle, true, *this)
+                           : stg::KeepOr(e.travelAngle, current_.travelAngle);
   current_ = e;
   angle = e.angle;
 }
@@ -200,12 +197,7 @@ void CSTGLaser203::SetLaserDataC(int32_t frame, float speed0, float angle0, floa
 void CSTGLaser203::Apply(const Entry& entry, bool inFlight) {
   Entry e = entry;
   e.speed = stg::KeepOr(e.speed, speed);
-  if (e.angle == stg::kKeepValue)
-    e.angle = angle;
-  else if (e.directionType == CSTGTaskShot::kDirectionPlayer)
-    e.angle += GetAngleToPlayer();
-  else if (inFlight && e.directionType == CSTGTaskShot::kDirectionSequence)
-    e.angle += angle;
+  e.angle = stg::EntryAngle(e.angle, e.directionType, angle, inFlight, *this);
   current_ = e;
   angle = e.angle;
   speed = e.speed;

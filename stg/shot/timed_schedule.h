@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "stg/shot/shot_type01.h"
 #include "stg/shot/task_shot.h"
 
 template <typename Item>
@@ -54,6 +55,24 @@ namespace stg {
 constexpr float kKeepValue = 2147483648.0f;
 constexpr int32_t kKeepGraphic = 2147483647;
 inline float KeepOr(float value, float current) { return value == kKeepValue ? current : value; }
+
+// An entry's angle as it is applied: NULL keeps `current`; under PLAYER the angle to the player is
+// added; under SEQUENCE, in flight only, the angle turns from `current`.
+inline float EntryAngle(float value, int32_t directionType, float current, bool inFlight, const CSTGShotType01& shot) {
+  if (value == kKeepValue) return current;
+  if (directionType == CSTGTaskShot::kDirectionPlayer) return value + shot.GetAngleToPlayer();
+  if (inFlight && directionType == CSTGTaskShot::kDirectionSequence) return value + current;
+  return value;
+}
+
+// A bullet entry's graphic and colour factors taken by the shot (a NULL graphic keeps its own).
+inline void TakeEntryGraphic(CSTGShotType01& shot, int32_t* code, float red, float green, float blue) {
+  if (*code == kKeepGraphic) *code = shot.graphic;
+  shot.factorRed = red;
+  shot.factorGreen = green;
+  shot.factorBlue = blue;
+  shot.SetGraphic(*code);
+}
 
 // The manager's direction type and shot colour, which entries record when they are added (absolute
 // and white while there is no manager).

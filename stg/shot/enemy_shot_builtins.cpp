@@ -1,0 +1,298 @@
+#include "stg/shot/enemy_shot_builtins.h"
+
+#include <memory>
+
+#include "framework/math/int_truncate.h"
+#include "script/script_machine.h"
+#include "script/script_value.h"
+#include "stg/enemy/enemy_manager.h"
+#include "stg/enemy/enemy_movement_builtins.h"
+#include "stg/shot/builtin_shot_graphics.h"
+#include "stg/shot/obj_laser.h"
+#include "stg/shot/pending_shot_list.h"
+#include "stg/shot/pending_shot_owner.h"
+#include "stg/shot/task_shot.h"
+#include "stg/shot/timed_bullets.h"
+#include "stg/shot/timed_lasers.h"
+
+namespace stg {
+namespace {
+
+using script::script_machine;
+using script::script_value;
+
+// The kinds of the deleters.
+constexpr int32_t kAll = 256;
+constexpr int32_t kShot = 257;
+constexpr int32_t kChild = 258;
+// What the deleters' SHOT kind takes off every enemy shot's life; the kill time of timed lasers.
+constexpr int32_t kShotKindDamage = 256;
+constexpr int32_t kTimedLaserKillTime = 65536;
+constexpr int32_t kBulletLife = 5;
+
+float F(const script_value& v) { return static_cast<float>(v.as_real()); }
+int32_t I(const script_value& v) { return TruncateToInt32(v.as_real()); }
+int32_t Graphic(const script_value& v) { return NormalizeShotGraphicId(I(v)); }
+
+script_value* Id(script_value* result, script_machine* machine, int32_t id) {
+  *result = script_value(machine->get_registry()->real_type(), static_cast<double>(id));
+  return result;
+}
+
+// An immediate shot handed to the shot manager on the enemy side under the calling enemy; its id.
+template <typename MakeShot>
+script_value* Fire(script_value* result, script_machine* machine, MakeShot&& make) {
+  CSTGEnemyBase* enemy = EnemyOfMachine(machine);
+  CSTGTaskShot* shots = GetShotManager();
+  if (enemy == nullptr || shots == nullptr) return result;
+  return Id(result, machine, shots->AddShot(make(), CSTGShotBase::kSideEnemy, enemy->GetId()));
+}
+
+script_value* CreateShot01(script_value* result, script_machine* machine, int, script_value* argv) {
+  return Fire(result, machine, [&] {
+    return new CSTGShot301(F(argv[0]), F(argv[1]), F(argv[2]), F(argv[3]), Graphic(argv[4]), I(argv[5]), kBulletLife);
+  });
+}
+
+script_value* CreateShot02(script_value* result, script_machine* machine, int, script_value* argv) {
+  return Fire(result, machine, [&] {
+    return new CSTGShot311(F(argv[0]), F(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), Graphic(argv[6]),
+                           I(argv[7]), kBulletLife);
+  });
+}
+
+script_value* CreateShot11(script_value* result, script_machine* machine, int, script_value* argv) {
+  return Fire(result, machine, [&] {
+    const float vx = F(argv[2]), vy = F(argv[3]);
+    return new CSTGShot321(F(argv[0]), F(argv[1]), vx, vy, 0.0f, 0.0f, vx, vy, Graphic(argv[4]), I(argv[5]),
+                           kBulletLife);
+  });
+}
+
+script_value* CreateShot12(script_value* result, script_machine* machine, int, script_value* argv) {
+  return Fire(result, machine, [&] {
+    return new CSTGShot321(F(argv[0]), F(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]),
+                           F(argv[7]), Graphic(argv[8]), I(argv[9]), kBulletLife);
+  });
+}
+
+script_value* CreateLaser01(script_value* result, script_machine* machine, int, script_value* argv) {
+  return Fire(result, machine, [&] {
+    return new CSTGLaser211(F(argv[0]), F(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), I(argv[5]), Graphic(argv[6]),
+                            I(argv[7]));
+  });
+}
+
+// The calling enemy's pending programs, or null.
+PendingShotList* Programs(script_machine* machine) {
+  auto* owner = dynamic_cast<PendingShotOwner*>(EnemyOfMachine(machine));
+  return owner != nullptr ? &owner->PendingShots() : nullptr;
+}
+
+// A new program under the script's id, unless that id is pending already.
+template <typename MakeShot>
+script_value* Create(script_value* result, script_machine* machine, const script_value& id, int32_t type,
+                     MakeShot&& make) {
+  PendingShotList* programs = Programs(machine);
+  if (programs == nullptr || programs->Find(I(id)) != nullptr) return result;
+  programs->Add(type, I(id), std::unique_ptr<CSTGShotBase>(make()));
+  return result;
+}
+
+script_value* CreateShotA(script_value* result, script_machine* machine, int, script_value* argv) {
+  return Create(result, machine, argv[0], PendingShotList::kShotA,
+                [&] { return new CSTGShot401(F(argv[1]), F(argv[2]), I(argv[3]), kBulletLife); });
+}
+
+script_value* CreateLaserA(script_value* result, script_machine* machine, int, script_value* argv) {
+  return Create(result, machine, argv[0], PendingShotList::kLaserA, [&] {
+    return new CSTGLaser201(F(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), kTimedLaserKillTime, Graphic(argv[5]),
+                            I(argv[6]));
+  });
+}
+
+script_value* CreateLaserB(script_value* result, script_machine* machine, int, script_value* argv) {
+  CSTGEnemyBase* enemy = EnemyOfMachine(machine);
+  if (enemy == nullptr) return result;
+  const CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
+  const EnemyRef ref = enemies != nullptr ? enemies->RefOf(enemy) : EnemyRef{};
+  return Create(result, machine, argv[0], PendingShotList::kLaserB, [&] {
+    return new CSTGLaser202(ref, enemy->x, enemy->y, F(argv[1]), F(argv[2]), kTimedLaserKillTime, Graphic(argv[3]),
+                            I(argv[4]));
+  });
+}
+
+script_value* CreateLaserC(script_value* result, script_machine* machine, int, script_value* argv) {
+  return Create(result, machine, argv[0], PendingShotList::kLaserC, [&] {
+    return new CSTGLaser203(F(argv[1]), F(argv[2]), F(argv[3]), I(argv[4]), Graphic(argv[5]), I(argv[6]));
+  });
+}
+
+// The program of the id when it is of the type (as its class); a wrong type is the script error.
+template <typename Shot>
+Shot* ProgramOfType(script_machine* machine, const script_value& id, int32_t type, const char* refusal) {
+  PendingShotList* programs = Programs(machine);
+  PendingShotList::Entry* entry = programs != nullptr ? programs->Find(I(id)) : nullptr;
+  if (entry == nullptr) return nullptr;
+  if (entry->type != type) {
+    machine->raise_error(refusal);
+    return nullptr;
+  }
+  return dynamic_cast<Shot*>(entry->shot.get());
+}
+
+script_value* SetShotDataA(script_value* result, script_machine* machine, int, script_value* argv) {
+  if (auto* shot = ProgramOfType<CSTGShot401>(machine, argv[0], PendingShotList::kShotA, "无法作为SetShotDataA的对象"))
+    shot->SetShotDataA(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]), Graphic(argv[7]));
+  return result;
+}
+
+script_value* SetShotDataA_XY(script_value* result, script_machine* machine, int, script_value* argv) {
+  if (auto* shot = ProgramOfType<CSTGShot401>(machine, argv[0], PendingShotList::kShotA, "无法作为SetShotDataA的对象"))
+    shot->SetShotDataA_XY(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]), F(argv[7]),
+                          Graphic(argv[8]));
+  return result;
+}
+
+script_value* SetLaserDataA(script_value* result, script_machine* machine, int, script_value* argv) {
+  if (auto* shot =
+          ProgramOfType<CSTGLaser201>(machine, argv[0], PendingShotList::kLaserA, "无法作为SetLaserDataA的对象"))
+    shot->SetLaserDataA(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]));
+  return result;
+}
+
+script_value* SetLaserDataB(script_value* result, script_machine* machine, int, script_value* argv) {
+  if (auto* shot =
+          ProgramOfType<CSTGLaser202>(machine, argv[0], PendingShotList::kLaserB, "无法作为SetLaserDataB的对象"))
+    shot->SetLaserDataB(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]), F(argv[7]),
+                        F(argv[8]));
+  return result;
+}
+
+script_value* SetLaserDataC(script_value* result, script_machine* machine, int, script_value* argv) {
+  if (auto* shot =
+          ProgramOfType<CSTGLaser203>(machine, argv[0], PendingShotList::kLaserC, "无法作为SetLaserDataC的对象"))
+    shot->SetLaserDataC(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]));
+  return result;
+}
+
+script_value* SetShotKillTime(script_value* result, script_machine* machine, int, script_value* argv) {
+  PendingShotList* programs = Programs(machine);
+  if (PendingShotList::Entry* entry = programs != nullptr ? programs->Find(I(argv[0])) : nullptr)
+    entry->shot->SetKillTime(I(argv[1]));
+  return result;
+}
+
+script_value* AddShot(script_value* result, script_machine* machine, int, script_value* argv) {
+  PendingShotList* programs = Programs(machine);
+  if (programs == nullptr) return result;
+  const int32_t frame = I(argv[0]), parentId = I(argv[1]), childId = I(argv[2]);
+  PendingShotList::Entry* parent = programs->Find(parentId);
+  if (parent == nullptr || programs->Find(childId) == nullptr) return result;
+  // A program never becomes its own child: the entry is dropped and its shot destroyed unfired.
+  if (parentId == childId) {
+    programs->Take(childId);
+    return result;
+  }
+  const int32_t type = parent->type;
+  CSTGShotBase* parentShot = parent->shot.get();
+  std::unique_ptr<CSTGShotBase> child = programs->Take(childId);
+  switch (type) {
+    case PendingShotList::kShotA:
+      if (auto* p = dynamic_cast<CSTGShot401*>(parentShot)) p->AddChildShot(frame, child.release());
+      break;
+    case PendingShotList::kShotB:
+      if (auto* p = dynamic_cast<CSTGShot402*>(parentShot)) p->AddChildShot(frame, child.release());
+      break;
+    case PendingShotList::kLaserA:
+    case PendingShotList::kLaserB:
+      if (auto* p = dynamic_cast<CSTGTimedStraightLaser*>(parentShot)) p->AddChildShot(frame, F(argv[3]), child.release());
+      break;
+    case PendingShotList::kLaserC:
+      if (auto* p = dynamic_cast<CSTGLaser203*>(parentShot)) p->AddChildShot(frame, child.release());
+      break;
+    default:
+      break;  // no parent of a known type: the child goes with its entry
+  }
+  return result;
+}
+
+script_value* FireShot(script_value* result, script_machine* machine, int, script_value* argv) {
+  CSTGEnemyBase* enemy = EnemyOfMachine(machine);
+  PendingShotList* programs = Programs(machine);
+  CSTGTaskShot* shots = GetShotManager();
+  // Without the shot manager the program stays pending.
+  if (programs == nullptr || shots == nullptr || programs->Find(I(argv[0])) == nullptr) return result;
+  std::unique_ptr<CSTGShotBase> shot = programs->Take(I(argv[0]));
+  return Id(result, machine, shots->AddShot(shot.release(), CSTGShotBase::kSideEnemy, enemy->GetId()));
+}
+
+script_value* DeleteEnemyShot(script_value* result, script_machine* machine, int, script_value* argv) {
+  CSTGEnemyBase* enemy = EnemyOfMachine(machine);
+  CSTGTaskShot* shots = GetShotManager();
+  if (enemy == nullptr || shots == nullptr) return result;
+  switch (I(argv[0])) {
+    case kAll: shots->FadeEnemyShots(); break;
+    case kShot: shots->DamageEnemyShots(kShotKindDamage); break;
+    case kChild: shots->FadeEnemyShotsOf(enemy->GetId()); break;
+    default: break;
+  }
+  return result;
+}
+
+script_value* DeleteEnemyShotToItem(script_value* result, script_machine* machine, int, script_value* argv) {
+  CSTGEnemyBase* enemy = EnemyOfMachine(machine);
+  CSTGTaskShot* shots = GetShotManager();
+  if (enemy == nullptr || shots == nullptr) return result;
+  switch (I(argv[0])) {
+    case kAll: shots->EnemyShotsToItems(); break;
+    case kShot: shots->DamageEnemyShotsToItems(kShotKindDamage); break;
+    case kChild: shots->EnemyShotsOfToItems(enemy->GetId()); break;
+    default: break;
+  }
+  return result;
+}
+
+script_value* DeleteEnemyShotToItemInCircle(script_value* result, script_machine* machine, int, script_value* argv) {
+  CSTGEnemyBase* enemy = EnemyOfMachine(machine);
+  CSTGTaskShot* shots = GetShotManager();
+  if (enemy == nullptr || shots == nullptr) return result;
+  const double x = argv[1].as_real(), y = argv[2].as_real(), r = argv[3].as_real();
+  switch (I(argv[0])) {
+    case kAll: shots->EnemyShotsToItemsInCircle(x, y, r); break;
+    case kShot: shots->DamageEnemyShotsToItemsInCircle(x, y, r, kShotKindDamage); break;
+    case kChild: shots->EnemyShotsOfToItemsInCircle(x, y, r, enemy->GetId()); break;
+    default: break;
+  }
+  return result;
+}
+
+}  // namespace
+
+const std::vector<script::builtin_row>& EnemyShotRows() {
+  static const std::vector<script::builtin_row> rows = {
+      {"CreateShot01", CreateShot01, 6},
+      {"CreateShot02", CreateShot02, 8},
+      {"CreateShot11", CreateShot11, 6},
+      {"CreateShot12", CreateShot12, 10},
+      {"CreateLaser01", CreateLaser01, 8},
+      {"CreateShotA", CreateShotA, 4},
+      {"CreateLaserA", CreateLaserA, 7},
+      {"CreateLaserB", CreateLaserB, 5},
+      {"CreateLaserC", CreateLaserC, 7},
+      {"SetShotDataA", SetShotDataA, 8},
+      {"SetShotDataA_XY", SetShotDataA_XY, 9},
+      {"SetLaserDataA", SetLaserDataA, 7},
+      {"SetLaserDataB", SetLaserDataB, 9},
+      {"SetLaserDataC", SetLaserDataC, 7},
+      {"SetShotKillTime", SetShotKillTime, 2},
+      {"AddShot", AddShot, 4},
+      {"FireShot", FireShot, 1},
+      {"DeleteEnemyShot", DeleteEnemyShot, 1},
+      {"DeleteEnemyShotToItem", DeleteEnemyShotToItem, 1},
+      {"DeleteEnemyShotToItemInCircle", DeleteEnemyShotToItemInCircle, 4},
+  };
+  return rows;
+}
+
+}  // namespace stg
