@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "framework/math/int_truncate.h"
 #include "script/script_machine.h"
 #include "script/script_value.h"
+#include "stg/builtin/builtin_values.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_movement_builtins.h"
 #include "stg/shot/builtin_shot_graphics.h"
@@ -30,13 +30,12 @@ constexpr int32_t kShotKindDamage = 256;
 constexpr int32_t kTimedLaserKillTime = 65536;
 constexpr int32_t kBulletLife = 5;
 
-float F(const script_value& v) { return static_cast<float>(v.as_real()); }
-int32_t I(const script_value& v) { return TruncateToInt32(v.as_real()); }
+float F(const script_value& v) { return builtin::ArgFloat(v); }
+int32_t I(const script_value& v) { return builtin::ArgInt(v); }
 int32_t Graphic(const script_value& v) { return NormalizeShotGraphicId(I(v)); }
 
 script_value* Id(script_value* result, script_machine* machine, int32_t id) {
-  *result = script_value(machine->get_registry()->real_type(), static_cast<double>(id));
-  return result;
+  return builtin::ReturnReal(result, machine, static_cast<double>(id));
 }
 
 // An immediate shot handed to the shot manager on the enemy side under the calling enemy; its id.

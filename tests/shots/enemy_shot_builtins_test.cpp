@@ -10,6 +10,7 @@
 
 #include "script/script_machine.h"
 #include "script/script_value.h"
+#include "script/script_vosk_base.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/shot/enemy_shot_builtins.h"
 #include "stg/shot/obj_laser.h"
@@ -27,8 +28,8 @@ namespace {
 using script::script_machine;
 using script::script_value;
 
-// An enemy with its pending programs, as the script enemy holds them.
-struct ProgramEnemy : enemytest::ProbeEnemy, stg::PendingShotOwner {
+// An enemy script object with its pending programs, as the script enemy holds them.
+struct ProgramEnemy : enemytest::ProbeEnemy, CSTGScriptVoskBase, stg::PendingShotOwner {
   explicit ProgramEnemy(enemytest::Log* log) : ProbeEnemy("e", log) {}
   PendingShotList& PendingShots() override { return programs; }
   PendingShotList programs;
@@ -62,7 +63,7 @@ class EnemyShotBuiltinsTest : public ShotWorld {
     ShotWorld::TearDown();
   }
   // Runs "MainLoop" once on a machine owned by `owner`; the machine's error message, empty for none.
-  std::string Run(const std::string& body, CSTGEnemyBase* owner) {
+  std::string Run(const std::string& body, CSTGScriptVoskBase* owner) {
     const std::string text = "@MainLoop { " + body + " }";
     auto engine = std::make_shared<script::script_engine>(&types_, text.c_str(), static_cast<int>(rows_.size()),
                                                           rows_.data());
