@@ -112,6 +112,47 @@ TEST_F(BombPieceTest, PiecesHurtOnTheirFramesAndEndOnTime) {
   }
 }
 
+// Through the hit pass: in the first frame it hurts, each piece takes its damage off an enemy
+// under it and wears down an enemy bullet there.
+TEST_F(BombPieceTest, PiecesHurtEnemiesAndWearDownEnemyBullets) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<CSTGEffectBase>()> make;
+    int32_t firstHurt;
+    double damage;
+  };
+  const Case cases[] = {
+      {"sphere explosion", [] { return std::make_unique<CSTGBomb1A_Explosion>(200.0f, 200.0f); }, 0, 4.0},
+      {"rain explosion", [] { return std::make_unique<CSTGBomb1B2_Explosion>(); }, 0, 3.0},
+      {"square", [] { return std::make_unique<CSTGBomb1B2_Square>(200.0f, 200.0f, 0.0f, 1, 2, 3); }, 17, 3.0},
+      {"stream star", [] { return std::make_unique<CSTGBomb2A1_Star>(200.0f, 200.0f, 0.0f, 1.0f, 0.0f, 0u); }, 0,
+       3.0},
+      {"burst star", [] { return std::make_unique<CSTGBomb2A2_Star>(200.0f, 200.0f, 0.0f, 1.0f, 0.0f, 0u); }, 0, 3.0},
+      {"chasing sphere", [] { return std::make_unique<CSTGBomb1A1_Sphere1>(200.0f, 200.0f, 0.0f, 300); }, 0, 1.0},
+      {"returning sphere", [] { return std::make_unique<CSTGBomb1A2_Sphere1>(200.0f, 200.0f, 0.0f); }, 0, 3.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t id = Add(c.make());
+    for (int32_t frame = 0; frame < c.firstHurt; ++frame) Frame(frame, id, nullptr);
+    // Under the shape this frame registers: an enemy and an enemy bullet.
+    effects_->WorkLayer(3);
+    ASSERT_EQ(hit_->GetDamageCount(), 1u);
+    const float hx = hit_->GetDamage(0).x, hy = hit_->GetDamage(0).y;
+    ProbeEnemy* enemy = Enemy("e", hx, hy);
+    hittest::ProbeBullet* bullet = Bullet(1, 20, hx, hy);
+    Body(enemy, 4, 5);
+    hit_->Work();
+    EXPECT_DOUBLE_EQ(enemy->life, 100.0 - c.damage);
+    EXPECT_EQ(bullet->damages, std::vector<int32_t>{101});
+    effects_->WorkLayer(7);
+    hit_->ClearRecords();
+    effects_->DeleteAll();
+    manager_->DeleteAllEnemy();
+    shots_->DeleteAllShots();
+  }
+}
+
 // A star exactly 100 pixels outside a side of the field still hurts (on an even frame); 101 pixels
 // outside it ends in that frame without hurting.
 TEST_F(BombPieceTest, StarsEndMoreThanAHundredPixelsOutsideTheField) {
