@@ -58,6 +58,7 @@ TEST_F(EnemyScriptFrame, ADefeatedLastBossExplodesForAHundredAndTwentyFramesThen
   Frame();
   boss->life = 0.0;
   boss->velocityX = 3.0f;
+  boss->zeroLifeSlowLevel = 2;
   log_.clear();
   int frames = 0;
   while (manager_->GetBoss() != nullptr && frames < 200) {
@@ -65,6 +66,9 @@ TEST_F(EnemyScriptFrame, ADefeatedLastBossExplodesForAHundredAndTwentyFramesThen
     ++frames;
   }
   EXPECT_EQ(frames, 1 + 120);  // the first death frame, then 120 more
+  // The last boss slows the enemies' side down for its death; its destruction lifts it.
+  EXPECT_EQ(Lines("slow 1 2").size(), 1u);
+  EXPECT_EQ(log_.back(), "slow 1 0");
   EXPECT_TRUE(Starting("main").empty());
   // 15 bursts at 90, 84 ... 6; 12 small ones at -2 ... -24; the capture check's explosion and the final one.
   EXPECT_EQ(Count<CSTGExplosion004>(), 27);
