@@ -7,6 +7,7 @@
 #include "stg/enemy/enemy_movement_builtins.h"
 #include "stg/enemy/enemy_script_builtins.h"
 #include "stg/enemy/spell_card_builtins.h"
+#include "stg/shot/enemy_shot_builtins.h"
 
 namespace stg {
 
@@ -25,6 +26,7 @@ const Membership kGroups[] = {
     {&EnemyMovementRows, kEnemyTable},
     {&EnemyScriptRows, kEnemyTable},
     {&SpellCardRows, kEnemyTable},
+    {&EnemyShotRows, kEnemyTable},
 };
 
 // The shared families; each row names its tables.

@@ -5,8 +5,9 @@
 // tables, "five" all but the event table. The constants are not listed: they come from the constant
 // rows of each kind. Families: movement, creation and spellcard (the enemy's own movement, enemy
 // creation and spell cards), enemy (the enemy table's other own rows), programs (shots, lasers and
-// timed programs of the enemy), shotdirection, math, queries, state, system (keys, text, sound, the
-// system rows), resources, objects, commondata, debug, events, stage, spell.
+// timed programs of the enemy), objectcreation (its shot scripts and object creation), shotdirection,
+// math, queries, state, system (keys, text, sound, the system rows), resources, objects, commondata,
+// debug, events, stage, spell.
 namespace builtintest {
 
 inline constexpr const char* kTableManifest = R"(
@@ -91,12 +92,12 @@ CreateLaserC 7 programs enemy
 SetLaserDataC 7 programs enemy
 AddShot 4 programs enemy
 FireShot 1 programs enemy
-CreateShotFromScript 7 programs enemy
+CreateShotFromScript 7 objectcreation enemy
 DeleteEnemyShot 1 programs enemy
 DeleteEnemyShotToItem 1 programs enemy
 DeleteEnemyShotToItemInCircle 4 programs enemy
-Obj_Create 1 programs enemy
-Obj_Delete 1 programs enemy
+Obj_Create 1 objectcreation enemy
+Obj_Delete 1 objectcreation enemy
 Event 1 events enemy
 CreateEventFromScript 1 events enemy
 GetEventStep 0 events enemy,stage

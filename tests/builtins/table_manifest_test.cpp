@@ -18,7 +18,7 @@ namespace {
 using script::script_kind;
 
 // The families whose rows have joined their tables.
-const std::set<std::string> kBuiltFamilies = {"movement", "creation", "spellcard", "math", "queries", "state", "system"};
+const std::set<std::string> kBuiltFamilies = {"movement", "creation", "spellcard", "programs", "math", "queries", "state", "system"};
 
 struct ManifestLine {
   std::string name;
