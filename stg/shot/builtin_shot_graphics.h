@@ -40,11 +40,6 @@ const BuiltinShotGraphic* FindBuiltinShotGraphic(int32_t code);
 constexpr bool IsBuiltinShotGraphicCode(int32_t code) {
   return code >= kNoShotGraphic && code <= kLastBuiltinShotGraphic;
 }
-// A script's graphic constant as a code: RED01 ... ORANGE32 (-65536 ... -65441) move up by one onto
-// their graphics; every other value (NULL, record ids, anything) stays.
-constexpr int32_t NormalizeShotGraphicId(int32_t value) {
-  return value >= kNoShotGraphic && value <= kLastBuiltinShotGraphic - 1 ? value + 1 : value;
-}
 // The shot-data record a code or graphic id selects: 1 for values <= 0, 255 for values >= 256, else
 // the value itself.
 constexpr int32_t ShotDataIndex(int32_t code) { return code <= 0 ? 1 : code >= 256 ? 255 : code; }
