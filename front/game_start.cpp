@@ -10,6 +10,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/screen_effect.h"
 #include "framework/task/task_manager.h"
+#include "front/plural_check.h"
 #include "platform/codepage.h"
 #include "platform/native_file.h"
 #include "platform/path_text.h"
@@ -21,8 +22,11 @@ namespace {
 
 constexpr size_t kBackgroundBracketBytes = 255;  // what a 256-byte buffer holds before its NUL
 
-// The main script's text: the file on disk, or its entry in the archive.
-std::optional<std::string> ReadMainScript(const GameStartRequest& request, const std::string& directory) {
+}  // namespace
+
+std::optional<std::string> ReadMainScriptText(const GameStartRequest& request) {
+  CGameAppBase* app = GetGameApp();
+  const std::string directory = app != nullptr ? app->GetCurrentDirectory() : std::string();
   if (request.inPack == 1) {
     CPackFile pack;
     if (!pack.Open(directory + request.path, 1) || !pack.LoadEntry(request.packEntry)) return std::nullopt;
@@ -32,6 +36,8 @@ std::optional<std::string> ReadMainScript(const GameStartRequest& request, const
   if (!reader.Load(directory + request.path)) return std::nullopt;
   return std::string(reinterpret_cast<const char*>(reader.GetData()), reader.GetSize());
 }
+
+namespace {
 
 // Past a token: the character that ends it (both bytes of a double-byte one).
 size_t SkipDelimiter(std::string_view text, size_t position) {
@@ -96,8 +102,7 @@ bool StartGame(const GameStartRequest& request) {
     scene->GetScriptPathList().Add(0, 0, directory + scriptFile);
   } else if (request.type == 2) {
     scene->stageScriptFlag = 1;
-  } else {
-    // Plural scripts start once their path data is checked.
+  } else if (!CheckPluralPaths(request, scene->GetScriptPathList())) {
     tasks.DeleteTask(CSTGSystem::kTaskId);
     return false;
   }
@@ -111,7 +116,7 @@ bool StartGame(const GameStartRequest& request) {
     app->AddPackFile(request.player.packFile);
 
   BackgroundChoice background;
-  if (std::optional<std::string> text = ReadMainScript(request, directory))
+  if (std::optional<std::string> text = ReadMainScriptText(request))
     background = ReadBackgroundSetting(*text, request.path);
   scene->GetBackGroundSetting().Set(background.kind, background.imagePath, background.speedX, background.speedY);
   scene->SetBgmPath(request.bgm);

@@ -4,6 +4,7 @@
 // starts the first stage and fades the menu out. The script detail panel calls it, as does the
 // headless driver. It runs inside a work pass: the scene first works in the next frame.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "stg/stage/player_select_info.h"
@@ -36,6 +37,9 @@ struct BackgroundChoice {
 };
 BackgroundChoice ReadBackgroundSetting(const std::string& scriptText, const std::string& scriptPath);
 
-// True when the play started. False for a refused replay (the scene is deleted again, nothing stays
-// registered) and, until plural scripts are checked, for a Plural script.
+// The main script's text: the archive's entry for a script in an archive, else the file.
+std::optional<std::string> ReadMainScriptText(const GameStartRequest& request);
+
+// True when the play started. False for a refused replay or a Plural script whose path check failed
+// (the scene is deleted again, nothing stays registered).
 bool StartGame(const GameStartRequest& request);

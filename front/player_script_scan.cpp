@@ -17,7 +17,7 @@ bool HoldsPlayerMarker(const uint8_t* data, size_t size) {
   return HoldsMarker(std::string_view(reinterpret_cast<const char*>(data), size), ScriptMarker::PlayerNoHash);
 }
 
-void ScanFile(const std::string& path, std::vector<std::string>& list) {
+void ScanFile(const std::string& path, std::vector<PlayerScriptEntry>& list) {
   CFile file;
   if (!file.Open(path, 1) || file.GetSize() <= 9) return;
   std::array<char, 10> head{};
@@ -26,22 +26,23 @@ void ScanFile(const std::string& path, std::vector<std::string>& list) {
     file.Close();
     CPackFile pack;
     if (!pack.Open(path, 1)) return;
-    std::string names;
+    PlayerScriptEntry found{path, {}};
     for (int i = 0;; ++i) {
       const std::string entry = pack.GetEntryName(i);
       if (entry.empty()) break;
-      if (pack.LoadEntry(entry) && HoldsPlayerMarker(pack.GetData(), pack.GetDataSize())) names += entry + ";";
+      if (pack.LoadEntry(entry) && HoldsPlayerMarker(pack.GetData(), pack.GetDataSize()))
+        found.packEntries.push_back(entry);
     }
-    if (!names.empty()) list.push_back(path + "-" + names);
+    if (!found.packEntries.empty()) list.push_back(std::move(found));
     return;
   }
   file.Seek(0, FILE_BEGIN);
   std::unique_ptr<uint8_t[]> data;
   uint32_t size = 0;
-  if (file.ReadWhole(&data, &size) && HoldsPlayerMarker(data.get(), size)) list.push_back(path);
+  if (file.ReadWhole(&data, &size) && HoldsPlayerMarker(data.get(), size)) list.push_back({path, {}});
 }
 
-void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, std::vector<std::string>& list) {
+void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, std::vector<PlayerScriptEntry>& list) {
   for (const platform::DirectoryEntry& entry : platform::ListDirectory(dir)) {
     const std::string path = dir + entry.name;
     if (entry.isDirectory) {
@@ -57,8 +58,21 @@ void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, 
 
 }  // namespace
 
-void ScanPlayerScripts(const std::string& dir, std::vector<std::string>& list) {
+std::string PlayerScriptEntry::Text() const {
+  if (packEntries.empty()) return path;
+  std::string text = path + "-";
+  for (const std::string& entry : packEntries) text += entry + ";";
+  return text;
+}
+
+void ScanPlayerScriptEntries(const std::string& dir, std::vector<PlayerScriptEntry>& found) {
   platform::DirectoryWalkGuard guard;
   if (!guard.Enter(dir)) return;
-  ScanDirectory(dir, guard, list);
+  ScanDirectory(dir, guard, found);
+}
+
+void ScanPlayerScripts(const std::string& dir, std::vector<std::string>& list) {
+  std::vector<PlayerScriptEntry> found;
+  ScanPlayerScriptEntries(dir, found);
+  for (const PlayerScriptEntry& entry : found) list.push_back(entry.Text());
 }

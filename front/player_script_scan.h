@@ -6,6 +6,16 @@
 #include <string>
 #include <vector>
 
+// One find: a plain file, or an archive with the names of its player-script entries.
+struct PlayerScriptEntry {
+  std::string path;
+  std::vector<std::string> packEntries;  // empty for a plain file
+  // The list form: the path, or for an archive the path, "-" and each entry name followed by ";".
+  std::string Text() const;
+};
+
+void ScanPlayerScriptEntries(const std::string& dir, std::vector<PlayerScriptEntry>& found);
+
 // dir ends with a backslash and is relative to the program directory ("player\"). Sub-directories
 // are searched too, except "img", "se", "bgm" and "wav" (any letter case). Nothing is reported.
 void ScanPlayerScripts(const std::string& dir, std::vector<std::string>& list);

@@ -1,6 +1,7 @@
 #include "front/program_task_creators.h"
 
 #include "front/system_task.h"
+#include "front/title.h"
 #include "stg/background/background_default.h"
 #include "stg/background/background_ice_mountain.h"
 #include "stg/background/background_script.h"
@@ -18,6 +19,7 @@
 stg::TaskCreators MakeProgramTaskCreators() {
   stg::TaskCreators creators;
   creators.system = [] { return new CSystem; };
+  creators.title = [] { return new CTitle; };
   creators.stageScene = [] { return new CSTGSystem; };
   creators.enemyManager = [] { return new CSTGTaskEnemy; };
   creators.effectManager = [] { return new CSTGTaskEffect; };

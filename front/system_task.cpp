@@ -106,15 +106,17 @@ int32_t CSystem::GetPlayerSelectSkipOption() const { return static_cast<int32_t>
 int32_t CSystem::GetPlayerPolicy() const { return static_cast<int32_t>(LoadU32(option_.data() + 20)); }
 
 void CSystem::BuildPlayerList() {
-  std::vector<std::string> scripts;
-  ScanPlayerScripts("player\\", scripts);
+  playerEntries_.clear();
+  ScanPlayerScriptEntries("player\\", playerEntries_);
   // One order on every machine: the listing's name order, ties by the raw bytes.
-  std::sort(scripts.begin(), scripts.end(), [](const std::string& a, const std::string& b) {
+  std::sort(playerEntries_.begin(), playerEntries_.end(), [](const PlayerScriptEntry& x, const PlayerScriptEntry& y) {
+    const std::string a = x.Text();
+    const std::string b = y.Text();
     const int order = platform::CompareFileNames(a, b);
     return order != 0 ? order < 0 : a < b;
   });
   playerList_ = {"SERAN", "TOVELA"};
-  playerList_.insert(playerList_.end(), scripts.begin(), scripts.end());
+  for (const PlayerScriptEntry& entry : playerEntries_) playerList_.push_back(entry.Text());
 }
 
 int32_t CSystem::SetSlow(int32_t index, int32_t level) {

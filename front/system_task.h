@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/task/task_work_space.h"
+#include "front/player_script_scan.h"
 #include "front/script_index_entry.h"
 #include "stg/stage/player_select_info.h"
 
@@ -73,6 +74,8 @@ class CSystem : public CTaskWorkSpace {
 
   // "SERAN", "TOVELA", then the player scripts found under player\, in name order.
   std::vector<std::string> GetPlayerList() const { return playerList_; }
+  // The player scripts of that list as found (a file, or an archive with its entry names).
+  const std::vector<PlayerScriptEntry>& GetPlayerEntries() const { return playerEntries_; }
 
   SelectMemory& GetSelectMemory() { return memory_; }
   std::vector<ScriptIndexEntry>& GetOldScriptIndex() { return oldScriptIndex_; }
@@ -90,6 +93,7 @@ class CSystem : public CTaskWorkSpace {
   std::vector<ScriptIndexEntry> oldScriptIndex_;
   std::vector<ScriptIndexEntry> newScriptIndex_;
   std::vector<std::string> playerList_;
+  std::vector<PlayerScriptEntry> playerEntries_;
   SelectMemory memory_;
   std::vector<std::string> ownImages_;  // the system images this task's loads made
 };

@@ -39,6 +39,17 @@ std::string Format(const char* format, ...) {
 
 std::string GetFileNameWithExt(std::string_view path) { return std::string(path.substr(platform::FileNameOffset(path))); }
 
+std::string GetFileStem(std::string_view path) {
+  const std::string file = GetFileNameWithExt(path);
+  return file.substr(0, file.find_last_of('.'));
+}
+
+std::string GetFileExtension(std::string_view path) {
+  const std::string file = GetFileNameWithExt(path);
+  const size_t dot = file.find_last_of('.');
+  return dot == std::string::npos ? std::string() : file.substr(dot);
+}
+
 std::string ResolveRelativePath(std::string_view base, std::string_view path) {
   const size_t marker = path.find(".\\");
   if (marker == std::string_view::npos) return std::string(path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/file/string_util.h"
 #include "platform/little_endian.h"
 #include "framework/input/direct_input.h"
 
@@ -41,6 +42,12 @@ std::string KeyDataKey(int slot) { return "KeyData" + std::to_string(slot); }
 std::string FpsDataKey(int slot) { return "FpsData" + std::to_string(slot); }
 
 }  // namespace
+
+std::string MakeReplayId(const std::string& scriptPath, const std::string& title) {
+  std::string id = "sorvan010v" + GetFileNameWithExt(scriptPath) + title;
+  if (id.size() > kReplayIdSize - 1) id.resize(kReplayIdSize - 1);
+  return id;
+}
 
 float ReplayMeanFps(const StageRecords& stages) {
   double frames = 0.0;

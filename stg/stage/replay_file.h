@@ -37,6 +37,9 @@ struct ReplayContents {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> extraRecords;
 };
 
+// The id a replay carries of its script: "sorvan010v", the script's file name and extension, and its
+// title, cut to 511 bytes.
+std::string MakeReplayId(const std::string& scriptPath, const std::string& title);
 // Σ (frames × mean fps) ÷ Σ frames over the present stages, 0 when they played no frame.
 float ReplayMeanFps(const StageRecords& stages);
 // The header bytes: id, time, name, type, score, mean fps and the seven stage entries with their data

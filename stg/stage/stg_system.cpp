@@ -173,12 +173,7 @@ void CSTGSystem::SetExpertEx(int32_t allowed, int32_t continues, int32_t lives) 
 }
 
 void CSTGSystem::SetReplayIdText(const std::string& scriptPath, const std::string& title) {
-  std::string file = GetFileNameWithExt(scriptPath);
-  size_t dot = file.find_last_of('.');
-  std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
-  std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
-  replayId_ = "sorvan010v" + stem + extension + title;
-  if (replayId_.size() > kReplayIdSize - 1) replayId_.resize(kReplayIdSize - 1);
+  replayId_ = MakeReplayId(scriptPath, title);
 }
 
 void CSTGSystem::RaiseError(const std::string& text, const std::string& caption) {

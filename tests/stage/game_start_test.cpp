@@ -144,8 +144,8 @@ TEST_F(GameStartTest, BackgroundSettingTable) {
   }
 }
 
-TEST_F(GameStartTest, APluralScriptDoesNotStartYet) {
-  dir_->dir().Write("script/p.txt", "#Sorvane[Plural]\n");
+TEST_F(GameStartTest, APluralScriptWhoseStepIsMissingDoesNotStart) {
+  dir_->dir().Write("script/p.txt", "#Sorvane[Plural]\n#ScriptPath[.\\missing.txt]\n#EndScriptPathData\n");
   GameStartRequest request = Stage("script\\p.txt");
   request.type = 1;
   EXPECT_FALSE(StartGame(request));

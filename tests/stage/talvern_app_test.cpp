@@ -160,6 +160,8 @@ TEST_P(KeyRecordTest, BindsTheFourteenVirtualKeysToTheRecordsButtons) {
   HeadlessDriver::Options options;
   options.pads = 1;
   if (c.record) options.files = {{"config.dat", ConfigDat({{"Key", *c.record}})}};
+  // Without the title, whose OK and cancel would act on the presses below (cancel then OK quits).
+  options.beforeStart = [](CTALVERNApp& app) { app.GetTaskCreators().title = nullptr; };
   HeadlessDriver driver(options);
   ASSERT_TRUE(driver.Started());
   CDirectInput& input = *driver.app().GetInput();

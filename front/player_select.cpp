@@ -1,0 +1,336 @@
+#include "front/player_select.h"
+
+#include <algorithm>
+
+#include "framework/app/game_app_base.h"
+#include "framework/file/file_reader.h"
+#include "framework/file/pack_file.h"
+#include "framework/file/string_util.h"
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/text_renderer.h"
+#include "framework/graphics/texture.h"
+#include "framework/graphics/texture_manager.h"
+#include "framework/input/direct_input.h"
+#include "framework/task/task_manager.h"
+#include "front/catalogue/scan_rules.h"
+#include "front/catalogue/script_header.h"
+#include "front/catalogue/script_markers.h"
+#include "front/menu_support.h"
+#include "front/scoped_pack.h"
+#include "front/script_panel.h"
+#include "front/system_task.h"
+#include "platform/native_file.h"
+#include "stg/player/builtin_player_texts.h"
+
+namespace {
+
+// Placeholders for the players "FREE" stands for: no script text holds these bytes.
+constexpr char kPlaceholderMark = '\x01';
+
+std::string Placeholder(size_t i) { return std::string(1, kPlaceholderMark) + std::to_string(i) + kPlaceholderMark; }
+
+// Every "FREE" of the text replaced by the placeholders of `count` players, comma-separated.
+std::string ReplaceFree(const std::string& text, size_t count) {
+  std::string players;
+  for (size_t i = 0; i < count; ++i) players += (i ? "," : "") + Placeholder(i);
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = text.find("FREE", from)) != std::string::npos; from = at + 4) out += text.substr(from, at - from) + players;
+  return out + text.substr(from);
+}
+
+std::vector<std::string> SplitTokens(const std::string& text) {
+  std::vector<std::string> tokens;
+  std::string current;
+  for (char c : text) {
+    if (c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n') {
+      if (!current.empty()) tokens.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (!current.empty()) tokens.push_back(std::move(current));
+  return tokens;
+}
+
+std::string ProgramDirectory() {
+  CGameAppBase* app = GetGameApp();
+  return app != nullptr ? app->GetCurrentDirectory() : std::string();
+}
+
+CSelectScriptB* Panel() {
+  CTaskManager* tasks = front::Tasks();
+  return tasks != nullptr ? dynamic_cast<CSelectScriptB*>(tasks->GetTask(front::kScriptPanelTask)) : nullptr;
+}
+
+}  // namespace
+
+bool ParsePlayerHeader(std::string_view text, const std::string& scriptPath, CPlayerSelectInfo& record) {
+  if (!HoldsMarker(text, ScriptMarker::Player)) return false;
+  if (std::optional<std::string> menu = ReadHeaderValue(text, "#Menu")) record.menuText = *menu;
+  if (std::optional<std::string> description = ReadHeaderValue(text, "#Text")) record.description = *description;
+  if (std::optional<std::string> image = ReadHeaderValue(text, "#Image"))
+    record.picture = ResolveRelativePath(ResolveRelativePath(scriptPath, record.playerFile), *image);
+  if (std::optional<std::string> name = ReadHeaderValue(text, "#ReplayName")) record.replayName = name->substr(0, 8);
+  return true;
+}
+
+CSelectPlayer::CSelectPlayer(CScriptInfo played, int32_t /*listMode*/) : script(std::move(played)) {
+  CSystem* system = GetSystemTask();
+  CGameAppBase* app = GetGameApp();
+  if (system != nullptr && app != nullptr && !system->GetSelectMemory().lastPlayer.packFile.empty())
+    app->RemovePackFile(system->GetSelectMemory().lastPlayer.packFile);
+
+  std::string listText = script.player;
+  if (listText.empty()) {
+    const int32_t policy = system != nullptr ? system->GetPlayerPolicy() : 0;
+    if (policy == 0) listText = "SERAN,TOVELA";
+    if (policy == 1) listText = script.type == 0 ? "FREE" : "SERAN,TOVELA";
+    if (policy == 2) listText = script.type == 2 ? "SERAN,TOVELA" : "FREE";
+  }
+  const size_t freeCount = 2 + (system != nullptr ? system->GetPlayerEntries().size() : 0);
+  for (const std::string& token : SplitTokens(ReplaceFree(listText, freeCount))) {
+    // A whole placeholder is one player found at start-up, carried as it was found.
+    if (token.size() > 2 && token.front() == kPlaceholderMark && token.back() == kPlaceholderMark &&
+        token.find(kPlaceholderMark, 1) == token.size() - 1) {
+      const size_t i = std::stoul(token.substr(1, token.size() - 2));
+      if (i < 2) {
+        AddBuiltins(i == 0 ? "SERAN" : "TOVELA");
+      } else {
+        const PlayerScriptEntry& found = system->GetPlayerEntries()[i - 2];
+        if (found.packEntries.empty()) {
+          AddFile(found.path);
+        } else {
+          AddPackEntries(found.path, found.packEntries);
+        }
+      }
+      continue;
+    }
+    AddToken(token);
+  }
+
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const int32_t n = static_cast<int32_t>(i);
+    AddItem(entries[i].menuText, 16, 0, n % rowsPerPage, 280.0f, static_cast<float>(40 + 20 * (n % rowsPerPage)), 1,
+            n / rowsPerPage);
+  }
+  const int32_t count = static_cast<int32_t>(entries.size());
+  columnCount = 1;
+  rowCount = std::min(rowsPerPage, count);
+  pageCount = count < rowsPerPage ? 1 : (count - 1) / rowsPerPage + 1;
+  if (system != nullptr) {
+    row = system->GetSelectMemory().playerSelectCursor;
+    page = system->GetSelectMemory().playerSelectPage;
+  }
+  page = std::clamp(page, 0, pageCount - 1);
+  row = std::clamp(row, 0, std::max(rowCount - 1, 0));
+  rowCount = CountItemsOnPage(page);
+  for (MenuItem& item : items) item.age = 0;
+  row = std::clamp(row, 0, std::max(rowCount - 1, 0));
+  shownEntry = rowsPerPage * page + row;
+}
+
+CSelectPlayer::~CSelectPlayer() {
+  if (CTextureManager* textures = GetTextureManager()) {
+    for (const std::string& name : ownPictures_) textures->DeleteTexture(name);
+    for (const char* shot : {"SHOT1A", "SHOT1B", "SHOT2A", "SHOT2B"}) textures->DeleteTexture(shot);
+  }
+  if (CSystem* system = GetSystemTask()) {
+    system->GetSelectMemory().playerSelectCursor = row;
+    system->GetSelectMemory().playerSelectPage = page;
+  }
+}
+
+void CSelectPlayer::AddBuiltins(const std::string& token) {
+  struct Builtin {
+    int32_t type;
+    const char* replayName;
+    const char* picture;
+    const char* menuText;  // UTF-8
+  };
+  static constexpr Builtin kSeran[2] = {{0, "SeranA", "img\\Select_Player01.png", "甲符　追尾装备"},
+                                        {1, "SeranB", "img\\Select_Player01.png", "乙符　速射装备"}};
+  static constexpr Builtin kTovela[2] = {{10, "TovelaA", "img\\Select_Player11.png", "丙符　威力重视装备"},
+                                         {11, "TovelaB", "img\\Select_Player11.png", "丁符　贯通装备"}};
+  for (const Builtin& b : token == "SERAN" ? kSeran : kTovela) {
+    CPlayerSelectInfo info;
+    info.playerFile = token;
+    info.menuText = front::Text(b.menuText);
+    info.description = GetBuiltinPlayerDescription(b.type);
+    info.picture = b.picture;
+    info.replayName = b.replayName;
+    info.builtInType = b.type;
+    entries.push_back(std::move(info));
+  }
+}
+
+void CSelectPlayer::AddToken(const std::string& token) {
+  if (token == "SERAN" || token == "TOVELA") {
+    AddBuiltins(token);
+    return;
+  }
+  const size_t dash = token.find('-');
+  if (dash == std::string::npos) {
+    AddFile(token);
+    return;
+  }
+  // The archive, then entry names each ended by ";" (a piece after the last ";" is ignored).
+  std::vector<std::string> names;
+  const std::string rest = token.substr(dash + 1);
+  size_t from = 0;
+  for (size_t end; (end = rest.find(';', from)) != std::string::npos; from = end + 1) {
+    if (end > from) names.push_back(rest.substr(from, end - from));
+  }
+  AddPackEntries(token.substr(0, dash), names);
+}
+
+void CSelectPlayer::AddFile(const std::string& token) {
+  const std::string path = ProgramDirectory() + ResolveRelativePath(script.path, token);
+  CFileReader reader;
+  bool read = false;
+  if (platform::IsWithinApplicationDirectory(path)) {
+    ScopedPackRegistration pack(script.inPack == 1 ? script.path : std::string());
+    read = reader.Load(path) == 1;
+  }
+  if (!read) {
+    front::ShowBox(front::Text("自机脚本错误"), path + front::Text("\n没找到"));
+    return;
+  }
+  CPlayerSelectInfo info;
+  info.playerFile = token;
+  info.builtInType = -1;
+  if (ParsePlayerHeader(ScannedText(reader.GetData(), reader.GetSize()), script.path, info)) entries.push_back(info);
+}
+
+void CSelectPlayer::AddPackEntries(const std::string& archive, const std::vector<std::string>& names) {
+  const std::string path = ProgramDirectory() + archive;
+  if (!platform::IsWithinApplicationDirectory(path)) return;
+  CPackFile pack;
+  if (!pack.Open(path, 1)) return;
+  for (const std::string& name : names) {
+    if (!pack.LoadEntry(name)) continue;
+    CPlayerSelectInfo info;
+    info.playerFile = name;
+    info.packFile = archive;
+    info.builtInType = -1;
+    if (ParsePlayerHeader(ScannedText(pack.GetData(), pack.GetDataSize()), script.path, info)) entries.push_back(info);
+  }
+}
+
+int32_t CSelectPlayer::Selected() const { return rowsPerPage * page + row; }
+
+void CSelectPlayer::ShowPicture(int32_t entry) {
+  CTextureManager* textures = GetTextureManager();
+  if (textures == nullptr) return;
+  const auto own = std::find(ownPictures_.begin(), ownPictures_.end(), picture_);
+  if (!picture_.empty() && own != ownPictures_.end()) {
+    textures->DeleteTexture(picture_);
+    ownPictures_.erase(own);
+  }
+  picture_.clear();
+  pictureAlpha = 0;
+  pictureOffset = -128.0f;
+  if (entry < 0 || entry >= static_cast<int32_t>(entries.size())) return;
+  const CPlayerSelectInfo& chosen = entries[static_cast<size_t>(entry)];
+  if (chosen.picture.empty() || !platform::IsWithinApplicationDirectory(ProgramDirectory() + chosen.picture)) return;
+  ScopedPackRegistration pack(chosen.packFile);
+  if (textures->LoadTexture(chosen.picture, 0xFF000000, 21) == 1) ownPictures_.push_back(chosen.picture);
+  if (textures->FindTexture(chosen.picture) != nullptr) picture_ = chosen.picture;
+}
+
+void CSelectPlayer::Work() {
+  UpdateCursor();
+  const int32_t selected = Selected();
+  const bool any = !entries.empty() && selected >= 0 && selected < static_cast<int32_t>(entries.size());
+  CTaskManager* tasks = front::Tasks();
+  if (any && decideCounter > 2) {
+    frameCount = 0;
+    decideCounter = 0;
+    front::SetBack2Mode(0);
+    const CPlayerSelectInfo chosen = entries[static_cast<size_t>(selected)];
+    if (CSystem* system = GetSystemTask()) {
+      system->GetSelectMemory().lastPlayer = chosen;
+      system->GetSelectMemory().lastPlayerText = script.player;
+    }
+    // The chosen player's archive belongs to the play from now on.
+    ScopedPackRegistration pack(chosen.packFile);
+    const std::string registered = pack.Release();
+    if (CSelectScriptB* panel = Panel()) {
+      panel->startRequested = 1;
+      panel->choicePackRegistered = registered;
+    }
+    tasks->SetWorkEnable(front::kScriptPanelTask, 1);
+    tasks->SetRenderEnable(front::kScriptListTask, 1);
+    tasks->DeleteTask(front::kPlayerSelectTask);  // the last act: this menu is gone
+    return;
+  }
+  if (any && decideCounter == 0 && front::KeyState(front::kKeyOk) == KEY_PUSH && frameCount > 4) {
+    front::SetBack2Mode(1);
+    decideCounter = 1;
+    return;
+  }
+  if (frameCount > 4 && front::CancelReleased()) {
+    // A cancel while the choice settles leaves the BACK2 picture behind too.
+    if (decideCounter > 0) front::SetBack2Mode(0);
+    tasks->SetWorkEnable(front::kScriptPanelTask, 1);
+    tasks->SetRenderEnable(front::kScriptPanelTask, 1);
+    tasks->SetRenderEnable(front::kScriptListTask, 1);
+    tasks->DeleteTask(front::kPlayerSelectTask);
+    return;
+  }
+  if (any && (selected != shownEntry || frameCount == 0)) ShowPicture(selected);
+  UpdateBlink();
+  pictureOffset += (128.0f - pictureOffset) * 0.0625f;
+  pictureAlpha = std::min(pictureAlpha + 7, 255);
+  shownEntry = selected;
+  ++frameCount;
+  if (decideCounter > 0) ++decideCounter;
+}
+
+void CSelectPlayer::Render() {
+  CDirectGraphics* graphics = GetDirectGraphics();
+  if (graphics == nullptr) return;
+  graphics->SetBlendMode(1);
+  graphics->SetTextureFilter(6);
+  const bool working = IsWorking();
+  if (working) front::DrawMenuPicture(0x80);
+  CTextureManager* textures = GetTextureManager();
+  if (CTexture* picture = textures != nullptr && !picture_.empty() ? textures->FindTexture(picture_) : nullptr) {
+    picture->DrawRotated(1, 1, 511, 511, 128.0f + pictureOffset, 256.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f,
+                         (static_cast<uint32_t>(pictureAlpha) << 24) | 0x00FFFFFFu, 0xFFFFFF);
+  }
+  if (entries.empty()) {
+    static const std::string none = front::Text("没有能选择的自机");
+    front::DrawLine(none, 32, 8, 20, 255, 255, 255);
+    return;
+  }
+  const int32_t selected = std::clamp(Selected(), 0, static_cast<int32_t>(entries.size()) - 1);
+  const CPlayerSelectInfo& entry = entries[static_cast<size_t>(selected)];
+  if (CTextRenderer* text = GetTextRenderer()) {
+    if (!description_ || descriptionText_ != entry.description) {
+      front::SetTextBottom(255, 64, 64);
+      description_ = text->RenderToTextureInRect(entry.description, 0, 0, 360, 240, 20, 1, 1, 0, 0);
+      descriptionText_ = entry.description;
+      front::SetUsualTextColour();
+    }
+    if (description_) {
+      const int32_t w = description_->GetWidth();
+      const int32_t h = description_->GetHeight();
+      description_->DrawRect(0, 0, w, h, 270, 210, 270 + w, 210 + h, 0xFFFFFFFF, 0xFFFFFF);
+    }
+  }
+  if (working) {
+    static const std::string heading = front::Text("选择角色攻击方式(%d/%d)");
+    front::DrawLine(Format(heading.c_str(), page + 1, pageCount), 32, 8, 20, 64, 64, 255);
+  } else {
+    frameCount = 0;
+    decideCounter = 0;
+  }
+  DrawItems();
+  DrawCursor();
+  const std::string pack = entry.packFile.empty() ? std::string() : Format("[%s] ", entry.packFile.c_str());
+  front::DrawLine(pack + ResolveRelativePath(script.path, entry.playerFile), 32, 28, 12, 255, 64, 64);
+  static const std::string nextPage = front::Text("←·→         ： Next Page");
+  front::DrawLine(nextPage, 16, 448, 12, 64, 255, 255);
+}
