@@ -1,5 +1,6 @@
 #include "front/program_task_creators.h"
 
+#include "front/replay_save_menus.h"
 #include "front/system_task.h"
 #include "front/title.h"
 #include "stg/background/background_default.h"
@@ -19,6 +20,8 @@
 stg::TaskCreators MakeProgramTaskCreators() {
   stg::TaskCreators creators;
   creators.system = [] { return new CSystem; };
+  creators.replaySave = [] { return new CBReplaySave; };
+  creators.replaySaveSelect = [] { return new CReplaySaveSelect; };
   creators.title = [] { return new CTitle; };
   creators.stageScene = [] { return new CSTGSystem; };
   creators.enemyManager = [] { return new CSTGTaskEnemy; };
