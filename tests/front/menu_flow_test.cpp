@@ -19,6 +19,7 @@
 #include "stg/stage/stg_system.h"
 #include "tests/front/archive_fixture.h"
 #include "tests/front/front_driver.h"
+#include "tests/front/replay_fixture.h"
 #include "tests/support/config_file_bytes.h"
 
 namespace fronttest {
@@ -253,26 +254,9 @@ TEST(ScriptList, ADirectoryIsEnteredAndLeftAtTheSameRowAndCancelAtTheTopGoesToTh
   EXPECT_EQ(d.Memory().currentDirectory, "script");
 }
 
-// A replay file of a script (its id and title), with a name, a score and a save time.
 std::string ReplayFile(const std::string& id, const std::string& name, int32_t score, const char* replayName,
                        size_t headerSize = 1004) {
-  std::vector<uint8_t> header(1004, 0);
-  std::memcpy(header.data(), id.data(), std::min<size_t>(id.size(), 512));
-  const uint16_t time[6] = {2026, 12, 2, 15, 21, 7};
-  for (int i = 0; i < 6; ++i) {
-    header[512 + 2 * i] = static_cast<uint8_t>(time[i]);
-    header[513 + 2 * i] = static_cast<uint8_t>(time[i] >> 8);
-  }
-  std::memcpy(header.data() + 528, name.data(), std::min<size_t>(name.size(), 8));
-  for (int i = 0; i < 4; ++i) header[548 + i] = static_cast<uint8_t>(static_cast<uint32_t>(score) >> (8 * i));
-  const float fps = 59.5f;
-  std::memcpy(header.data() + 552, &fps, 4);
-  header.resize(headerSize);
-  CRecordFile file;
-  file.SetRecord("Header", header.data(), static_cast<uint32_t>(header.size()));
-  if (replayName != nullptr) file.SetRecord("ReplayName", replayName, static_cast<uint32_t>(std::strlen(replayName)));
-  const std::vector<uint8_t> bytes = file.BuildImage();
-  return std::string(bytes.begin(), bytes.end());
+  return ReplayFileBytes({.id = id, .name = name, .score = score, .replayName = replayName, .headerSize = headerSize});
 }
 
 TEST(ScriptPanel, ListsTheScriptsNumberedAndOtherReplaysAndNothingElse) {

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "stg/stage/stg_system.h"
 #include "tests/front/front_driver.h"
+#include "tests/front/replay_fixture.h"
 
 namespace fronttest {
 namespace {
@@ -20,23 +21,9 @@ namespace {
 constexpr const char* kScript = "script\\sub\\boss.txt";
 constexpr const char* kTitle = "Boss";
 
-std::string SlotFile(const std::string& id, const std::string& name, int32_t score, const std::string& replayName) {
-  std::vector<uint8_t> header(1004, 0);
-  std::memcpy(header.data(), id.data(), id.size());
-  const uint16_t time[6] = {2026, 1, 4, 2, 3, 45};
-  for (int i = 0; i < 6; ++i) {
-    header[512 + 2 * i] = static_cast<uint8_t>(time[i]);
-    header[513 + 2 * i] = static_cast<uint8_t>(time[i] >> 8);
-  }
-  std::memcpy(header.data() + 528, name.data(), std::min<size_t>(name.size(), 8));
-  for (int i = 0; i < 4; ++i) header[548 + i] = static_cast<uint8_t>(static_cast<uint32_t>(score) >> (8 * i));
-  const float fps = 60.0f;
-  std::memcpy(header.data() + 552, &fps, 4);
-  CRecordFile file;
-  file.SetRecord("Header", header.data(), 1004);
-  file.SetRecord("ReplayName", replayName.data(), static_cast<uint32_t>(replayName.size()));
-  const std::vector<uint8_t> bytes = file.BuildImage();
-  return std::string(bytes.begin(), bytes.end());
+std::string SlotFile(const std::string& id, const std::string& name, int32_t score, const char* replayName) {
+  return ReplayFileBytes({.id = id, .name = name, .score = score, .replayName = replayName, .time = {2026, 1, 4, 2, 3, 45},
+                          .fps = 60.0f});
 }
 
 // A play of the script that ended with the recording flag given, and the question the stage clear
