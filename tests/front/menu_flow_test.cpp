@@ -16,6 +16,7 @@
 #include "front/title.h"
 #include "platform/codepage.h"
 #include "platform/little_endian.h"
+#include "stg/stage/replay_file.h"
 #include "stg/stage/stg_system.h"
 #include "tests/front/archive_fixture.h"
 #include "tests/front/front_driver.h"
@@ -417,6 +418,35 @@ TEST(ScriptPanel, AFailedPluralCheckGivesItsBoxOnceAndTheFocusBackToTheListOnBot
       for (const std::string& name : listTextures) EXPECT_NE(GetTextureManager()->FindTexture(name), nullptr);
     }
   }
+}
+
+TEST(ScriptPanel, AListedReplayWithDamagedKeyDataGivesItsBoxOnceAndTheFocusBackToTheList) {
+  ReplayContents damaged;
+  damaged.replayId = "sorvan010va.txtAlpha";
+  damaged.name = "BAD";
+  damaged.stages[0].present = 1;
+  damaged.stages[0].keyData = {1, 2, 3, 4, 5};  // shorter than any key-data block
+  damaged.stages[0].keyDataSize = 5;
+  const std::vector<uint8_t> bytes = BuildReplayFile(damaged).BuildImage();
+  FrontDriver d({{"script/a.txt", Single("Alpha")}, {"replay/a_replay00.dat", std::string(bytes.begin(), bytes.end())}});
+  ASSERT_NE(OpenList(d, 0), nullptr);
+  CSelectScriptB* panel = FocusPanel(d);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->GetItems().size(), 2u);
+  d.Tap(kDown);
+  d.Step(2);
+  d.Tap(kZ);
+  EXPECT_EQ(panel->toPlayerSelect, 0);
+  d.Step(3);
+  ASSERT_EQ(d.Boxes().size(), 1u);
+  EXPECT_EQ(d.Boxes()[0].second.substr(0, std::strlen("Replay文件已损坏\n")), "Replay文件已损坏\n");
+  EXPECT_EQ(Task(1001), nullptr);
+  ASSERT_EQ(Menu<CSelectScriptB>(7), panel);
+  EXPECT_EQ(panel->GetWorkCounter(), 0);
+  EXPECT_EQ(panel->GetRenderCounter(), 1);
+  EXPECT_EQ(Task(6)->GetWorkCounter(), 1);
+  EXPECT_EQ(Task(6)->GetRenderCounter(), 1);
+  EXPECT_EQ(GetDirectGraphics()->IsBack2Mode(), 0);
 }
 
 TEST(ScriptPanel, AStartLeavesTheSceneWithTheScriptsPathsAndTheListSuspended) {
