@@ -203,6 +203,14 @@ void CSTGSystem::DebugSetInfo(int32_t row, const std::string& key, const std::st
   if (debugWindow_ != nullptr) debugWindow_->SetInfo(row, key, text);
 }
 
+void CSTGSystem::DebugLog(const std::string& line) {
+  if (debugWindow_ != nullptr) debugWindow_->WriteLog(line);
+}
+
+void CSTGSystem::DebugRemoveResource(int32_t kind, const std::string& path) {
+  if (debugWindow_ != nullptr) debugWindow_->RemoveResource(kind, path);
+}
+
 StageRecord* CSTGSystem::CurrentRecord() {
   if (stageIndex < 0 || stageIndex >= kStageSlots) return nullptr;
   return &stageRecords_[stageIndex];

@@ -111,6 +111,9 @@ class CSTGSystem : public CTaskWorkSpace {
 
   // The debug window's information rows; nothing while it does not exist.
   void DebugSetInfo(int32_t row, const std::string& key, const std::string& text);
+  // The window's log and its resource lists; nothing while it does not exist.
+  void DebugLog(const std::string& line);
+  void DebugRemoveResource(int32_t kind, const std::string& path);
   void SetDebugWindow(std::unique_ptr<StageDebugWindow> window) { debugWindow_ = std::move(window); }
   StageDebugWindow* GetDebugWindow() const { return debugWindow_.get(); }
   void SetCommonData(std::unique_ptr<StageCommonData> data) { commonData_ = std::move(data); }

@@ -377,6 +377,10 @@ struct ProbeDebugWindow : StageDebugWindow {
     log->push_back("debug.add " + std::to_string(kind) + " " + path);
   }
   void RemoveScript(const std::string& path) override { log->push_back("debug.remove " + path); }
+  void RemoveResource(int32_t kind, const std::string& path) override {
+    log->push_back("debug.removeResource " + std::to_string(kind) + " " + path);
+  }
+  void WriteLog(const std::string& line) override { log->push_back("debug.log " + line); }
   void SetInfo(int32_t row, const std::string& key, const std::string&) override {
     log->push_back("debug.info " + std::to_string(row) + " " + key);
   }
