@@ -56,6 +56,28 @@ class CSTGScriptVoskBase {
     green_ = green;
     blue_ = blue;
   }
+  // The texture drawn by name (none when no texture of the name is loaded), the three angles the
+  // script gave (degrees, in its order) and the scale.
+  const std::string& GetDrawTexture() const { return texture_; }
+  void SetDrawTexture(std::string name) { texture_ = std::move(name); }
+  void GetDrawAngles(float* x, float* y, float* z) const {
+    *x = angleX_;
+    *y = angleY_;
+    *z = angleZ_;
+  }
+  void SetDrawAngles(float x, float y, float z) {
+    angleX_ = x;
+    angleY_ = y;
+    angleZ_ = z;
+  }
+  void GetDrawScale(float* x, float* y) const {
+    *x = scaleX_;
+    *y = scaleY_;
+  }
+  void SetDrawScale(float x, float y) {
+    scaleX_ = x;
+    scaleY_ = y;
+  }
   bool HasError() const { return errorFlag_ != 0; }
 
  protected:

@@ -2,9 +2,11 @@
 
 #include "stg/builtin/math_builtins.h"
 #include "stg/builtin/query_builtins.h"
+#include "stg/builtin/resource_builtins.h"
 #include "stg/builtin/state_builtins.h"
 #include "stg/builtin/system_builtins.h"
 #include "stg/enemy/enemy_movement_builtins.h"
+#include "stg/enemy/enemy_own_builtins.h"
 #include "stg/enemy/enemy_script_builtins.h"
 #include "stg/enemy/spell_card_builtins.h"
 #include "stg/shot/enemy_shot_builtins.h"
@@ -27,6 +29,7 @@ const Membership kGroups[] = {
     {&EnemyScriptRows, kEnemyTable},
     {&SpellCardRows, kEnemyTable},
     {&EnemyShotRows, kEnemyTable},
+    {&EnemyOwnRows, kEnemyTable},
 };
 
 // The shared families; each row names its tables.
@@ -35,6 +38,7 @@ const SharedRowFamily kFamilies[] = {
     &QueryRows,
     &StateRows,
     &SystemRows,
+    &ResourceRows,
 };
 
 BuiltinRows Assemble(script_kind kind) {

@@ -18,7 +18,8 @@ namespace {
 using script::script_kind;
 
 // The families whose rows have joined their tables.
-const std::set<std::string> kBuiltFamilies = {"movement", "creation", "spellcard", "programs", "math", "queries", "state", "system"};
+const std::set<std::string> kBuiltFamilies = {"movement", "creation", "spellcard", "programs", "math",
+                                              "queries",  "state",    "system",    "resources", "enemy"};
 
 struct ManifestLine {
   std::string name;
