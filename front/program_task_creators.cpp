@@ -10,7 +10,9 @@
 #include "stg/background/background_spell_card_default.h"
 #include "stg/background/background_user.h"
 #include "stg/effect/effect_manager.h"
+#include "stg/menu/stg_continue.h"
 #include "stg/menu/stg_pause.h"
+#include "stg/menu/stg_stage_clear.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/hit/task_hit.h"
 #include "stg/item/item_manager.h"
@@ -38,5 +40,7 @@ stg::TaskCreators MakeProgramTaskCreators() {
   creators.spellCardBackground = [] { return new CSTGBackGround_SpellCard; };
   creators.spellCardDefaultBackground = [] { return new CSTGBackGround_SpellCardDefault; };
   creators.pause = [] { return new CSTGPause; };
+  creators.continueMenu = [] { return new CSTGContinue; };
+  creators.stageClear = [] { return CSTGStageClear::CreateUnlessRunning(); };
   return creators;
 }

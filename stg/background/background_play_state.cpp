@@ -1,8 +1,5 @@
 #include "stg/background/background_play_state.h"
 
-#include <algorithm>
-
-#include "framework/math/int_truncate.h"
 #include "framework/task/task_manager.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/stage/system_services.h"
@@ -27,12 +24,6 @@ bool IsTimeStopped() { return EffectExists(CSTGTaskEffect::kTimeStopId); }
 bool TaskExists(int32_t id) {
   SystemServices* services = GetSystemServices();
   return services != nullptr && services->GetTaskManager().GetTask(id) != nullptr;
-}
-
-uint8_t AlphaByte(float alpha, float scale) {
-  // NaN stays NaN through the clamp and truncates to 0.
-  const float clamped = alpha != alpha ? alpha : std::clamp(alpha, 0.0f, 1.0f);
-  return static_cast<uint8_t>(std::clamp(TruncateToInt32(clamped * scale), 0, 255));
 }
 
 bool EnableTask(int32_t id, int32_t on) {

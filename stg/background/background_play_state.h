@@ -1,7 +1,7 @@
 #pragma once
 // What the backgrounds read of the running play each frame: whether a bomb, a player spell card or
 // the border runs (they dim), whether time is stopped (they freeze), whether a spell-card
-// background exists, and the conversion of their real-valued opacities into colour bytes.
+// background exists.
 #include <cstdint>
 
 namespace stg::background {
@@ -12,8 +12,6 @@ bool IsDimmingEffectRunning();
 bool IsTimeStopped();
 // A task of the id exists.
 bool TaskExists(int32_t id);
-// The opacity clamped into 0..1, times `scale`, truncated: a colour's alpha byte.
-uint8_t AlphaByte(float alpha, float scale = 255.0f);
 // Raises (on 1) or lowers (on 0) the work and render counters of the task by one; false when no
 // task has the id.
 bool EnableTask(int32_t id, int32_t on);

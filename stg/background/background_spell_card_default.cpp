@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/graphics/clamped_colour_byte.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture.h"
 #include "framework/math/int_truncate.h"
@@ -55,7 +56,7 @@ void CSTGBackGround_SpellCardDefault::Work() {
 void CSTGBackGround_SpellCardDefault::Render() {
   DrawFrame();
   SetFieldDrawing(1);
-  const uint32_t alpha = stg::background::AlphaByte(ownAlpha_);
+  const uint32_t alpha = ClampedColourByte(ownAlpha_);
   if (CTexture* image = image1_.Get()) {
     const int32_t x = TruncateToInt32(x1_), y = TruncateToInt32(y1_);
     image->DrawRotated(x, y, x + 255, y + 255, kCentreX, kCentreY, 0.5f, 2.0f, 2.0f, 0, 0, 0, alpha << 24 | 0xFFFFFF,

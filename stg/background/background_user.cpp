@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/graphics/clamped_colour_byte.h"
 #include "framework/graphics/texture.h"
 #include "framework/math/int_truncate.h"
 #include "platform/native_file.h"
@@ -60,5 +61,5 @@ void CSTGBackGround_User::Render() {
   // The source runs past the image's edge: the texture repeats there.
   texture->DrawRect(x, y, TruncateToInt32(scrollX_ + scene->fieldWidth), TruncateToInt32(scrollY_ + scene->fieldHeight),
                     left, top, left + scene->fieldWidth, top + scene->fieldHeight,
-                    static_cast<uint32_t>(stg::background::AlphaByte(alpha_)) << 24 | 0xFFFFFF, 0);
+                    static_cast<uint32_t>(ClampedColourByte(alpha_)) << 24 | 0xFFFFFF, 0);
 }

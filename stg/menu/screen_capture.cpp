@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/graphics/clamped_colour_byte.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture.h"
-#include "framework/math/int_truncate.h"
 
 namespace stg::menu {
 
@@ -18,7 +18,7 @@ CTexture* ScreenCapture::Get() const { return target_.Owns() ? target_.Get() : n
 void ScreenCapture::Draw(float brightness) const {
   CTexture* picture = Get();
   if (picture == nullptr) return;
-  const uint32_t grey = static_cast<uint32_t>(std::clamp(TruncateToInt32(brightness * 255.0f), 0, 255));
+  const uint32_t grey = ClampedColourByte(brightness);
   picture->DrawRotated(0, 0, 640, 480, 320, 240, 0.5f, 1, 1, 0, 0, 0, 0xFF000000 | grey * 0x010101, 0);
 }
 

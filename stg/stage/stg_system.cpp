@@ -18,6 +18,7 @@
 #include "framework/input/direct_input.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
 #include "stg/stage/system_services.h"
@@ -241,6 +242,8 @@ void CSTGSystem::Work() {
   if (score_.normPoint > 9999) score_.normPoint = 9999;
   ++sceneFrameCounter;
 }
+
+CSTGPlayerBase* CSTGSystem::GetPlayer() const { return player_ != nullptr && stg::FindPlayer() == player_ ? player_ : nullptr; }
 
 void CSTGSystem::PostFrame() {
   CTaskManager* tasks = stg::GetGameTaskManager();

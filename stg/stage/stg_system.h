@@ -119,7 +119,9 @@ class CSTGSystem : public CTaskWorkSpace {
   void SetCommonData(std::unique_ptr<StageCommonData> data) { commonData_ = std::move(data); }
   StageCommonData* GetCommonData() const { return commonData_.get(); }
 
-  CSTGPlayerBase* GetPlayer() const { return player_; }
+  // The player the stage start made while it is still task 1006: the continue's end and the stage
+  // clear delete that task without the scene knowing.
+  CSTGPlayerBase* GetPlayer() const;
   CMersenneTwister& GetScriptRandom() { return scriptRandom_; }
   const CMersenneTwister& GetScriptRandom() const { return scriptRandom_; }
   ScriptPathList& GetScriptPathList() { return pathList_; }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "framework/graphics/clamped_colour_byte.h"
 #include "stg/background/background_base.h"
 #include "stg/background/background_play_state.h"
 #include "tests/stage/stage_world.h"
@@ -100,15 +101,14 @@ TEST_F(BackgroundBaseTest, TheFrameIsRepaintedWhileYoungOrWhileTheRedrawCounterR
   }
 }
 
-TEST_F(BackgroundBaseTest, AlphaBytesComeFromTheClampedOpacity) {
-  using stg::background::AlphaByte;
-  EXPECT_EQ(AlphaByte(255.0f), 255);  // a first frame before the first clamp draws opaque
-  EXPECT_EQ(AlphaByte(1.0f), 255);
-  EXPECT_EQ(AlphaByte(0.525f), 133);
-  EXPECT_EQ(AlphaByte(-3.0f), 0);
-  EXPECT_EQ(AlphaByte(std::numeric_limits<float>::quiet_NaN()), 0);
-  EXPECT_EQ(AlphaByte(0.5f, 192.0f), 96);
-  EXPECT_EQ(AlphaByte(2.0f, 128.0f), 128);
+TEST(ClampedColourByteTest, BytesComeFromTheClampedLevel) {
+  EXPECT_EQ(ClampedColourByte(255.0f), 255);  // a first frame before the first clamp draws opaque
+  EXPECT_EQ(ClampedColourByte(1.0f), 255);
+  EXPECT_EQ(ClampedColourByte(0.525f), 133);
+  EXPECT_EQ(ClampedColourByte(-3.0f), 0);
+  EXPECT_EQ(ClampedColourByte(std::numeric_limits<float>::quiet_NaN()), 0);
+  EXPECT_EQ(ClampedColourByte(0.5f, 192.0f), 96);
+  EXPECT_EQ(ClampedColourByte(2.0f, 128.0f), 128);
 }
 
 }  // namespace
