@@ -5,27 +5,18 @@
 
 namespace stg::menu {
 
-namespace {
-
-CTaskManager* Tasks() {
-  SystemServices* services = GetSystemServices();
-  return services != nullptr ? &services->GetTaskManager() : nullptr;
-}
-
-}  // namespace
-
 void SetWorkEnable(std::span<const int32_t> ids, int32_t on) {
-  if (CTaskManager* tasks = Tasks())
+  if (CTaskManager* tasks = GetGameTaskManager())
     for (int32_t id : ids) tasks->SetWorkEnable(id, on);
 }
 
 void SetRenderEnable(std::span<const int32_t> ids, int32_t on) {
-  if (CTaskManager* tasks = Tasks())
+  if (CTaskManager* tasks = GetGameTaskManager())
     for (int32_t id : ids) tasks->SetRenderEnable(id, on);
 }
 
 void DeleteTasks(std::span<const int32_t> ids) {
-  if (CTaskManager* tasks = Tasks())
+  if (CTaskManager* tasks = GetGameTaskManager())
     for (int32_t id : ids) tasks->DeleteTask(id);
 }
 

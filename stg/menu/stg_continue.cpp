@@ -20,11 +20,6 @@ constexpr int32_t kReplaySaveId = 2;
 // A choice is taken from the fifth Work on; the stage stops being drawn at the fourth.
 constexpr int32_t kFramesBeforeChoice = 3;
 
-CTaskManager* Tasks() {
-  stg::SystemServices* services = stg::GetSystemServices();
-  return services != nullptr ? &services->GetTaskManager() : nullptr;
-}
-
 }  // namespace
 
 CSTGContinue::CSTGContinue() {
@@ -37,7 +32,7 @@ CSTGContinue::CSTGContinue() {
   capture_.Start(kCaptureName);
   stg::menu::RepaintFrameSoon();
   stg::menu::SetWorkEnable(stg::menu::kContinueWork, 0);
-  if (CTaskManager* tasks = Tasks()) {
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     tasks->SetRenderEnable(stg::menu::kScreenEffectId, 0);
     // The player is held one step more, so the game over's own work cannot resume it.
     tasks->SetWorkEnable(kPlayerId, 0);
@@ -73,7 +68,7 @@ void CSTGContinue::Continue() {
   --scene->allowedContinues;
   stg::menu::SetWorkEnable(stg::menu::kContinueWork, 1);
   stg::menu::SetRenderEnable(stg::menu::kContinueRenderRelease, 1);
-  if (CTaskManager* tasks = Tasks()) {
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     tasks->SetWorkEnable(kPlayerId, 1);
     tasks->SetRenderEnable(kPlayerId, 1);
   }
@@ -86,7 +81,7 @@ void CSTGContinue::Continue() {
   score.point = 0;
   scene->continued = 1;
   stg::menu::RepaintFrameSoon();
-  if (CTaskManager* tasks = Tasks()) tasks->DeleteTask(kTaskId);
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) tasks->DeleteTask(kTaskId);
 }
 
 void CSTGContinue::EndGame() {

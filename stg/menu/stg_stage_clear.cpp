@@ -26,21 +26,16 @@ constexpr int32_t kDeleteAt = 2;
 constexpr int32_t kClearShownAfter = 60;
 constexpr const char* kFrameImage = "img\\STG_Frame.png";
 
-CTaskManager* Tasks() {
-  stg::SystemServices* services = stg::GetSystemServices();
-  return services != nullptr ? &services->GetTaskManager() : nullptr;
-}
-
 }  // namespace
 
 CSTGStageClear* CSTGStageClear::CreateUnlessRunning() {
-  CTaskManager* tasks = Tasks();
+  CTaskManager* tasks = stg::GetGameTaskManager();
   if (tasks != nullptr && tasks->GetTask(kTaskId) != nullptr) return nullptr;
   return new CSTGStageClear();
 }
 
 void CSTGStageClear::Start() {
-  CTaskManager* tasks = Tasks();
+  CTaskManager* tasks = stg::GetGameTaskManager();
   if (tasks == nullptr) return;
   if (CSTGStageClear* clear = CreateUnlessRunning()) tasks->AddTask(clear, kTaskId, 7, 6);
 }
@@ -48,7 +43,7 @@ void CSTGStageClear::Start() {
 CSTGStageClear::CSTGStageClear() {
   CSTGSystem* scene = GetSTGSystem();
   pictureX_ = scene != nullptr ? static_cast<float>((2 * scene->fieldLeft + scene->fieldWidth) / 2) : 224.0f;
-  CTaskManager* tasks = Tasks();
+  CTaskManager* tasks = stg::GetGameTaskManager();
   if (tasks != nullptr) tasks->SetWorkEnable(CSTGSystem::kTaskId, 0);
   stg::menu::RepaintFrameSoon();
   if (scene != nullptr) lastStage_ = scene->EndStage(1);
@@ -88,7 +83,7 @@ void CSTGStageClear::Work() {
       }
       services->AddTaskById(kReplaySaveId);
     }
-    if (CTaskManager* tasks = Tasks()) tasks->DeleteTask(kTaskId);
+    if (CTaskManager* tasks = stg::GetGameTaskManager()) tasks->DeleteTask(kTaskId);
     return;
   }
   if (frameCounter_ >= 3 && frameCounter_ <= 59) {
