@@ -20,11 +20,13 @@
 #include "stg/enemy/enemy_base.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_spawn_record.h"
+#include "stg/shot/pending_shot_list.h"
+#include "stg/shot/pending_shot_owner.h"
 #include "stg/stage/script_block_cache.h"
 
 class CMagicCircle;
 
-class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase {
+class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase, public stg::PendingShotOwner {
  public:
   // The death countdown a boss starts from (frames of its death sequence before the end steps).
   static constexpr int32_t kDeathCountdown = 95;
@@ -53,6 +55,8 @@ class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase {
   int32_t GetSpellCardBonusScore() override { return spellCardBonus; }
   bool IsLastSpell() const override { return lastSpell != 0; }
   CSTGScriptVoskBase* GetScriptBase() override { return this; }
+  // The timed shot programs its script has built and not fired.
+  PendingShotList& PendingShots() override { return pendingShots_; }
 
   // Family. The master id is what scripts see; the master itself is the stable reference.
   int32_t GetMasterId() const { return masterId; }
@@ -135,7 +139,7 @@ class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase {
   CMagicCircle* FindMagicCircle() const;
 
   script::script_value argument_;
-  EnemyRef familyMaster_;  // set by JoinFamilyOf: the master to register on at the start
+  PendingShotList pendingShots_;
   bool joinedFamily_ = false;
 };
 

@@ -299,6 +299,7 @@ CSTGEnemyScriptVosk::~CSTGEnemyScriptVosk() {
   if (machine_) {
     CSTGSystem* scene = GetSTGSystem();
     if (errorFlag_ == 0 && (scene == nullptr || scene->retryTeardownFlag == 0)) RunRoutine("Finalize");
+    pendingShots_.Clear();  // programs never fired are destroyed, not fired
     if (IsBoss()) CleanUpAfterBoss();
     machine_.reset();
   }

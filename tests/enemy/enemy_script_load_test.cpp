@@ -309,6 +309,19 @@ TEST_F(EnemyScriptLoad, ACreatorInAFullManagerGetsNoIdAndNoChild) {
   EXPECT_NE(boxes_[0].second.find("一回も代入していない変数を使おうとしました"), std::string::npos) << boxes_[0].second;
 }
 
+TEST_F(EnemyScriptLoad, ProgramsLeftUnfiredAreDestroyedWithTheirEnemy) {
+  Write("programs.txt",
+        "script_enemy_main { @Initialize { SetLife(1); CreateShotA(1, 10, 20, 0); CreateShotA(2, 30, 40, 0);\n"
+        "  FireShot(1); } @MainLoop {} }");
+  CSTGEnemyScriptVosk* e = Spawn("programs.txt");
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->HasErrorFlag());
+  EXPECT_EQ(shots_->GetShotCount(), 1);
+  EXPECT_EQ(e->PendingShots().Size(), 1u);
+  manager_->DeleteEnemy(e);
+  EXPECT_EQ(shots_->GetShotCount(), 1);  // the second program never fired
+}
+
 TEST_F(EnemyScriptLoad, ARefusedEnemyIsNeverStarted) {
   Write("a.txt", kSimple);
   for (int i = 0; i < CSTGTaskEnemy::kSlotCount; ++i) ASSERT_NE(Add("p" + std::to_string(i)), nullptr);

@@ -2,7 +2,7 @@
 // The enemy world with what script enemies need around them: a stage scene (its compiled-script
 // cache, plural path list and scoring), an effect and a shot manager, script message boxes captured,
 // script files written under the program directory, and a test table: the enemy table plus a few
-// test natives (Log, GetX, GetY, GetLife, GetTimer, GetArgument, rand).
+// test natives (Log, GetX, GetY, GetLife, GetTimer, GetArgument) and the timed shot programs.
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -16,7 +16,7 @@
 #include "stg/enemy/enemy_script.h"
 #include "stg/enemy/enemy_script_builtins.h"
 #include "stg/enemy/enemy_script_table.h"
-#include "stg/game_random.h"
+#include "stg/shot/enemy_shot_builtins.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/task_creators.h"
@@ -56,20 +56,17 @@ inline script::script_value* TestGetArgument(script::script_value* r, script::sc
   *r = stg::ScriptEnemyOfMachine(m)->GetArgument();
   return r;
 }
-inline script::script_value* TestRand(script::script_value* r, script::script_machine* m, int, script::script_value* argv) {
-  return Real(r, m, stg::RandReal(argv[0].as_real(), argv[1].as_real()));
-}
-
 inline const std::vector<script::builtin_row>& TestEnemyTable() {
   static const std::vector<script::builtin_row> rows = [] {
     std::vector<script::builtin_row> r = stg::EnemyScriptTable();
+    // The timed shot programs, which the enemy table does not list yet.
+    for (const script::builtin_row& row : stg::EnemyShotRows()) r.push_back(row);
     r.push_back({"Log", TestLog, 1});
     r.push_back({"GetX", TestGetX, 0});
     r.push_back({"GetY", TestGetY, 0});
     r.push_back({"GetLife", TestGetLife, 0});
     r.push_back({"GetTimer", TestGetTimer, 0});
     r.push_back({"GetArgument", TestGetArgument, 0});
-    r.push_back({"rand", TestRand, 2});
     return r;
   }();
   return rows;
