@@ -26,7 +26,7 @@ CTexture* CSpriteList::Lookup() {
   return cachedTexture_;
 }
 
-void CSpriteList::Append(const ScreenVertex (&q)[4]) {
+ScreenVertex (&CSpriteList::Room())[6] {
   if (used_ + 6 > capacity_) {
     const size_t capacity = capacity_ * 2;
     auto grown = std::make_unique_for_overwrite<ScreenVertex[]>(capacity);
@@ -34,16 +34,24 @@ void CSpriteList::Append(const ScreenVertex (&q)[4]) {
     vertices_ = std::move(grown);
     capacity_ = capacity;
   }
+  return *reinterpret_cast<ScreenVertex(*)[6]>(vertices_.get() + used_);
+}
+
+void CSpriteList::Commit() {
+  used_ += 6;
+  ++count_;
+}
+
+void CSpriteList::Append(const ScreenVertex (&q)[4]) {
   // Two triangles, 0 1 2 and 3 2 1.
-  ScreenVertex* out = vertices_.get() + used_;
+  ScreenVertex (&out)[6] = Room();
   out[0] = q[0];
   out[1] = q[1];
   out[2] = q[2];
   out[3] = q[3];
   out[4] = q[2];
   out[5] = q[1];
-  used_ += 6;
-  ++count_;
+  Commit();
 }
 
 const ScreenVertex (&CSpriteList::GetLastQuad() const)[4] {
@@ -82,10 +90,9 @@ int32_t CSpriteList::AddSpriteRolled(int32_t srcLeft, int32_t srcTop, int32_t sr
                                      D3DCOLOR color, D3DCOLOR specular) {
   CTexture* texture = Lookup();
   if (!texture) return 1;
-  ScreenVertex q[4];
-  quad::BuildCentredRolled(q, *texture, srcLeft, srcTop, srcRight, srcBottom, x, y, z, sx, sy, rollCos, rollSin,
-                           color, specular);
-  Append(q);
+  quad::BuildCentredRolledTriangles(Room(), *texture, srcLeft, srcTop, srcRight, srcBottom, x, y, z, sx, sy, rollCos,
+                                    rollSin, color, specular);
+  Commit();
   return 1;
 }
 

@@ -50,9 +50,10 @@ class CSpriteList {
 
  private:
   CTexture* Lookup();
-  // The quad's six vertices. With the quad built inline by its caller, its corners are written
-  // straight from registers; a quad built elsewhere and read back made every bullet wait for its own
-  // just-written corners.
+  // Room for one more quad's two triangles (0 1 2 and 3 2 1), and taking what was written there.
+  platform::ScreenVertex (&Room())[6];
+  void Commit();
+  // A quad's corners as those two triangles.
   void Append(const platform::ScreenVertex (&q)[4]);
 
   CDirectGraphics* graphics_;

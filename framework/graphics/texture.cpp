@@ -19,6 +19,26 @@ using namespace platform;
 
 namespace quad {
 
+namespace {
+
+// Inlined wherever a quad is built in registers, so that its corners are never read back.
+inline __attribute__((always_inline)) void CornerUV(ScreenVertex (&v)[4], const CTexture& texture, int32_t left,
+                                                    int32_t top, int32_t right, int32_t bottom) {
+  const float w = texture.GetWidth() > 0 ? float(texture.GetWidth()) : 1.0f;
+  const float h = texture.GetHeight() > 0 ? float(texture.GetHeight()) : 1.0f;
+  const float uL = float(left) / w, uR = float(right) / w, vT = float(top) / h, vB = float(bottom) / h;
+  v[0].u = uL; v[0].v = vT;
+  v[1].u = uR; v[1].v = vT;
+  v[2].u = uL; v[2].v = vB;
+  v[3].u = uR; v[3].v = vB;
+}
+
+}  // namespace
+
+void SetUV(ScreenVertex (&v)[4], const CTexture& texture, int32_t left, int32_t top, int32_t right,
+           int32_t bottom) {
+  CornerUV(v, texture, left, top, right, bottom);
+}
 
 void Transform(ScreenVertex (&v)[4], float left, float top, float right, float bottom, float x, float y, float z,
                float sx, float sy, float yaw, float pitch, float roll) {
@@ -57,6 +77,13 @@ namespace {
 // The centred local rectangle from the source's integer half sizes, in 64 bits so that a rectangle wider
 // or taller than 2^31 does not overflow. Each side is converted after its sign is applied: an empty
 // side gives +0 on both ends.
+struct CentredRect {
+  float left, top, right, bottom;
+};
+CentredRect CentredRectOf(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
+  const int64_t hw = (int64_t(srcRight) - srcLeft) / 2, hh = (int64_t(srcBottom) - srcTop) / 2;
+  return {float(-hw), float(-hh), float(hw), float(hh)};
+}
 }  // namespace
 
 void BuildCentred(ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
@@ -65,6 +92,63 @@ void BuildCentred(ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft
   const CentredRect c = CentredRectOf(srcLeft, srcTop, srcRight, srcBottom);
   Build(v, texture, srcLeft, srcTop, srcRight, srcBottom, c.left, c.top, c.right, c.bottom, x, y, z, sx, sy, yaw,
         pitch, roll, color, specular);
+}
+
+namespace {
+
+// The roll-only corners, computed in one place for both forms.
+inline __attribute__((always_inline)) void RolledCorners(ScreenVertex (&v)[4], const CTexture& texture,
+                                                         int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                                                         int32_t srcBottom, float left, float top, float right,
+                                                         float bottom, float x, float y, float z, float sx, float sy,
+                                                         float rollCos, float rollSin, D3DCOLOR color,
+                                                         D3DCOLOR specular) {
+  // Transform's rows for the roll matrix alone, (cos, sin, 0) and (-sin, cos, 0), scaled, and its
+  // sums in its order; the zero column is kept so that an infinite or NaN scale gives the same z.
+  const float r00 = sx * rollCos, r01 = sx * rollSin, r02 = sx * 0.0f;
+  const float r10 = sy * -rollSin, r11 = sy * rollCos, r12 = sy * 0.0f;
+  const float xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
+  for (int i = 0; i < 4; ++i) {
+    v[i].x = xs[i] * r00 + ys[i] * r10 + x;
+    v[i].y = xs[i] * r01 + ys[i] * r11 + y;
+    v[i].z = xs[i] * r02 + ys[i] * r12 + z;
+    v[i].rhw = 1.0f;
+    v[i].diffuse = color;
+    v[i].specular = specular;
+  }
+  CornerUV(v, texture, srcLeft, srcTop, srcRight, srcBottom);
+}
+
+}  // namespace
+
+void BuildRolled(ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                 int32_t srcBottom, float left, float top, float right, float bottom, float x, float y, float z,
+                 float sx, float sy, float rollCos, float rollSin, D3DCOLOR color, D3DCOLOR specular) {
+  RolledCorners(v, texture, srcLeft, srcTop, srcRight, srcBottom, left, top, right, bottom, x, y, z, sx, sy, rollCos,
+                rollSin, color, specular);
+}
+
+void BuildCentredRolled(ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                        int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy,
+                        float rollCos, float rollSin, D3DCOLOR color, D3DCOLOR specular) {
+  const CentredRect c = CentredRectOf(srcLeft, srcTop, srcRight, srcBottom);
+  BuildRolled(v, texture, srcLeft, srcTop, srcRight, srcBottom, c.left, c.top, c.right, c.bottom, x, y, z, sx, sy,
+              rollCos, rollSin, color, specular);
+}
+
+void BuildCentredRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                                 int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy,
+                                 float rollCos, float rollSin, D3DCOLOR color, D3DCOLOR specular) {
+  const CentredRect c = CentredRectOf(srcLeft, srcTop, srcRight, srcBottom);
+  ScreenVertex q[4];
+  RolledCorners(q, texture, srcLeft, srcTop, srcRight, srcBottom, c.left, c.top, c.right, c.bottom, x, y, z, sx, sy,
+                rollCos, rollSin, color, specular);
+  v[0] = q[0];
+  v[1] = q[1];
+  v[2] = q[2];
+  v[3] = q[3];
+  v[4] = q[2];
+  v[5] = q[1];
 }
 
 void SnapToPixelCentres(ScreenVertex (&v)[4]) {

@@ -89,26 +89,8 @@ class CTexture {
 // Corner texture coordinates and the transform shared by the quad operations and the sprite batches.
 namespace quad {
 // Corners 0 left top, 1 right top, 2 left bottom, 3 right bottom of a source rectangle on a texture.
-// Inline with the roll-only builders below, so that a batch building a bullet's quad keeps the
-// corners in registers.
-inline void SetUV(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t left, int32_t top,
-                  int32_t right, int32_t bottom) {
-  const float w = texture.GetWidth() > 0 ? float(texture.GetWidth()) : 1.0f;
-  const float h = texture.GetHeight() > 0 ? float(texture.GetHeight()) : 1.0f;
-  const float uL = float(left) / w, uR = float(right) / w, vT = float(top) / h, vB = float(bottom) / h;
-  v[0].u = uL; v[0].v = vT;
-  v[1].u = uR; v[1].v = vT;
-  v[2].u = uL; v[2].v = vB;
-  v[3].u = uR; v[3].v = vB;
-}
-// The local rectangle of a centred quad: the source's integer half sizes around the origin.
-struct CentredRect {
-  float left, top, right, bottom;
-};
-inline CentredRect CentredRectOf(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom) {
-  const int64_t hw = (int64_t(srcRight) - srcLeft) / 2, hh = (int64_t(srcBottom) - srcTop) / 2;
-  return {float(-hw), float(-hh), float(hw), float(hh)};
-}
+void SetUV(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t left, int32_t top, int32_t right,
+           int32_t bottom);
 // Local corners (x, y, 0) of a rectangle, transformed by scaling (sx, sy, 0), yaw-pitch-roll in degrees
 // and translation (x, y, z); rhw from the transformed w.
 void Transform(platform::ScreenVertex (&v)[4], float left, float top, float right, float bottom, float x, float y,
@@ -124,33 +106,19 @@ void BuildCentred(platform::ScreenVertex (&v)[4], const CTexture& texture, int32
                   float pitch, float roll, platform::D3DCOLOR color, platform::D3DCOLOR specular);
 // Build and BuildCentred turned by a roll alone (yaw and pitch 0), given as the cosine and sine of its
 // float radians (CAngleCosSin): the same bits without the matrix and the library calls.
-inline void BuildRolled(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
-                        int32_t srcRight, int32_t srcBottom, float left, float top, float right, float bottom,
-                        float x, float y, float z, float sx, float sy, float rollCos, float rollSin,
-                        platform::D3DCOLOR color, platform::D3DCOLOR specular) {
-  // Transform's rows for the roll matrix alone, (cos, sin, 0) and (-sin, cos, 0), scaled, and its
-  // sums in its order; the zero column is kept so that an infinite or NaN scale gives the same z.
-  const float r00 = sx * rollCos, r01 = sx * rollSin, r02 = sx * 0.0f;
-  const float r10 = sy * -rollSin, r11 = sy * rollCos, r12 = sy * 0.0f;
-  const float xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
-  for (int i = 0; i < 4; ++i) {
-    v[i].x = xs[i] * r00 + ys[i] * r10 + x;
-    v[i].y = xs[i] * r01 + ys[i] * r11 + y;
-    v[i].z = xs[i] * r02 + ys[i] * r12 + z;
-    v[i].rhw = 1.0f;
-    v[i].diffuse = color;
-    v[i].specular = specular;
-  }
-  SetUV(v, texture, srcLeft, srcTop, srcRight, srcBottom);
-}
-inline void BuildCentredRolled(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft,
-                               int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y, float z,
-                               float sx, float sy, float rollCos, float rollSin, platform::D3DCOLOR color,
-                               platform::D3DCOLOR specular) {
-  const CentredRect c = CentredRectOf(srcLeft, srcTop, srcRight, srcBottom);
-  BuildRolled(v, texture, srcLeft, srcTop, srcRight, srcBottom, c.left, c.top, c.right, c.bottom, x, y, z, sx, sy,
-              rollCos, rollSin, color, specular);
-}
+void BuildRolled(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                 int32_t srcRight, int32_t srcBottom, float left, float top, float right, float bottom, float x,
+                 float y, float z, float sx, float sy, float rollCos, float rollSin, platform::D3DCOLOR color,
+                 platform::D3DCOLOR specular);
+void BuildCentredRolled(platform::ScreenVertex (&v)[4], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                        int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy,
+                        float rollCos, float rollSin, platform::D3DCOLOR color, platform::D3DCOLOR specular);
+// BuildCentredRolled as a batch stores it: the two triangles 0 1 2 and 3 2 1, written straight from the
+// computed corners (reading just-written corners back to copy them stalls every bullet).
+void BuildCentredRolledTriangles(platform::ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft,
+                                 int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y, float z,
+                                 float sx, float sy, float rollCos, float rollSin, platform::D3DCOLOR color,
+                                 platform::D3DCOLOR specular);
 // Single quads are drawn at pixel centres: each corner's x and y truncated toward zero, minus 0.5.
 void SnapToPixelCentres(platform::ScreenVertex (&v)[4]);
 }  // namespace quad

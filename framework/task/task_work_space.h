@@ -2,7 +2,11 @@
 // Base of every task and scene object. The manager sets the counters, layers and id when the task is
 // added; a task works while its work counter is above 0 and is drawn while its render counter is.
 // Counters nest: they are raised and lowered by one and never clamped.
+#include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "framework/task/work_space_pool.h"
 
 class CTaskManager;
 
@@ -12,6 +16,17 @@ class CTaskWorkSpace {
   virtual ~CTaskWorkSpace() = default;
   CTaskWorkSpace(const CTaskWorkSpace&) = delete;
   CTaskWorkSpace& operator=(const CTaskWorkSpace&) = delete;
+
+  // Every task object lives in the work-space pool: a stage makes and ends them by the thousand.
+  static void* operator new(std::size_t size) { return work_space_pool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { work_space_pool::Release(block, size); }
+  // Over-aligned objects and placement keep the global forms.
+  static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
+    ::operator delete(block, size, align);
+  }
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void*, void*) noexcept {}
 
   virtual void Work() {}
   virtual void Render() {}

@@ -268,6 +268,9 @@ TEST(ScreenQuad, RolledQuadsAreTheFullQuadsBitForBit) {
       const float fa[6] = {a[i].x, a[i].y, a[i].z, a[i].rhw, a[i].u, a[i].v};
       const float fb[6] = {b[i].x, b[i].y, b[i].z, b[i].rhw, b[i].u, b[i].v};
       for (int j = 0; j < 6; ++j) {
+        // A NaN's sign and payload follow the operand order the optimiser picks for a sum (it may swap
+        // them), so a NaN only has to stay a NaN; every other value keeps its bits.
+        if (std::isnan(fa[j]) && std::isnan(fb[j])) continue;
         if (std::bit_cast<uint32_t>(fa[j]) != std::bit_cast<uint32_t>(fb[j])) {
           ADD_FAILURE() << "corner " << i << " field " << j << ": " << fa[j] << " vs " << fb[j];
           return;
@@ -289,6 +292,14 @@ TEST(ScreenQuad, RolledQuadsAreTheFullQuadsBitForBit) {
     quad::BuildCentredRolled(rolled, unsized, c.left, c.top, c.right, c.bottom, c.x, c.y, c.z, c.sx, c.sy,
                              roll.Cos(), roll.Sin(), c.color, 0xFFFFFF);
     same(full, rolled);
+    // The batch's triangle form: corners 0-3, then 2 and 1 again.
+    ScreenVertex triangles[6];
+    quad::BuildCentredRolledTriangles(triangles, unsized, c.left, c.top, c.right, c.bottom, c.x, c.y, c.z, c.sx, c.sy,
+                                      roll.Cos(), roll.Sin(), c.color, 0xFFFFFF);
+    const ScreenVertex corners[4] = {triangles[0], triangles[1], triangles[2], triangles[3]};
+    const ScreenVertex again[4] = {triangles[0], triangles[5], triangles[4], triangles[3]};
+    same(full, corners);
+    same(full, again);
     const float left = float(c.left), top = float(c.top), right = float(c.right), bottom = float(c.bottom);
     quad::Build(full, unsized, c.left, c.top, c.right, c.bottom, left, top, right, bottom, c.x, c.y, c.z, c.sx, c.sy,
                 0, 0, c.roll, c.color, 0x808080);
