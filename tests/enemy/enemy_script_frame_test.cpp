@@ -87,6 +87,7 @@ TEST_F(EnemyScriptFrame, APluralBossHandsOverOnTheNextFrameAtItsPosition) {
   ASSERT_EQ(list.GetCurrentPath(), Path("p1.txt"));
   CSTGEnemyScriptVosk* boss = Spawn("p1.txt", true, 200.0f, 120.0f);
   ASSERT_NE(boss, nullptr);
+  const EnemyRef first = manager_->RefOf(boss);
   boss->SetMovePosition02(300.0f, 300.0f, 60);
   Frame();
   boss->life = 0.0;
@@ -97,7 +98,8 @@ TEST_F(EnemyScriptFrame, APluralBossHandsOverOnTheNextFrameAtItsPosition) {
   Frame();
   CSTGEnemyScriptVosk* next = Boss();
   ASSERT_NE(next, nullptr);
-  EXPECT_NE(next, boss);
+  // By reference, not by address: the next boss may well be made in the first one's freed memory.
+  EXPECT_EQ(manager_->Resolve(first), nullptr) << "the first boss is gone";
   EXPECT_EQ(next->GetPath(), Path("p2.txt"));
   EXPECT_EQ(next->x, x);
   EXPECT_EQ(next->y, y);
