@@ -293,3 +293,30 @@ TEST(StageClearE2E2, ASecondStartLeavesTheFirstClearAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Clear" is drawn from count 61: the text's rectangle changes then and not before.
+TEST(StageClearE2E2, ClearIsWrittenOverTheFrameFromCountSixtyOne) {
+  EndProbes probes;
+  probes.clearEffect = false;
+  HeadlessDriver driver(EndOptions(&probes));
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  driver.Step(3);
+  CSTGStageClear::Start();
+  auto changedInText = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int changed = 0;
+    for (int y = 210; y < 242; ++y)
+      for (int x = 256; x < 340; ++x) changed += (a[y * 640 + x] & 0xFFFFFF) != (b[y * 640 + x] & 0xFFFFFF) ? 1 : 0;
+    return changed;
+  };
+  driver.Step(2);
+  const std::vector<uint32_t> early = driver.ReadPicture();
+  while (Clear()->GetFrameCounter() < 60) driver.Step(1);
+  const std::vector<uint32_t> before = driver.ReadPicture();
+  EXPECT_EQ(changedInText(early, before), 0);  // the frame image alone
+  driver.Step(1);                               // count 61: the last frame, with "Clear"
+  EXPECT_GT(changedInText(before, driver.ReadPicture()), 40);
+}
+
+}  // namespace
