@@ -3,6 +3,7 @@
 #include "stg/builtin/math_builtins.h"
 #include "stg/builtin/query_builtins.h"
 #include "stg/builtin/resource_builtins.h"
+#include "stg/builtin/shot_direction_builtins.h"
 #include "stg/builtin/state_builtins.h"
 #include "stg/builtin/system_builtins.h"
 #include "stg/enemy/enemy_movement_builtins.h"
@@ -39,6 +40,7 @@ const SharedRowFamily kFamilies[] = {
     &StateRows,
     &SystemRows,
     &ResourceRows,
+    &ShotDirectionRows,
 };
 
 BuiltinRows Assemble(script_kind kind) {

@@ -205,5 +205,22 @@ TEST_F(EnemyOwnBuiltinsTest, MotionBlurOnlyForAllOrShotsReplacingTheRunningScree
   manager_->DeleteAllEnemy();
 }
 
+TEST_F(EnemyOwnBuiltinsTest, SetShotDirectionTypeSetsTheShotManagersTypeTruncated) {
+  const struct {
+    const char* call;
+    int32_t type;
+  } cases[] = {{"SetShotDirectionType(0);", 0}, {"SetShotDirectionType(2.9);", 2}, {"SetShotDirectionType(-1.5);", -1},
+               {"SetShotDirectionType(1);", 1}};
+  for (const auto& c : cases) {
+    Run(std::string("@MainLoop { ") + c.call + " }");
+    EXPECT_EQ(error_, "") << c.call;
+    EXPECT_EQ(shots_->directionType, c.type) << c.call;
+  }
+  services_->tasks.DeleteTask(CSTGTaskShot::kTaskId);
+  shots_ = nullptr;
+  Run("@MainLoop { SetShotDirectionType(0); }");  // no shot manager: nothing
+  EXPECT_EQ(error_, "");
+}
+
 }  // namespace
 }  // namespace builtintest

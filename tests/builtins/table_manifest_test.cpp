@@ -19,7 +19,8 @@ using script::script_kind;
 
 // The families whose rows have joined their tables.
 const std::set<std::string> kBuiltFamilies = {"movement", "creation", "spellcard", "programs", "math",
-                                              "queries",  "state",    "system",    "resources", "enemy"};
+                                              "queries",  "state",    "system",    "resources", "enemy",
+                                              "shotdirection"};
 
 struct ManifestLine {
   std::string name;
