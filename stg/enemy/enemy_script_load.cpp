@@ -20,6 +20,8 @@
 #include "stg/enemy/enemy_script.h"
 #include "stg/enemy/enemy_script_table.h"
 #include "stg/shot/task_shot.h"
+#include "stg/stage/script_file_source.h"
+#include "stg/stage/script_sub_blocks.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
 
@@ -30,30 +32,7 @@ uint64_t g_stepLimit = 0;
 constexpr const char* kMainBlockName = "script_enemy_main";
 constexpr int32_t kScriptResource = 2;
 
-bool IsLeadByte(char c) { return platform::IsDBCSLeadByte(static_cast<unsigned char>(c)); }
-
-// One character past a token's end (both bytes of a double-byte character).
-size_t PastToken(std::string_view text, size_t position) {
-  if (position >= text.size()) return position + 1;
-  return position + (IsLeadByte(text[position]) && position + 1 < text.size() ? 2 : 1);
-}
-
 void ErrorBox(const char* caption, const std::string& text) { script::show_script_message_box(caption, text); }
-
-// The file on disk, read whole; nothing when it does not open. A path leaving the program directory
-// is never opened.
-std::optional<std::string> ReadDiskFile(const std::string& path) {
-  if (!platform::IsWithinApplicationDirectory(path)) return std::nullopt;
-  CFile file;
-  if (!file.Open(path, 1)) return std::nullopt;
-  std::unique_ptr<uint8_t[]> data;
-  uint32_t size = 0;
-  if (!file.ReadWhole(&data, &size)) return std::nullopt;
-  return std::string(reinterpret_cast<const char*>(data.get()), size);
-}
-
-// A text as the token reader and the bracket extractor scan it: up to and including its final zero.
-std::string_view Scanned(const std::string& text) { return std::string_view(text.c_str(), text.size() + 1); }
 
 std::shared_ptr<script::script_engine> Compile(const std::shared_ptr<script::type_registry>& registry,
                                                const std::string& text) {
@@ -108,7 +87,7 @@ bool CSTGEnemyScriptVosk::RunRoutine(const char* name) {
 }
 
 bool CSTGEnemyScriptVosk::ReadFileText() {
-  std::optional<std::string> text = ReadDiskFile(path_);
+  std::optional<std::string> text = ReadConfinedDiskFile(path_);
   if (!text) {
     // Not on disk: the entry of that name in the script's pack archive.
     CSTGSystem* scene = GetSTGSystem();
@@ -136,32 +115,13 @@ bool CSTGEnemyScriptVosk::ReadFileText() {
 }
 
 bool CSTGEnemyScriptVosk::ExtractMainBlock() {
-  const std::string_view text = Scanned(*fileText_);
-  std::optional<ScriptToken> token;
-  for (size_t at = 0;;) {
-    token = ReadScriptToken(text, at);
-    if (!token || token->token == kMainBlockName) break;
-    at = PastToken(text, token->position);
-  }
-  if (!token) {
-    ErrorBox("ScriptError", "script_enemy_main不存在。");
-    errorFlag_ = 1;
-    return false;
-  }
-  std::optional<BracketBlock> block = ExtractBracketBlock(text.substr(token->position), "{", "}");
+  std::optional<ScriptMainBlock> block = ExtractScriptMainBlock(*this, *fileText_, kMainBlockName);
   if (!block) {
     errorFlag_ = 1;
-    ErrorBox("ScriptError", "script_enemy_main中的\n「{...}」没有对应。");
     return false;
   }
-  std::optional<std::string> expanded =
-      ExpandIncludeFunction("#include_function", block->text.c_str(), static_cast<int32_t>(block->text.size()));
-  if (!expanded) {
-    errorFlag_ = 1;
-    return false;
-  }
-  blockText_ = std::make_shared<const std::string>(std::move(*expanded));
-  lineOffset_ = CountLines(fileText_->c_str() + fileText_->find('{', token->position - token->token.size()));
+  blockText_ = std::make_shared<const std::string>(std::move(block->text));
+  lineOffset_ = block->lineOffset;
   if (!registry_) registry_ = PlayRegistry();
   engine_ = Compile(registry_, *blockText_);
   return true;
@@ -202,52 +162,9 @@ int32_t CSTGEnemyScriptVosk::LoadScript() {
 }
 
 int32_t CSTGEnemyScriptVosk::RegisterSubBlocks(CompiledScriptCache::Blocks* blocks) {
-  if (!fileText_) return 1;
-  const std::string_view text = Scanned(*fileText_);
-  for (size_t at = 0;;) {
-    std::optional<ScriptToken> token = ReadScriptToken(text, at);
-    if (!token) return 1;
-    ScriptBlockKind kind;
-    if (token->token == "script_shot") kind = ScriptBlockKind::Shot;
-    else if (token->token == "script_enemy") kind = ScriptBlockKind::Enemy;
-    else if (token->token == "script_event") kind = ScriptBlockKind::Event;
-    else {
-      at = PastToken(text, token->position);
-      continue;
-    }
-    std::optional<ScriptToken> name = ReadScriptToken(text, PastToken(text, token->position));
-    if (!name) return 1;
-    const std::string nameUtf8 = platform::SystemToUtf8(name->token);
-    if (blocks->count(name->token) != 0) {
-      ErrorBox("ScriptError(Enemy)", "定义了同名的脚本(" + nameUtf8 + ")。");
-      errorFlag_ = 1;
-      return 0;
-    }
-    std::optional<BracketBlock> block = ExtractBracketBlock(text.substr(name->position), "{", "}");
-    if (!block) {
-      ErrorBox("ScriptError", "script(" + nameUtf8 + ")中\n「{...}」没有对应。");
-      errorFlag_ = 1;
-      return 0;
-    }
-    std::optional<std::string> expanded =
-        ExpandIncludeFunction("#include_function", block->text.c_str(), static_cast<int32_t>(block->text.size()));
-    if (!expanded) {
-      errorFlag_ = 1;
-      return 0;
-    }
-    auto record = std::make_shared<CSTGScriptBlockRecord>();
-    record->kind = kind;
-    record->fileText = fileText_;
-    record->sourceText = std::make_shared<const std::string>(std::move(*expanded));
-    record->lineOffset = CountLines(fileText_->c_str() + fileText_->find('{', name->position));
-    // Shot blocks are kept as text until shot scripts are compiled; event blocks compile when used.
-    if (kind == ScriptBlockKind::Enemy) {
-      record->registry = registry_ ? registry_ : PlayRegistry();
-      record->engine = Compile(record->registry, *record->sourceText);
-    }
-    blocks->emplace(name->token, std::move(record));
-    at = name->position + block->position;
-  }
+  if (RegisterScriptSubBlocks(*this, fileText_, registry_ ? registry_ : PlayRegistry(), blocks)) return 1;
+  errorFlag_ = 1;
+  return 0;
 }
 
 int32_t CSTGEnemyScriptVosk::Start() {

@@ -1,0 +1,51 @@
+#pragma once
+// The path data of a Plural script: the boss scripts ("steps") its "#ScriptPath[...]" lines name, in
+// groups split by "#ScriptNextStep", each weighted by the integer its script gives "SetLife". One
+// reader serves the game start's check and the boss-file loader; each reports failures its own way.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Whether the text holds "#ScriptPathData" anywhere.
+bool HasPluralPathData(const std::string& text);
+
+struct PluralStepPath {
+  int32_t group;
+  std::string path;  // program directory included
+};
+
+// The steps of the data starting at the first "#ScriptPath": a path containing ".\" lies beside the
+// plural file (its drive and directory + what follows the first ".\"), any other under the program
+// directory. "#EndScriptPathData", the end of the text or a "#ScriptPath" without a closed bracket
+// ends the data; any other token is passed over with the character after it.
+std::vector<PluralStepPath> ReadPluralStepPaths(const std::string& text, const std::string& pluralFilePath,
+                                                const std::string& programDirectory);
+
+// The integer a step script passes to "SetLife", searched from the first "enemy_script_main" when
+// there is one: blanks, an optional sign and digits at the start of its bracket (0 without a digit
+// or a bracket; saturated at the 32-bit range). Nothing when the script has no "SetLife".
+std::optional<int32_t> ReadSetLifeWeight(const std::string& text);
+
+enum class PluralReadFailure { None, Missing, NoSetLife };
+
+struct PluralStep {
+  int32_t group;
+  int32_t weight;
+  std::string path;
+};
+
+struct PluralPathData {
+  std::vector<PluralStep> steps;  // the steps read before a failure
+  PluralReadFailure failure = PluralReadFailure::None;
+  std::string failedPath;  // the step that is missing or has no "SetLife"
+};
+
+// Reads a step's file (disk, or the entry of one archive); nothing when it cannot be read.
+using ScriptFileOpener = std::function<std::optional<std::string>(const std::string& path)>;
+
+// Every step with its weight, stopping at the first step whose file is missing (a path leaving the
+// program directory counts as missing and is never opened) or has no "SetLife".
+PluralPathData ReadPluralPathData(const std::string& text, const std::string& pluralFilePath,
+                                  const std::string& programDirectory, const ScriptFileOpener& open);

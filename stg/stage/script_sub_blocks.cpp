@@ -1,0 +1,97 @@
+#include "stg/stage/script_sub_blocks.h"
+
+#include <optional>
+#include <string_view>
+
+#include "platform/codepage.h"
+#include "script/script_services.h"
+#include "script/script_text.h"
+#include "stg/enemy/enemy_script_table.h"
+
+namespace {
+
+// One character past a token's end (both bytes of a double-byte character).
+size_t PastToken(std::string_view text, size_t position) {
+  if (position >= text.size()) return position + 1;
+  return position + (platform::IsDBCSLeadByte(static_cast<unsigned char>(text[position])) &&
+                             position + 1 < text.size()
+                         ? 2
+                         : 1);
+}
+
+}  // namespace
+
+bool RegisterScriptSubBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<const std::string>& fileText,
+                             const std::shared_ptr<script::type_registry>& registry,
+                             CompiledScriptCache::Blocks* blocks) {
+  if (!fileText) return true;
+  // Scanned up to and including the final zero, so a token at the very end is still ended.
+  const std::string_view text(fileText->c_str(), fileText->size() + 1);
+  for (size_t at = 0;;) {
+    std::optional<ScriptToken> token = ReadScriptToken(text, at);
+    if (!token) return true;
+    ScriptBlockKind kind;
+    if (token->token == "script_shot") kind = ScriptBlockKind::Shot;
+    else if (token->token == "script_enemy") kind = ScriptBlockKind::Enemy;
+    else if (token->token == "script_event") kind = ScriptBlockKind::Event;
+    else {
+      at = PastToken(text, token->position);
+      continue;
+    }
+    std::optional<ScriptToken> name = ReadScriptToken(text, PastToken(text, token->position));
+    if (!name) return true;
+    const std::string nameUtf8 = platform::SystemToUtf8(name->token);
+    if (blocks->count(name->token) != 0) {
+      script::show_script_message_box("ScriptError(Enemy)", "定义了同名的脚本(" + nameUtf8 + ")。");
+      return false;
+    }
+    std::optional<BracketBlock> block = ExtractBracketBlock(text.substr(name->position), "{", "}");
+    if (!block) {
+      script::show_script_message_box("ScriptError", "script(" + nameUtf8 + ")中\n「{...}」没有对应。");
+      return false;
+    }
+    std::optional<std::string> expanded = owner.ExpandIncludeFunction(
+        "#include_function", block->text.c_str(), static_cast<int32_t>(block->text.size()));
+    if (!expanded) return false;
+    auto record = std::make_shared<CSTGScriptBlockRecord>();
+    record->kind = kind;
+    record->fileText = fileText;
+    record->sourceText = std::make_shared<const std::string>(std::move(*expanded));
+    record->lineOffset = owner.CountLines(fileText->c_str() + fileText->find('{', name->position));
+    if (kind == ScriptBlockKind::Enemy) {
+      const std::vector<script::builtin_row>& rows = stg::EnemyScriptTable();
+      record->registry = registry;
+      record->engine = std::make_shared<script::script_engine>(registry, record->sourceText->c_str(),
+                                                               static_cast<int>(rows.size()), rows.data());
+    }
+    blocks->emplace(name->token, std::move(record));
+    at = name->position + block->position;
+  }
+}
+
+std::optional<ScriptMainBlock> ExtractScriptMainBlock(CSTGScriptVoskBase& owner, const std::string& fileText,
+                                                      const std::string& name) {
+  const std::string_view text(fileText.c_str(), fileText.size() + 1);
+  std::optional<ScriptToken> token;
+  for (size_t at = 0;;) {
+    token = ReadScriptToken(text, at);
+    if (!token || token->token == name) break;
+    at = PastToken(text, token->position);
+  }
+  if (!token) {
+    script::show_script_message_box("ScriptError", name + "不存在。");
+    return std::nullopt;
+  }
+  std::optional<BracketBlock> block = ExtractBracketBlock(text.substr(token->position), "{", "}");
+  if (!block) {
+    script::show_script_message_box("ScriptError", name + "中的\n「{...}」没有对应。");
+    return std::nullopt;
+  }
+  std::optional<std::string> expanded = owner.ExpandIncludeFunction(
+      "#include_function", block->text.c_str(), static_cast<int32_t>(block->text.size()));
+  if (!expanded) return std::nullopt;
+  ScriptMainBlock main;
+  main.text = std::move(*expanded);
+  main.lineOffset = owner.CountLines(fileText.c_str() + fileText.find('{', token->position - token->token.size()));
+  return main;
+}
