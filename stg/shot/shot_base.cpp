@@ -8,6 +8,7 @@
 #include "platform/gl/d3dx_math.h"
 #include "stg/hit/hit_registry_task.h"
 #include "stg/item/item_manager_task.h"
+#include "stg/game_random.h"
 #include "stg/play_field.h"
 #include "stg/shot/shot_data_record.h"
 #include "stg/hit/task_hit.h"
@@ -124,6 +125,10 @@ void CSTGShotBase::AnimationStep() {
     animationTimer = 0;
     animationFrame = animationFrame + 1 < count ? animationFrame + 1 : 0;
   }
+}
+
+void CSTGShotBase::TakeSpinOf(const CSTGShotDataRecord& record) {
+  if (record.spinMin != 0.0 && record.spinMax != 0.0) angularVelocity = stg::RandReal(record.spinMin, record.spinMax);
 }
 
 void CSTGShotBase::MoveAlongAngle() {

@@ -97,6 +97,9 @@ class CSTGShotBase : public CSTGObjectBase {
   }
   // x, y one step along the angle.
   void MoveAlongAngle();
+  // The spin of a shot-data record, drawn from the play's generator only when both ends of its range
+  // differ from 0 (otherwise the angular velocity is kept).
+  void TakeSpinOf(const CSTGShotDataRecord& record);
 
  private:
   void BecomeBonusItem(int32_t value);

@@ -7,7 +7,6 @@
 #include "framework/math/int_truncate.h"
 #include "framework/task/task_manager.h"
 #include "stg/aim_angle.h"
-#include "stg/game_random.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/builtin_shot_graphics.h"
@@ -63,8 +62,7 @@ void CSTGShotType01::UseRecord(const CSTGShotDataRecord& record) {
   rect = record.rect;
   delayColour = MakeShotDelayColour({128, record.delayRed, record.delayGreen, record.delayBlue}, factorRed,
                                     factorGreen, factorBlue);
-  // Only a range whose two ends both differ from 0 draws a spin.
-  if (record.spinMin != 0.0 && record.spinMax != 0.0) angularVelocity = stg::RandReal(record.spinMin, record.spinMax);
+  TakeSpinOf(record);
 }
 
 float CSTGShotType01::GetAngleToPlayer() const {
