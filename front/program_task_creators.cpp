@@ -16,6 +16,8 @@
 #include "stg/enemy/enemy_manager.h"
 #include "stg/hit/task_hit.h"
 #include "stg/item/item_manager.h"
+#include "stg/player/builtin_player_factory.h"
+#include "stg/player/player_base.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 
@@ -42,5 +44,6 @@ stg::TaskCreators MakeProgramTaskCreators() {
   creators.pause = [] { return new CSTGPause; };
   creators.continueMenu = [] { return new CSTGContinue; };
   creators.stageClear = [] { return CSTGStageClear::CreateUnlessRunning(); };
+  creators.builtinPlayer = [](int32_t type) -> CTaskWorkSpace* { return CreateBuiltinPlayer(type); };
   return creators;
 }

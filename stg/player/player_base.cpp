@@ -27,14 +27,6 @@ constexpr int32_t kStartY = 400;
 constexpr int32_t kScanI = 0x17, kScanU = 0x16, kScanF = 0x21;
 constexpr float kDebugBombs = 5.0f;
 
-int32_t VirtualKey(int32_t id) {
-  const CDirectInput* input = GetDirectInput();
-  return input != nullptr ? input->GetVirtualKeyState(id) : KEY_FREE;
-}
-bool Pressed(int32_t id) {
-  const int32_t state = VirtualKey(id);
-  return state == KEY_PUSH || state == KEY_HOLD;
-}
 int32_t KeyboardKey(int32_t code) {
   const CDirectInput* input = GetDirectInput();
   return input != nullptr ? input->GetKeyboardKeyState(code) : KEY_FREE;
@@ -50,10 +42,6 @@ bool BreakBorder() {
   if (border == nullptr || border->IsBroken()) return false;
   border->Break();
   return true;
-}
-bool BombRunning() {
-  CSTGTaskEffect* effects = GetSTGTaskEffect();
-  return effects != nullptr && effects->FindById(CSTGTaskEffect::kBombId) != nullptr;
 }
 void DamageEnemyShots(int32_t n) {
   if (CSTGTaskShot* shots = GetShotManager()) shots->DamageEnemyShots(n);
@@ -128,7 +116,7 @@ void CSTGPlayerBase::Work() {
     default:
       break;
   }
-  if (VirtualKey(kKeySlow) == KEY_HOLD) {
+  if (KeyState(kKeySlow) == KEY_HOLD) {
     slowFade += 0.05f;
     if (slowFade > 1.0f) slowFade = 1.0f;
   } else {
@@ -188,7 +176,7 @@ void CSTGPlayerBase::UpdateDeathBombWindow() {
     lastSpellMiss = 1;
   }
   --stateTimer;
-  if (forbidBomb == 0 && !BombRunning() && VirtualKey(kKeyBomb) == KEY_PUSH && bombs >= 1.0f) {
+  if (forbidBomb == 0 && !BombRunning() && KeyState(kKeyBomb) == KEY_PUSH && bombs >= 1.0f) {
     UseBomb();
     state = kNormal;
   } else if (stateTimer <= 0) {
@@ -243,15 +231,15 @@ void CSTGPlayerBase::UpdateGameOver() {
 
 void CSTGPlayerBase::Move() {
   float speed = fastSpeed;
-  if (Pressed(kKeySlow)) {
+  if (KeyPressed(kKeySlow) || SlowedByBomb()) {
     speed = slowSpeed;
     slow = 1;
   }
   float dx = 0.0f, dy = 0.0f;
-  if (Pressed(kKeyLeft)) dx = -speed;
-  if (Pressed(kKeyRight)) dx = speed;
-  if (Pressed(kKeyUp)) dy = -speed;
-  if (Pressed(kKeyDown)) dy = speed;
+  if (KeyPressed(kKeyLeft)) dx = -speed;
+  if (KeyPressed(kKeyRight)) dx = speed;
+  if (KeyPressed(kKeyUp)) dy = -speed;
+  if (KeyPressed(kKeyDown)) dy = speed;
   if (dx != 0.0f && dy != 0.0f) {
     dx *= kDiagonalFactor;
     dy *= kDiagonalFactor;
@@ -275,7 +263,7 @@ void CSTGPlayerBase::UseBomb() {
     if (!BreakBorder()) return;
   } else {
     bombs -= 1.0f;
-    if (Pressed(kKeySlow))
+    if (KeyPressed(kKeySlow))
       SpellB();
     else
       SpellA();
@@ -318,6 +306,21 @@ void CSTGPlayerBase::MoveToStartPosition() {
   const stg::PlayField field = stg::GetPlayField();
   x = static_cast<float>((2 * field.left + field.width) / 2);
   y = static_cast<float>(kStartY);
+}
+
+int32_t CSTGPlayerBase::KeyState(int32_t id) {
+  const CDirectInput* input = GetDirectInput();
+  return input != nullptr ? input->GetVirtualKeyState(id) : KEY_FREE;
+}
+
+bool CSTGPlayerBase::KeyPressed(int32_t id) {
+  const int32_t state = KeyState(id);
+  return state == KEY_PUSH || state == KEY_HOLD;
+}
+
+bool CSTGPlayerBase::BombRunning() {
+  const CSTGTaskEffect* effects = GetSTGTaskEffect();
+  return effects != nullptr && effects->FindById(CSTGTaskEffect::kBombId) != nullptr;
 }
 
 bool CSTGPlayerBase::BossInLastSpell() {

@@ -105,4 +105,13 @@ class CSTGPlayerBase : public CSTGCharBase {
   void MoveToStartPosition();
   // The boss's last spell is running.
   static bool BossInLastSpell();
+  // A bomb or spell-card object (effect 65538) is running.
+  static bool BombRunning();
+  // A virtual key's state (FREE without an input object), and whether it counts as pressed (PUSH or
+  // HOLD).
+  static int32_t KeyState(int32_t id);
+  static bool KeyPressed(int32_t id);
+  // Move is slow for this frame although the slow key is not pressed (some built-in types during
+  // their bomb).
+  virtual bool SlowedByBomb() const { return false; }
 };
