@@ -12,6 +12,7 @@
 #include "stg/aim_angle.h"
 #include "stg/play_field.h"
 #include "stg/shot/shot_base.h"
+#include "stg/shot/straight_player_shot.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/system_services.h"
 
@@ -127,6 +128,12 @@ void CSTGBuiltinPlayer::AddPlayerShot(CSTGShotBase* shot) {
   } else {
     delete shot;
   }
+}
+
+void CSTGBuiltinPlayer::FireStraight(const SourceRect& rect, float x0, float y0, float speed0, float angle0,
+                                     int32_t brightness, double damage0) {
+  AddPlayerShot(new CSTGShot001(rect.left, rect.top, rect.right, rect.bottom, x0, y0, speed0, angle0, brightness,
+                                damage0));
 }
 
 void CSTGBuiltinPlayer::PlayShotSound() {

@@ -61,6 +61,9 @@ class CSTGBuiltinPlayer : public CSTGPlayerBase {
 
   // Hands a shot to the shot manager on the player's side (deleted when there is none).
   static void AddPlayerShot(class CSTGShotBase* shot);
+  // A straight shot of "img\Shot.png" (CSTGShot001) handed to the shot manager.
+  static void FireStraight(const SourceRect& rect, float x, float y, float speed, float angle, int32_t brightness,
+                           double damage);
   // System sound 0, the volley's.
   static void PlayShotSound();
 

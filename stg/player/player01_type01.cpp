@@ -1,18 +1,14 @@
 #include "stg/player/player01_type01.h"
 
 #include "stg/shot/homing_player_shots.h"
-#include "stg/shot/straight_player_shot.h"
 
 namespace {
 
 constexpr CSTGBuiltinPlayer::Traits kTraits{0,    "img\\STG_Player01.png", 15, 3, 4.0f, 1.6f, 128, 30, 0,
                                             {2, 162, 17, 177}, "img\\CutIn_PlayerChar01.png", false, true};
+constexpr float kShotSpeed = 15.0f;
 constexpr SourceRect kShotRect{2, 2, 19, 19};
 
-CSTGShot001* Straight(float x, float y, float angle, double damage) {
-  return new CSTGShot001(kShotRect.left, kShotRect.top, kShotRect.right, kShotRect.bottom, x, y, 15.0f, angle, 64,
-                         damage);
-}
 
 }  // namespace
 
@@ -24,10 +20,10 @@ void CSTGPlayer01Type01::Fire(bool focused) {
   const Option& r = rightOption;
   if (!focused) {
     if (t % 5 == 0) {
-      AddPlayerShot(Straight(x - 10.0f, y, 260.0f, 3.0));
-      AddPlayerShot(Straight(x - 10.0f, y, 270.0f, 3.0));
-      AddPlayerShot(Straight(x + 10.0f, y, 270.0f, 3.0));
-      AddPlayerShot(Straight(x + 10.0f, y, 280.0f, 3.0));
+      FireStraight(kShotRect, x - 10.0f, y, kShotSpeed, 260.0f, 64, 3.0);
+      FireStraight(kShotRect, x - 10.0f, y, kShotSpeed, 270.0f, 64, 3.0);
+      FireStraight(kShotRect, x + 10.0f, y, kShotSpeed, 270.0f, 64, 3.0);
+      FireStraight(kShotRect, x + 10.0f, y, kShotSpeed, 280.0f, 64, 3.0);
       PlayShotSound();
     }
     // The options' homing shots fan out through the first and the second half of the volley.
@@ -39,9 +35,9 @@ void CSTGPlayer01Type01::Fire(bool focused) {
     return;
   }
   if (t % 5 == 0) {
-    AddPlayerShot(Straight(x, y, 260.0f, 3.4));
-    AddPlayerShot(Straight(x, y, 270.0f, 3.5));
-    AddPlayerShot(Straight(x, y, 280.0f, 3.4));
+    FireStraight(kShotRect, x, y, kShotSpeed, 260.0f, 64, 3.4);
+    FireStraight(kShotRect, x, y, kShotSpeed, 270.0f, 64, 3.5);
+    FireStraight(kShotRect, x, y, kShotSpeed, 280.0f, 64, 3.4);
     PlayShotSound();
   }
   if (t % 6 == 0) {

@@ -1,23 +1,15 @@
 #include "stg/player/player01_type02.h"
 
 #include "stg/shot/bursting_player_shot.h"
-#include "stg/shot/straight_player_shot.h"
 
 namespace {
 
 constexpr CSTGBuiltinPlayer::Traits kTraits{1,    "img\\STG_Player01.png", 15, 3, 4.0f, 1.6f, 128, 30, 0,
                                             {2, 162, 17, 177}, "img\\CutIn_PlayerChar01.png", true, false};
+constexpr float kShotSpeed = 15.0f;
 constexpr SourceRect kShotRect{2, 2, 19, 19};
 constexpr SourceRect kNeedleRect{15, 185, 23, 212};
 
-CSTGShot001* Straight(float x, float y, float angle, double damage) {
-  return new CSTGShot001(kShotRect.left, kShotRect.top, kShotRect.right, kShotRect.bottom, x, y, 15.0f, angle, 64,
-                         damage);
-}
-CSTGShot001* Needle(float x, float y) {
-  return new CSTGShot001(kNeedleRect.left, kNeedleRect.top, kNeedleRect.right, kNeedleRect.bottom, x, y, 20.0f,
-                         270.0f, 160, 1.0);
-}
 
 }  // namespace
 
@@ -27,30 +19,32 @@ void CSTGPlayer01Type02::Fire(bool focused) {
   const int32_t t = shotTimer;
   const Option& l = leftOption;
   const Option& r = rightOption;
+  const auto needle = [](float nx, float ny) { FireStraight(kNeedleRect, nx, ny, 20.0f, 270.0f, 160, 1.0); };
   if (focused) {
     if (t % 5 == 0) {
-      for (const float angle : {260.0f, 270.0f, 280.0f}) AddPlayerShot(Straight(x, y, angle, 2.0));
+      for (const float angle : {260.0f, 270.0f, 280.0f}) FireStraight(kShotRect, x, y, kShotSpeed, angle, 64, 2.0);
       PlayShotSound();
     }
     if (t % 2 == 0) AddPlayerShot(new CSTGShot103(x, y));
     return;
   }
   if (t % 5 == 0) {
-    for (const float angle : {250.0f, 260.0f, 270.0f, 280.0f, 290.0f}) AddPlayerShot(Straight(x, y, angle, 3.0));
+    for (const float angle : {250.0f, 260.0f, 270.0f, 280.0f, 290.0f})
+      FireStraight(kShotRect, x, y, kShotSpeed, angle, 64, 3.0);
     PlayShotSound();
   }
   if (t % 4 == 0) {
-    AddPlayerShot(Needle(l.x - 10.0f, l.y));
-    AddPlayerShot(Needle(l.x + 10.0f, l.y));
-    AddPlayerShot(Needle(r.x - 10.0f, r.y));
-    AddPlayerShot(Needle(r.x + 10.0f, r.y));
+    needle(l.x - 10.0f, l.y);
+    needle(l.x + 10.0f, l.y);
+    needle(r.x - 10.0f, r.y);
+    needle(r.x + 10.0f, r.y);
   }
   if (t % 6 == 0) {
-    AddPlayerShot(Needle(l.x, l.y));
-    AddPlayerShot(Needle(l.x + 8.0f, l.y));
-    AddPlayerShot(Needle(l.x + 16.0f, l.y));
-    AddPlayerShot(Needle(r.x, r.y));
-    AddPlayerShot(Needle(r.x - 8.0f, r.y));
-    AddPlayerShot(Needle(r.x - 16.0f, r.y));
+    needle(l.x, l.y);
+    needle(l.x + 8.0f, l.y);
+    needle(l.x + 16.0f, l.y);
+    needle(r.x, r.y);
+    needle(r.x - 8.0f, r.y);
+    needle(r.x - 16.0f, r.y);
   }
 }

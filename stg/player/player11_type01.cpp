@@ -1,18 +1,14 @@
 #include "stg/player/player11_type01.h"
 
 #include "stg/shot/missile_player_shots.h"
-#include "stg/shot/straight_player_shot.h"
 
 namespace {
 
 constexpr CSTGBuiltinPlayer::Traits kTraits{10,   "img\\STG_Player11.png", 10, 2, 5.0f, 2.0f, 160, 48, 16,
                                             {1, 162, 16, 177}, "img\\CutIn_PlayerChar11.png", true, false};
+constexpr float kShotSpeed = 12.0f;
 constexpr SourceRect kShotRect{54, 185, 71, 216};
 
-CSTGShot001* Straight(float x, float y, float angle, double damage) {
-  return new CSTGShot001(kShotRect.left, kShotRect.top, kShotRect.right, kShotRect.bottom, x, y, 12.0f, angle, 64,
-                         damage);
-}
 
 }  // namespace
 
@@ -21,9 +17,9 @@ CSTGPlayer11Type01::CSTGPlayer11Type01() : CSTGBuiltinPlayer(kTraits) {}
 void CSTGPlayer11Type01::Fire(bool focused) {
   const int32_t t = shotTimer;
   if (t % 4 != 0) return;
-  if (t % 8 == 0) AddPlayerShot(Straight(x, y, 270.0f, 1.0));
-  AddPlayerShot(Straight(x, y, 265.0f, 2.0));
-  AddPlayerShot(Straight(x, y, 275.0f, 1.0));
+  if (t % 8 == 0) FireStraight(kShotRect, x, y, kShotSpeed, 270.0f, 64, 1.0);
+  FireStraight(kShotRect, x, y, kShotSpeed, 265.0f, 64, 2.0);
+  FireStraight(kShotRect, x, y, kShotSpeed, 275.0f, 64, 1.0);
   if (focused) {
     AddPlayerShot(new CSTGShot111((leftOption.x + rightOption.x) / 2.0f, (leftOption.y + rightOption.y) / 2.0f));
   } else if (t % 8 == 0) {

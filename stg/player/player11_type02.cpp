@@ -3,21 +3,17 @@
 #include <algorithm>
 
 #include "stg/shot/beam_player_shots.h"
-#include "stg/shot/straight_player_shot.h"
 
 namespace {
 
 constexpr CSTGBuiltinPlayer::Traits kTraits{11,   "img\\STG_Player11.png", 10, 2, 5.0f, 2.0f, 160, 48, 16,
                                             {1, 162, 16, 177}, "img\\CutIn_PlayerChar11.png", true, false};
+constexpr float kShotSpeed = 12.0f;
 constexpr SourceRect kShotRect{54, 185, 71, 216};
 constexpr int32_t kBeamFadeFrom = 300;
 constexpr int32_t kBeamRestFrom = 360;
 constexpr int32_t kBeamCycle = 420;
 
-CSTGShot001* Straight(float x, float y, float angle, double damage) {
-  return new CSTGShot001(kShotRect.left, kShotRect.top, kShotRect.right, kShotRect.bottom, x, y, 12.0f, angle, 64,
-                         damage);
-}
 
 }  // namespace
 
@@ -26,12 +22,12 @@ CSTGPlayer11Type02::CSTGPlayer11Type02() : CSTGBuiltinPlayer(kTraits) {}
 void CSTGPlayer11Type02::Fire(bool focused) {
   if (BombRunning()) return;
   if (shotTimer % 6 == 0) {
-    AddPlayerShot(Straight(x, y, 270.0f, 1.0));
-    AddPlayerShot(Straight(x, y, 265.0f, 2.0));
-    AddPlayerShot(Straight(x, y, 275.0f, 1.0));
+    FireStraight(kShotRect, x, y, kShotSpeed, 270.0f, 64, 1.0);
+    FireStraight(kShotRect, x, y, kShotSpeed, 265.0f, 64, 2.0);
+    FireStraight(kShotRect, x, y, kShotSpeed, 275.0f, 64, 1.0);
     if (!focused) {
-      AddPlayerShot(Straight(x, y, 260.0f, 1.0));
-      AddPlayerShot(Straight(x, y, 280.0f, 1.0));
+      FireStraight(kShotRect, x, y, kShotSpeed, 260.0f, 64, 1.0);
+      FireStraight(kShotRect, x, y, kShotSpeed, 280.0f, 64, 1.0);
     }
     PlayShotSound();
   }

@@ -4,6 +4,7 @@
 
 #include "framework/input/direct_input.h"
 #include "stg/effect/border_effect.h"
+#include "stg/effect/cut_in_flash.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/explosions.h"
 #include "stg/enemy/enemy_manager.h"
@@ -26,6 +27,7 @@ constexpr int32_t kStartY = 400;
 // Keyboard scan codes of the debug keys.
 constexpr int32_t kScanI = 0x17, kScanU = 0x16, kScanF = 0x21;
 constexpr float kDebugBombs = 5.0f;
+constexpr uint32_t kWhite = 0xFFFFFFFF;  // the bomb's flash
 
 int32_t KeyboardKey(int32_t code) {
   const CDirectInput* input = GetDirectInput();
@@ -268,6 +270,8 @@ void CSTGPlayerBase::UseBomb() {
     else
       SpellA();
     LowerRate(0.9f, 1.0f);
+    if (CSTGTaskEffect* effects = GetSTGTaskEffect())
+      effects->AddEffect(std::make_unique<CSTGCutInEffect>(x, y, kWhite), 0);
   }
   CountBomb();
 }

@@ -2,6 +2,7 @@
 // driven by scripted keys, with bullets resolved by the real collision registry.
 #include <cmath>
 
+#include "stg/effect/cut_in_flash.h"
 #include "stg/item/item_kinds.h"
 #include "tests/item/item_world.h"
 #include "tests/player/player_world.h"
@@ -327,6 +328,25 @@ TEST_F(PlayerBaseTest, ShiftChoosesTheSecondSpellAndABombForbiddenOrRunningBlock
   PressBomb();
   EXPECT_EQ(player_->state, CSTGPlayerBase::kDeathBombWindow);
   EXPECT_EQ(Lines("spell").size(), 1u);
+}
+
+TEST_F(PlayerBaseTest, ABombFlashesAtThePlayerAndABorderBreakDoesNot) {
+  const auto flashes = [this] {
+    std::vector<const CSTGCutInEffect*> found;
+    effects_->ForEachEffect([&](const CSTGEffectBase& e) {
+      if (const auto* f = dynamic_cast<const CSTGCutInEffect*>(&e)) found.push_back(f);
+    });
+    return found;
+  };
+  player_->x = 150;
+  PressBomb();
+  ASSERT_EQ(flashes().size(), 1u);
+  EXPECT_EQ(flashes()[0]->x, player_->x);
+  EXPECT_EQ(flashes()[0]->y, player_->y);
+  EXPECT_GE(flashes()[0]->GetEffectId(), CSTGTaskEffect::kFirstRunningId);
+  effects_->AddEffect(std::make_unique<ProbeBorder>(), CSTGTaskEffect::kBorderId);
+  PressBomb();
+  EXPECT_EQ(flashes().size(), 1u);
 }
 
 TEST_F(PlayerBaseTest, TheDialogueStateIsTheTaskParameter) {
