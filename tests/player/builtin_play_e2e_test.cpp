@@ -159,8 +159,9 @@ TEST_P(DeterminismE2E, TheSameKeysAndSeedGiveTheSameStateInEveryFrame) {
   EXPECT_LT(first.enemyLife, 100000.0);
   EXPECT_GT(first.graze, 0);
   EXPECT_GT(first.livesLost, 0);
-  // Other keys give another play.
-  EXPECT_NE(Play(type, kFrames, 777).hashes, first.hashes);
+  // Other keys give another play (the walk of the arrows starts at frame 200).
+  const PlayRun other = Play(type, 300, 777);
+  EXPECT_NE(other.hashes, std::vector<uint64_t>(first.hashes.begin(), first.hashes.begin() + other.hashes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltinPlayers, DeterminismE2E, ::testing::Values(0, 11),
