@@ -34,6 +34,9 @@ class CSTGPlayerCutIn01 : public CSTGEffectBase {
   // The tasks held while the cut-in runs, in the order they are suspended.
   static const std::vector<int32_t>& HeldTasks();
   bool IsReleased() const { return released_; }
+  // The title shown and the picture's path (empty when the path was refused).
+  const std::string& GetTitle() const { return title_; }
+  const std::string& GetImagePath() const { return imagePath_; }
   // The name its title texture got (empty when none was made).
   const std::string& GetTextTextureName() const { return titleTexture_.name; }
 

@@ -10,6 +10,9 @@
 #include "framework/math/int_truncate.h"
 #include "platform/gl/d3dx_math.h"
 #include "stg/aim_angle.h"
+#include "stg/effect/bomb_base.h"
+#include "stg/effect/effect_manager.h"
+#include "stg/effect/player_cut_in.h"
 #include "stg/play_field.h"
 #include "stg/shot/shot_base.h"
 #include "stg/shot/straight_player_shot.h"
@@ -120,6 +123,16 @@ void CSTGBuiltinPlayer::ResetPosition() {
   CSTGPlayerBase::ResetPosition();
   PlaceOptions();
   shotTimer = -1;
+}
+
+bool CSTGBuiltinPlayer::CanStartBomb() { return GetSTGTaskEffect() != nullptr; }
+
+void CSTGBuiltinPlayer::AddBombAndCutIn(std::unique_ptr<CSTGBombBase> bomb, BuiltinBomb which) {
+  CSTGTaskEffect* effects = GetSTGTaskEffect();
+  effects->AddEffect(std::move(bomb), CSTGTaskEffect::kBombId);
+  effects->AddEffect(std::make_unique<CSTGPlayerCutIn01>(GetBuiltinSpellCardTitle(traits_.type, which),
+                                                         traits_.cutInImage),
+                     CSTGTaskEffect::kPlayerCutInId);
 }
 
 void CSTGBuiltinPlayer::AddPlayerShot(CSTGShotBase* shot) {

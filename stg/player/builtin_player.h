@@ -5,8 +5,10 @@
 // character, the slow marker, the options and the invincibility halo. Each type gives its numbers,
 // its firing pattern and its two bombs.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "stg/player/builtin_player_texts.h"
 #include "stg/player/player_base.h"
 #include "stg/source_rect.h"
 
@@ -58,6 +60,13 @@ class CSTGBuiltinPlayer : public CSTGPlayerBase {
   // Runs in every normal frame after the firing step, whether anything fired or not.
   virtual void AfterFiring() {}
   bool SlowedByBomb() const override;
+  // The bomb under the running bomb's id (65538), then the player's cut-in (0x10000) with the spell
+  // card's title and the character's cut-in picture. Nothing without an effect manager.
+  template <class Bomb, class... Args>
+  void StartBomb(BuiltinBomb which, Args&&... args) {
+    if (!CanStartBomb()) return;
+    AddBombAndCutIn(std::make_unique<Bomb>(std::forward<Args>(args)...), which);
+  }
 
   // Hands a shot to the shot manager on the player's side (deleted when there is none).
   static void AddPlayerShot(class CSTGShotBase* shot);
@@ -68,6 +77,8 @@ class CSTGBuiltinPlayer : public CSTGPlayerBase {
   static void PlayShotSound();
 
  private:
+  static bool CanStartBomb();
+  void AddBombAndCutIn(std::unique_ptr<class CSTGBombBase> bomb, BuiltinBomb which);
   void MoveOptions();
   void PlaceOptions();
 

@@ -1,5 +1,6 @@
 #include "stg/player/player01_type01.h"
 
+#include "stg/bomb/bomb_1a.h"
 #include "stg/shot/homing_player_shots.h"
 
 namespace {
@@ -52,3 +53,7 @@ void CSTGPlayer01Type01::ResetPosition() {
   CSTGBuiltinPlayer::ResetPosition();
   bombs = static_cast<float>(initialBombs);
 }
+
+void CSTGPlayer01Type01::SpellA() { StartBomb<CSTGBomb1A2>(BuiltinBomb::SpellA, &x, &y); }
+
+void CSTGPlayer01Type01::SpellB() { StartBomb<CSTGBomb1A1>(BuiltinBomb::SpellB, &x, &y); }

@@ -9,6 +9,8 @@ class CSTGPlayer01Type01 : public CSTGBuiltinPlayer {
   CSTGPlayer01Type01();
 
   void ResetPosition() override;
+  void SpellA() override;
+  void SpellB() override;
 
  protected:
   void Fire(bool focused) override;

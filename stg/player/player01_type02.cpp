@@ -1,5 +1,6 @@
 #include "stg/player/player01_type02.h"
 
+#include "stg/bomb/bomb_1b.h"
 #include "stg/shot/bursting_player_shot.h"
 
 namespace {
@@ -48,3 +49,7 @@ void CSTGPlayer01Type02::Fire(bool focused) {
     needle(r.x - 16.0f, r.y);
   }
 }
+
+void CSTGPlayer01Type02::SpellA() { StartBomb<CSTGBomb1B2>(BuiltinBomb::SpellA, x, y); }
+
+void CSTGPlayer01Type02::SpellB() { StartBomb<CSTGBomb1B1>(BuiltinBomb::SpellB, x, y); }

@@ -8,6 +8,9 @@ class CSTGPlayer01Type02 : public CSTGBuiltinPlayer {
  public:
   CSTGPlayer01Type02();
 
+  void SpellA() override;
+  void SpellB() override;
+
  protected:
   void Fire(bool focused) override;
 };

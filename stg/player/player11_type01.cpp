@@ -1,5 +1,6 @@
 #include "stg/player/player11_type01.h"
 
+#include "stg/bomb/bomb_2a.h"
 #include "stg/shot/missile_player_shots.h"
 
 namespace {
@@ -29,3 +30,7 @@ void CSTGPlayer11Type01::Fire(bool focused) {
   }
   PlayShotSound();
 }
+
+void CSTGPlayer11Type01::SpellA() { StartBomb<CSTGBomb2A2>(BuiltinBomb::SpellA, x, y); }
+
+void CSTGPlayer11Type01::SpellB() { StartBomb<CSTGBomb2A1>(BuiltinBomb::SpellB, x, y); }

@@ -8,6 +8,9 @@ class CSTGPlayer11Type01 : public CSTGBuiltinPlayer {
  public:
   CSTGPlayer11Type01();
 
+  void SpellA() override;
+  void SpellB() override;
+
  protected:
   void Fire(bool focused) override;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stg/bomb/bomb_2b.h"
 #include "stg/shot/beam_player_shots.h"
 
 namespace {
@@ -52,3 +53,7 @@ void CSTGPlayer11Type02::AfterFiring() {
   ++laserTimer;
   if (laserTimer > kBeamCycle) laserTimer = 0;
 }
+
+void CSTGPlayer11Type02::SpellA() { StartBomb<CSTGBomb2B2>(BuiltinBomb::SpellA); }
+
+void CSTGPlayer11Type02::SpellB() { StartBomb<CSTGBomb2B1>(BuiltinBomb::SpellB); }

@@ -11,6 +11,9 @@ class CSTGPlayer11Type02 : public CSTGBuiltinPlayer {
  public:
   CSTGPlayer11Type02();
 
+  void SpellA() override;
+  void SpellB() override;
+
   // Frames since the options' beams started (-1 while no volley runs); back to 0 after 420.
   int32_t laserTimer = -1;
 

@@ -32,7 +32,7 @@ namespace {
 using testsupport::HeadlessDriver;
 
 constexpr int32_t kDikLeft = 0xCB, kDikRight = 0xCD, kDikUp = 0xC8, kDikDown = 0xD0, kDikZ = 0x2C,
-                  kDikShift = 0x2A;
+                  kDikShift = 0x2A, kDikX = 0x2D;
 
 // Stands at (224, 120) with a body of 16 and fires a ring of twelve bullets every 20 frames, each
 // ring turned 4 degrees further; at its frame 45 the bullets within 80 pixels of it start fading.
@@ -91,9 +91,11 @@ GameStartRequest PlayRequest(int32_t type) {
   return request;
 }
 
-// The shot key held throughout, the slow key now and then, and a seeded walk of the arrows.
+// The shot key held throughout, a bomb at frame 330, the slow key now and then, and a seeded walk of
+// the arrows.
 void ScriptKeys(HeadlessDriver& driver, int32_t from, int32_t frames, uint32_t seed) {
   driver.Hold(kDikZ, from, frames);
+  driver.Hold(kDikX, from + 330, 1);
   std::mt19937 random(seed);
   const int32_t keys[] = {kDikLeft, kDikRight, kDikUp, kDikDown, kDikShift};
   for (int32_t f = from + 200; f < from + frames; f += 6) {
@@ -104,7 +106,7 @@ void ScriptKeys(HeadlessDriver& driver, int32_t from, int32_t frames, uint32_t s
 
 struct PlayRun {
   std::vector<uint64_t> hashes;
-  int32_t graze = 0, misses = 0, livesLost = 0;
+  int32_t graze = 0, misses = 0, livesLost = 0, bombs = 0;
   double enemyLife = 0.0;
   int32_t maxPlayerShots = 0;
 };
@@ -132,6 +134,7 @@ PlayRun Play(int32_t type, int32_t frames, uint32_t seed, std::string* replay = 
   CSTGSystem* scene = GetSTGSystem();
   run.graze = scene->GetScore().graze;
   run.misses = scene->missCount;
+  run.bombs = scene->bombCount;
   run.livesLost = lives - scene->GetPlayer()->lives;
   for (int32_t slot = 0; slot < 256; ++slot)
     if (const CSTGEnemyBase* e = GetSTGTaskEnemy()->EnemyAt(slot)) run.enemyLife = e->life;
@@ -154,11 +157,12 @@ TEST_P(DeterminismE2E, TheSameKeysAndSeedGiveTheSameStateInEveryFrame) {
   ASSERT_EQ(first.hashes.size(), second.hashes.size());
   for (size_t i = 0; i < first.hashes.size(); ++i) ASSERT_EQ(first.hashes[i], second.hashes[i]) << "frame " << i;
   std::printf("type %d: final state hash %016llx\n", type, static_cast<unsigned long long>(first.hashes.back()));
-  // The play happened: the player fired and hit the enemy, grazed, and was hit.
+  // The play happened: the player fired and hit the enemy, grazed, was hit and bombed.
   EXPECT_GT(first.maxPlayerShots, 0);
   EXPECT_LT(first.enemyLife, 100000.0);
   EXPECT_GT(first.graze, 0);
   EXPECT_GT(first.livesLost, 0);
+  EXPECT_EQ(first.bombs, 1);
   // Other keys give another play (the walk of the arrows starts at frame 200).
   const PlayRun other = Play(type, 300, 777);
   EXPECT_NE(other.hashes, std::vector<uint64_t>(first.hashes.begin(), first.hashes.begin() + other.hashes.size()));

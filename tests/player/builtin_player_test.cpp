@@ -10,7 +10,13 @@
 #include <vector>
 
 #include "front/program_task_creators.h"
+#include "stg/bomb/bomb_1a.h"
+#include "stg/bomb/bomb_1b.h"
+#include "stg/bomb/bomb_2a.h"
+#include "stg/bomb/bomb_2b.h"
 #include "stg/effect/bomb_base.h"
+#include "stg/effect/cut_in_flash.h"
+#include "stg/effect/player_cut_in.h"
 #include "stg/play_field.h"
 #include "stg/player/builtin_player.h"
 #include "stg/player/builtin_player_factory.h"
@@ -356,6 +362,58 @@ TEST_F(BuiltinPlayerTest, InDialogueThePlayerMovesButNeitherShootsNorBombs) {
   EXPECT_EQ(p->shotTimer, -1);
   EXPECT_EQ(p->bombs, 2.0f);
   EXPECT_EQ(GetSTGTaskEffect()->FindById(CSTGTaskEffect::kBombId), nullptr);
+}
+
+TEST_F(BuiltinPlayerTest, EachTypeStartsItsTwoBombsWithTheCutInAndTheFlash) {
+  const struct {
+    int32_t type;
+    bool slow;
+    const std::type_info* bomb;
+    int32_t invincibility;
+    const char* picture;
+  } cases[] = {
+      {0, false, &typeid(CSTGBomb1A2), 180, "img\\CutIn_PlayerChar01.png"},
+      {0, true, &typeid(CSTGBomb1A1), 360, "img\\CutIn_PlayerChar01.png"},
+      {1, false, &typeid(CSTGBomb1B2), 240, "img\\CutIn_PlayerChar01.png"},
+      {1, true, &typeid(CSTGBomb1B1), 240, "img\\CutIn_PlayerChar01.png"},
+      {10, false, &typeid(CSTGBomb2A2), 240, "img\\CutIn_PlayerChar11.png"},
+      {10, true, &typeid(CSTGBomb2A1), 300, "img\\CutIn_PlayerChar11.png"},
+      {11, false, &typeid(CSTGBomb2B2), 348, "img\\CutIn_PlayerChar11.png"},
+      {11, true, &typeid(CSTGBomb2B1), 408, "img\\CutIn_PlayerChar11.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + (c.slow ? " slow" : ""));
+    CSTGBuiltinPlayer* p = Use(c.type);
+    const float bombs = p->bombs;
+    Hold(kDikX, false);
+    for (int i = 0; i < 2; ++i) input_->Update();  // the bomb key up, so that the next frame sees it pressed
+    Hold(kDikShift, c.slow);
+    Hold(kDikX);
+    Run(1);
+    CSTGEffectBase* bomb = effects_->FindById(CSTGTaskEffect::kBombId);
+    ASSERT_NE(bomb, nullptr);
+    EXPECT_EQ(typeid(*bomb), *c.bomb);
+    const auto* cutIn = dynamic_cast<const CSTGPlayerCutIn01*>(effects_->FindById(CSTGTaskEffect::kPlayerCutInId));
+    ASSERT_NE(cutIn, nullptr);
+    EXPECT_EQ(cutIn->GetTitle(),
+              GetBuiltinSpellCardTitle(c.type, c.slow ? BuiltinBomb::SpellB : BuiltinBomb::SpellA));
+    EXPECT_EQ(cutIn->GetImagePath(), c.picture);
+    int flashes = 0;
+    effects_->ForEachEffect([&](const CSTGEffectBase& e) { flashes += dynamic_cast<const CSTGCutInEffect*>(&e) ? 1 : 0; });
+    EXPECT_EQ(flashes, 1);
+    EXPECT_EQ(p->bombs, bombs - 1.0f);
+    // The bomb's invincibility, one frame of it gone by the end of the player's frame.
+    EXPECT_EQ(p->invincibility, c.invincibility - 1);
+    // No second bomb while this one runs.
+    Hold(kDikX, false);
+    Run(1);
+    Hold(kDikX);
+    services_->tasks.SetWorkEnable(CSTGPlayerBase::kTaskId, 1);
+    Run(1);
+    EXPECT_EQ(p->bombs, bombs - 1.0f);
+    Hold(kDikX, false);
+    effects_->DeleteAll();
+  }
 }
 
 }  // namespace
