@@ -4,15 +4,8 @@
 // that name), takes its weight from its "SetLife" and adds the steps to the scene's path list. A file
 // that is missing or lies outside the program directory, or has no "SetLife", gets its "ScriptError"
 // box and fails the check.
-#include <cstdint>
-#include <string>
-#include <string_view>
 
 struct GameStartRequest;
 class ScriptPathList;
 
 bool CheckPluralPaths(const GameStartRequest& request, ScriptPathList& list);
-
-// A boss file's weight: the decimal integer inside the first "(" after "SetLife" (searched after the
-// first "enemy_script_main" when the text holds it); none when there is no "SetLife".
-bool ReadBossWeight(std::string_view text, int32_t* weight);
