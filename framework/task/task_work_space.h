@@ -22,8 +22,8 @@ class CTaskWorkSpace {
   static void operator delete(void* block, std::size_t size) noexcept { work_space_pool::Release(block, size); }
   // Over-aligned objects and placement keep the global forms.
   static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-  static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept {
-    ::operator delete(block, size, align);
+  static void operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(block, align);
   }
   static void* operator new(std::size_t, void* place) noexcept { return place; }
   static void operator delete(void*, void*) noexcept {}
