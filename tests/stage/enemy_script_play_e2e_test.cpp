@@ -37,28 +37,11 @@ struct PlayRun {
 
 PlayRun Play(bool skipDrawing) {
   stg::SetEnemyScriptTableForTesting(&enemytest::TestEnemyTable());
-  HeadlessDriver::Options options;
-  options.files = {{"script/stage.txt", "#Sorvane[Stage]\n#Title[Probe stage]\n#BackGround[Default]\n"},
-                   {"script/boss.txt", kBossScript}};
-  HeadlessDriver driver(options);
+  HeadlessDriver driver(stagetest::probeplay::BossStageOptions(kBossScript));
   PlayRun run;
-  EXPECT_TRUE(driver.Started());
-  EXPECT_TRUE(driver.StartPlay(stagetest::probeplay::StageRequest()));
-  CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
-  EXPECT_NE(enemies, nullptr);
-  if (enemies == nullptr) return run;
-  CSTGEnemySpawnRecord record;
-  record.scriptPath = driver.app().GetCurrentDirectory() + "script\\boss.txt";
-  record.x = 224.0f;
-  record.y = 100.0f;
-  enemies->AddBoss(std::make_unique<CSTGEnemyScriptVosk>(std::move(record)));
-  if (skipDrawing) driver.SetHeld({stagetest::kDikSpace});
-  const size_t base = driver.LogicHashes().size();
-  for (int i = 0; i < 260; ++i) {
-    driver.Step(1);
-    if (GetSTGTaskEnemy() != nullptr && GetSTGTaskEnemy()->GetBoss() != nullptr) ++run.bossFrames;
-  }
-  run.hashes.assign(driver.LogicHashes().begin() + static_cast<std::ptrdiff_t>(base), driver.LogicHashes().end());
+  stagetest::probeplay::BossPlay play = stagetest::probeplay::PlayBossFrames(driver, 260, skipDrawing);
+  run.hashes = std::move(play.hashes);
+  run.bossFrames = play.bossFrames;
   run.boxes = driver.Boxes().size();
   stg::SetEnemyScriptTableForTesting(nullptr);
   return run;

@@ -2,6 +2,7 @@
 // A play of probes through the headless driver: a stage script file, a probe player that moves with
 // the recorded keys and draws from the logic generator while it works, and probe tasks for the other
 // stage tasks; the request that starts it as the detail panel does.
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -9,7 +10,10 @@
 #include "framework/app/game_app_base.h"
 #include "framework/input/direct_input.h"
 #include "front/game_start.h"
+#include "stg/enemy/enemy_manager.h"
+#include "stg/enemy/enemy_script.h"
 #include "stg/player/player_base.h"
+#include "tests/stage/app_fixtures.h"
 #include "tests/stage/probe_tasks.h"
 #include "tests/support/headless_driver.h"
 
@@ -98,6 +102,44 @@ inline void ScriptKeys(HeadlessDriver& driver, int32_t from, int32_t frames, uin
     const int32_t key = keys[random() % 5];
     driver.Hold(key, f, 1 + static_cast<int32_t>(random() % 6));
   }
+}
+
+// A probe stage with a boss script at script\boss.txt.
+inline HeadlessDriver::Options BossStageOptions(const char* bossScript) {
+  HeadlessDriver::Options options;
+  options.files = {{"script/stage.txt", "#Sorvane[Stage]\n#Title[Probe stage]\n#BackGround[Default]\n"},
+                   {"script/boss.txt", bossScript}};
+  return options;
+}
+
+// What a boss play gave: the logic hashes of its frames and the frames with the boss alive.
+struct BossPlay {
+  std::vector<uint64_t> hashes;
+  int bossFrames = 0;
+};
+
+// Starts the probe stage, spawns script\boss.txt as the boss at (224, 100) and steps the frames (with
+// SPACE held when drawing is skipped). Nothing when the play or its enemy manager did not start.
+inline BossPlay PlayBossFrames(HeadlessDriver& driver, int frames, bool skipDrawing) {
+  BossPlay play;
+  EXPECT_TRUE(driver.Started());
+  EXPECT_TRUE(driver.StartPlay(StageRequest()));
+  CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
+  EXPECT_NE(enemies, nullptr);
+  if (enemies == nullptr) return play;
+  CSTGEnemySpawnRecord record;
+  record.scriptPath = driver.app().GetCurrentDirectory() + "script\\boss.txt";
+  record.x = 224.0f;
+  record.y = 100.0f;
+  enemies->AddBoss(std::make_unique<CSTGEnemyScriptVosk>(std::move(record)));
+  if (skipDrawing) driver.SetHeld({kDikSpace});
+  const size_t base = driver.LogicHashes().size();
+  for (int i = 0; i < frames; ++i) {
+    driver.Step(1);
+    if (GetSTGTaskEnemy() != nullptr && GetSTGTaskEnemy()->GetBoss() != nullptr) ++play.bossFrames;
+  }
+  play.hashes.assign(driver.LogicHashes().begin() + static_cast<std::ptrdiff_t>(base), driver.LogicHashes().end());
+  return play;
 }
 
 }  // namespace stagetest::probeplay
