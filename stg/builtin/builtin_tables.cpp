@@ -1,5 +1,6 @@
 #include "stg/builtin/builtin_tables.h"
 
+#include "stg/bomb/spell_script_builtins.h"
 #include "stg/builtin/math_builtins.h"
 #include "stg/builtin/query_builtins.h"
 #include "stg/builtin/resource_builtins.h"
@@ -31,6 +32,7 @@ const Membership kGroups[] = {
     {&SpellCardRows, kEnemyTable},
     {&EnemyShotRows, kEnemyTable},
     {&EnemyOwnRows, kEnemyTable},
+    {&SpellScriptRows, kSpellTable},
 };
 
 // The shared families; each row names its tables.
@@ -42,6 +44,9 @@ const SharedRowFamily kFamilies[] = {
     &ResourceRows,
     &ShotDirectionRows,
 };
+
+constexpr int kKindCount = 6;
+const BuiltinRows* g_testTables[kKindCount] = {};
 
 BuiltinRows Assemble(script_kind kind) {
   BuiltinRows table;
@@ -63,5 +68,12 @@ const BuiltinRows& BuiltinTable(script_kind kind) {
                                        Assemble(script_kind::stage), Assemble(script_kind::dialogue)};
   return tables[static_cast<int>(kind)];
 }
+
+const BuiltinRows& ScriptTable(script_kind kind) {
+  const BuiltinRows* test = g_testTables[static_cast<int>(kind)];
+  return test != nullptr ? *test : BuiltinTable(kind);
+}
+
+void SetScriptTableForTesting(script_kind kind, const BuiltinRows* rows) { g_testTables[static_cast<int>(kind)] = rows; }
 
 }  // namespace stg

@@ -35,5 +35,9 @@ using SharedRows = std::vector<SharedRow>;
 using SharedRowFamily = const SharedRows& (*)();
 
 const BuiltinRows& BuiltinTable(script::script_kind kind);
+// The table scripts of the kind are compiled against: BuiltinTable(kind), unless a test or fuzz
+// target installed a table of its own for the kind (null: the program's table again).
+const BuiltinRows& ScriptTable(script::script_kind kind);
+void SetScriptTableForTesting(script::script_kind kind, const BuiltinRows* rows);
 
 }  // namespace stg

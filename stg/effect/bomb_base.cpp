@@ -18,8 +18,7 @@ CSTGBackGroundBase* FindBackground(int32_t taskId) {
 
 CSTGBombBase::~CSTGBombBase() {
   stg::ReleaseOwnedTexture(image_);
-  for (int32_t taskId : dimmed_)
-    if (CSTGBackGroundBase* background = FindBackground(taskId)) background->SetDark(0);
+  for (int32_t taskId : dimmed_) SetBackgroundDark(taskId, 0);
   if (CSTGTaskEffect* effects = GetSTGTaskEffect()) effects->DeleteById(CSTGTaskEffect::kPlayerCutInId);
 }
 
@@ -27,7 +26,11 @@ void CSTGBombBase::LoadBombImage(const std::string& path) { image_ = stg::LoadOw
 
 void CSTGBombBase::DimBackground(int32_t taskId) {
   dimmed_.push_back(taskId);
-  if (CSTGBackGroundBase* background = FindBackground(taskId)) background->SetDark(1);
+  SetBackgroundDark(taskId, 1);
+}
+
+void CSTGBombBase::SetBackgroundDark(int32_t taskId, int32_t on) {
+  if (CSTGBackGroundBase* background = FindBackground(taskId)) background->SetDark(on);
 }
 
 void CSTGBombBase::MakePlayerInvincible(int32_t frames) {

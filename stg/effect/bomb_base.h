@@ -37,6 +37,8 @@ class CSTGBombBase : public CSTGEffectBase {
   // Dims the background task of the id (CSTGBackGroundBase::SetDark (1)) when it exists; the bomb's
   // end brightens that task again (SetDark (0)) when it exists then.
   void DimBackground(int32_t taskId);
+  // SetDark (on) on the background task of the id, when it exists.
+  static void SetBackgroundDark(int32_t taskId, int32_t on);
   // The player (when there is one) is invincible for at least the frames.
   static void MakePlayerInvincible(int32_t frames);
 

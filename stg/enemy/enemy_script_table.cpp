@@ -4,17 +4,10 @@
 
 namespace stg {
 
-namespace {
+const std::vector<script::builtin_row>& EnemyScriptTable() { return ScriptTable(script::script_kind::enemy); }
 
-const std::vector<script::builtin_row>* g_testTable = nullptr;
-
-}  // namespace
-
-const std::vector<script::builtin_row>& EnemyScriptTable() {
-  if (g_testTable != nullptr) return *g_testTable;
-  return BuiltinTable(script::script_kind::enemy);
+void SetEnemyScriptTableForTesting(const std::vector<script::builtin_row>* rows) {
+  SetScriptTableForTesting(script::script_kind::enemy, rows);
 }
-
-void SetEnemyScriptTableForTesting(const std::vector<script::builtin_row>* rows) { g_testTable = rows; }
 
 }  // namespace stg

@@ -174,8 +174,8 @@ DeleteAllEnemyWithoutBoss 0 state spell,enemy,player,stage
 ExtendPlayer 1 state spell,enemy,player,stage
 ShootDownPlayer 0 state spell,enemy,player,stage
 ForbidShot 1 state spell,enemy,player,stage
-SetPlayerX 1 state enemy,shot,stage
-SetPlayerY 1 state enemy,shot,stage
+SetPlayerX 1 state enemy,shot,stage,spell
+SetPlayerY 1 state enemy,shot,stage,spell
 SetShotColor 3 state enemy,shot,stage
 SetShotAutoDeleteClip 4 state enemy,shot,stage
 SetPlayerInvincibility 1 state spell,enemy,player
@@ -287,6 +287,13 @@ ObjShot_ToItem 2 objects enemy,player,shot,stage
 Collision_Obj_Obj 2 objects spell,enemy,player
 ObjShot_SetDamage 2 objects spell,player
 ObjShot_SetPenetration 2 objects spell,player
+Obj_Create 1 spell spell
+Obj_Delete 1 spell spell
+SetSpeed 2 spell spell
+End 0 spell spell
+SetIntersectionCircle 5 spell spell
+GetArgument 0 spell spell
+CutIn 3 spell spell
 )";
 
 }  // namespace builtintest
