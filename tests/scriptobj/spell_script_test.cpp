@@ -89,12 +89,11 @@ TEST_F(SpellScript, DimsBothBackgroundsWhileItLives) {
 // A second spell started while one runs: its End removes only itself (the first goes on).
 TEST_F(SpellScript, EndRemovesThisVerySpellNotTheFirstOneUnderTheId) {
   StartSpell("@MainLoop { Log(\"first\"); } @Finalize { Log(\"first fin\"); }");
-  CSTGSpellScriptVosk* second = StartSpell("@MainLoop { Log(\"second\"); End(); } @Finalize { Log(\"second fin\"); }");
+  StartSpell("@MainLoop { Log(\"second\"); End(); } @Finalize { Log(\"second fin\"); }");
   Frame();
   Frame();
   Frame();
   EXPECT_EQ(ScriptLines(), (std::vector<std::string>{"first", "second", "first", "second fin", "first"}));
-  (void)second;
   int spells = 0;
   effects_->ForEachEffect([&](const CSTGEffectBase& e) { spells += typeid(e) == typeid(CSTGSpellScriptVosk); });
   EXPECT_EQ(spells, 1);
@@ -135,9 +134,6 @@ TEST_F(SpellScript, ObjCreateMakesSpellSideObjectsAndTheSpellTakesItsEffectsWith
   ASSERT_EQ(ids.size(), 7u);
   EXPECT_EQ(ids[5], "-1.000000");
   EXPECT_EQ(ids[6], "-1.000000");
-  struct Expected {
-    const std::type_info& type;
-  };
   const std::type_info* shotTypes[] = {&typeid(CSTGObjShot), &typeid(CSTGObjLaser), &typeid(CSTGObjSinuatableLaser)};
   for (int i = 0; i < 3; ++i) {
     const CSTGShotBase* shot = shots_->GetById(std::stoi(ids[i]));
