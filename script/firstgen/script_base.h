@@ -95,6 +95,8 @@ class CScriptBase {
   size_t GetMainBodyStart() const { return mainStart_; }
   size_t GetMainBodyEnd() const { return mainEnd_; }
   size_t GetResumePosition() const { return resume_; }
+  // Where the statement being executed starts in the working text (the place errors point at).
+  size_t GetStatementPosition() const { return statementPos_; }
   // End of the prepared block in the working text.
   size_t WorkingBlockEnd() const;
 

@@ -183,36 +183,7 @@ script_value* SetShotKillTime(script_value* result, script_machine* machine, int
 }
 
 script_value* AddShot(script_value* result, script_machine* machine, int, script_value* argv) {
-  PendingShotList* programs = Programs(machine);
-  if (programs == nullptr) return result;
-  const int32_t frame = I(argv[0]), parentId = I(argv[1]), childId = I(argv[2]);
-  PendingShotList::Entry* parent = programs->Find(parentId);
-  if (parent == nullptr || programs->Find(childId) == nullptr) return result;
-  // A program never becomes its own child: the entry is dropped and its shot destroyed unfired.
-  if (parentId == childId) {
-    programs->Take(childId);
-    return result;
-  }
-  const int32_t type = parent->type;
-  CSTGShotBase* parentShot = parent->shot.get();
-  std::unique_ptr<CSTGShotBase> child = programs->Take(childId);
-  switch (type) {
-    case PendingShotList::kShotA:
-      if (auto* p = dynamic_cast<CSTGShot401*>(parentShot)) p->AddChildShot(frame, child.release());
-      break;
-    case PendingShotList::kShotB:
-      if (auto* p = dynamic_cast<CSTGShot402*>(parentShot)) p->AddChildShot(frame, child.release());
-      break;
-    case PendingShotList::kLaserA:
-    case PendingShotList::kLaserB:
-      if (auto* p = dynamic_cast<CSTGTimedStraightLaser*>(parentShot)) p->AddChildShot(frame, F(argv[3]), child.release());
-      break;
-    case PendingShotList::kLaserC:
-      if (auto* p = dynamic_cast<CSTGLaser203*>(parentShot)) p->AddChildShot(frame, child.release());
-      break;
-    default:
-      break;  // no parent of a known type: the child goes with its entry
-  }
+  if (PendingShotList* programs = Programs(machine)) programs->AttachChild(I(argv[0]), I(argv[1]), I(argv[2]), F(argv[3]));
   return result;
 }
 

@@ -1,34 +1,31 @@
 #include "stg/shot/pending_shot_list.h"
 
-#include "stg/shot/shot_base.h"
+#include "stg/shot/timed_bullets.h"
+#include "stg/shot/timed_lasers.h"
 
-PendingShotList::PendingShotList() = default;
-PendingShotList::~PendingShotList() = default;
+namespace stg {
 
-bool PendingShotList::Add(int32_t type, int32_t scriptId, std::unique_ptr<CSTGShotBase> shot) {
-  if (Find(scriptId) != nullptr) return false;
-  entries_.push_back({type, scriptId, std::move(shot)});
-  return true;
-}
-
-PendingShotList::Entry* PendingShotList::Find(int32_t scriptId) {
-  for (Entry& e : entries_)
-    if (e.scriptId == scriptId) return &e;
-  return nullptr;
-}
-
-std::unique_ptr<CSTGShotBase> PendingShotList::Take(int32_t scriptId) {
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (it->scriptId != scriptId) continue;
-    std::unique_ptr<CSTGShotBase> shot = std::move(it->shot);
-    entries_.erase(it);
-    return shot;
+bool AttachChildProgram(int32_t type, CSTGShotBase* parent, int32_t frame, float distance,
+                        std::unique_ptr<CSTGShotBase>& child) {
+  switch (type) {
+    case PendingShotList::kShotA:
+      if (auto* p = dynamic_cast<CSTGShot401*>(parent)) return p->AddChildShot(frame, child.release()), true;
+      break;
+    case PendingShotList::kShotB:
+      if (auto* p = dynamic_cast<CSTGShot402*>(parent)) return p->AddChildShot(frame, child.release()), true;
+      break;
+    case PendingShotList::kLaserA:
+    case PendingShotList::kLaserB:
+      if (auto* p = dynamic_cast<CSTGTimedStraightLaser*>(parent))
+        return p->AddChildShot(frame, distance, child.release()), true;
+      break;
+    case PendingShotList::kLaserC:
+      if (auto* p = dynamic_cast<CSTGLaser203*>(parent)) return p->AddChildShot(frame, child.release()), true;
+      break;
+    default:
+      break;
   }
-  return nullptr;
+  return false;
 }
 
-void PendingShotList::Clear() {
-  // Moved out first: a shot's destructor may reach the list again.
-  std::vector<Entry> gone = std::move(entries_);
-  entries_.clear();
-}
+}  // namespace stg

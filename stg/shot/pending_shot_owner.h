@@ -3,7 +3,7 @@
 // of programs it has built and not fired. CSTGEnemyScriptVosk holds the list as a member (its
 // destructor empties it, so unfired programs never fire) and answers it here; the natives reach it
 // from the machine's owner, an enemy, by a cross-cast.
-class PendingShotList;
+#include "stg/shot/pending_shot_list.h"
 
 namespace stg {
 

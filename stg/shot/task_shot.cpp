@@ -74,6 +74,7 @@ CSTGTaskShot::CSTGTaskShot()
 }
 
 CSTGTaskShot::~CSTGTaskShot() {
+  destroying_ = true;
   DeleteAllShots();
   if (ownsShotImage_) {
     if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(kBuiltinShotImage);
@@ -132,6 +133,11 @@ int32_t CSTGTaskShot::AllocateId() {
 
 int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {
   if (shot == nullptr) return -1;
+  // A destructor's script that fires while the manager goes would never be reached again.
+  if (destroying_) {
+    delete shot;
+    return -1;
+  }
   const int32_t id = AllocateId();
   CSTGShotBase*& entry = idTable_[static_cast<size_t>(id)];
   if (entry == nullptr) ++heldIds_;
@@ -171,13 +177,17 @@ bool CSTGTaskShot::RemoveShot(CSTGShotBase* shot) {
 int32_t CSTGTaskShot::DeleteShotById(int32_t id) { return RemoveShot(GetById(id)) ? 1 : 0; }
 
 int32_t CSTGTaskShot::DeleteAllShots() {
-  for (CSTGShotBase*& entry : shots_) {
-    CSTGShotBase* shot = entry;
+  // By index: a destroyed shot's script may append shots, which this clear reaches too (no script
+  // shot is made meanwhile, so it ends), and the list is left empty.
+  ++clearing_;
+  for (size_t i = 0; i < shots_.size(); ++i) {
+    CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
-    entry = nullptr;
+    shots_[i] = nullptr;
     --listed_;
     delete shot;
   }
+  --clearing_;
   return 1;
 }
 

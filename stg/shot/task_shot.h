@@ -51,13 +51,17 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   // Every shot's quads, then the additive batches and the alpha batches, each player, built-in, user.
   void Render() override;
 
-  // Takes the shot: its id (the next free one), side and owner; -1 for no shot.
+  // Takes the shot: its id (the next free one), side and owner; -1 for no shot. Once the destructor
+  // has begun the shot is destroyed at once and -1 returned.
   int32_t AddShot(CSTGShotBase* shot, int32_t side, int32_t owner);
   // Null for -1, ids outside 257 ... 0x9FFFF and ids no living shot holds.
   CSTGShotBase* GetById(int32_t id) const;
   // 1 when the shot of that id was removed, else 0.
   int32_t DeleteShotById(int32_t id);
   int32_t DeleteAllShots() override;
+  // True while DeleteAllShots or the destructor runs: script shots are not made then, so a clear
+  // whose destroyed scripts fire more script shots still ends.
+  bool IsClearing() const { return clearing_ > 0 || destroying_; }
   // Removes a listed shot through its own entry; false when it is not listed here.
   bool RemoveShot(CSTGShotBase* shot);
   // A destroyed shot gives its id back, only while the id table still names it.
@@ -140,6 +144,8 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   std::array<std::unique_ptr<CSpriteList>, kBatchCount> batches_;
   bool ownsShotImage_ = false;  // the constructor's load made "img\Shot.png"
   stg::LivenessToken liveness_;
+  int32_t clearing_ = 0;
+  bool destroying_ = false;  // from the destructor's start on, AddShot refuses
 };
 
 // The shot manager while one exists, else null.
