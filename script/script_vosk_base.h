@@ -79,6 +79,10 @@ class CSTGScriptVoskBase {
     scaleY_ = y;
   }
   bool HasError() const { return errorFlag_ != 0; }
+  // Sets the error flag (a builtin that found the script's own fault, besides raising it).
+  void MarkError() { errorFlag_ = 1; }
+  // The whole file's text the object was read from (null before it is read).
+  const std::shared_ptr<const std::string>& GetFileText() const { return fileText_; }
 
  protected:
   // The texts, the registry and the engine are shared with the compiled-script cache's record, so an

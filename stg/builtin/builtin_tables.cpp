@@ -11,6 +11,8 @@
 #include "stg/enemy/enemy_own_builtins.h"
 #include "stg/enemy/enemy_script_builtins.h"
 #include "stg/enemy/spell_card_builtins.h"
+#include "stg/event/event_builtins.h"
+#include "stg/event/event_creator_rows.h"
 #include "stg/shot/enemy_shot_builtins.h"
 
 namespace stg {
@@ -33,6 +35,7 @@ const Membership kGroups[] = {
     {&EnemyShotRows, kEnemyTable},
     {&EnemyOwnRows, kEnemyTable},
     {&SpellScriptRows, kSpellTable},
+    {&EventRows, kEventTable},
 };
 
 // The shared families; each row names its tables.
@@ -43,6 +46,7 @@ const SharedRowFamily kFamilies[] = {
     &SystemRows,
     &ResourceRows,
     &ShotDirectionRows,
+    &EventCreatorRows,
 };
 
 constexpr int kKindCount = 6;

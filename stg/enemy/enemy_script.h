@@ -82,10 +82,8 @@ class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase, pub
   const script::script_value& GetArgument() const { return argument_; }
   bool IsMadeFromBlock() const { return madeFromBlock != 0; }
   bool HasErrorFlag() const { return errorFlag_ != 0; }
-  void MarkError() { errorFlag_ = 1; }
   script::script_machine* GetMachine() const { return machine_.get(); }
   const std::shared_ptr<script::script_engine>& GetEngine() const { return engine_; }
-  const std::shared_ptr<const std::string>& GetFileText() const { return fileText_; }
 
   // For tests and fuzzing: every routine call of every script enemy stops after this many
   // instructions (0: no limit).

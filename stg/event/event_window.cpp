@@ -28,9 +28,7 @@ void DrawDialogueLines(const TextLine* first, const TextLine* second, uint32_t c
   if (graphics == nullptr || text == nullptr) return;
   const PlayField f = GetPlayField();
   const int32_t bottom = f.top + f.height;
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(5);
-  graphics->SetViewport(f.left + 16, bottom - kWindowRise, kTextViewportWidth, kWindowFullHeight);
+  BeginWindowText();
   const TextLine* lines[2] = {first, second};
   const int32_t rows[2] = {bottom - 72, bottom - 53};
   for (int i = 0; i < 2; ++i) {
@@ -40,6 +38,15 @@ void DrawDialogueLines(const TextLine* first, const TextLine* second, uint32_t c
   }
   RestoreTextColor();
   RestoreFieldClip();
+}
+
+void BeginWindowText() {
+  CDirectGraphics* graphics = GetDirectGraphics();
+  if (graphics == nullptr) return;
+  const PlayField f = GetPlayField();
+  graphics->SetBlendMode(1);
+  graphics->SetTextureFilter(5);
+  graphics->SetViewport(f.left + 16, f.top + f.height - kWindowRise, kTextViewportWidth, kWindowFullHeight);
 }
 
 void RestoreFieldClip() {

@@ -21,6 +21,9 @@ void DrawEventWindow(int32_t height);
 // Line one at (L+42, B-72) and, when given, line two at (L+42, B-53): 14-pixel bold text of face 0
 // in the colour, each in the gradient of its code, clipped to the text viewport.
 void DrawDialogueLines(const TextLine* first, const TextLine* second, uint32_t colour, int32_t codeBase);
+// Alpha blending, no filtering and the text viewport (L+16, B-80, 352, 48) for the text inside the
+// window.
+void BeginWindowText();
 // The viewport back to the play field.
 void RestoreFieldClip();
 
