@@ -52,6 +52,11 @@ int32_t CScriptBase::FindVariableId(std::string_view name) const {
   return it == variableIds_.end() ? -1 : it->second;
 }
 
+std::string_view CScriptBase::GetVariableName(int32_t id) const {
+  if (id >= 0 && id < static_cast<int32_t>(variables_.size())) return variables_[static_cast<size_t>(id)].name;
+  return {};
+}
+
 double CScriptBase::GetVariable(int32_t id) {
   if (id >= 0 && id < static_cast<int32_t>(variables_.size())) return variables_[id].value;
   return strayVariables_[id];

@@ -71,6 +71,8 @@ class CScriptBase {
   double GetVariable(int32_t id);
   void SetVariable(int32_t id, double value);
   int32_t FindVariableId(std::string_view name) const;
+  // The name a declared variable's id stands for; empty for an id no declaration gave.
+  std::string_view GetVariableName(int32_t id) const;
 
   // Block range: byte offsets of the part of the text that is prepared and searched; 0, 0 = all.
   void SetBlockRange(int32_t start, int32_t end) { blockStart_ = start; blockEnd_ = end; }

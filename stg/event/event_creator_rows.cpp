@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "stg/builtin/builtin_owner.h"
 #include "stg/builtin/builtin_values.h"
+#include "stg/event/event_script.h"
 #include "stg/event/event_script_vosk.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
@@ -51,14 +52,17 @@ script_value* CreateEventFromScript(script_value* r, script_machine* m, int, scr
   return r;
 }
 
-// The running dialogue's step, when it is of the play's script generation.
+// The running dialogue's step, when it is of the play's script generation: each generation's class
+// answers only for its own version.
 script_value* GetEventStep(script_value* r, script_machine* m, int, script_value*) {
   CTaskManager* tasks = GetGameTaskManager();
   const CSTGSystem* scene = GetSTGSystem();
   if (tasks == nullptr || scene == nullptr) return r;
   CTaskWorkSpace* task = tasks->GetTask(CSTGEventScriptVosk::kTaskId);
   if (task == nullptr) return r;
-  if (scene->scriptVersion == 2) {
+  if (scene->scriptVersion == 1) {
+    if (const auto* event = dynamic_cast<const CSTGEventScript*>(task)) return ReturnReal(r, m, event->step);
+  } else if (scene->scriptVersion == 2) {
     if (const auto* event = dynamic_cast<const CSTGEventScriptVosk*>(task)) return ReturnReal(r, m, event->step);
   }
   return r;
