@@ -1,7 +1,9 @@
 #include "stg/builtin/builtin_tables.h"
 
 #include "stg/bomb/spell_script_builtins.h"
+#include "stg/builtin/effect_object_builtins.h"
 #include "stg/builtin/math_builtins.h"
+#include "stg/builtin/object_builtins.h"
 #include "stg/builtin/query_builtins.h"
 #include "stg/builtin/resource_builtins.h"
 #include "stg/builtin/shot_direction_builtins.h"
@@ -47,6 +49,8 @@ const SharedRowFamily kFamilies[] = {
     &ResourceRows,
     &ShotDirectionRows,
     &EventCreatorRows,
+    &ObjectRows,
+    &EffectObjectRows,
 };
 
 constexpr int kKindCount = 6;

@@ -138,6 +138,11 @@ class CSTGEnemyBase : public CSTGCharBase {
   double masterShotRate = 0.0;
   double masterSpellRate = 0.0;
   int32_t vanished = 0;
+  // The speed and angle scripts give and read by the enemy's object id (Obj_SetSpeed, Obj_GetAngle ...):
+  // 0 at creation and kept apart from the movement's own speed and angle, which they neither change
+  // nor report.
+  float objectSpeed = 0.0f;
+  float objectAngle = 0.0f;
   int32_t masterVanished = 0;
   int32_t gotSpellCardBonus = 0;
   int32_t coordinateType = kCoordinateAbsolute;

@@ -310,6 +310,8 @@ End 0 spell spell
 SetIntersectionCircle 5 spell spell
 GetArgument 0 spell spell
 CutIn 3 spell spell
+ObjSpell_SetIntersecrionCircle 6 objects spell
+ObjSpell_SetIntersecrionLine 8 objects spell
 )";
 
 }  // namespace builtintest
