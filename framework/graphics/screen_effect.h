@@ -42,6 +42,7 @@ class CScreenEffect_MotionBlurA : public CScreenEffectBase {
                             int32_t left, int32_t top, int32_t right, int32_t bottom, float strength,
                             int32_t companionRenderLayer, int32_t trailMode);
   ~CScreenEffect_MotionBlurA() override;
+  float GetStrength() const { return strength_; }
   void Work() override;
   void Render() override;
 

@@ -68,6 +68,23 @@ double BossLifeBarShare(const CSTGEnemyBase& boss, float fill, const ScriptPathL
 }
 
 void DrawBossStatus(const CSTGEnemyBase& boss, float fill) {
+  CDirectGraphics* graphics = GetDirectGraphics();
+  if (GetSTGSystem() == nullptr || graphics == nullptr) return;
+  graphics->SetTextureFilter(kFilterLinear);
+  graphics->SetBlendMode(kBlendAlpha);
+  DrawBossTimer(boss);
+  DrawBossLifeBar(boss, fill);
+}
+
+void DrawBossTimer(const CSTGEnemyBase& boss) {
+  const CSTGSystem* scene = GetSTGSystem();
+  if (scene == nullptr) return;
+  if (stg::SystemServices* services = stg::GetSystemServices())
+    services->DrawNumber(static_cast<float>(scene->fieldLeft + scene->fieldWidth - 32),
+                         static_cast<float>(scene->fieldTop + 4), BossTimerSeconds(boss.timer), 24, 0, 0, 0xFFFFFFFF);
+}
+
+void DrawBossLifeBar(const CSTGEnemyBase& boss, float fill) {
   CSTGSystem* scene = GetSTGSystem();
   CDirectGraphics* graphics = GetDirectGraphics();
   if (scene == nullptr || graphics == nullptr) return;
@@ -75,10 +92,6 @@ void DrawBossStatus(const CSTGEnemyBase& boss, float fill) {
   graphics->SetBlendMode(kBlendAlpha);
   const int32_t left = scene->fieldLeft;
   const int32_t top = scene->fieldTop;
-  if (stg::SystemServices* services = stg::GetSystemServices())
-    services->DrawNumber(static_cast<float>(left + scene->fieldWidth - 32), static_cast<float>(top + 4),
-                         BossTimerSeconds(boss.timer), 24, 0, 0, 0xFFFFFFFF);
-
   CTextureManager* textures = GetTextureManager();
   CTexture* sheet = textures != nullptr ? textures->FindTexture(kSheet) : nullptr;
   if (sheet == nullptr) return;

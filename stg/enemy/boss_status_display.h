@@ -19,3 +19,7 @@ double BossLifeBarShare(const CSTGEnemyBase& boss, float fill, const ScriptPathL
 // Draws the time and the life bar from "img\System.png" (linear filter, alpha blending) in the stage
 // scene's play field; nothing without a stage scene. Draws no random number.
 void DrawBossStatus(const CSTGEnemyBase& boss, float fill);
+// Its two parts: the seconds (DrawNumber in the current blend mode) and the life bar (linear filter,
+// alpha blending).
+void DrawBossTimer(const CSTGEnemyBase& boss);
+void DrawBossLifeBar(const CSTGEnemyBase& boss, float fill);

@@ -17,6 +17,7 @@
 #include "stg/effect/enemy_caption.h"
 #include "stg/effect/enemy_cut_in.h"
 #include "stg/effect/explosions.h"
+#include "stg/enemy/motion_blur_strength.h"
 #include "stg/effect/time_stop.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
@@ -48,7 +49,6 @@ constexpr int32_t kKindShot = 257;
 constexpr int32_t kCutInVerma = 5;
 constexpr int32_t kCutInKestra = 6;
 constexpr int32_t kItem1Up = 0, kItemBomb = 1, kItemScore = 2;
-constexpr int32_t kMaxBlurAlpha = 244;
 constexpr int32_t kMaxZeroLifeSlow = 3;
 // The motion blur's task layers and its companion's render layer.
 constexpr int32_t kBlurWorkLayer = 0;
@@ -66,9 +66,7 @@ script_value* OnEnemy(script_value* r, script_machine* m, Body&& body) {
 }
 
 // A blur alpha as the screen effect takes it: 0..244 of 255.
-float BlurAlpha(const script_value& v) {
-  return static_cast<float>(std::clamp(ArgInt(v), 0, kMaxBlurAlpha)) / 255.0f;
-}
+float BlurAlpha(const script_value& v) { return MotionBlurStrength(ArgInt(v)); }
 
 uint32_t LowByte(int32_t v) { return static_cast<uint32_t>(v) & 0xFF; }
 

@@ -16,3 +16,11 @@ struct SpellCardBonusInputs {
 // with f the share of time left (timer / initial timer, f32) for a timed card that is not durable, and
 // 1 otherwise. A start timer of 0 or less leaves no time: f is 0.
 int32_t SecondGenerationSpellBonus(const SpellCardBonusInputs& in);
+
+// The share of time left of a first-generation spell card: 1 when durable, else timer / initial timer
+// (f32), 0 when the initial timer is 0 or less.
+float FirstGenerationTimeShare(int32_t timer, int32_t initialTimer, bool durable);
+// The bonus a first-generation boss offers: 0 without a score; f is 1 when durable or while the timer
+// is at the no-timer value or above, else the time share; with the rate system on
+// trunc((rate + 2) x score x f), else trunc(score x f).
+int32_t FirstGenerationSpellBonus(const SpellCardBonusInputs& in, bool rateSystem);
