@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/file/pack_writer.h"
 #include "stg/menu/stg_stage_clear.h"
 #include "stg/stage/stg_system.h"
 #include "tests/events/dialogue_play.h"
@@ -62,6 +63,33 @@ TEST(DialogueCreatorsE2E, AFileDroppedFromTheCacheStartsNothing) {
   EXPECT_EQ(RunningDialogue(), nullptr);
   EXPECT_TRUE(driver.Boxes().empty());
   EXPECT_NE(Boss(), nullptr);
+}
+
+TEST(DialogueCreatorsE2E, ABossReadFromAPackFindsItsDialogue) {
+  const char* kTalk = "script_event talk {\n  @Initialize { SetStep(4); }\n  @MainLoop { }\n}\n";
+  const std::string file = BossScript("talk", kTalk);
+  std::vector<uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(BuildPackArchive({{"packed.txt", std::vector<uint8_t>(file.begin(), file.end())}}, &image, &error))
+      << error;
+  HeadlessDriver::Options options = stagetest::probeplay::BossStageOptions("");
+  options.files.emplace_back("boss.pak", std::string(image.begin(), image.end()));
+  HeadlessDriver driver(options);
+  ASSERT_TRUE(driver.Started());
+  GameStartRequest request = stagetest::probeplay::StageRequest();
+  request.scriptVersion = 2;
+  ASSERT_TRUE(driver.StartPlay(request));
+  GetSTGSystem()->SetScriptPackPath("boss.pak");
+  CSTGEnemySpawnRecord record;
+  record.scriptPath = driver.app().GetCurrentDirectory() + "script\\packed.txt";
+  GetSTGTaskEnemy()->AddBoss(std::make_unique<CSTGEnemyScriptVosk>(std::move(record)));
+  ASSERT_TRUE(StepToDialogue(driver));
+  CSTGEventScriptVosk* event = RunningDialogue();
+  EXPECT_EQ(event->step, 4);
+  // Captions name the pack the file came from; the dialogue runs on the file's registered path.
+  EXPECT_NE(event->GetPath().find("boss.pak"), std::string::npos) << event->GetPath();
+  EXPECT_NE(event->GetCachePath().find("packed.txt"), std::string::npos);
+  EXPECT_TRUE(driver.Boxes().empty());
 }
 
 struct ErrorCase {
