@@ -130,6 +130,11 @@ TEST_F(DialogueChoiceTest, DialoguesDeletedMidWayLeaveNothingBehind) {
     tasks_.DeleteTask(1012);
     EXPECT_EQ(Running(), nullptr) << pending;
   }
+  // Boxes and choices a "Finalize" makes go with the dialogue.
+  ASSERT_NE(Start("@Initialize { } @MainLoop { End(); } @Finalize { TextOut(\"x\"); Select(\"a\", \"b\"); StageClear(); }"),
+            nullptr);
+  Frames(30);
+  EXPECT_EQ(Running(), nullptr);
   // The scene cleared with a dialogue in it.
   ASSERT_NE(Start(Block(setUp, "Select(\"a\", \"b\");")), nullptr);
   Frames(25);
