@@ -43,15 +43,14 @@ constexpr struct {
     {"CutIn", 7},             {"SetText", 1},          {"TimeStop", 4},
     {"DrawGraphic", 2},       {"SetTexture", 1},       {"SetGraphicRect", 4},
     {"SetGraphicExpansion", 2}, {"SetGraphicAngle", 3}, {"SetAlpha", 1},
-    {"SetColor", 3},          {"SetRenderState", 1},
+    {"SetColor", 3},          {"SetRenderState", 1},      {"Event", 1},
 };
 
-// "GetEventStep" joins them with the first-generation event (as "Event" joins the statements).
 constexpr const char* kValues[] = {
     "GetEnemyNum", "GetLife",      "GetX",         "GetY",          "GetSpeed",      "GetAngle",
     "GetArgument", "GetSpeedX",    "GetSpeedY",    "GetEnemyX",     "GetEnemyY",     "GetEnemyLife",
     "GetPlayerX",  "GetPlayerY",   "GetPlayerType", "GetAngleToPlayer", "GetMissCount", "OnBomb",
-    "OnEvent",     "GetCenterX",   "GetClipMinX",  "GetClipMaxX",   "GetClipMinY",   "GetClipMaxY",
+    "OnEvent",     "GetEventStep", "GetCenterX",   "GetClipMinX",  "GetClipMaxX",   "GetClipMinY",   "GetClipMaxY",
 };
 
 constexpr const char* kMainBlockWord = "script_enemy_main";

@@ -18,6 +18,7 @@
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/firstgen_enemy.h"
 #include "stg/enemy/motion_blur_strength.h"
+#include "stg/event/event_script.h"
 #include "stg/hit/task_hit.h"
 #include "stg/play_field.h"
 #include "stg/player/find_player.h"
@@ -182,6 +183,16 @@ int32_t CSTGEnemyScript::CallStatement(CallRecord r) {
     if (effects == nullptr) return 1;
     effects->DeleteById(CSTGTaskEffect::kTimeStopId);
     effects->AddEffect(std::make_unique<CTimeStop>(a, b, c, d), CSTGTaskEffect::kTimeStopId);
+  } else if (n == "Event") {
+    const std::string name = StripBlanks(r.args[0]);
+    auto it = eventBlocks_.find(name);
+    if (it == eventBlocks_.end()) {
+      SetFailed(1);
+      ShowError("未定义运动脚本。", GetStatementPosition());
+      return 0;
+    }
+    // Nothing starts while a dialogue runs; the block's offsets are in the source the copy carries.
+    CSTGEventScript::Start(GetSourceText(), it->second.start, it->second.end);
   } else if (n == "SetGraphicRect") {
     const int32_t l = i32(0), t = i32(1), rr = i32(2), b = i32(3);
     graphicRect_ = {l, t, rr, b};

@@ -4,6 +4,7 @@
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/firstgen_enemy.h"
+#include "stg/event/event_script.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/firstgen_common_values.h"
@@ -48,6 +49,7 @@ double CSTGEnemyScript::CallFunction(CallRecord record) {
     return effects != nullptr && effects->FindById(CSTGTaskEffect::kBombId) != nullptr ? 1.0 : 0.0;
   }
   if (n == "OnEvent") return HasTask(kEventTaskId) ? 1.0 : 0.0;
+  if (n == "GetEventStep") return CSTGEventScript::GetStep();
   double v = 0.0;
   if (stg::FirstGenCommonValue(n, v)) return v;
   // GetEnemyBossLife gives 0 in this kind.

@@ -17,6 +17,7 @@
 #include "stg/effect/enemy_cut_in.h"
 #include "stg/effect/explosions.h"
 #include "stg/effect/time_stop.h"
+#include "stg/event/event_script.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/obj_shot.h"
 #include "stg/shot/shot_script.h"
@@ -270,6 +271,27 @@ TEST_F(FirstGenEnemyStatements, ValueFunctionsReadTheEnemyTheBossThePlayerBombsA
       manager_->DeleteEnemy(e);
     }
   }
+}
+
+TEST_F(FirstGenEnemyStatements, EventStartsTheFilesDialogueOnceAndAnUnknownNameFails) {
+  shots_->AddShot(new CSTGShot301(100, 100, 0, 0, -65535, 0, 5), CSTGShotBase::kSideEnemy, 65536);
+  CSTGEnemyScript* e = Spawn(
+      "script_enemy_main { real v; real w; @Initialize { SetLife(5); v = OnEvent; Event(Talk); w = OnEvent; Event(Talk); } "
+      "@MainLoop { v = GetEventStep; } } "
+      "script_event Talk { @Initialize { } @MainLoop { } }");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->IsFailed(), 0);
+  EXPECT_EQ(Var(e, "v"), 0);
+  EXPECT_EQ(Var(e, "w"), 1);
+  EXPECT_NE(dynamic_cast<CSTGEventScript*>(services_->tasks.GetTask(1012)), nullptr);
+  shots_->ForEachShot([](const CSTGShotBase& s) { EXPECT_EQ(s.dying, 1); });  // the start faded them
+  manager_->Work();
+  EXPECT_EQ(Var(e, "v"), CSTGEventScript::GetStep());
+  EXPECT_TRUE(boxes_.empty());
+  CSTGEnemyScript* bad = Main("Event(Nope);");
+  EXPECT_EQ(bad->IsFailed(), 1);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].text.find("未定义运动脚本。"), std::string::npos);
 }
 
 TEST_F(FirstGenEnemyStatements, TheInterpretersOwnEnemyGettersAnswerFromTheManager) {
