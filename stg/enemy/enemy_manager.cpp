@@ -1,7 +1,10 @@
 #include "stg/enemy/enemy_manager.h"
 
+#include "framework/audio/direct_sound.h"
 #include "framework/graphics/text_renderer.h"
+#include "framework/graphics/texture_manager.h"
 #include "script/firstgen/framework_game_services.h"
+#include "stg/stage/stg_system.h"
 
 namespace {
 
@@ -19,6 +22,28 @@ CSTGTaskEnemy* GetSTGTaskEnemy() { return g_manager; }
 class CSTGTaskEnemy::FirstGenServices : public FrameworkGameServices {
  public:
   explicit FirstGenServices(const CSTGTaskEnemy* manager) : manager_(manager) {}
+  // While a stage scene exists, what a script's load created is the stage's: recorded so the stage
+  // end releases it, and only such a texture can be deleted by a script.
+  void LoadSound(const std::string& file) override {
+    CDirectSound* sounds = GetDirectSound();
+    if (sounds == nullptr) return;
+    CSTGSystem* scene = GetSTGSystem();
+    if (sounds->Load(file) == 1 && scene != nullptr) scene->AddLoadedResource(LoadedResourceList::kSound, file);
+  }
+  void LoadTexture(const std::string& file, uint32_t colorKey, int32_t format) override {
+    CTextureManager* textures = GetTextureManager();
+    if (textures == nullptr) return;
+    CSTGSystem* scene = GetSTGSystem();
+    if (textures->LoadTexture(file, colorKey, format) == 1 && scene != nullptr)
+      scene->AddLoadedResource(LoadedResourceList::kTexture, file);
+  }
+  void DeleteTexture(const std::string& file) override {
+    if (CSTGSystem* scene = GetSTGSystem()) {
+      if (GetTextureManager() != nullptr) scene->GetLoadedResources().DeleteOwnedTexture(file);
+      return;
+    }
+    FrameworkGameServices::DeleteTexture(file);
+  }
   int32_t EnemyCount() override { return manager_->GetEnemyNum(); }
   double BossLife() override {
     const CSTGEnemyBase* boss = manager_->GetBoss();

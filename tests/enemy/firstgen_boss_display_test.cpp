@@ -204,4 +204,20 @@ TEST_F(FirstGenBossDisplay, AFailingDrawLoopClearsEveryEnemyAndShotAndDrawsNothi
   services_.tasks.DeleteAllTasks();
 }
 
+TEST_F(FirstGenBossDisplay, ImagesAScriptLoadsAreTheStagesAndItDeletesOnlyThose) {
+  dir_->dir().Write("img/mine.tga", sorvane_test::MakeTga(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF)));
+  dir_->dir().Write("img/up.tga", sorvane_test::MakeTga(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF)));
+  const std::string shotSheet = "img\\Shot.png";
+  AddPixels("img\\Shot.png", 8, 8, std::vector<uint32_t>(64, 0xFFFFFFFF));
+  Steps({0});
+  ASSERT_NE(Boss("LoadGraphic(img\\mine.tga); LoadGraphic(..\\..\\up.tga); DeleteGraphic(img\\Shot.png);"), nullptr);
+  EXPECT_EQ(manager_->IsTextureLoaded("img\\mine.tga"), 1);
+  EXPECT_EQ(manager_->IsTextureLoaded("img\\Shot.png"), 1);  // not the stage's: it stays
+  EXPECT_TRUE(scene_->GetLoadedResources().OwnsTexture("img\\mine.tga"));
+  ASSERT_EQ(scene_->GetLoadedResources().GetEntries().size(), 1u);  // the escaping name loaded nothing
+  scene_->GetLoadedResources().Release();  // what the stage end does
+  EXPECT_EQ(manager_->IsTextureLoaded("img\\mine.tga"), 0);
+  manager_->DeleteTexture("img\\Shot.png");
+}
+
 }  // namespace
