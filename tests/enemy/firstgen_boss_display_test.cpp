@@ -207,7 +207,6 @@ TEST_F(FirstGenBossDisplay, AFailingDrawLoopClearsEveryEnemyAndShotAndDrawsNothi
 TEST_F(FirstGenBossDisplay, ImagesAScriptLoadsAreTheStagesAndItDeletesOnlyThose) {
   dir_->dir().Write("img/mine.tga", sorvane_test::MakeTga(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF)));
   dir_->dir().Write("img/up.tga", sorvane_test::MakeTga(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF)));
-  const std::string shotSheet = "img\\Shot.png";
   AddPixels("img\\Shot.png", 8, 8, std::vector<uint32_t>(64, 0xFFFFFFFF));
   Steps({0});
   ASSERT_NE(Boss("LoadGraphic(img\\mine.tga); LoadGraphic(..\\..\\up.tga); DeleteGraphic(img\\Shot.png);"), nullptr);
