@@ -142,11 +142,6 @@ bool CSystem::IsReturnToMenuPending() const {
   return tasks != nullptr && tasks->IsReturnToMenuPending();
 }
 
-bool CSystem::SaveSnapShot(const std::string& /*path*/, int32_t /*left*/, int32_t /*top*/, int32_t /*right*/,
-                           int32_t /*bottom*/) {
-  return false;
-}
-
 void CSystem::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   CTextureManager* textures = GetTextureManager();

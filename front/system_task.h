@@ -11,6 +11,7 @@
 #include "framework/task/task_work_space.h"
 #include "front/player_script_scan.h"
 #include "front/script_index_entry.h"
+#include "front/snapshot_queue.h"
 #include "stg/stage/player_select_info.h"
 
 class CSystem : public CTaskWorkSpace {
@@ -59,9 +60,17 @@ class CSystem : public CTaskWorkSpace {
   void ReturnToMenu(int32_t mode);
   bool IsReturnToMenuPending() const;
 
-  // A script's snapshot of a screen rectangle into a file under the program directory: true when
-  // queued. Snapshots are not taken yet, so nothing is queued and the answer is false.
-  bool SaveSnapShot(const std::string& path, int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // Snapshots (see front/snapshot_queue.h). HOME's three pictures; a script's rectangle of the
+  // screen into a file below the program directory's "snapshot\", "script\" or "player\" (true
+  // when queued); the frame writes the queue after its render pass and ends it after a drawn frame.
+  bool TakeSnapShot() { return snapShots_.TakeSnapShot(); }
+  bool SaveSnapShot(const std::string& path, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    return snapShots_.SaveSnapShot(path, left, top, right, bottom);
+  }
+  void WriteSnapShots() { snapShots_.WriteSnapShots(); }
+  void EndSnapShots() { snapShots_.EndSnapShots(); }
+  bool HasSnapShots() const { return !snapShots_.IsEmpty(); }
+  const SnapShotQueue& GetSnapShots() const { return snapShots_; }
 
   // The score board's digits (see stg/stage/system_services.h).
   void DrawNumber(float x, float y, int64_t value, int32_t size, int32_t digits, int32_t backing, uint32_t colour);
@@ -96,6 +105,7 @@ class CSystem : public CTaskWorkSpace {
   std::vector<PlayerScriptEntry> playerEntries_;
   SelectMemory memory_;
   std::vector<std::string> ownImages_;  // the system images this task's loads made
+  SnapShotQueue snapShots_;
 };
 
 // The system task (set by its constructor, cleared by its destructor).

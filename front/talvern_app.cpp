@@ -38,6 +38,7 @@ constexpr int32_t kKeyPageDown = 0xD1;
 constexpr int32_t kKeyLeftCtrl = 0x1D;
 constexpr int32_t kKeyRightCtrl = 0x9D;
 constexpr int32_t kKeyR = 0x13;
+constexpr int32_t kKeyHome = 0xC7;
 
 // The speed keys' limits: the fixed pacer's speed-up skip and the variable pacer's target.
 constexpr int32_t kFastSkip = 20;
@@ -104,7 +105,7 @@ int CTALVERNApp::Initialize() {
   tasks_->ClearTasks(0);
   tasks_->AddTaskById(kTitleTask);
   StepDone("title");
-  inputUpdates_ = speedKeysSeen_ = resetKeySeen_ = 0;
+  inputUpdates_ = speedKeysSeen_ = resetKeySeen_ = homeKeySeen_ = 0;
   return 1;
 }
 
@@ -143,6 +144,9 @@ bool CTALVERNApp::FreshInput(int32_t& seen) const {
 }
 
 int CTALVERNApp::Frame() {
+  if (FreshInput(homeKeySeen_) && input_->GetKeyboardKeyState(kKeyHome) == KEY_PUSH) {
+    if (CSystem* system = GetSystemTask()) system->TakeSnapShot();
+  }
   graphics_->SetViewport(0, 0, kScreenWidth, kScreenHeight);
   const bool variable = IsVariablePacing();
 
@@ -168,6 +172,9 @@ int CTALVERNApp::Frame() {
       CRenderPassScope renderPass(this);
       tasks_->Render();
     }
+    if (CSystem* snapShots = GetSystemTask(); snapShots != nullptr && snapShots->HasSnapShots()) {
+      snapShots->WriteSnapShots();
+    }
     graphics_->EndScene();
   }
   if (variable) {
@@ -176,6 +183,10 @@ int CTALVERNApp::Frame() {
     fps_->Wait();
   }
   tasks_->PostFrame();
+  // A request is kept until a drawn frame has written it.
+  if (CSystem* snapShots = GetSystemTask(); draw && snapShots != nullptr && snapShots->HasSnapShots()) {
+    snapShots->EndSnapShots();
+  }
 
   if (FreshInput(speedKeysSeen_)) SpeedKeys();
   if (FreshInput(resetKeySeen_) && input_->GetKeyboardKeyState(kKeyR) == KEY_PULL) {

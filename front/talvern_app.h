@@ -1,8 +1,8 @@
 #pragma once
 // The program's application object: builds the engine's singletons in a fixed order, defines the
 // virtual keys from the "Key" record, adds the system task and the title, runs one frame per
-// MainLoop (input and work unless the slow-down skips them, camera, drawing unless the pacer drops
-// it, pacing, the post-frame pass, the speed keys, R back to the title, the frame-rate title) and
+// MainLoop (HOME's snapshots, input and work unless the slow-down skips them, camera, drawing and
+// the snapshots' writing unless the pacer drops it, pacing, the post-frame pass, the speed keys, R back to the title, the frame-rate title) and
 // deletes the singletons in reverse order.
 #include <cstdint>
 #include <functional>
@@ -84,4 +84,5 @@ class CTALVERNApp : public CGameAppBase {
   int32_t inputUpdates_ = 0;
   int32_t speedKeysSeen_ = 0;
   int32_t resetKeySeen_ = 0;
+  int32_t homeKeySeen_ = 0;
 };

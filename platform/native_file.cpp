@@ -327,6 +327,8 @@ bool IsDirectory(std::string_view internalPath) {
   return native && stat(native->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool PathExists(std::string_view internalPath) { return ResolveExisting(internalPath).has_value(); }
+
 std::vector<DirectoryEntry> ListDirectory(std::string_view internalDir) {
   std::vector<DirectoryEntry> out;
   std::optional<std::string> native = ResolveExisting(internalDir);

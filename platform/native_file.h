@@ -53,6 +53,8 @@ std::string ResolveForCreate(std::string_view internalPath);
 bool CreateDirectories(std::string_view internalPath);
 // True when the internal path names an existing directory.
 bool IsDirectory(std::string_view internalPath);
+// True when anything exists under the internal path (a file, a directory, a device ...).
+bool PathExists(std::string_view internalPath);
 // One entry of a directory listing.
 struct DirectoryEntry {
   std::string name;            // internal form (system code page)

@@ -1,0 +1,168 @@
+#include "front/snapshot_queue.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "framework/app/game_app_base.h"
+#include "framework/file/make_directories.h"
+#include "framework/file/string_util.h"
+#include "framework/graphics/auto_fps_controller.h"
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/fps_controller.h"
+#include "framework/graphics/texture.h"
+#include "framework/graphics/texture_manager.h"
+#include "platform/image/bmp_writer.h"
+#include "platform/native_file.h"
+#include "platform/path_text.h"
+
+namespace {
+
+constexpr int32_t kScreenWidth = 640;
+constexpr int32_t kScreenHeight = 480;
+constexpr int32_t kTargetWidth = 1024;
+constexpr int32_t kTargetHeight = 512;
+constexpr int32_t kHomeRepaintFrames = 20;
+constexpr int32_t kScriptRepaintFrames = 2;
+constexpr size_t kMaxPathLength = 259;
+// HOME's numbers are looked for up to this one; past it the last is overwritten.
+constexpr int32_t kMaxHomeNumber = 999999;
+
+bool IsScenePassRunning() {
+  CGameAppBase* app = GetGameApp();
+  return app != nullptr && app->IsRenderPassRunning();
+}
+
+void RestartPacers() {
+  if (CFpsController* pacer = GetFpsController()) pacer->ResetTiming();
+  if (CAutoFpsController* pacer = GetAutoFpsController()) pacer->ResetTiming();
+}
+
+std::string HomeFileName(const std::string& directory, int32_t number, char letter) {
+  return Format("%ssnapshot%.3d%c.bmp", directory.c_str(), number, letter);
+}
+
+}  // namespace
+
+SnapShotQueue::~SnapShotQueue() {
+  if (!records_.empty()) DeleteWorkTargets();
+}
+
+void SnapShotQueue::DeleteWorkTargets() {
+  CTextureManager* textures = GetTextureManager();
+  if (textures == nullptr) return;
+  textures->DeleteTexture(kCopyTarget);
+  textures->DeleteTexture(kScreenTarget);
+}
+
+bool SnapShotQueue::StartRequest(int32_t repaintFrames) {
+  RestartPacers();
+  CDirectGraphics* graphics = GetDirectGraphics();
+  CTextureManager* textures = GetTextureManager();
+  if (graphics == nullptr || textures == nullptr) return false;
+  graphics->SetBorderRepaintCounter(repaintFrames);
+  if (textures->CreateRenderTarget(kScreenTarget, kTargetWidth, kTargetHeight) != 1 ||
+      textures->CreateRenderTarget(kCopyTarget, kTargetWidth, kTargetHeight) != 1) {
+    // Nothing queued uses them: what this request made goes again.
+    if (records_.empty()) DeleteWorkTargets();
+    return false;
+  }
+  // The scene under way keeps its target; the next one is captured (EndSnapShots asks for it).
+  if (!IsScenePassRunning()) graphics->SetUserRenderTarget(kScreenTarget);
+  return true;
+}
+
+void SnapShotQueue::Queue(const SnapShotRect& destination, const SnapShotRect& source, const SnapShotRect& saved,
+                          std::string path) {
+  SnapShotRecord record;
+  record.destination = destination;
+  record.source = source;
+  record.saved = saved;
+  record.path = std::move(path);
+  record.waitsForNextScene = IsScenePassRunning();
+  records_.push_back(std::move(record));
+}
+
+bool SnapShotQueue::TakeSnapShot() {
+  if (!StartRequest(kHomeRepaintFrames)) return false;
+  const std::string directory = platform::ApplicationDirectory() + "snapshot\\";
+  MakeDirectories(directory);
+  int32_t number = 0;
+  // A number is taken while anything of one of its three names exists.
+  while (number < kMaxHomeNumber && (platform::PathExists(HomeFileName(directory, number, 'a')) ||
+                                     platform::PathExists(HomeFileName(directory, number, 'b')) ||
+                                     platform::PathExists(HomeFileName(directory, number, 'c')))) {
+    ++number;
+  }
+  const SnapShotRect screen{0, 0, kScreenWidth, kScreenHeight};
+  Queue(screen, screen, screen, HomeFileName(directory, number, 'a'));
+  Queue(screen, screen, SnapShotRect{32, 16, 416, 464}, HomeFileName(directory, number, 'b'));
+  Queue(SnapShotRect{0, 0, 320, 240}, screen, SnapShotRect{16, 8, 208, 232}, HomeFileName(directory, number, 'c'));
+  return true;
+}
+
+bool SnapShotQueue::SaveSnapShot(const std::string& path, int32_t left, int32_t top, int32_t right,
+                                 int32_t bottom) {
+  // Every check comes first, so a refused request changes nothing.
+  if (path.size() > kMaxPathLength) return false;
+  const size_t nameStart = platform::FileNameOffset(path);
+  const std::string fileName = path.substr(nameStart);
+  if (fileName.empty() || fileName == "." || fileName == "..") return false;
+  const std::optional<std::string> directory =
+      platform::ConfinePath(std::string_view(path).substr(0, nameStart), {"snapshot\\", "script\\", "player\\"});
+  if (!directory) return false;
+  const SnapShotRect source{std::max(left, 0), std::max(top, 0), std::min(right, kScreenWidth),
+                            std::min(bottom, kScreenHeight)};
+  if (source.Width() < 1 || source.Height() < 1) return false;
+  const std::string targetDirectory = platform::ApplicationDirectory() + *directory + "\\";
+  if (MakeDirectories(targetDirectory) == 0) return false;
+  if (!StartRequest(kScriptRepaintFrames)) return false;
+  const SnapShotRect copy{0, 0, source.Width(), source.Height()};
+  Queue(copy, source, copy, targetDirectory + fileName);
+  return true;
+}
+
+void SnapShotQueue::WriteSnapShots() {
+  CDirectGraphics* graphics = GetDirectGraphics();
+  CTextureManager* textures = GetTextureManager();
+  if (graphics == nullptr || textures == nullptr) return;
+  CTexture* screen = textures->FindTexture(kScreenTarget);
+  CTexture* copy = textures->FindTexture(kCopyTarget);
+  if (screen == nullptr || copy == nullptr || !copy->IsRenderTarget()) return;
+  platform::GraphicsDevice* device = graphics->GetDevice();
+  const platform::D3DVIEWPORT8 viewport = graphics->GetRememberedViewport();
+  for (SnapShotRecord& record : records_) {
+    if (record.written || record.waitsForNextScene) continue;
+    graphics->SetRenderTarget(kCopyTarget);
+    graphics->SetViewport(0, 0, kTargetWidth, kTargetHeight);
+    // Opaque, so a later record overwrites an earlier one exactly; a scaled copy is filtered.
+    graphics->SetBlendMode(0);
+    const bool scaled = record.destination.Width() != record.source.Width() ||
+                        record.destination.Height() != record.source.Height();
+    graphics->SetTextureFilter(scaled ? 6 : 5);
+    screen->DrawRect(record.source.left, record.source.top, record.source.right, record.source.bottom,
+                     record.destination.left, record.destination.top, record.destination.right,
+                     record.destination.bottom, 0xFFFFFFFF, 0);
+    std::vector<uint32_t> pixels;
+    if (device != nullptr && device->ReadPixels(copy->GetRenderTarget(), record.saved.left, record.saved.top,
+                                                record.saved.Width(), record.saved.Height(), &pixels)) {
+      const std::vector<uint8_t> file = platform::EncodeBmp24(record.saved.Width(), record.saved.Height(), pixels.data());
+      // A file that cannot be written is passed over; the next record is tried.
+      platform::WriteFileAtomically(record.path, file.data(), file.size());
+    }
+    record.written = true;
+  }
+  graphics->SetRenderTarget("DEFAULT");
+  graphics->SetViewport(int32_t(viewport.X), int32_t(viewport.Y), int32_t(viewport.Width), int32_t(viewport.Height));
+}
+
+void SnapShotQueue::EndSnapShots() {
+  records_.erase(std::remove_if(records_.begin(), records_.end(), [](const SnapShotRecord& r) { return r.written; }),
+                 records_.end());
+  if (records_.empty()) {
+    DeleteWorkTargets();
+    return;
+  }
+  // The scene that ended began before the waiting records: the next one is theirs.
+  for (SnapShotRecord& record : records_) record.waitsForNextScene = false;
+  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetUserRenderTarget(kScreenTarget);
+}
