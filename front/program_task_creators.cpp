@@ -19,6 +19,7 @@
 #include "stg/player/builtin_player_factory.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/task_shot.h"
+#include "stg/stage/stage_script.h"
 #include "stg/stage/stg_system.h"
 
 stg::TaskCreators MakeProgramTaskCreators() {
@@ -44,6 +45,10 @@ stg::TaskCreators MakeProgramTaskCreators() {
   creators.pause = [] { return new CSTGPause; };
   creators.continueMenu = [] { return new CSTGContinue; };
   creators.stageClear = [] { return CSTGStageClear::CreateUnlessRunning(); };
+  creators.stageScript = [](const std::string& path) {
+    auto* script = new CSTGStageScriptVosk(path);
+    return stg::StageScriptTask{script, script->HasBackgroundRoutine()};
+  };
   creators.builtinPlayer = [](int32_t type) -> CTaskWorkSpace* { return CreateBuiltinPlayer(type); };
   return creators;
 }

@@ -71,6 +71,11 @@ bool CSTGScriptVoskBase::CallRoutine(const std::string& name) {
   return false;
 }
 
+bool CSTGScriptVoskBase::CallDrawingRoutine(const std::string& name) {
+  CRenderPassScope drawing;
+  return CallRoutine(name);
+}
+
 void CSTGScriptVoskBase::ReportCompileError() {
   if (!engine_) return;
   ShowScriptError(engine_->get_error_line(), engine_->get_error_message());

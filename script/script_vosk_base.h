@@ -43,6 +43,10 @@ class CSTGScriptVoskBase {
   // Runs the routine when the script defines it. A run-time error is shown in its box and sets the
   // error flag: false. True otherwise (also without a machine or the routine).
   bool CallRoutine(const std::string& name);
+  // CallRoutine for a drawing routine ("DrawLoop", "BackGround", "DrawBottomObject", "DrawTopObject"):
+  // it runs under the application's drawing switch whoever calls it, so its random draws come from the
+  // visual generator and never move the recorded sequence.
+  bool CallDrawingRoutine(const std::string& name);
   // The drawing alpha and colour (0..255), for callers that run a drawing routine under their own.
   int32_t GetDrawAlpha() const { return alpha_; }
   void SetDrawAlpha(int32_t alpha) { alpha_ = alpha; }

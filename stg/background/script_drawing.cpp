@@ -29,7 +29,7 @@ bool DrawScriptRoutine(CSTGScriptVoskBase& script, const std::string& routine, f
   script.GetDrawColour(&red, &green, &blue);
   script.SetDrawAlpha(TruncateToInt32(static_cast<float>(alpha) * factor));
   script.SetDrawColour(255, 255, 255);
-  const bool ran = script.CallRoutine(routine);
+  const bool ran = script.CallDrawingRoutine(routine);
   script.SetDrawAlpha(alpha);
   script.SetDrawColour(red, green, blue);
   if (!ran) script::return_to_script_list();

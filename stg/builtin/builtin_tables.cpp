@@ -16,6 +16,8 @@
 #include "stg/event/event_builtins.h"
 #include "stg/event/event_creator_rows.h"
 #include "stg/shot/enemy_shot_builtins.h"
+#include "stg/stage/stage_control_builtins.h"
+#include "stg/stage/stage_enemy_builtins.h"
 
 namespace stg {
 
@@ -38,6 +40,8 @@ const Membership kGroups[] = {
     {&EnemyOwnRows, kEnemyTable},
     {&SpellScriptRows, kSpellTable},
     {&EventRows, kEventTable},
+    {&StageControlRows, kStageTable},
+    {&StageEnemyRows, kStageTable},
 };
 
 // The shared families; each row names its tables.

@@ -312,6 +312,20 @@ GetArgument 0 spell spell
 CutIn 3 spell spell
 ObjSpell_SetIntersecrionCircle 6 objects spell
 ObjSpell_SetIntersecrionLine 8 objects spell
+Clear 0 stage stage
+ClearStage 0 stage stage
+IsClear 0 stage stage
+SetClearFrameEffectEnable 1 stage stage
+SetRenderFrame 1 stage stage
+Expert 0 stage stage
+ExpertEx 3 stage stage
+ClearByteCodeCash 0 stage stage
+ClearByteCodeCache 0 stage stage
+CreateEnemyFromScript 6 stage stage
+CreateEnemyFromFile 6 stage stage
+CompileEnemyFromFile 1 stage stage
+CreateEnemyBossFromFile 6 stage stage
+CreateEnemyBossFromSingleScriptFile 0 stage stage
 )";
 
 }  // namespace builtintest

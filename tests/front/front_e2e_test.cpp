@@ -25,7 +25,7 @@ constexpr int32_t kR = 0x13;
 // GBK bytes in the title: the replay id carries them.
 const std::string kStageScript =
     "#\xCB\xF7\xCD\xDF\xC4\xF9[Stage]\n#Title[E2E \xB2\xE2\xCA\xD4]\n#Text[Ends when the test says so.]\n"
-    "#ScriptVersion[2]\n";
+    "#ScriptVersion[2]\nscript_stage_main {\n  @MainLoop { }\n}\n";
 
 TEST(FrontFlowE2E, FromTheTitleToAPlayItsReplaySavedAndPlayedBackAndOut) {
   FrontDriver d({{"script/e2e_stage.txt", kStageScript}});

@@ -107,7 +107,8 @@ inline void ScriptKeys(HeadlessDriver& driver, int32_t from, int32_t frames, uin
 // A probe stage with a boss script at script\boss.txt.
 inline HeadlessDriver::Options BossStageOptions(const char* bossScript) {
   HeadlessDriver::Options options;
-  options.files = {{"script/stage.txt", "#Sorvane[Stage]\n#Title[Probe stage]\n#BackGround[Default]\n"},
+  options.files = {{"script/stage.txt",
+                    "#Sorvane[Stage]\n#Title[Probe stage]\n#BackGround[Default]\nscript_stage_main {\n  @MainLoop { }\n}\n"},
                    {"script/boss.txt", bossScript}};
   return options;
 }
