@@ -105,6 +105,10 @@ class CScriptBase {
   // Guards for hosts that run untrusted text unattended: after this many statements the script fails
   // silently. Unlimited by default.
   void SetStatementBudget(uint64_t statements) { budget_ = statements; }
+  // One budget all interpreters share (unlimited by default): for hosts whose scripts make further
+  // script objects of their own, which a per-object budget would not bound. Once spent, every
+  // script fails silently at its next statement.
+  static void SetSharedStatementBudget(uint64_t statements) { sharedBudget_ = statements; }
 
   // Text helpers over the working text.
   firstgen::TextCursor Cursor(size_t pos, size_t end) const { return {work_.data(), pos, end}; }
@@ -196,6 +200,7 @@ class CScriptBase {
   double EvaluateRange(size_t start, size_t end, bool condition);
   bool ChargeStatement();
 
+  static inline uint64_t sharedBudget_ = UINT64_MAX;
   uint64_t budget_ = UINT64_MAX;
   int depth_ = 0;
 };

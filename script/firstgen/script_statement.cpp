@@ -19,11 +19,12 @@ bool StartsStatement(uint8_t c) {
 }  // namespace
 
 bool CScriptBase::ChargeStatement() {
-  if (budget_ == 0) {
+  if (budget_ == 0 || sharedBudget_ == 0) {
     failed_ = 1;
     return false;
   }
   if (budget_ != UINT64_MAX) --budget_;
+  if (sharedBudget_ != UINT64_MAX) --sharedBudget_;
   return true;
 }
 

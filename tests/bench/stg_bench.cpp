@@ -17,11 +17,23 @@
 //   enemies_frame         the enemy manager's work and drawing of 256 script enemies of one
 //                         compiled file, each "MainLoop" with two getters, about ten arithmetic
 //                         operations, an `if` and a movement call, "DrawLoop" empty.
+//   fg_enemies_frame      the enemy manager's work and drawing of 256 first-generation enemies of
+//                         one file, each "@MainLoop" of 12 statements (a movement statement, getters
+//                         in expressions, an `if`, a CreateShot01 every 30 frames) and a "@DrawLoop"
+//                         of SetGraphicRect and DrawGraphic;
+//   fg_statement_allocs   the heap allocations of that work pass per executed statement;
+//   fg_shots_frame        the shot manager's work and drawing of 2,000 first-generation shot scripts,
+//                         each "@MainLoop" of SetCollisionBDefault, SetAngle (GetAngle + 1) and an
+//                         `if` on GetY, drawn by the default drawing;
+//   fg_shot_create        one CreateShotFromScript from a 32 KB file of 40 "script_shot" blocks
+//                         whose "@Initialize" has three statements, 100 per frame (microseconds).
 // With --smoke (the CTest entry) each case runs once, briefly, to show the benchmark runs.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/app/game_app_base.h"
@@ -37,6 +49,10 @@
 #include "stg/enemy/enemy_movement_builtins.h"
 #include "stg/enemy/enemy_script.h"
 #include "stg/enemy/enemy_script_table.h"
+#include "stg/enemy/firstgen_enemy.h"
+#include "stg/shot/firstgen_block_index.h"
+#include "stg/shot/shot_script.h"
+#include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 #include "tests/support/bench_figures.h"
 #include "tests/support/headless_graphics.h"
@@ -260,6 +276,155 @@ void BM_EnemiesFrame(benchmark::State& state) {
   if (!g_smoke) testsupport::Figures().Add("enemies_frame", perFrame, "ms");
 }
 BENCHMARK(BM_EnemiesFrame)->Unit(benchmark::kMicrosecond);
+
+// 12 statements a frame: 11 and the CreateShot01 of every 30th.
+constexpr const char* kFirstGenEnemy =
+    "script_enemy_main {\n"
+    "  real t; real tx; real ty;\n"
+    "  @Initialize { SetLife(1000); SetTexture(img\\Effect.png); }\n"
+    "  @MainLoop {\n"
+    "    tx = 224 + (t % 7) * 3 - GetX() / 8;\n"
+    "    ty = 240 - (t % 5) * 2 + GetY() / 16;\n"
+    "    if (tx > 300) { tx = 300; }\n"
+    "    SetMovePosition03(tx, ty, 20, 3);\n"
+    "    if (t % 30 == 0) { CreateShot01(GetX, GetY, 2, t, RED01, 0); }\n"
+    "    SetCollisionA(GetX, GetY, 16);\n"
+    "    SetAngle(t);\n"
+    "    SetInvincibility(0);\n"
+    "    SetDamageRate(100, 100);\n"
+    "    t++;\n"
+    "  }\n"
+    "  @DrawLoop { SetGraphicRect(0, 0, 32, 32); DrawGraphic(GetX, GetY); }\n"
+    "}\n";
+constexpr double kFirstGenStatementsPerFrame = 11.0 + 1.0 / 30.0;
+
+void BM_FgEnemiesFrame(benchmark::State& state) {
+  World& world = GetWorld();
+  if (!world.graphics) return state.SkipWithError("no headless device");
+  testsupport::TempDir dir;
+  testsupport::AsProgramDirectory current(dir);
+  dir.Write("fg_enemy.txt", kFirstGenEnemy);
+  double cpuMs = 0;
+  int64_t allocations = 0;
+  int64_t frames = 0;
+  {
+    CSTGSystem scene;
+    CSTGTaskShot shots;
+    CSTGTaskEnemy enemies;
+    for (int32_t i = 0; i < CSTGTaskEnemy::kSlotCount; ++i)
+      enemies.AddEnemy(std::make_unique<CSTGEnemyScript>(dir.internal() + "fg_enemy.txt", std::nullopt, 0, 0,
+                                                         float(32 + (i * 37) % 384), float(16 + (i * 53) % 448), 0.0f,
+                                                         0.0f, 0.0));
+    for (auto _ : state) {
+      const int64_t before = testsupport::HeapAllocations();
+      const double start = testsupport::ThreadCpuMs();
+      enemies.Work();
+      allocations += testsupport::HeapAllocations() - before;
+      enemies.Render();
+      cpuMs += testsupport::ThreadCpuMs() - start;
+      ++frames;
+      state.PauseTiming();
+      if (frames % 60 == 0) shots.DeleteAllShots();
+      state.ResumeTiming();
+    }
+    state.counters["enemies"] = double(enemies.GetEnemyNum());
+  }
+  const double perFrame = cpuMs / double(state.iterations());
+  const double perStatement =
+      double(allocations) / (double(frames) * CSTGTaskEnemy::kSlotCount * kFirstGenStatementsPerFrame);
+  state.counters["cpu_ms_per_frame"] = perFrame;
+  state.counters["allocs_per_statement"] = perStatement;
+  if (!g_smoke) {
+    testsupport::Figures().Add("fg_enemies_frame", perFrame, "ms");
+    testsupport::Figures().Add("fg_statement_allocs", perStatement, "allocations");
+  }
+}
+BENCHMARK(BM_FgEnemiesFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FgShotsFrame(benchmark::State& state) {
+  World& world = GetWorld();
+  if (!world.graphics) return state.SkipWithError("no headless device");
+  const std::string text =
+      "script_shot S { @Initialize { SetDefault(RED01); SetGraphicRect(0, 0, 16, 16); }"
+      " @MainLoop { SetCollisionBDefault(); SetAngle(GetAngle() + 1); if (GetY() > 1000) { End; } } }";
+  stg::FirstGenBlockIndex index;
+  stg::IndexFirstGenBlocks(text, "script_shot", index, nullptr);
+  const stg::FirstGenBlock& block = index.at("S");
+  if (!world.textures->IsTextureLoaded("img\\EnemyChar.png")) {
+    std::vector<uint32_t> texels(64 * 64, 0xFFFFFFFF);
+    auto entry = std::make_unique<CTexture>(world.graphics.get());
+    entry->CreateFromPixels(64, 64, texels.data(), 64, 64);
+    world.textures->AddTexture("img\\EnemyChar.png", entry);
+  }
+  double cpuMs = 0;
+  {
+    CSTGSystem scene;
+    CSTGTaskShot shots;
+    const int count = g_smoke ? 50 : 2000;
+    for (int i = 0; i < count; ++i)
+      shots.AddShot(new CSTGShotScript(text, block.start, block.end, float(32 + (i * 37) % 384),
+                                       float(16 + (i * 53) % 448), 0.0f, float(i), 0, 0.0),
+                    CSTGShotBase::kSideEnemy, 0x10000);
+    for (auto _ : state) {
+      const double start = testsupport::ThreadCpuMs();
+      shots.Work();
+      shots.Render();
+      cpuMs += testsupport::ThreadCpuMs() - start;
+    }
+    state.counters["shots"] = double(shots.GetShotCount());
+  }
+  const double perFrame = cpuMs / double(state.iterations());
+  state.counters["cpu_ms_per_frame"] = perFrame;
+  if (!g_smoke) testsupport::Figures().Add("fg_shots_frame", perFrame, "ms");
+}
+BENCHMARK(BM_FgShotsFrame)->Unit(benchmark::kMicrosecond);
+
+// A 32 KB file: the main block, then 40 "script_shot" blocks padded with comments and spare
+// routines; the enemy's "@MainLoop" makes 100 shot scripts of one of them each frame.
+std::string ShotCreationFile() {
+  std::string text =
+      "script_enemy_main { real k; @Initialize { SetLife(1); }"
+      " @MainLoop { loop(100) { CreateShotFromScript(S17, 0, 0, 1, k, 0, k); k++; } } }\n";
+  for (int b = 0; b < 40; ++b) {
+    text += "script_shot S" + std::to_string(b) + " { real a; real c;\n";
+    text += "  @Initialize { a = GetArgument; SetDefault(RED01); c = a + 1; }\n";
+    text += "  @MainLoop { SetAngle(GetAngle() + c); }\n";
+    text += "  @Finalize { }\n";
+    while (text.size() < size_t(b + 1) * 800) text += "  // padding of the block that the loader removes\n";
+    text += "}\n";
+  }
+  return text;
+}
+
+void BM_FgShotCreate(benchmark::State& state) {
+  World& world = GetWorld();
+  if (!world.graphics) return state.SkipWithError("no headless device");
+  testsupport::TempDir dir;
+  testsupport::AsProgramDirectory current(dir);
+  const std::string file = ShotCreationFile();
+  state.counters["file_bytes"] = double(file.size());
+  dir.Write("fg_shots.txt", file);
+  double cpuMs = 0;
+  {
+    CSTGSystem scene;
+    CSTGTaskShot shots;
+    CSTGTaskEnemy enemies;
+    enemies.AddEnemy(std::make_unique<CSTGEnemyScript>(dir.internal() + "fg_shots.txt", std::nullopt, 0, 0, 224.0f,
+                                                       100.0f, 0.0f, 0.0f, 0.0));
+    for (auto _ : state) {
+      const double start = testsupport::ThreadCpuMs();
+      enemies.Work();
+      cpuMs += testsupport::ThreadCpuMs() - start;
+      state.PauseTiming();
+      shots.DeleteAllShots();
+      state.ResumeTiming();
+    }
+  }
+  const double perCreation = cpuMs * 1000.0 / (100.0 * double(state.iterations()));
+  state.counters["us_per_creation"] = perCreation;
+  if (!g_smoke) testsupport::Figures().Add("fg_shot_create", perCreation, "us");
+}
+BENCHMARK(BM_FgShotCreate)->Unit(benchmark::kMillisecond);
 
 void BM_ObjEffectFrame(benchmark::State& state) {
   World& world = GetWorld();

@@ -39,7 +39,7 @@ constexpr const char* kFirstStep =
     "script_shot Bit {\n"
     "  real w;\n"
     "  @Initialize { SetDefault(BLUE01); }\n"
-    "  @MainLoop { SetCollisionBDefault(); SetAngle(GetAngle + rand(0 - 1, 1)); if (GetY > 520) { End; } }\n"
+    "  @MainLoop { SetCollisionBDefault(); SetAngle(GetAngle() + rand(0 - 1, 1)); if (GetY() > 520) { End; } }\n"
     "  @DrawLoop { DrawGraphicDefault(); w = rand(0, 1); }\n"
     "}\n";
 
