@@ -6,6 +6,7 @@
 #include "stg/builtin/object_builtins.h"
 #include "stg/builtin/query_builtins.h"
 #include "stg/builtin/resource_builtins.h"
+#include "stg/builtin/script_object_builtins.h"
 #include "stg/builtin/shot_direction_builtins.h"
 #include "stg/builtin/state_builtins.h"
 #include "stg/builtin/system_builtins.h"
@@ -18,6 +19,8 @@
 #include "stg/shot/enemy_shot_builtins.h"
 #include "stg/stage/stage_control_builtins.h"
 #include "stg/stage/stage_enemy_builtins.h"
+#include "stg/shot/shot_script_builtins.h"
+#include "stg/shot/shot_script_creation.h"
 
 namespace stg {
 
@@ -42,6 +45,12 @@ const Membership kGroups[] = {
     {&EventRows, kEventTable},
     {&StageControlRows, kStageTable},
     {&StageEnemyRows, kStageTable},
+    {&ShotProgramRows, kEnemyTable | kShotTable},
+    {&ObjectMotionRows, kEnemyTable | kShotTable},
+    {&DrawingStateRows, kEnemyTable | kShotTable},
+    {&EnemyShotScriptRows, kEnemyTable},
+    {&StageShotScriptRows, kStageTable},
+    {&ShotScriptRows, kShotTable},
 };
 
 // The shared families; each row names its tables.

@@ -72,18 +72,6 @@ uint32_t LowByte(int32_t v) { return static_cast<uint32_t>(v) & 0xFF; }
 
 // Movement and coordinates.
 
-script_value* SetSpeed(script_value* r, script_machine* m, int, script_value* a) {
-  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    e.speed = ArgFloat(a[0]);
-    return r;
-  });
-}
-script_value* SetAngle(script_value* r, script_machine* m, int, script_value* a) {
-  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    e.angle = ArgFloat(a[0]);
-    return r;
-  });
-}
 script_value* SetCoordinateType(script_value* r, script_machine* m, int, script_value* a) {
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
     e.coordinateType = ArgInt(a[0]);
@@ -100,40 +88,9 @@ script_value* SetOrigin(script_value* r, script_machine* m, int, script_value* a
 
 // Drawing state.
 
-script_value* SetTexture(script_value* r, script_machine* m, int, script_value* a) {
-  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    e.SetDrawTexture(ArgText(a[0]));
-    return r;
-  });
-}
 script_value* SetGraphicRect(script_value* r, script_machine* m, int, script_value* a) {
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
     for (int i = 0; i < 4; ++i) e.graphicRect[i] = ArgInt(a[i]);
-    return r;
-  });
-}
-// SetGraphicExpansion and SetGraphicScale.
-script_value* SetGraphicScale(script_value* r, script_machine* m, int, script_value* a) {
-  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    e.SetDrawScale(ArgFloat(a[0]), ArgFloat(a[1]));
-    return r;
-  });
-}
-script_value* SetGraphicAngle(script_value* r, script_machine* m, int, script_value* a) {
-  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    e.SetDrawAngles(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]));
-    return r;
-  });
-}
-script_value* SetAlpha(script_value* r, script_machine* m, int, script_value* a) {
-  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    e.SetDrawAlpha(ArgInt(a[0]));
-    return r;
-  });
-}
-script_value* SetColor(script_value* r, script_machine* m, int, script_value* a) {
-  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    e.SetDrawColour(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2]));
     return r;
   });
 }
@@ -173,18 +130,6 @@ script_value* Query(script_value* r, script_machine* m, Value&& value) {
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) { return ReturnReal(r, m, value(e)); });
 }
 
-script_value* GetX(script_value* r, script_machine* m, int, script_value*) {
-  return Query(r, m, [](CSTGEnemyScriptVosk& e) { return e.x; });
-}
-script_value* GetY(script_value* r, script_machine* m, int, script_value*) {
-  return Query(r, m, [](CSTGEnemyScriptVosk& e) { return e.y; });
-}
-script_value* GetSpeed(script_value* r, script_machine* m, int, script_value*) {
-  return Query(r, m, [](CSTGEnemyScriptVosk& e) { return e.speed; });
-}
-script_value* GetAngle(script_value* r, script_machine* m, int, script_value*) {
-  return Query(r, m, [](CSTGEnemyScriptVosk& e) { return e.angle; });
-}
 script_value* GetSpeedX(script_value* r, script_machine* m, int, script_value*) {
   return Query(r, m, [](CSTGEnemyScriptVosk& e) { return e.velocityX; });
 }
@@ -199,13 +144,6 @@ script_value* GetHitCount(script_value* r, script_machine* m, int, script_value*
 }
 script_value* GetTimeOfInvincibility(script_value* r, script_machine* m, int, script_value*) {
   return Query(r, m, [](CSTGEnemyScriptVosk& e) { return e.invincibility; });
-}
-// From the enemy's position; 90 without a player.
-script_value* GetAngleToPlayer(script_value* r, script_machine* m, int, script_value*) {
-  return Query(r, m, [](CSTGEnemyScriptVosk& e) {
-    const CSTGPlayerBase* player = FindPlayer();
-    return player == nullptr ? 90.0f : AimAngle(player->x - e.x, player->y - e.y);
-  });
 }
 // The argument the enemy was made with (shared), or no value.
 script_value* GetArgument(script_value* r, script_machine* m, int, script_value*) {
@@ -388,24 +326,11 @@ script_value* Expert(script_value* r, script_machine* m, int, script_value*) {
 
 const BuiltinRows& EnemyOwnRows() {
   static const BuiltinRows rows = {
-      {"SetSpeed", SetSpeed, 1},
-      {"SetAngle", SetAngle, 1},
       {"SetCoordinateType", SetCoordinateType, 1},
       {"SetOrigin", SetOrigin, 2},
       {"DrawGraphic", DrawGraphic, 2},
-      {"SetTexture", SetTexture, 1},
       {"SetGraphicRect", SetGraphicRect, 4},
-      {"SetGraphicExpansion", SetGraphicScale, 2},
-      {"SetGraphicScale", SetGraphicScale, 2},
-      {"SetGraphicAngle", SetGraphicAngle, 3},
-      {"SetAlpha", SetAlpha, 1},
-      {"SetColor", SetColor, 3},
       {"SetRenderState", SetRenderState, 1},
-      {"GetX", GetX, 0},
-      {"GetY", GetY, 0},
-      {"GetSpeed", GetSpeed, 0},
-      {"GetAngle", GetAngle, 0},
-      {"GetAngleToPlayer", GetAngleToPlayer, 0},
       {"SetCollisionA", SetCollisionA, 3},
       {"SetCollisionB", SetCollisionB, 3},
       {"VanishEnemy", VanishEnemy, 0},

@@ -4,6 +4,7 @@
 
 #include "script/script_machine.h"
 #include "script/script_value.h"
+#include "stg/builtin/builtin_owner.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/builtin/object_ids.h"
 #include "stg/enemy/enemy_manager.h"
@@ -11,6 +12,7 @@
 #include "stg/shot/obj_laser.h"
 #include "stg/shot/pending_shot_list.h"
 #include "stg/shot/pending_shot_owner.h"
+#include "stg/shot/shot_script_vosk.h"
 #include "stg/shot/task_shot.h"
 #include "stg/shot/timed_bullets.h"
 #include "stg/shot/timed_lasers.h"
@@ -38,30 +40,62 @@ script_value* Id(script_value* result, script_machine* machine, int32_t id) {
   return builtin::ReturnReal(result, machine, static_cast<double>(id));
 }
 
-// An immediate shot handed to the shot manager on the enemy side under the calling enemy; its id.
-template <typename MakeShot>
-script_value* Fire(script_value* result, script_machine* machine, MakeShot&& make) {
+// The object whose machine fires: an enemy owns everything it fires; a shot script hands its own
+// owner to what it fires, but owns the bullets of CreateShot11 and 12 itself (its id, -1 while it is
+// still being constructed).
+struct Shooter {
+  bool valid = false;
+  PendingShotList* programs = nullptr;
+  int32_t owner = 0;          // of the shots it fires and the programs it releases
+  int32_t velocityOwner = 0;  // of CreateShot11 and 12
+  CSTGScriptVoskBase* shotScript = nullptr;  // the shot script, which a same-id AddShot fails
+};
+
+Shooter ShooterOf(script_machine* machine) {
+  Shooter shooter;
+  if (auto* shot = dynamic_cast<CSTGShotScriptVosk*>(builtin::ScriptOwner(machine))) {
+    shooter.valid = true;
+    shooter.programs = &shot->PendingShots();
+    shooter.owner = shot->owner;
+    shooter.velocityOwner = shot->id;
+    shooter.shotScript = shot;
+    return shooter;
+  }
   CSTGEnemyBase* enemy = EnemyOfMachine(machine);
+  if (enemy == nullptr) return shooter;
+  shooter.valid = true;
+  if (auto* owner = dynamic_cast<PendingShotOwner*>(enemy)) shooter.programs = &owner->PendingShots();
+  shooter.owner = enemy->GetId();
+  shooter.velocityOwner = enemy->GetId();
+  return shooter;
+}
+
+// An immediate shot handed to the shot manager on the enemy side under the shooter's owner (or its
+// velocity-shot owner); its id.
+template <typename MakeShot>
+script_value* Fire(script_value* result, script_machine* machine, bool velocityShot, MakeShot&& make) {
+  const Shooter shooter = ShooterOf(machine);
   CSTGTaskShot* shots = GetShotManager();
-  if (enemy == nullptr || shots == nullptr) return result;
-  return Id(result, machine, shots->AddShot(make(), CSTGShotBase::kSideEnemy, enemy->GetId()));
+  if (!shooter.valid || shots == nullptr) return result;
+  return Id(result, machine,
+            shots->AddShot(make(), CSTGShotBase::kSideEnemy, velocityShot ? shooter.velocityOwner : shooter.owner));
 }
 
 script_value* CreateShot01(script_value* result, script_machine* machine, int, script_value* argv) {
-  return Fire(result, machine, [&] {
+  return Fire(result, machine, false, [&] {
     return new CSTGShot301(F(argv[0]), F(argv[1]), F(argv[2]), F(argv[3]), Graphic(argv[4]), I(argv[5]), kBulletLife);
   });
 }
 
 script_value* CreateShot02(script_value* result, script_machine* machine, int, script_value* argv) {
-  return Fire(result, machine, [&] {
+  return Fire(result, machine, false, [&] {
     return new CSTGShot311(F(argv[0]), F(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), Graphic(argv[6]),
                            I(argv[7]), kBulletLife);
   });
 }
 
 script_value* CreateShot11(script_value* result, script_machine* machine, int, script_value* argv) {
-  return Fire(result, machine, [&] {
+  return Fire(result, machine, true, [&] {
     const float vx = F(argv[2]), vy = F(argv[3]);
     return new CSTGShot321(F(argv[0]), F(argv[1]), vx, vy, 0.0f, 0.0f, vx, vy, Graphic(argv[4]), I(argv[5]),
                            kBulletLife);
@@ -69,24 +103,21 @@ script_value* CreateShot11(script_value* result, script_machine* machine, int, s
 }
 
 script_value* CreateShot12(script_value* result, script_machine* machine, int, script_value* argv) {
-  return Fire(result, machine, [&] {
+  return Fire(result, machine, true, [&] {
     return new CSTGShot321(F(argv[0]), F(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]),
                            F(argv[7]), Graphic(argv[8]), I(argv[9]), kBulletLife);
   });
 }
 
 script_value* CreateLaser01(script_value* result, script_machine* machine, int, script_value* argv) {
-  return Fire(result, machine, [&] {
+  return Fire(result, machine, false, [&] {
     return new CSTGLaser211(F(argv[0]), F(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), I(argv[5]), Graphic(argv[6]),
                             I(argv[7]));
   });
 }
 
-// The calling enemy's pending programs, or null.
-PendingShotList* Programs(script_machine* machine) {
-  auto* owner = dynamic_cast<PendingShotOwner*>(EnemyOfMachine(machine));
-  return owner != nullptr ? &owner->PendingShots() : nullptr;
-}
+// The shooter's pending programs, or null.
+PendingShotList* Programs(script_machine* machine) { return ShooterOf(machine).programs; }
 
 // A new program under the script's id, unless that id is pending already.
 template <typename MakeShot>
@@ -183,18 +214,26 @@ script_value* SetShotKillTime(script_value* result, script_machine* machine, int
 }
 
 script_value* AddShot(script_value* result, script_machine* machine, int, script_value* argv) {
-  if (PendingShotList* programs = Programs(machine)) programs->AttachChild(I(argv[0]), I(argv[1]), I(argv[2]), F(argv[3]));
+  const Shooter shooter = ShooterOf(machine);
+  if (shooter.programs == nullptr) return result;
+  // A shot script fails at once, whatever the list holds.
+  if (shooter.shotScript != nullptr && I(argv[1]) == I(argv[2])) {
+    shooter.shotScript->MarkError();
+    machine->raise_error("AddShot与已存在子弹使用了同一个ID");
+    return result;
+  }
+  shooter.programs->AttachChild(I(argv[0]), I(argv[1]), I(argv[2]), F(argv[3]));
   return result;
 }
 
 script_value* FireShot(script_value* result, script_machine* machine, int, script_value* argv) {
-  CSTGEnemyBase* enemy = EnemyOfMachine(machine);
-  PendingShotList* programs = Programs(machine);
+  const Shooter shooter = ShooterOf(machine);
+  PendingShotList* programs = shooter.programs;
   CSTGTaskShot* shots = GetShotManager();
   // Without the shot manager the program stays pending.
   if (programs == nullptr || shots == nullptr || programs->Find(I(argv[0])) == nullptr) return result;
   std::unique_ptr<CSTGShotBase> shot = programs->Take(I(argv[0]));
-  return Id(result, machine, shots->AddShot(shot.release(), CSTGShotBase::kSideEnemy, enemy->GetId()));
+  return Id(result, machine, shots->AddShot(shot.release(), CSTGShotBase::kSideEnemy, shooter.owner));
 }
 
 script_value* DeleteEnemyShot(script_value* result, script_machine* machine, int, script_value* argv) {
@@ -239,7 +278,7 @@ script_value* DeleteEnemyShotToItemInCircle(script_value* result, script_machine
 
 }  // namespace
 
-const std::vector<script::builtin_row>& EnemyShotRows() {
+const std::vector<script::builtin_row>& ShotProgramRows() {
   static const std::vector<script::builtin_row> rows = {
       {"CreateShot01", CreateShot01, 6},
       {"CreateShot02", CreateShot02, 8},
@@ -248,16 +287,22 @@ const std::vector<script::builtin_row>& EnemyShotRows() {
       {"CreateLaser01", CreateLaser01, 8},
       {"CreateShotA", CreateShotA, 4},
       {"CreateLaserA", CreateLaserA, 7},
-      {"CreateLaserB", CreateLaserB, 5},
       {"CreateLaserC", CreateLaserC, 7},
       {"SetShotDataA", SetShotDataA, 8},
       {"SetShotDataA_XY", SetShotDataA_XY, 9},
       {"SetLaserDataA", SetLaserDataA, 7},
-      {"SetLaserDataB", SetLaserDataB, 9},
       {"SetLaserDataC", SetLaserDataC, 7},
       {"SetShotKillTime", SetShotKillTime, 2},
       {"AddShot", AddShot, 4},
       {"FireShot", FireShot, 1},
+  };
+  return rows;
+}
+
+const std::vector<script::builtin_row>& EnemyShotRows() {
+  static const std::vector<script::builtin_row> rows = {
+      {"CreateLaserB", CreateLaserB, 5},
+      {"SetLaserDataB", SetLaserDataB, 9},
       {"DeleteEnemyShot", DeleteEnemyShot, 1},
       {"DeleteEnemyShotToItem", DeleteEnemyShotToItem, 1},
       {"DeleteEnemyShotToItemInCircle", DeleteEnemyShotToItemInCircle, 4},

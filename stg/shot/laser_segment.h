@@ -6,9 +6,14 @@
 #include <cstdint>
 
 class CSTGShotBase;
+class LaserTrail;
 
 namespace stg {
 
 void RegisterLaserSegment(CSTGShotBase* laser, int32_t side, float x1, float y1, float x2, float y2, float width);
+
+// A curving trail's segments of this frame, from the newest point: the newest eighth and the part past
+// seven eighths (but one) never collide, nor does anything past the oldest point.
+void RegisterTrailSegments(CSTGShotBase* laser, const LaserTrail& trail, int32_t side, float width);
 
 }  // namespace stg

@@ -21,7 +21,6 @@ namespace {
 // 1 x 100000 rectangle would otherwise register 100000 circles per bullet per frame.
 constexpr int64_t kMaxChainCircles = 4096;
 
-constexpr int32_t kDyingFrames = 60;
 constexpr int32_t kFadePerFrame = 4;
 constexpr int32_t kFieldMargin = 64;
 

@@ -21,6 +21,8 @@ class CSTGShotBase : public CSTGObjectBase {
   static constexpr int32_t kSidePlayer = 0;
   static constexpr int32_t kSideEnemy = 1;
   static constexpr int32_t kSideSpell = 2;
+  // Frames a dying shot fades before it goes.
+  static constexpr int32_t kDyingFrames = 60;
 
   CSTGShotBase();
   // Clears the shot's id-table entry while it still names this shot.

@@ -41,19 +41,7 @@ void CSTGObjSinuatableLaser::ExtendTrail() {
   if (static_cast<int64_t>(trail_.Size()) > length) trail_.DropOldest();
 }
 
-void CSTGObjSinuatableLaser::RegisterTrail(int32_t asSide) {
-  const size_t n = trail_.Size();
-  // From the newest: step i joins points n-1-i and n-2-i, skipping the newest eighth and ending
-  // past seven eighths or at the oldest point.
-  for (size_t i = 0; n - 1 - i > 0; ++i) {
-    const LaserTrailPoint& a = trail_[n - 1 - i];
-    const LaserTrailPoint& b = trail_[n - 2 - i];
-    if (i >= n / 8) {
-      stg::RegisterLaserSegment(this, asSide, a.x, a.y, b.x, b.y, width);
-      if (i > 7 * n / 8) break;
-    }
-  }
-}
+void CSTGObjSinuatableLaser::RegisterTrail(int32_t asSide) { stg::RegisterTrailSegments(this, trail_, asSide, width); }
 
 void CSTGObjSinuatableLaser::Work() {
   if (UpdateDeletion() == 1) return;

@@ -4,6 +4,7 @@
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "stg/builtin/builtin_tables.h"
 #include "stg/play_field.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/shot_data_reader.h"
@@ -12,6 +13,7 @@
 namespace {
 
 CSTGTaskShot* g_manager = nullptr;
+const std::vector<script::builtin_row>* g_testShotTable = nullptr;
 
 constexpr size_t kIdTableSize = 0xA0000;
 constexpr int32_t kIdCount = CSTGTaskShot::kLastId - CSTGTaskShot::kFirstId + 1;
@@ -189,6 +191,18 @@ int32_t CSTGTaskShot::DeleteAllShots() {
   }
   --clearing_;
   return 1;
+}
+
+void CSTGTaskShot::SetShotScriptTableForTesting(const std::vector<script::builtin_row>* rows) {
+  g_testShotTable = rows;
+}
+
+std::shared_ptr<script::script_engine> CSTGTaskShot::CompileShotScript(
+    const std::string& blockText, const std::shared_ptr<script::type_registry>& registry) {
+  const stg::BuiltinRows& rows =
+      g_testShotTable != nullptr ? *g_testShotTable : stg::BuiltinTable(script::script_kind::shot);
+  return std::make_shared<script::script_engine>(registry, blockText.c_str(), static_cast<int>(rows.size()),
+                                                 rows.data());
 }
 
 void CSTGTaskShot::Unlink() {

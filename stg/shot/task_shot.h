@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "script/script_engine.h"
 #include "stg/shot/shot_base.h"
 #include "stg/shot/shot_data_record.h"
 #include "stg/stage/scene_managers.h"
@@ -67,6 +68,14 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   // A destroyed shot gives its id back, only while the id table still names it.
   void ReleaseId(int32_t id, const CSTGShotBase* shot);
   int32_t GetShotCount() const override { return listed_; }
+
+  // Compiles an include-expanded `script_shot` block against the play's type registry with the shot
+  // table. The engine carries its compile error, if any; it does not own the registry, which must
+  // outlive it. Needs no manager: a stage file registers its blocks before the stage makes one.
+  static std::shared_ptr<script::script_engine> CompileShotScript(
+      const std::string& blockText, const std::shared_ptr<script::type_registry>& registry);
+  // For tests: the table shot blocks compile with (null: the shot table).
+  static void SetShotScriptTableForTesting(const std::vector<script::builtin_row>* rows);
 
   // The margins of the automatic-deletion rectangle around the play field.
   void SetAutoDeleteClip(float left, float top, float right, float bottom);

@@ -20,7 +20,7 @@ struct CSTGScriptBlockRecord {
   std::shared_ptr<const std::string> fileText;    // the whole file as its loader read it
   std::shared_ptr<const std::string> sourceText;  // the block as it was compiled
   int32_t lineOffset = 0;
-  // Null for a block stored as text only (shot-script blocks until shot scripts are compiled).
+  // Null for a block stored as text only (event blocks, compiled when used).
   std::shared_ptr<script::script_engine> engine;
   // The registry the engine was compiled against, kept alive with it.
   std::shared_ptr<script::type_registry> registry;

@@ -7,6 +7,7 @@
 #include "script/script_services.h"
 #include "script/script_text.h"
 #include "stg/enemy/enemy_script_table.h"
+#include "stg/shot/task_shot.h"
 
 namespace {
 
@@ -63,6 +64,10 @@ bool RegisterScriptSubBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<co
       record->registry = registry;
       record->engine = std::make_shared<script::script_engine>(registry, record->sourceText->c_str(),
                                                                static_cast<int>(rows.size()), rows.data());
+    } else if (kind == ScriptBlockKind::Shot) {
+      // Stored whatever the compile result: each shot made from the block reports its error.
+      record->registry = registry;
+      record->engine = CSTGTaskShot::CompileShotScript(*record->sourceText, registry);
     }
     blocks->emplace(name->token, std::move(record));
     at = name->position + block->position;

@@ -1,7 +1,8 @@
 #pragma once
 // The named blocks of a script file ("script_shot", "script_enemy", "script_event" + name + "{...}"),
 // entered in a compiled-script cache entry: enemy blocks compiled with the enemy table, shot blocks
-// kept as text until shot scripts are compiled, event blocks compiled when used.
+// with the shot table (kept with their compile error, reported by each shot made from them), event
+// blocks compiled when used.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -5,7 +5,8 @@
 // tables, "five" all but the event table. The constants are not listed: they come from the constant
 // rows of each kind. Families: movement, creation and spellcard (the enemy's own movement, enemy
 // creation and spell cards), enemy (the enemy table's other own rows), programs (shots, lasers and
-// timed programs of the enemy), objectcreation (its shot scripts and object creation), shotdirection,
+// timed programs of the enemy, shared with shot scripts), objectcreation (object creation),
+// shotfromscript (the enemy's and stage's shot scripts), shotscript (the shot table's own rows), shotdirection,
 // math, queries, state, system (keys, text, sound, the system rows), resources, objects, commondata,
 // debug, events, stage, spell.
 namespace builtintest {
@@ -33,24 +34,24 @@ LastSpell 0 spellcard enemy
 MagicCircle 1 spellcard enemy
 GotSpellCardBonus 0 spellcard enemy
 IsTimeOut 0 spellcard enemy
-SetSpeed 1 enemy enemy
-SetAngle 1 enemy enemy
+SetSpeed 1 enemy enemy,shot
+SetAngle 1 enemy enemy,shot
 SetCoordinateType 1 enemy enemy
 SetOrigin 2 enemy enemy
 DrawGraphic 2 enemy enemy
-SetTexture 1 enemy enemy
+SetTexture 1 enemy enemy,shot
 SetGraphicRect 4 enemy enemy
-SetGraphicExpansion 2 enemy enemy
-SetGraphicScale 2 enemy enemy
-SetGraphicAngle 3 enemy enemy
-SetAlpha 1 enemy enemy
-SetColor 3 enemy enemy
+SetGraphicExpansion 2 enemy enemy,shot
+SetGraphicScale 2 enemy enemy,shot
+SetGraphicAngle 3 enemy enemy,shot
+SetAlpha 1 enemy enemy,shot
+SetColor 3 enemy enemy,shot
 SetRenderState 1 enemy enemy
-GetX 0 enemy enemy
-GetY 0 enemy enemy
-GetSpeed 0 enemy enemy
-GetAngle 0 enemy enemy
-GetAngleToPlayer 0 enemy enemy
+GetX 0 enemy enemy,shot
+GetY 0 enemy enemy,shot
+GetSpeed 0 enemy enemy,shot
+GetAngle 0 enemy enemy,shot
+GetAngleToPlayer 0 enemy enemy,shot
 SetCollisionA 3 enemy enemy
 SetCollisionB 3 enemy enemy
 VanishEnemy 0 enemy enemy
@@ -75,24 +76,25 @@ GetArgumentDefault 1 enemy enemy
 BeVanished 0 enemy enemy
 BeParentVanished 0 enemy enemy
 IsMaster 0 enemy enemy
-SetShotKillTime 2 programs enemy
-CreateShot01 6 programs enemy
-CreateShot02 8 programs enemy
-CreateShot11 6 programs enemy
-CreateShot12 10 programs enemy
-CreateShotA 4 programs enemy
-SetShotDataA 8 programs enemy
-SetShotDataA_XY 9 programs enemy
-CreateLaser01 8 programs enemy
-CreateLaserA 7 programs enemy
-SetLaserDataA 7 programs enemy
+SetShotKillTime 2 programs enemy,shot
+CreateShot01 6 programs enemy,shot
+CreateShot02 8 programs enemy,shot
+CreateShot11 6 programs enemy,shot
+CreateShot12 10 programs enemy,shot
+CreateShotA 4 programs enemy,shot
+SetShotDataA 8 programs enemy,shot
+SetShotDataA_XY 9 programs enemy,shot
+CreateLaser01 8 programs enemy,shot
+CreateLaserA 7 programs enemy,shot
+SetLaserDataA 7 programs enemy,shot
 CreateLaserB 5 programs enemy
 SetLaserDataB 9 programs enemy
-CreateLaserC 7 programs enemy
-SetLaserDataC 7 programs enemy
-AddShot 4 programs enemy
-FireShot 1 programs enemy
-CreateShotFromScript 7 objectcreation enemy
+CreateLaserC 7 programs enemy,shot
+SetLaserDataC 7 programs enemy,shot
+AddShot 4 programs enemy,shot
+FireShot 1 programs enemy,shot
+CreateShotFromScript 7 shotfromscript enemy
+CreateShotFromScript 7 shotfromscript stage
 DeleteEnemyShot 1 programs enemy
 DeleteEnemyShotToItem 1 programs enemy
 DeleteEnemyShotToItemInCircle 4 programs enemy
@@ -326,6 +328,30 @@ CreateEnemyFromFile 6 stage stage
 CompileEnemyFromFile 1 stage stage
 CreateEnemyBossFromFile 6 stage stage
 CreateEnemyBossFromSingleScriptFile 0 stage stage
+SetX 1 shotscript shot
+SetY 1 shotscript shot
+SetMovePosition01 3 shotscript shot
+SetMovePosition02 3 shotscript shot
+SetMovePosition03 4 shotscript shot
+SetMovePositionHermite 7 shotscript shot
+SetMovePositionRandom01 7 shotscript shot
+CreateShotFromScript 7 shotscript shot
+Obj_Create 1 shotscript shot
+Obj_Delete 1 shotscript shot
+DrawGraphic 2 shotscript shot
+SetGraphicRect 4 shotscript shot
+SetDefault 1 shotscript shot
+SetLaser 3 shotscript shot
+SetCollisionB 3 shotscript shot
+SetCollisionBDefault 0 shotscript shot
+SetCollisionLaser 0 shotscript shot
+SetBombResist 0 shotscript shot
+End 0 shotscript shot
+DrawGraphicDefault 0 shotscript shot
+DrawLaser 0 shotscript shot
+GetArgument 0 shotscript shot
+OnDelay 0 shotscript shot
+GetDelayTime 0 shotscript shot
 )";
 
 }  // namespace builtintest

@@ -20,7 +20,8 @@ using script::script_kind;
 // The families whose rows have joined their tables.
 const std::set<std::string> kBuiltFamilies = {"movement", "creation", "spellcard", "programs", "math",
                                               "queries",  "state",    "system",    "resources", "enemy",
-                                              "shotdirection", "spell", "events", "objects", "stage"};
+                                              "shotdirection", "spell", "events", "objects", "stage",
+                                              "shotscript", "shotfromscript"};
 
 struct ManifestLine {
   std::string name;

@@ -111,7 +111,7 @@ TEST_F(EnemyScriptLoad, AScriptPackOutsideTheProgramDirectoryIsNeverOpened) {
   std::filesystem::remove(outside);
 }
 
-TEST_F(EnemyScriptLoad, BlockEnemiesShareTheCachedBlockJoinTheFamilyAndShotBlocksAreTextOnly) {
+TEST_F(EnemyScriptLoad, BlockEnemiesShareTheCachedBlockJoinTheFamilyAndShotBlocksAreCompiled) {
   Write("f.txt",
         "script_enemy_main { @Initialize { let id = CreateEnemyFromScript(\"Child\", 10, 20, 1, 90, \"arg\");\n"
         "  Log(id); } @MainLoop {} }\n"
@@ -138,11 +138,13 @@ TEST_F(EnemyScriptLoad, BlockEnemiesShareTheCachedBlockJoinTheFamilyAndShotBlock
   std::vector<const CSTGEnemyBase*> children;
   root->ForEachLiveChild([&](CSTGEnemyBase& c) { children.push_back(&c); });
   EXPECT_EQ(children, (std::vector<const CSTGEnemyBase*>{child, grandchild}));
-  // The shot block is kept uncompiled.
+  // The shot block is compiled with the shot table against the play's registry.
   CompiledScriptCache::Record shot = scene_->GetScriptCache().Find(Path("f.txt"), "Bullet");
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->kind, ScriptBlockKind::Shot);
-  EXPECT_EQ(shot->engine, nullptr);
+  ASSERT_NE(shot->engine, nullptr);
+  EXPECT_FALSE(shot->engine->get_error()) << shot->engine->get_error_message();
+  EXPECT_EQ(shot->engine->get_shared_registry(), child->GetEngine()->get_shared_registry());
   EXPECT_EQ(*shot->sourceText, " @MainLoop {} ");
   EXPECT_EQ(shot->lineOffset, 5);
   // The child's destruction leaves the shared block alone.

@@ -60,6 +60,7 @@ inline const std::vector<script::builtin_row>& TestEnemyTable() {
   static const std::vector<script::builtin_row> rows = [] {
     std::vector<script::builtin_row> r = stg::EnemyScriptTable();
     // The timed shot programs, which the enemy table does not list yet.
+    for (const script::builtin_row& row : stg::ShotProgramRows()) r.push_back(row);
     for (const script::builtin_row& row : stg::EnemyShotRows()) r.push_back(row);
     r.push_back({"Log", TestLog, 1});
     r.push_back({"GetX", TestGetX, 0});

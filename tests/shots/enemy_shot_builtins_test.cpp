@@ -54,7 +54,8 @@ class EnemyShotBuiltinsTest : public ShotWorld {
     enemy_->x = 200;
     enemy_->y = 100;
     ASSERT_EQ(enemies_->AddEnemy(std::move(enemy)), 1);
-    rows_ = stg::EnemyShotRows();
+    rows_ = stg::ShotProgramRows();
+    rows_.insert(rows_.end(), stg::EnemyShotRows().begin(), stg::EnemyShotRows().end());
     rows_.push_back({"Record", Record, 1});
   }
   void TearDown() override {

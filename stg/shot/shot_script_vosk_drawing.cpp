@@ -1,0 +1,131 @@
+// The shot script's drawing: the default graphic, the curving laser of its trail, the texture of its
+// drawing state, and the engine's own drawing of a dying shot.
+#include <cstdint>
+
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/sprite_list.h"
+#include "framework/graphics/texture.h"
+#include "framework/graphics/texture_manager.h"
+#include "framework/math/int_truncate.h"
+#include "stg/shot/shot_data_record.h"
+#include "stg/shot/shot_script_vosk.h"
+#include "stg/shot/task_shot.h"
+
+namespace {
+
+constexpr float kDepth = 0.5f;
+constexpr uint32_t kSpecular = 0x00FFFFFF;
+constexpr int32_t kBlendAdditive = 2;
+constexpr float kByteScale = 0.003921569f;  // 1 / 255
+// Trail quads turn by this from the point's course: the strip's height runs along the trail.
+constexpr float kTrailRoll = 270.0f;
+
+uint32_t LowByte(int32_t value) { return static_cast<uint32_t>(value) & 0xFFu; }
+
+// Opaque grey of the fade alpha.
+uint32_t FadeGrey(int32_t fade) {
+  const uint32_t f = LowByte(fade);
+  return 0xFF000000u | f << 16 | f << 8 | f;
+}
+
+}  // namespace
+
+bool CSTGShotScriptVosk::HasLoadedTexture() const {
+  if (texture_.empty()) return false;
+  CTextureManager* textures = GetTextureManager();
+  return textures != nullptr && textures->FindTexture(texture_) != nullptr;
+}
+
+void CSTGShotScriptVosk::DrawGraphic(float cx, float cy) {
+  CTextureManager* textures = GetTextureManager();
+  CTexture* texture = textures != nullptr && !texture_.empty() ? textures->FindTexture(texture_) : nullptr;
+  if (texture == nullptr) return;
+  const uint32_t colour = LowByte(alpha_) << 24 | LowByte(red_) << 16 | LowByte(green_) << 8 | LowByte(blue_);
+  texture->DrawRotated(rect.left, rect.top, rect.right, rect.bottom, cx, cy, kDepth, scaleX_, scaleY_, angleX_,
+                       angleY_, angleZ_, colour, kSpecular);
+}
+
+void CSTGShotScriptVosk::DrawGraphicDefault() {
+  if (laserMode != 0 || HasLoadedTexture()) return;
+  if (delay > 0) {
+    AddDelayFlash();
+    return;
+  }
+  const auto f = static_cast<float>(fadeAlpha);
+  const float a = alpha;  // the object alpha
+  CSpriteList* batch;
+  uint32_t colour;
+  if (shotData != nullptr && dying == 0 && shotData->render == CSTGShotDataRecord::kRenderAlpha) {
+    batch = EnemyBatch(false);
+    colour = PackColour(f * a * kByteScale, 255.0f * factorRed, 255.0f * factorGreen, 255.0f * factorBlue);
+  } else if (shotData != nullptr) {
+    batch = EnemyBatch(true);
+    colour = PackColour(255.0f, f * factorRed * a * kByteScale, f * factorGreen * a * kByteScale,
+                        f * factorBlue * a * kByteScale);
+  } else if (dying == 0 && bigGraphic == 0) {
+    batch = EnemyBatch(false);
+    colour = 0xFFFFFFFFu;
+  } else {
+    batch = EnemyBatch(true);
+    colour = PackColour(255.0f, f * factorRed, f * factorGreen, f * factorBlue);
+  }
+  AddOwnQuad(batch, GraphicRoll(), colour);
+}
+
+void CSTGShotScriptVosk::DrawDying() {
+  const uint32_t colour = FadeGrey(fadeAlpha);
+  CTextureManager* textures = GetTextureManager();
+  CTexture* texture = textures != nullptr && !texture_.empty() ? textures->FindTexture(texture_) : nullptr;
+  if (texture != nullptr) {
+    if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBlendMode(kBlendAdditive);
+    texture->DrawRotated(rect.left, rect.top, rect.right, rect.bottom, x, y, kDepth, scaleX_, scaleY_, angleX_,
+                         angleY_, angleZ_, colour, kSpecular);
+    return;
+  }
+  if (rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0) return;
+  AddOwnQuad(EnemyBatch(true), GraphicRoll(), colour);
+}
+
+void CSTGShotScriptVosk::DrawLaser() { AddTrail(false); }
+
+void CSTGShotScriptVosk::AddTrail(bool asDying) {
+  // The built-in or the user additive batch, by the graphic the laser took.
+  CSpriteList* batch = EnemyBatch(true);
+  if (batch == nullptr || trailLength <= 0) return;
+  const int32_t length = trailLength;
+  const float step = static_cast<float>(static_cast<int64_t>(rect.bottom) - rect.top) / static_cast<float>(length);
+  const int32_t halfWidth = TruncateToInt32(laserWidth) / 2;
+  const int32_t dstLeft = -halfWidth, dstTop = TruncateToInt32(step), dstRight = halfWidth, dstBottom = 0;
+  const auto f = static_cast<float>(fadeAlpha);
+  if (asDying) {
+    batch->AddSprite3D(rect.left, rect.top, rect.right, rect.bottom, dstLeft, dstTop, dstRight, dstBottom, x, y,
+                       kDepth, 1.0f, 1.0f, 0.0f, 0.0f, angle + kTrailRoll, PackColour(f, f, f, f), kSpecular);
+  } else {
+    batch->AddSprite3D(0, 0, 0, 0, dstLeft, dstTop, dstRight, dstBottom, x, y, kDepth, 1.0f, 1.0f, 0.0f, 0.0f,
+                       angle + kTrailRoll, PackColour(255.0f, f * factorRed, f * factorGreen, f * factorBlue),
+                       kSpecular);
+  }
+  // The brightness ramps up over the first half of the length (a quarter while dying), then falls by
+  // 255 / length per point.
+  const int64_t ramp = asDying ? length / 4 : length / 2;
+  const auto fall = static_cast<float>(255 / length);
+  float brightness = f;
+  float offset = 0.0f;
+  const size_t n = trail_.Size();
+  for (size_t i = 0; i < n; ++i) {
+    const LaserTrailPoint& point = trail_[n - 1 - i];
+    brightness -= fall;
+    if (static_cast<int64_t>(i) < ramp) brightness = static_cast<float>(static_cast<int64_t>(i) * 256 / ramp);
+    if (brightness < 0.0f) brightness = 0.0f;
+    if (asDying && brightness > f) brightness = f;
+    // The offset grows before the slice is cut, so point i shows slice i + 1.
+    offset += step;
+    const int32_t top = TruncateToInt32(static_cast<float>(rect.top) + offset);
+    const int32_t bottom = TruncateToInt32(static_cast<float>(top) + step);
+    const uint32_t colour =
+        asDying ? PackColour(255.0f, brightness, brightness, brightness)
+                : PackColour(255.0f, brightness * factorRed, brightness * factorGreen, brightness * factorBlue);
+    batch->AddSpriteEx(rect.left, top, rect.right, bottom, dstLeft, dstTop, dstRight, dstBottom, 0, 1, 2, 3, point.x,
+                       point.y, 0.0f, 0.0f, point.angle + kTrailRoll, colour, kSpecular);
+  }
+}
