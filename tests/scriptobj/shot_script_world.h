@@ -9,6 +9,7 @@
 
 #include "stg/builtin/builtin_tables.h"
 #include "stg/hit/task_hit.h"
+#include "stg/player/player_base.h"
 #include "stg/shot/shot_script_vosk.h"
 #include "stg/shot/task_shot.h"
 #include "tests/enemy/script_enemy_world.h"
@@ -23,6 +24,11 @@ inline const std::vector<script::builtin_row>& TestShotTable() {
   }();
   return rows;
 }
+
+struct StillPlayer : CSTGPlayerBase {
+  void OnHit() override { ++hits; }
+  int32_t hits = 0;
+};
 
 class ShotScriptWorld : public enemytest::ScriptEnemyWorld {
  protected:
@@ -44,6 +50,23 @@ class ShotScriptWorld : public enemytest::ScriptEnemyWorld {
     Write(name, "script_enemy_main {\n@Initialize { " + initialize + " }\n@MainLoop {}\n}\n" + blocks);
     return Spawn(name);
   }
+  // A still player as task 1006 at (x, y), whose body circle HitFrame registers.
+  StillPlayer* AddPlayer(float x, float y) {
+    player_ = new StillPlayer();
+    player_->x = x;
+    player_->y = y;
+    services_->tasks.AddTask(player_, 1006, 1, 1);
+    return player_;
+  }
+  // The shot manager's work (the scripts register their shapes), the player's body, the hit pass.
+  void HitFrame() {
+    shots_->Work();
+    if (player_ != nullptr) hit_->AddBodyCircle(player_->x, player_->y, 2.0f, 0, 0);
+    hit_->Work();
+    hit_->ClearRecords();
+  }
+  int32_t Graze() const { return scene_->GetScore().graze; }
+
   // The listed shot scripts, in list order.
   std::vector<CSTGShotScriptVosk*> ScriptShots() {
     std::vector<CSTGShotScriptVosk*> found;
@@ -58,6 +81,7 @@ class ShotScriptWorld : public enemytest::ScriptEnemyWorld {
   }
 
   std::unique_ptr<CSTGTaskHit> hit_;
+  StillPlayer* player_ = nullptr;
 };
 
 }  // namespace scriptobjtest
