@@ -71,14 +71,16 @@ Shooter ShooterOf(script_machine* machine) {
 }
 
 // An immediate shot handed to the shot manager on the enemy side under the shooter's owner (or its
-// velocity-shot owner); its id.
+// velocity-shot owner); its id for an enemy.
 template <typename MakeShot>
 script_value* Fire(script_value* result, script_machine* machine, bool velocityShot, MakeShot&& make) {
   const Shooter shooter = ShooterOf(machine);
   CSTGTaskShot* shots = GetShotManager();
   if (!shooter.valid || shots == nullptr) return result;
-  return Id(result, machine,
-            shots->AddShot(make(), CSTGShotBase::kSideEnemy, velocityShot ? shooter.velocityOwner : shooter.owner));
+  const int32_t id =
+      shots->AddShot(make(), CSTGShotBase::kSideEnemy, velocityShot ? shooter.velocityOwner : shooter.owner);
+  // A shot script's immediate shots answer nothing.
+  return shooter.shotScript != nullptr ? result : Id(result, machine, id);
 }
 
 script_value* CreateShot01(script_value* result, script_machine* machine, int, script_value* argv) {

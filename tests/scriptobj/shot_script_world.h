@@ -58,10 +58,11 @@ class ShotScriptWorld : public enemytest::ScriptEnemyWorld {
     services_->tasks.AddTask(player_, 1006, 1, 1);
     return player_;
   }
-  // The shot manager's work (the scripts register their shapes), the player's body, the hit pass.
+  // As a frame orders them: the player's body, the shot manager's work (the scripts register their
+  // shapes), the hit pass.
   void HitFrame() {
-    shots_->Work();
     if (player_ != nullptr) hit_->AddBodyCircle(player_->x, player_->y, 2.0f, 0, 0);
+    shots_->Work();
     hit_->Work();
     hit_->ClearRecords();
   }
