@@ -10,6 +10,7 @@
 #include "stg/builtin/builtin_values.h"
 #include "stg/enemy/enemy_block_spawn.h"
 #include "stg/enemy/enemy_manager.h"
+#include "stg/enemy/firstgen_boss.h"
 #include "stg/enemy/enemy_script.h"
 #include "stg/stage/boss_file.h"
 #include "stg/stage/stage_script.h"
@@ -99,8 +100,7 @@ script_value* CreateEnemyBossFromSingleScriptFile(script_value* r, script_machin
   record.y = kBossStartY;
   switch (scene->scriptVersion) {
     case 1:
-      // First-generation boss scripts (CSTGEnemyScript, added with AddBoss at the same place) are
-      // made here once they exist; until then a version-1 play spawns no boss.
+      stg::CreateFirstGenerationBoss();
       break;
     case 2:
       manager->AddBoss(std::make_unique<CSTGEnemyScriptVosk>(std::move(record)));

@@ -123,4 +123,42 @@ TEST(FirstGenPlayE2E, APluralBossPlaysAndPlaysBackFrameForFrame) {
   }
 }
 
+// A Single play of a first-generation script (version 1, the default): the built-in stage spawns it
+// as the boss at the field's centre and 90, and it plays until its card runs out.
+TEST(FirstGenPlayE2E, ASingleFirstGenerationScriptPlaysAsTheBoss) {
+  constexpr const char* kSingle =
+      "#Sorvane\n#Title[First generation]\n"
+      "script_enemy_main {\n"
+      "  real frame;\n"
+      "  @Initialize { SetLife(50); SetTimer(1); }\n"
+      "  @MainLoop { if (frame % 10 == 0) { CreateShot01(GetX, GetY, 2, frame * 7, RED01, 5); } frame++; }\n"
+      "}\n";
+  HeadlessDriver driver(HeadlessDriver::Options{{{"script/single.txt", kSingle}}, nullptr, true, 0});
+  ASSERT_TRUE(driver.Started());
+  GameStartRequest request;
+  request.path = "script\\single.txt";
+  request.type = 0;
+  request.title = "First generation";
+  request.player.playerFile = "builtin";
+  request.player.builtInType = 0;
+  ASSERT_EQ(request.scriptVersion, 1);
+  ASSERT_TRUE(driver.StartPlay(request));
+  driver.Step(1);
+  const CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
+  ASSERT_NE(enemies, nullptr);
+  const auto* boss = dynamic_cast<const CSTGEnemyScript*>(enemies->GetBoss());
+  ASSERT_NE(boss, nullptr) << "spawned by the stage's first MainLoop";
+  EXPECT_EQ(boss->x, 224.0f);
+  EXPECT_EQ(boss->y, 90.0f);
+  EXPECT_EQ(boss->life, 50);
+  int bossFrames = 0;
+  for (int frame = 0; frame < 240; ++frame) {
+    driver.Step(1);
+    if (GetSTGTaskEnemy() != nullptr && GetSTGTaskEnemy()->GetBoss() != nullptr) ++bossFrames;
+  }
+  // Its one-second card, its death frame and the frame after it: the last boss goes at once.
+  EXPECT_EQ(bossFrames, 60 + 2);
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
 }  // namespace
