@@ -310,3 +310,24 @@ TEST_F(FirstGenEnemyStatements, TheInterpretersOwnEnemyGettersAnswerFromTheManag
 
 }  // namespace
 }  // namespace enemytest
+
+namespace enemytest {
+namespace {
+
+// A shot script destroyed after registering its circle and before the hit pass leaves no record
+// that names it.
+TEST_F(FirstGenEnemyStatements, AShotScriptDestroyedBeforeTheHitPassLeavesNoRecordOfItself) {
+  Spawn("script_enemy_main { @Initialize { SetLife(5); CreateShotFromScript(S, 100, 100, 0, 0, 0, 0); } } "
+        "script_shot S { @Initialize { } @MainLoop { SetCollisionB(GetX, GetY, 8); } }");
+  shots_->Work();
+  ASSERT_EQ(hits_->GetShotShapeCount(), 1u);
+  ASSERT_NE(hits_->GetShotShape(0).bullet, nullptr);
+  manager_->DeleteAllEnemy();
+  shots_->DeleteAllShots();
+  EXPECT_EQ(hits_->GetShotShape(0).bullet, nullptr);
+  EXPECT_EQ(hits_->GetShotShape(0).active, 0);
+  hits_->Work();  // the pass meets no freed shot (AddressSanitizer checks)
+}
+
+}  // namespace
+}  // namespace enemytest
