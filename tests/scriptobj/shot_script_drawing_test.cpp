@@ -1,0 +1,194 @@
+// The shot script's drawing into the shot manager's batches: the default graphic by delay, dying,
+// big flag, fade alpha, object alpha and colour factors; nothing in laser mode or with a texture;
+// the engine's dying sprite; the laser trail's seed quad and slices, alive and dying.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/sprite_list.h"
+#include "framework/graphics/texture.h"
+#include "framework/graphics/texture_manager.h"
+#include "stg/shot/builtin_shot_graphics.h"
+#include "tests/support/headless_graphics.h"
+#include "tests/scriptobj/shot_script_world.h"
+
+namespace scriptobjtest {
+namespace {
+
+using Batch = CSTGTaskShot::Batch;
+
+// With a headless device and a white "img\Shot.png", so the batches take quads.
+class ShotScriptDrawing : public ShotScriptWorld {
+ protected:
+  static void SetUpTestSuite() {
+    graphics_ = testsupport::MakeHeadlessGraphics().release();
+    if (graphics_ != nullptr) textures_ = new CTextureManager(graphics_, 1);
+  }
+  static void TearDownTestSuite() {
+    delete textures_;
+    delete graphics_;
+    textures_ = nullptr;
+    graphics_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(graphics_, nullptr) << "no headless device";
+    auto image = std::make_unique<CTexture>(graphics_);
+    const std::vector<uint32_t> white(512 * 256, 0xFFFFFFFF);
+    ASSERT_EQ(image->CreateFromPixels(512, 256, white.data(), 512, 256), 1);
+    ASSERT_EQ(textures_->AddTexture(kBuiltinShotImage, image), 1);
+    ShotScriptWorld::SetUp();
+  }
+  void TearDown() override {
+    ShotScriptWorld::TearDown();
+    if (textures_ != nullptr) textures_->DeleteTexture(kBuiltinShotImage);
+  }
+  CSTGShotScriptVosk* Shot(const std::string& setup, int32_t delay = 0) {
+    shots_->DeleteAllShots();
+    scene_->ClearAllByteCodeCache();
+    manager_->DeleteAllEnemy();
+    Fire("CreateShotFromScript(\"S\", 100, 100, 0, 0, " + std::to_string(delay) + ", 0);",
+         "script_shot S { " + setup + " }\n");
+    return OnlyShot();
+  }
+  std::array<int32_t, CSTGTaskShot::kBatchCount> Counts() const {
+    std::array<int32_t, CSTGTaskShot::kBatchCount> counts{};
+    for (int b = 0; b < CSTGTaskShot::kBatchCount; ++b) counts[b] = shots_->GetBatch(static_cast<Batch>(b))->GetCount();
+    return counts;
+  }
+  // The batch that grew by one quad since `before`, or -1 (none, or more than one).
+  int GrownBatch(const std::array<int32_t, CSTGTaskShot::kBatchCount>& before) const {
+    int grown = -1;
+    for (int b = 0; b < CSTGTaskShot::kBatchCount; ++b) {
+      const int32_t added = shots_->GetBatch(static_cast<Batch>(b))->GetCount() - before[b];
+      if (added == 0) continue;
+      if (added != 1 || grown != -1) return -1;
+      grown = b;
+    }
+    return grown;
+  }
+  static float Width(const CSpriteList& batch) {
+    const auto& q = batch.GetLastQuad();
+    float lo = q[0].x, hi = q[0].x;
+    for (const auto& v : q) {
+      lo = std::min(lo, v.x);
+      hi = std::max(hi, v.x);
+    }
+    return hi - lo;
+  }
+
+  static inline CDirectGraphics* graphics_ = nullptr;
+  static inline CTextureManager* textures_ = nullptr;
+};
+
+TEST_F(ShotScriptDrawing, TheDefaultGraphicByItsState) {
+  struct Case {
+    const char* what;
+    const char* graphic;
+    int32_t delay;
+    int32_t dying;
+    int32_t fadeAlpha;
+    float objectAlpha;
+    std::array<float, 3> factors;
+    int batch;
+    uint32_t colour;  // 0: the shot's delay colour
+    float scale;      // of the delay flash (0: not checked)
+  };
+  const Case cases[] = {
+      {"delay flash", "RED01", 10, 0, 255, 255, {1, 1, 1}, Batch::kBuiltinAdditive, 0, 10 * 0.06666667f + 0.5f},
+      {"delay flash at its largest", "RED01", 60, 0, 255, 255, {1, 1, 1}, Batch::kBuiltinAdditive, 0, 3.5f},
+      {"built-in, alive", "RED01", 0, 0, 255, 128, {1, 0.5f, 0.25f}, Batch::kBuiltinAlpha, 0xFFFFFFFF, 0},
+      {"built-in, dying", "RED01", 0, 1, 200, 128, {1, 0.5f, 0.25f}, Batch::kBuiltinAdditive, 0xFFC86432, 0},
+      {"built-in big graphic", "RED03", 0, 0, 100, 255, {1, 1, 0.5f}, Batch::kBuiltinAdditive, 0xFF646432, 0},
+  };
+  float flashWidthAtScaleOne = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shots_->SetShotColour(c.factors[0], c.factors[1], c.factors[2]);
+    CSTGShotScriptVosk* shot = Shot(std::string("SetDefault(") + c.graphic + ");", c.delay + 1);
+    ASSERT_NE(shot, nullptr);
+    shots_->Work();  // the delay counts down once
+    shot->dying = c.dying;
+    shot->fadeAlpha = c.fadeAlpha;
+    shot->alpha = c.objectAlpha;
+    const auto before = Counts();
+    shot->DrawGraphicDefault();
+    const int batch = GrownBatch(before);
+    ASSERT_EQ(batch, c.batch);
+    const CSpriteList& quads = *shots_->GetBatch(static_cast<Batch>(batch));
+    EXPECT_EQ(quads.GetLastQuad()[0].diffuse, c.colour != 0 ? c.colour : shot->delayColour);
+    if (c.scale != 0) {
+      // Both flashes are the one cell at their scales.
+      if (flashWidthAtScaleOne == 0) flashWidthAtScaleOne = Width(quads) / c.scale;
+      EXPECT_NEAR(Width(quads), flashWidthAtScaleOne * c.scale, 1e-3f);
+      EXPECT_GT(flashWidthAtScaleOne, 20.0f);
+    }
+  }
+}
+
+TEST_F(ShotScriptDrawing, NothingInLaserModeOrWithALoadedTexture) {
+  CSTGShotScriptVosk* shot = Shot("SetLaser(8, 8, RED01);");
+  ASSERT_NE(shot, nullptr);
+  auto before = Counts();
+  shot->DrawGraphicDefault();
+  EXPECT_EQ(Counts(), before);
+  // A texture of that name must be loaded for the texture to count: none here, so it draws.
+  shot = Shot("SetDefault(RED01); SetTexture(\"img\\\\none.png\");");
+  ASSERT_NE(shot, nullptr);
+  before = Counts();
+  shot->DrawGraphicDefault();
+  EXPECT_EQ(GrownBatch(before), Batch::kBuiltinAlpha);
+}
+
+TEST_F(ShotScriptDrawing, ADyingShotIsDrawnByTheEngineAlongItsCourse) {
+  CSTGShotScriptVosk* shot = Shot("SetDefault(RED01); @DrawLoop { Log(\"draw\"); }");
+  ASSERT_NE(shot, nullptr);
+  shots_->DamageEnemyShots(256);
+  shots_->Work();
+  const auto before = Counts();
+  shot->Render();
+  EXPECT_TRUE(Starting("draw").empty());
+  ASSERT_EQ(GrownBatch(before), Batch::kBuiltinAdditive);
+  // The fade alpha 251 as grey, opaque.
+  EXPECT_EQ(shots_->GetBatch(Batch::kBuiltinAdditive)->GetLastQuad()[0].diffuse, 0xFFFBFBFBu);
+}
+
+TEST_F(ShotScriptDrawing, TheLaserTrailIsASeedAndOneSlicePerPointByBrightness) {
+  for (bool dying : {false, true}) {
+    SCOPED_TRACE(dying);
+    CSTGShotScriptVosk* shot = Shot("SetLaser(8, 8, RED01); SetSpeed(2);");
+    ASSERT_NE(shot, nullptr);
+    for (int i = 0; i < 8; ++i) shots_->Work();
+    ASSERT_EQ(shot->Trail().Size(), 8u);
+    if (dying) {
+      shot->dying = 1;
+      shot->fadeAlpha = 100;
+    }
+    CSpriteList* batch = shots_->GetBatch(Batch::kBuiltinAdditive);
+    const int32_t before = batch->GetCount();
+    if (dying) {
+      shot->Render();
+    } else {
+      shot->DrawLaser();
+    }
+    ASSERT_EQ(batch->GetCount() - before, 9);
+    const auto vertices = batch->GetVertices();
+    std::vector<uint32_t> colours;
+    for (int32_t q = before; q < batch->GetCount(); ++q) colours.push_back(vertices[static_cast<size_t>(q) * 6].diffuse);
+    // Alive: dark at the newest point, up over the first half, then 255 / 8 less per point. Dying: up
+    // over the first quarter, capped at the fade alpha; the seed is the fade alpha in every channel.
+    const std::vector<uint32_t> grey =
+        dying ? std::vector<uint32_t>{0x64646464, 0, 100, 69, 38, 7, 0, 0, 0}
+              : std::vector<uint32_t>{0xFFFFFF, 0, 64, 128, 192, 161, 130, 99, 68};
+    ASSERT_EQ(colours.size(), grey.size());
+    EXPECT_EQ(colours[0], dying ? grey[0] : 0xFF000000u | grey[0]);
+    for (size_t k = 1; k < grey.size(); ++k)
+      EXPECT_EQ(colours[k], 0xFF000000u | grey[k] << 16 | grey[k] << 8 | grey[k]) << k;
+  }
+}
+
+}  // namespace
+}  // namespace scriptobjtest
