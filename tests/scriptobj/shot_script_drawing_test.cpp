@@ -41,6 +41,15 @@ class ShotScriptDrawing : public ShotScriptWorld {
     ASSERT_EQ(image->CreateFromPixels(512, 256, white.data(), 512, 256), 1);
     ASSERT_EQ(textures_->AddTexture(kBuiltinShotImage, image), 1);
     ShotScriptWorld::SetUp();
+    graphics_->SetRenderTarget("DEFAULT");
+    graphics_->SetViewport(0, 0, 640, 480);
+    graphics_->GetDevice()->SetRenderState(platform::D3DRS_ZENABLE, 0);
+    graphics_->GetDevice()->Clear(0, nullptr, platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f);
+  }
+  static uint32_t Pixel(int x, int y) {
+    std::vector<uint32_t> p;
+    EXPECT_TRUE(graphics_->GetDevice()->ReadPixels(nullptr, x, y, 1, 1, &p));
+    return p.empty() ? 0xDEADBEEF : p[0] & 0xFFFFFF;
   }
   void TearDown() override {
     ShotScriptWorld::TearDown();
@@ -188,6 +197,26 @@ TEST_F(ShotScriptDrawing, TheLaserTrailIsASeedAndOneSlicePerPointByBrightness) {
     for (size_t k = 1; k < grey.size(); ++k)
       EXPECT_EQ(colours[k], 0xFF000000u | grey[k] << 16 | grey[k] << 8 | grey[k]) << k;
   }
+}
+
+TEST_F(ShotScriptDrawing, ATexturedDrawGraphicIsDrawnAtOnceBeneathTheBatchedSprites) {
+  auto image = std::make_unique<CTexture>(graphics_);
+  const std::vector<uint32_t> red(64 * 64, 0xFFFF0000);
+  ASSERT_EQ(image->CreateFromPixels(64, 64, red.data(), 64, 64), 1);
+  ASSERT_EQ(textures_->AddTexture("square.png", image), 1);
+  Fire("CreateShotFromScript(\"Square\", 0, 0, 0, 0, 0, 0); CreateShotFromScript(\"Bullet\", 200, 150, 0, 0, 0, 0);",
+       "script_shot Square { SetTexture(\"square.png\"); SetGraphicRect(0, 0, 64, 64);\n"
+       "  @DrawLoop { DrawGraphic(200, 150); DrawGraphicDefault(); } }\n"
+       "script_shot Bullet { SetDefault(WHITE01); @DrawLoop { DrawGraphicDefault(); } }\n");
+  ASSERT_EQ(ScriptShots().size(), 2u);
+  shots_->Render();
+  // The square at (200, 150), not at the shot's own position; the bullet's white sprite over its middle.
+  EXPECT_EQ(Pixel(200, 150), 0xFFFFFFu);
+  EXPECT_EQ(Pixel(225, 150), 0xFF0000u);
+  EXPECT_EQ(Pixel(200, 175), 0xFF0000u);
+  EXPECT_EQ(Pixel(240, 150), 0u);
+  EXPECT_EQ(Pixel(5, 5), 0u);
+  textures_->DeleteTexture("square.png");
 }
 
 }  // namespace

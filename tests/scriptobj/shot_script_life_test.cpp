@@ -109,5 +109,30 @@ TEST_F(ShotScriptLife, EventsRunInTheirOrderAndFinalizeOnlyWithTheEnemyManager) 
   EXPECT_EQ(Starting("final"), std::vector<std::string>{});
 }
 
+TEST_F(ShotScriptLife, TwoEnemiesShareOneCompiledBlockWhichOutlivesTheCache) {
+  Write("e.txt",
+        "script_enemy_main {\n@Initialize { CreateShotFromScript(\"B\", GetX(), 0, 0, 0, 0, [1, 2, 3]); }\n"
+        "@MainLoop {}\n}\nscript_shot B { let a = GetArgument(); @MainLoop { SetX(GetX() + a[2]); } }\n");
+  ASSERT_NE(Spawn("e.txt", false, 10), nullptr);
+  ASSERT_NE(Spawn("e.txt", false, 20), nullptr);
+  std::vector<CSTGShotScriptVosk*> shots = ScriptShots();
+  ASSERT_EQ(shots.size(), 2u);
+  CompiledScriptCache::Record block = scene_->GetScriptCache().Find(Path("e.txt"), "B");
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->engine->get_error(), false);
+  // Both shots run the one compiled block the cache holds, each on its own machine.
+  EXPECT_EQ(shots[0]->GetMachine()->get_engine(), block->engine.get());
+  EXPECT_EQ(shots[1]->GetMachine()->get_engine(), block->engine.get());
+  EXPECT_NE(shots[0]->GetMachine(), shots[1]->GetMachine());
+  block.reset();
+  // The cache lets go; the shots keep what they run on.
+  scene_->ClearAllByteCodeCache();
+  manager_->DeleteAllEnemy();
+  for (int i = 0; i < 3; ++i) shots_->Work();
+  EXPECT_FLOAT_EQ(shots[0]->x, 19.0f);
+  EXPECT_FLOAT_EQ(shots[1]->x, 29.0f);
+  EXPECT_TRUE(boxes_.empty());
+}
+
 }  // namespace
 }  // namespace scriptobjtest
