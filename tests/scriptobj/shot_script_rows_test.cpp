@@ -168,5 +168,38 @@ TEST_F(ShotScriptRows, AFinalizeDuringAClearMakesNoShotScriptAndRegistersNothing
   EXPECT_EQ(Starting("final").size(), 2u);
 }
 
+TEST_F(ShotScriptRows, ObjDeleteEndsAnotherShotScriptUnseenAtItsNextUpdate) {
+  ASSERT_NE(Fire("CreateShotFromScript(\"Target\", 0, 0, 1, 0, 0, 0); CreateShotFromScript(\"Killer\", 0, 0, 0, 0, 0, 0);",
+                 "script_shot Target { SetDefault(RED01); @Finalize { Log(\"target final\"); } }\n"
+                 "script_shot Killer { @MainLoop { Obj_Delete(257); Obj_Delete(0); Obj_Delete(-1); } }\n"),
+            nullptr);
+  std::vector<CSTGShotScriptVosk*> shots = ScriptShots();
+  ASSERT_EQ(shots.size(), 2u);
+  ASSERT_EQ(shots[0]->id, 257);
+  shots_->Work();  // the target works, then the killer deletes it
+  EXPECT_EQ(shots[0]->dying, 1);
+  EXPECT_EQ(shots[0]->fadeAlpha, 0);
+  EXPECT_EQ(manager_->GetEnemyNum(), 1);  // an enemy id changes nothing
+  shots_->Work();
+  ASSERT_EQ(ScriptShots().size(), 1u);
+  EXPECT_EQ(Starting("target final").size(), 1u);
+}
+
+TEST_F(ShotScriptRows, TheQueriesReadTheShot) {
+  AddPlayer(100, 200);
+  ASSERT_NE(Fire("CreateShotFromScript(\"Q\", 100, 100, 0, 30, 3, 0);",
+                 "script_shot Q { @MainLoop { Log(\"q \" ~ ToString(GetSpeed()) ~ \" \" ~ ToString(GetAngle()) ~ \" \" ~\n"
+                 "  ToString(GetAngleToPlayer()) ~ \" \" ~ ToString(OnDelay()) ~ \" \" ~ ToString(GetDelayTime()) ~ \" \" ~\n"
+                 "  GetCurrentScriptDirectory()); } }\n"),
+            nullptr);
+  shots_->Work();
+  shots_->Work();
+  shots_->Work();
+  // The angle to the player straight below takes pi as 3.14; the file lies in the program directory.
+  EXPECT_EQ(Starting("q "), (std::vector<std::string>{"q 0.000000 30.000000 90.045647 true 2.000000 ",
+                                                      "q 0.000000 30.000000 90.045647 true 1.000000 ",
+                                                      "q 0.000000 30.000000 90.045647 false 0.000000 "}));
+}
+
 }  // namespace
 }  // namespace scriptobjtest
