@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -199,6 +200,22 @@ TEST_F(ShotScriptRows, TheQueriesReadTheShot) {
   EXPECT_EQ(Starting("q "), (std::vector<std::string>{"q 0.000000 30.000000 90.045647 true 2.000000 ",
                                                       "q 0.000000 30.000000 90.045647 true 1.000000 ",
                                                       "q 0.000000 30.000000 90.045647 false 0.000000 "}));
+}
+
+TEST_F(ShotScriptRows, AShotWhoseFileHasNoCacheEntryMakesNothingAndRaisesNothing) {
+  CSTGShotScriptRecord values;
+  values.scriptPath = Path("gone.txt");
+  values.cachePath = Path("gone.txt");
+  values.blockText = std::make_shared<const std::string>(
+      "CreateShotFromScript(\"X\", 0, 0, 0, 0, 0, 0); Log(\"went on\");");
+  values.engine = CSTGTaskShot::CompileShotScript(*values.blockText, scene_->GetTypeRegistry());
+  ASSERT_FALSE(values.engine->get_error()) << values.engine->get_error_message();
+  auto* shot = new CSTGShotScriptVosk(values);
+  shots_->AddShot(shot, CSTGShotBase::kSideEnemy, CSTGShotBase::kNoOwner);
+  EXPECT_EQ(Starting("went on").size(), 1u);
+  EXPECT_FALSE(shot->HasError());
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(ScriptShots().size(), 1u);
 }
 
 }  // namespace
