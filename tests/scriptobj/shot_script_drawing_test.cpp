@@ -199,6 +199,26 @@ TEST_F(ShotScriptDrawing, TheLaserTrailIsASeedAndOneSlicePerPointByBrightness) {
   }
 }
 
+TEST_F(ShotScriptDrawing, ALaserOfAShotDataGraphicIsDrawnFromTheUserBatch) {
+  auto image = std::make_unique<CTexture>(graphics_);
+  const std::vector<uint32_t> white(64 * 64, 0xFFFFFFFF);
+  ASSERT_EQ(image->CreateFromPixels(64, 64, white.data(), 64, 64), 1);
+  ASSERT_EQ(textures_->AddTexture("user.png", image), 1);
+  Write("user.txt", "#UserShotData\nShotImage = \"user.png\"\nShotData { id = 1 rect = (0, 0, 16, 64) render = ADD }\n");
+  ASSERT_TRUE(shots_->LoadUserShotData("user.txt"));
+  ASSERT_EQ(shots_->GetBatch(Batch::kUserAdditive)->GetTextureName(), "user.png");
+  CSTGShotScriptVosk* shot = Shot("SetLaser(8, 8, 1); SetSpeed(2);");
+  ASSERT_NE(shot, nullptr);
+  ASSERT_NE(shot->shotData, nullptr);
+  for (int i = 0; i < 8; ++i) shots_->Work();
+  const auto before = Counts();
+  shot->DrawLaser();
+  // The seed and the eight slices cut from the record's rectangle, none from the built-in sheet.
+  EXPECT_EQ(shots_->GetBatch(Batch::kUserAdditive)->GetCount() - before[Batch::kUserAdditive], 9);
+  EXPECT_EQ(shots_->GetBatch(Batch::kBuiltinAdditive)->GetCount(), before[Batch::kBuiltinAdditive]);
+  textures_->DeleteTexture("user.png");
+}
+
 TEST_F(ShotScriptDrawing, ATexturedDrawGraphicIsDrawnAtOnceBeneathTheBatchedSprites) {
   auto image = std::make_unique<CTexture>(graphics_);
   const std::vector<uint32_t> red(64 * 64, 0xFFFF0000);
