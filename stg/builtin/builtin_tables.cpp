@@ -18,6 +18,7 @@
 #include "stg/event/event_creator_rows.h"
 #include "stg/shot/enemy_shot_builtins.h"
 #include "stg/stage/stage_control_builtins.h"
+#include "stg/stage/stage_drawing_builtins.h"
 #include "stg/stage/stage_enemy_builtins.h"
 #include "stg/shot/shot_script_builtins.h"
 #include "stg/shot/shot_script_creation.h"
@@ -51,6 +52,7 @@ const Membership kGroups[] = {
     {&EnemyShotScriptRows, kEnemyTable},
     {&StageShotScriptRows, kStageTable},
     {&ShotScriptRows, kShotTable},
+    {&StageDrawingRows, kStageTable},
 };
 
 // The shared families; each row names its tables.

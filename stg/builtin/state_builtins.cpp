@@ -193,6 +193,17 @@ script_value* DeleteEnemyShotImmediatelyInCircle(script_value* r, script_machine
   }
   return r;
 }
+// ALL fades every enemy shot; SHOT takes the bomb damage off every one, so bomb-resistant shots stay.
+script_value* DeleteEnemyShot(script_value* r, script_machine*, int, script_value* a) {
+  CSTGTaskShot* shots = GetShotManager();
+  if (shots == nullptr) return r;
+  switch (ArgInt(a[0])) {
+    case kAll: shots->FadeEnemyShots(); break;
+    case kShot: shots->DamageEnemyShots(kShotDamage); break;
+    default: break;
+  }
+  return r;
+}
 script_value* DeleteEnemyShotToItem(script_value* r, script_machine*, int, script_value* a) {
   EnemyShotsToItemsBySelector(ArgInt(a[0]));
   return r;
@@ -255,6 +266,7 @@ const SharedRows& StateRows() {
       {{"ForbidBomb", ForbidBomb, 1}, kFiveTables},
       {{"DeleteEnemyShotInCircle", DeleteEnemyShotInCircle, 4}, kFiveTables},
       {{"DeleteEnemyShotImmediatelyInCircle", DeleteEnemyShotImmediatelyInCircle, 4}, kFiveTables},
+      {{"DeleteEnemyShot", DeleteEnemyShot, 1}, kNotEnemyShotTables},
       {{"DeleteEnemyShotToItem", DeleteEnemyShotToItem, 1}, kNotEnemyShotTables},
       {{"DeleteEnemyShotToItemInCircle", DeleteEnemyShotToItemInCircle, 4}, kNotEnemyShotTables},
       {{"Aurelith", Aurelith, 1}, kBorderTables},

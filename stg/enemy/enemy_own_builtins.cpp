@@ -12,6 +12,7 @@
 #include "stg/aim_angle.h"
 #include "stg/builtin/builtin_owner.h"
 #include "stg/builtin/builtin_values.h"
+#include "stg/builtin/script_graphic_draw.h"
 #include "stg/effect/concentration.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/enemy_caption.h"
@@ -56,7 +57,6 @@ constexpr int32_t kBlurShotRenderLayer = 3;
 constexpr int32_t kBlurAllRenderLayer = 1;
 constexpr int32_t kBlurCompanionLayer = 4;
 constexpr int32_t kBlurTrailMode = 2;
-constexpr float kDrawDepth = 0.5f;
 
 // A row of the calling enemy: the body runs only when the machine's owner is a script enemy.
 template <typename Body>
@@ -107,18 +107,7 @@ script_value* SetRenderState(script_value* r, script_machine* m, int, script_val
 // without a loaded texture of the name.
 script_value* DrawGraphic(script_value* r, script_machine* m, int, script_value* a) {
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    CTextureManager* textures = GetTextureManager();
-    CTexture* texture = textures != nullptr ? textures->FindTexture(e.GetDrawTexture()) : nullptr;
-    if (texture == nullptr) return r;
-    float yaw, pitch, roll, sx, sy;
-    int32_t red, green, blue;
-    e.GetDrawAngles(&yaw, &pitch, &roll);
-    e.GetDrawScale(&sx, &sy);
-    e.GetDrawColour(&red, &green, &blue);
-    const uint32_t colour = LowByte(e.GetDrawAlpha()) << 24 | LowByte(red) << 16 | LowByte(green) << 8 | LowByte(blue);
-    const std::array<int32_t, 4>& g = e.graphicRect;
-    texture->DrawRotated(g[0], g[1], g[2], g[3], ArgFloat(a[0]), ArgFloat(a[1]), kDrawDepth, sx, sy, yaw, pitch, roll,
-                         colour, 0xFFFFFF);
+    builtin::DrawScriptGraphic(e, e.graphicRect, ArgFloat(a[0]), ArgFloat(a[1]));
     return r;
   });
 }

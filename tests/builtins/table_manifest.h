@@ -183,6 +183,7 @@ SetNormPoint 1 state five
 ForbidBomb 1 state five
 DeleteEnemyShotInCircle 4 state five
 DeleteEnemyShotImmediatelyInCircle 4 state five
+DeleteEnemyShot 1 state spell,player,shot,stage
 DeleteEnemyShotToItem 1 state spell,player,shot,stage
 DeleteEnemyShotToItemInCircle 4 state spell,player,shot,stage
 Aurelith 1 state spell,enemy,player,stage
@@ -352,6 +353,15 @@ DrawLaser 0 shotscript shot
 GetArgument 0 shotscript shot
 OnDelay 0 shotscript shot
 GetDelayTime 0 shotscript shot
+SetGraphicRect 4 stage stage
+DrawGraphic 2 stage stage
+DrawGraphic3D 3 stage stage
+SetViewTo 3 stage stage
+SetViewFrom 3 stage stage
+SetPerspectiveClip 2 stage stage
+WriteZBuffer 1 stage stage
+UseZBuffer 1 stage stage
+SetFog 5 stage stage
 )";
 
 }  // namespace builtintest
