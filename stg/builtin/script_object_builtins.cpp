@@ -1,5 +1,6 @@
 #include "stg/builtin/script_object_builtins.h"
 
+#include "framework/graphics/direct_graphics.h"
 #include "script/script_machine.h"
 #include "stg/aim_angle.h"
 #include "stg/builtin/builtin_owner.h"
@@ -75,6 +76,15 @@ script_value* SetColor(script_value* r, script_machine* m, int, script_value* a)
   return On<CSTGScriptVoskBase>(
       r, m, [&](CSTGScriptVoskBase& o) { o.SetDrawColour(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2])); });
 }
+// The blend mode of what is drawn next: ALPHA, ADD, MULTIPLY or SUBTRACT (1 to 4); other values change
+// nothing.
+script_value* SetRenderState(script_value* r, script_machine* m, int, script_value* a) {
+  return On<CSTGScriptVoskBase>(r, m, [&](CSTGScriptVoskBase&) {
+    const int32_t mode = ArgInt(a[0]);
+    CDirectGraphics* graphics = GetDirectGraphics();
+    if (graphics != nullptr && mode >= 1 && mode <= 4) graphics->SetBlendMode(mode);
+  });
+}
 
 }  // namespace
 
@@ -92,6 +102,7 @@ const BuiltinRows& DrawingStateRows() {
       {"SetTexture", SetTexture, 1},           {"SetGraphicExpansion", SetGraphicScale, 2},
       {"SetGraphicScale", SetGraphicScale, 2}, {"SetGraphicAngle", SetGraphicAngle, 3},
       {"SetAlpha", SetAlpha, 1},               {"SetColor", SetColor, 3},
+      {"SetRenderState", SetRenderState, 1},
   };
   return rows;
 }

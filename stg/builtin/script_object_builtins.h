@@ -10,7 +10,7 @@ namespace stg {
 // SetSpeed, SetAngle, GetX, GetY, GetSpeed, GetAngle, GetAngleToPlayer.
 const BuiltinRows& ObjectMotionRows();
 // SetTexture, SetGraphicExpansion and SetGraphicScale (one function), SetGraphicAngle, SetAlpha,
-// SetColor.
+// SetColor, SetRenderState (the blend mode).
 const BuiltinRows& DrawingStateRows();
 
 }  // namespace stg

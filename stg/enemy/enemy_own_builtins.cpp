@@ -94,15 +94,6 @@ script_value* SetGraphicRect(script_value* r, script_machine* m, int, script_val
     return r;
   });
 }
-// Blend modes 1 to 4; other values change nothing.
-script_value* SetRenderState(script_value* r, script_machine* m, int, script_value* a) {
-  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
-    const int32_t mode = ArgInt(a[0]);
-    CDirectGraphics* graphics = GetDirectGraphics();
-    if (graphics != nullptr && mode >= 1 && mode <= 4) graphics->SetBlendMode(mode);
-    return r;
-  });
-}
 // The graphic rectangle of the texture centred at (x, y), scaled, turned and coloured; nothing
 // without a loaded texture of the name.
 script_value* DrawGraphic(script_value* r, script_machine* m, int, script_value* a) {
@@ -319,7 +310,6 @@ const BuiltinRows& EnemyOwnRows() {
       {"SetOrigin", SetOrigin, 2},
       {"DrawGraphic", DrawGraphic, 2},
       {"SetGraphicRect", SetGraphicRect, 4},
-      {"SetRenderState", SetRenderState, 1},
       {"SetCollisionA", SetCollisionA, 3},
       {"SetCollisionB", SetCollisionB, 3},
       {"VanishEnemy", VanishEnemy, 0},

@@ -16,6 +16,7 @@
 #include "stg/shot/task_shot.h"
 #include "stg/shot/timed_bullets.h"
 #include "stg/shot/timed_lasers.h"
+#include "stg/stage/stage_script.h"
 
 namespace stg {
 namespace {
@@ -42,23 +43,34 @@ script_value* Id(script_value* result, script_machine* machine, int32_t id) {
 
 // The object whose machine fires: an enemy owns everything it fires; a shot script hands its own
 // owner to what it fires, but owns the bullets of CreateShot11 and 12 itself (its id, -1 while it is
-// still being constructed).
+// still being constructed); the stage script fires under the owner id no enemy has and answers no id.
 struct Shooter {
   bool valid = false;
   PendingShotList* programs = nullptr;
   int32_t owner = 0;          // of the shots it fires and the programs it releases
   int32_t velocityOwner = 0;  // of CreateShot11 and 12
-  CSTGScriptVoskBase* shotScript = nullptr;  // the shot script, which a same-id AddShot fails
+  bool shotsAnswerIds = true;     // an immediate shot answers its id
+  bool programsAnswerIds = true;  // a fired program answers its id
+  CSTGScriptVoskBase* selfChildFails = nullptr;  // the shot or stage script, which a same-id AddShot fails
 };
 
 Shooter ShooterOf(script_machine* machine) {
   Shooter shooter;
+  if (auto* stage = dynamic_cast<CSTGStageScriptVosk*>(builtin::ScriptOwner(machine))) {
+    shooter.valid = true;
+    shooter.programs = &stage->PendingShots();
+    shooter.owner = shooter.velocityOwner = CSTGStageScriptVosk::kShotOwnerId;
+    shooter.shotsAnswerIds = shooter.programsAnswerIds = false;
+    shooter.selfChildFails = stage;
+    return shooter;
+  }
   if (auto* shot = dynamic_cast<CSTGShotScriptVosk*>(builtin::ScriptOwner(machine))) {
     shooter.valid = true;
     shooter.programs = &shot->PendingShots();
     shooter.owner = shot->owner;
     shooter.velocityOwner = shot->id;
-    shooter.shotScript = shot;
+    shooter.shotsAnswerIds = false;
+    shooter.selfChildFails = shot;
     return shooter;
   }
   CSTGEnemyBase* enemy = EnemyOfMachine(machine);
@@ -79,8 +91,8 @@ script_value* Fire(script_value* result, script_machine* machine, bool velocityS
   if (!shooter.valid || shots == nullptr) return result;
   const int32_t id =
       shots->AddShot(make(), CSTGShotBase::kSideEnemy, velocityShot ? shooter.velocityOwner : shooter.owner);
-  // A shot script's immediate shots answer nothing.
-  return shooter.shotScript != nullptr ? result : Id(result, machine, id);
+  // Shot and stage scripts' immediate shots answer nothing.
+  return shooter.shotsAnswerIds ? Id(result, machine, id) : result;
 }
 
 script_value* CreateShot01(script_value* result, script_machine* machine, int, script_value* argv) {
@@ -218,9 +230,9 @@ script_value* SetShotKillTime(script_value* result, script_machine* machine, int
 script_value* AddShot(script_value* result, script_machine* machine, int, script_value* argv) {
   const Shooter shooter = ShooterOf(machine);
   if (shooter.programs == nullptr) return result;
-  // A shot script fails at once, whatever the list holds.
-  if (shooter.shotScript != nullptr && I(argv[1]) == I(argv[2])) {
-    shooter.shotScript->MarkError();
+  // A shot or stage script fails at once, whatever the list holds.
+  if (shooter.selfChildFails != nullptr && I(argv[1]) == I(argv[2])) {
+    shooter.selfChildFails->MarkError();
     machine->raise_error("AddShot与已存在子弹使用了同一个ID");
     return result;
   }
@@ -235,7 +247,8 @@ script_value* FireShot(script_value* result, script_machine* machine, int, scrip
   // Without the shot manager the program stays pending.
   if (programs == nullptr || shots == nullptr || programs->Find(I(argv[0])) == nullptr) return result;
   std::unique_ptr<CSTGShotBase> shot = programs->Take(I(argv[0]));
-  return Id(result, machine, shots->AddShot(shot.release(), CSTGShotBase::kSideEnemy, shooter.owner));
+  const int32_t id = shots->AddShot(shot.release(), CSTGShotBase::kSideEnemy, shooter.owner);
+  return shooter.programsAnswerIds ? Id(result, machine, id) : result;
 }
 
 script_value* DeleteEnemyShot(script_value* result, script_machine* machine, int, script_value* argv) {

@@ -5,7 +5,8 @@
 // DeleteEnemyShotToItem, DeleteEnemyShotToItemInCircle). They act for the enemy that owns the calling
 // machine: its id is the owner of every shot they fire, and the programs wait in its pending list
 // (stg::PendingShotOwner). A shot script fires with its own owner rules (its owner for what it fires,
-// itself for CreateShot11 and 12) and fails an AddShot of one id as parent and child. Without such an
+// itself for CreateShot11 and 12) and fails an AddShot of one id as parent and child; so does the
+// stage script, whose shots carry the owner id 65536 and answer no id. Without such an
 // owner, or without the shot manager where a shot is handed to it, they do nothing and return no value.
 #include <vector>
 
@@ -13,7 +14,7 @@
 
 namespace stg {
 
-// The immediate shots and the programs, shared by the enemy and shot tables.
+// The immediate shots and the programs, shared by the enemy, shot and stage tables.
 const std::vector<script::builtin_row>& ShotProgramRows();
 // The enemy's own: CreateLaserB (following the enemy), SetLaserDataB and the deleters.
 const std::vector<script::builtin_row>& EnemyShotRows();

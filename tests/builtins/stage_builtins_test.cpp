@@ -297,6 +297,60 @@ TEST_F(StageBuiltinsTest, DeleteEnemyShotFadesAllOrDamagesThem) {
   EXPECT_EQ(strong->fadeAlpha, 255);
 }
 
+TEST_F(StageBuiltinsTest, TheStagesShotsCarryTheOwnerNoEnemyHasAndAnswerNothing) {
+  std::vector<script::script_value> out = Stage(
+      "Out(CreateShot01(10, 10, 1, 90, RED01, 0)); Out(CreateShot02(10, 10, 1, 90, 0, 3, RED01, 0));"
+      "Out(CreateShot11(10, 10, 1, 1, RED01, 0)); Out(CreateShot12(10, 10, 1, 1, 0, 0, 2, 2, RED01, 0));"
+      "Out(CreateLaser01(10, 10, 1, 90, 60, 8, RED01, 0));"
+      "CreateShotA(1, 50, 50, 0); SetShotDataA(1, 0, 2, 90, 0, 0, 2, RED01);"
+      "CreateLaserA(2, 50, 50, 100, 8, RED01, 0); SetLaserDataA(2, 0, 90, 0, 0, 0, 0);"
+      "CreateLaserC(3, 50, 50, 8, 100, RED01, 0); SetLaserDataC(3, 0, 1, 90, 0, 0, 1);"
+      "CreateShotA(4, 60, 60, 0); AddShot(10, 1, 4, 0);"
+      "Out(FireShot(1)); Out(FireShot(2)); Out(FireShot(3)); Out(FireShot(4)); Out(FireShot(99));");
+  EXPECT_EQ(error_, "");
+  ASSERT_EQ(out.size(), 10u);
+  for (const script::script_value& v : out) EXPECT_TRUE(v.is_empty());
+  std::vector<int32_t> owners;
+  shots_->ForEachShot([&](const CSTGShotBase& shot) { owners.push_back(shot.owner); });
+  // Five at once and three programs (the fourth is the first one's child).
+  EXPECT_EQ(owners, std::vector<int32_t>(8, CSTGStageScriptVosk::kShotOwnerId));
+  EXPECT_TRUE(stage_->PendingShots().Empty());
+}
+
+TEST_F(StageBuiltinsTest, TheStagesProgramRowsErrorsAndPendingPrograms) {
+  struct Case {
+    const char* body;
+    std::string error;
+    bool errorFlag;
+  };
+  const Case cases[] = {
+      {"CreateShotA(1, 0, 0, 0); AddShot(0, 1, 1, 0);", "AddShot与已存在子弹使用了同一个ID", true},
+      {"AddShot(0, 7, 7, 0);", "AddShot与已存在子弹使用了同一个ID", true},
+      {"CreateLaserA(1, 0, 0, 10, 8, RED01, 0); SetShotDataA(1, 0, 1, 0, 0, 0, 1, RED01);", "无法作为SetShotDataA的对象",
+       false},
+      {"CreateShotA(1, 0, 0, 0); SetLaserDataA(1, 0, 0, 0, 0, 0, 0);", "无法作为SetLaserDataA的对象", false},
+      {"CreateShotA(1, 0, 0, 0); SetLaserDataC(1, 0, 0, 0, 0, 0, 0);", "无法作为SetLaserDataC的对象", false},
+      {"CreateLaserC(1, 0, 0, 8, 10, RED01, 0); SetShotDataA_XY(1, 0, 0, 0, 0, 0, 0, 0, RED01);",
+       "无法作为SetShotDataA的对象", false},
+      {"CreateShotA(1, 0, 0, 0); SetShotDataA_XY(1, 0, 0, 0, 0, 0, 0, 0, RED01); AddShot(0, 1, 2, 0);", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    Fresh();
+    Stage(c.body);
+    EXPECT_EQ(error_, c.error);
+    EXPECT_EQ(stage_->HasError(), c.errorFlag);
+  }
+  // A second CreateShotA of a pending id keeps the first; without the shot manager FireShot leaves
+  // the program pending.
+  Fresh();
+  services_->tasks.DeleteTask(CSTGTaskShot::kTaskId);
+  shots_ = nullptr;
+  Stage("CreateShotA(1, 0, 0, 0); CreateShotA(1, 5, 5, 0); FireShot(1);");
+  ASSERT_EQ(stage_->PendingShots().Size(), 1u);
+  EXPECT_EQ(stage_->PendingShots().Find(1)->shot->x, 0.0f);
+}
+
 TEST_F(StageBuiltinsTest, AStageRowCalledByAnEnemyIsTheWrongOwnersError) {
   Write("script/e.txt", "script_enemy_main { @MainLoop { } }");
   CSTGEnemyScriptVosk* enemy = Spawn("script\\e.txt");

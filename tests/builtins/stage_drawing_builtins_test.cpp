@@ -110,9 +110,8 @@ TEST_F(StageDrawingTest, DrawGraphic3DDrawsTheRectangleCentredOnItsWorldPointTur
 }
 
 TEST_F(StageDrawingTest, DrawGraphicDrawsTheRectangleOnTheScreen) {
-  stage_->SetDrawTexture(texture_);
-  stage_->SetDrawColour(255, 0, 0);
-  const std::vector<uint32_t> pixels = Draw("SetGraphicRect(0, 0, 20, 10); DrawGraphic(100, 50);");
+  const std::vector<uint32_t> pixels = Draw("SetTexture(\"" + texture_ +
+                                            "\"); SetColor(255, 0, 0); SetGraphicRect(0, 0, 20, 10); DrawGraphic(100, 50);");
   EXPECT_EQ(At(pixels, 100, 50), kRed);
   EXPECT_EQ(At(pixels, 108, 53), kRed);
   EXPECT_EQ(At(pixels, 112, 50), kBlack);
