@@ -142,4 +142,29 @@ TEST(StageScriptPlayE2E, AStageFileSpawnsFromBlocksAndFilesAndEndsInTheStageClea
   EXPECT_TRUE(driver.Boxes().empty());
 }
 
+// Counts its MainLoops in graze and asks for a retry at its frame 40; the retry starts the stage
+// again with a new stage script and the graze at 0.
+constexpr const char* kRetryStage =
+    "#Sorvane[Stage]\n#Title[Retry]\n#ScriptVersion[2]\n"
+    "script_stage_main {\n"
+    "  let frame = 0;\n"
+    "  @MainLoop { frame++; AddGraze(1); if (frame == 40) { Retry; } }\n"
+    "}\n";
+
+TEST(StageScriptPlayE2E, RetryStartsTheStageAgainWithAFreshStageScript) {
+  HeadlessDriver driver(HeadlessDriver::Options{{{"script/stage.txt", kRetryStage}}, nullptr, true, 0});
+  ASSERT_TRUE(driver.Started());
+  ASSERT_TRUE(driver.StartPlay(Request("script\\stage.txt", 2)));
+  driver.Step(39);
+  ASSERT_TRUE(driver.GetState().scene.has_value());
+  EXPECT_EQ(driver.GetState().scene->graze, 39);
+  driver.Step(11);
+  const HeadlessDriver::State state = driver.GetState();
+  ASSERT_TRUE(state.scene.has_value());
+  EXPECT_GT(state.scene->graze, 0);
+  EXPECT_LT(state.scene->graze, 15) << "counted again from the retry";
+  EXPECT_NE(FindTask(state, kStageScriptId), nullptr);
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
 }  // namespace
