@@ -267,7 +267,7 @@ HWND Create(std::string_view title, int clientWidth, int clientHeight, unsigned 
   w->normalHeight = clientHeight;
   if (EnsureVideo()) {
     Uint32 flags = (style & WS_HIDDEN) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    if (!(style & WS_HIDDEN)) flags |= SDL_WINDOW_RESIZABLE;
+    if (!(style & WS_HIDDEN) || (style & WS_RESIZABLE)) flags |= SDL_WINDOW_RESIZABLE;
     if (style & WS_OPENGL) flags |= SDL_WINDOW_OPENGL;
     if (style & WS_FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->sdl = SDL_CreateWindow(SystemToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -379,6 +379,22 @@ bool SetFullScreen(HWND window, bool fullScreen) {
     window->zoomed = false;
     SDL_SetWindowSize(window->sdl, window->createWidth, window->createHeight);
     SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  return true;
+}
+
+bool SetWindowPosition(HWND window, int x, int y) {
+  if (!Alive(window) || !window->sdl) return false;
+  SDL_SetWindowPosition(window->sdl, x, y);
+  return true;
+}
+
+bool ShowWindow(HWND window, bool shown) {
+  if (!Alive(window) || !window->sdl) return false;
+  if (shown) {
+    SDL_ShowWindow(window->sdl);
+  } else {
+    SDL_HideWindow(window->sdl);
   }
   return true;
 }

@@ -48,7 +48,8 @@ struct Msg {
   LPARAM lparam = 0;
 };
 
-enum WindowStyle : unsigned { WS_WINDOWED = 0, WS_FULLSCREEN = 1, WS_OPENGL = 2, WS_HIDDEN = 4 };
+// A shown window is resizable; WS_RESIZABLE makes a hidden one so too (it is fixed otherwise).
+enum WindowStyle : unsigned { WS_WINDOWED = 0, WS_FULLSCREEN = 1, WS_OPENGL = 2, WS_HIDDEN = 4, WS_RESIZABLE = 8 };
 
 // Creates a window of the given client size; sends WM_NCCREATE and WM_CREATE with `param` as the
 // creation parameter before returning. Title is system-code-page bytes.
@@ -77,6 +78,11 @@ bool ActivateWindow(HWND window);
 // Switches a window between full screen (the desktop's mode, the picture scaled) and a window of its
 // creation size centred on the desktop; false when the display refuses.
 bool SetFullScreen(HWND window, bool fullScreen);
+// Moves the window to a screen position (windows are created centred); false for a dead window or
+// one without a display. The window system may place it elsewhere.
+bool SetWindowPosition(HWND window, int x, int y);
+// Shows or hides the window; false for a dead window or one without a display.
+bool ShowWindow(HWND window, bool shown);
 // The client size (the SDL window's size; the creation size for a window without a display).
 void GetClientSize(HWND window, int& width, int& height);
 

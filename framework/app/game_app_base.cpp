@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/native_file.h"
+#include "platform/report/report_view.h"
 #include "platform/window.h"
 
 namespace {
@@ -106,6 +107,8 @@ CGameAppBase::TurnResult CGameAppBase::RunTurn() {
     platform::DispatchMessage(msg);
     return TurnResult::kMessage;
   }
+  // Tool windows are painted between frames, never inside one.
+  platform::PaintReportViews();
   if (active_ == 0) {
     platform::Sleep(10);
     return TurnResult::kSlept;

@@ -55,3 +55,8 @@ std::string ResolveRelativePath(std::string_view base, std::string_view path) {
   if (marker == std::string_view::npos) return std::string(path);
   return std::string(base.substr(0, platform::FileNameOffset(base))) + std::string(path.substr(marker + 2));
 }
+
+std::string WithoutLeadingDirectory(std::string_view path, std::string_view directory) {
+  if (path.substr(0, directory.size()) == directory) path.remove_prefix(directory.size());
+  return std::string(path);
+}

@@ -18,3 +18,7 @@ std::string GetFileExtension(std::string_view path);
 // `base` followed by what comes after its first ".\" (so "..\x.png" lies beside the script too);
 // otherwise `path` unchanged.
 std::string ResolveRelativePath(std::string_view base, std::string_view path);
+
+// The path without a leading directory: removed only when the path begins with it, byte for byte;
+// otherwise the path whole.
+std::string WithoutLeadingDirectory(std::string_view path, std::string_view directory);

@@ -1,6 +1,7 @@
 #include "stg/builtin/builtin_tables.h"
 
 #include "stg/bomb/spell_script_builtins.h"
+#include "stg/builtin/debug_builtins.h"
 #include "stg/builtin/effect_object_builtins.h"
 #include "stg/builtin/math_builtins.h"
 #include "stg/builtin/object_builtins.h"
@@ -66,6 +67,7 @@ const SharedRowFamily kFamilies[] = {
     &EventCreatorRows,
     &ObjectRows,
     &EffectObjectRows,
+    &DebugRows,
 };
 
 constexpr int kKindCount = 6;

@@ -124,9 +124,8 @@ script_value* GetCurrentScriptDirectory(script_value* r, script_machine* m, int,
 }  // namespace
 
 std::string ScriptDirectoryOf(const std::string& scriptPath, const std::string& programDirectory) {
-  std::string directory = scriptPath.substr(0, platform::FileNameOffset(scriptPath));
-  if (directory.compare(0, programDirectory.size(), programDirectory) == 0) directory.erase(0, programDirectory.size());
-  return directory;
+  return WithoutLeadingDirectory(std::string_view(scriptPath).substr(0, platform::FileNameOffset(scriptPath)),
+                                 programDirectory);
 }
 
 const SharedRows& SystemRows() {

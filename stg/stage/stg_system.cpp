@@ -18,6 +18,7 @@
 #include "framework/input/direct_input.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "stg/debug/debug_window.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
@@ -27,6 +28,7 @@
 namespace {
 
 CSTGSystem* g_stageSystem = nullptr;
+StageDebugWindowCreator g_debugWindowCreator = nullptr;
 
 constexpr int32_t kPauseTaskId = 1014;
 constexpr int32_t kPlayerTaskId = 1006;
@@ -43,6 +45,8 @@ bool HasTask(int32_t id) {
 }  // namespace
 
 CSTGSystem* GetSTGSystem() { return g_stageSystem; }
+
+void SetStageDebugWindowCreator(StageDebugWindowCreator creator) { g_debugWindowCreator = creator; }
 
 void CSTGSystem::BackGroundSetting::Set(int32_t newKind, const std::string& path, float a, float b) {
   kind = newKind;
@@ -200,8 +204,20 @@ void CSTGSystem::AddLoadedResource(int32_t kind, const std::string& path) {
   if (debugWindow_ != nullptr) debugWindow_->AddResource(kind, path);
 }
 
-void CSTGSystem::DebugSetInfo(int32_t row, const std::string& key, const std::string& text) {
+void CSTGSystem::OpenDebugWindow() {
+  if (debugWindow_ != nullptr) {
+    debugWindow_->Show();
+    return;
+  }
+  debugWindow_ = g_debugWindowCreator != nullptr ? g_debugWindowCreator() : MakeGameDebugWindow();
+}
+
+void CSTGSystem::DebugSetInfo(int64_t row, const std::string& key, const std::string& text) {
   if (debugWindow_ != nullptr) debugWindow_->SetInfo(row, key, text);
+}
+
+void CSTGSystem::DebugSetInfoNumber(int64_t row, const std::string& key, double value) {
+  if (debugWindow_ != nullptr) debugWindow_->SetInfoNumber(row, key, value);
 }
 
 void CSTGSystem::DebugLog(const std::string& line) {

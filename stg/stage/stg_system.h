@@ -69,6 +69,7 @@ class CSTGSystem : public CTaskWorkSpace {
   void SetScriptPackPath(const std::string& path);
   // An archive a script registered; the scene unregisters it at its end.
   void AddScriptArchive(const std::string& path) { scriptArchives_.push_back(path); }
+  const std::vector<std::string>& GetScriptArchives() const { return scriptArchives_; }
   void SetPlayLevelText(const std::string& text);
   void SetStageSlots(const std::array<int32_t, kStageSlots>& flags) { stageSlots_ = flags; }
   void SetExpertEx(int32_t allowed, int32_t continues, int32_t lives);
@@ -109,8 +110,11 @@ class CSTGSystem : public CTaskWorkSpace {
   void AddLoadedResource(int32_t kind, const std::string& path);
   LoadedResourceList& GetLoadedResources() { return loadedResources_; }
 
+  // Shows the debug window, made at the first call; the scene keeps it until it ends.
+  void OpenDebugWindow();
   // The debug window's information rows; nothing while it does not exist.
-  void DebugSetInfo(int32_t row, const std::string& key, const std::string& text);
+  void DebugSetInfo(int64_t row, const std::string& key, const std::string& text);
+  void DebugSetInfoNumber(int64_t row, const std::string& key, double value);
   // The window's log and its resource lists; nothing while it does not exist.
   void DebugLog(const std::string& line);
   void DebugRemoveResource(int32_t kind, const std::string& path);

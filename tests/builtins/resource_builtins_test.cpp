@@ -32,7 +32,9 @@ struct RecordingWindow : StageDebugWindow {
     lines->push_back("remove " + std::to_string(kind) + " " + path);
   }
   void WriteLog(const std::string& line) override { lines->push_back("log " + platform::SystemToUtf8(line)); }
-  void SetInfo(int32_t, const std::string&, const std::string&) override {}
+  void SetInfo(int64_t, const std::string&, const std::string&) override {}
+  void SetInfoNumber(int64_t, const std::string&, double) override {}
+  void Show() override { lines->push_back("show"); }
   std::vector<std::string>* lines;
 };
 

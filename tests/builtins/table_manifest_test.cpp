@@ -21,7 +21,7 @@ using script::script_kind;
 const std::set<std::string> kBuiltFamilies = {"movement", "creation", "spellcard", "programs", "math",
                                               "queries",  "state",    "system",    "resources", "enemy",
                                               "shotdirection", "spell", "events", "objects", "stage",
-                                              "shotscript", "shotfromscript"};
+                                              "shotscript", "shotfromscript", "debug"};
 
 struct ManifestLine {
   std::string name;

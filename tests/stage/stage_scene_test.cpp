@@ -381,9 +381,13 @@ struct ProbeDebugWindow : StageDebugWindow {
     log->push_back("debug.removeResource " + std::to_string(kind) + " " + path);
   }
   void WriteLog(const std::string& line) override { log->push_back("debug.log " + line); }
-  void SetInfo(int32_t row, const std::string& key, const std::string&) override {
+  void SetInfo(int64_t row, const std::string& key, const std::string&) override {
     log->push_back("debug.info " + std::to_string(row) + " " + key);
   }
+  void SetInfoNumber(int64_t row, const std::string& key, double) override {
+    log->push_back("debug.number " + std::to_string(row) + " " + key);
+  }
+  void Show() override { log->push_back("debug.show"); }
   Log* log;
 };
 

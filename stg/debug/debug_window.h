@@ -1,0 +1,184 @@
+#pragma once
+// The debug window a script opens with CreateDebugWindow: five pages under tabs, "Log" (the resource
+// builtins' lines), "Info" (the scene's two rows and the rows scripts set), "Texture", "Sound" and
+// "Script" (what the stage loaded). The scene feeds it while it exists and deletes it with itself.
+// Closing it only hides it. This is the model; a view of the platform draws it in a second window of
+// its own when a display exists, and without one the model works alone.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app/window_base.h"
+#include "platform/report/report_content.h"
+#include "stg/debug/debug_window_layout.h"
+#include "stg/debug/report_list.h"
+#include "stg/stage/loaded_resources.h"
+#include "stg/stage/stage_debug_window.h"
+
+namespace platform {
+class ReportView;
+}
+
+class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public platform::ReportContent {
+ public:
+  enum Page : int32_t { kLogPage = 0, kInfoPage = 1, kTexturePage = 2, kSoundPage = 3, kScriptPage = 4, kPageCount = 5 };
+  static constexpr int32_t kClientWidth = 200;
+  static constexpr int32_t kClientHeight = 400;
+  static constexpr int32_t kScreenX = 16;
+  static constexpr int32_t kScreenY = 16;
+  // The tab control's id and its selection-changed notification (WM_NOTIFY's lparam points at a
+  // TabNotify).
+  static constexpr int32_t kTabControlId = 1022;
+  static constexpr int32_t kSelectionChanged = -551;
+  struct TabNotify {
+    int32_t controlId;
+    int32_t code;
+    int32_t selected;
+  };
+  // The dialog's cancel: WM_COMMAND with this id hides the window.
+  static constexpr int32_t kCancelCommand = 2;
+
+  // What the window reads of the game: the program directory (internal form, ending in '\'), the
+  // size of a loaded texture by name (false when none is loaded), the scene's loaded resources when
+  // it opens, and whether to make a view.
+  struct Services {
+    std::string programDirectory;
+    std::function<bool(const std::string& name, int32_t* width, int32_t* height)> textureSize;
+    std::vector<LoadedResourceList::Entry> loadedResources;
+    bool withView = false;
+  };
+
+  class LogWindow {
+   public:
+    // The newest text kept, in bytes; older whole lines go first.
+    static constexpr size_t kLimit = 1u << 20;
+    // Appends the text and CR LF.
+    void AddLog(const std::string& text);
+    const std::string& GetText() const { return text_; }
+    const std::deque<std::string>& GetLines() const { return lines_; }  // without their CR LF
+
+   private:
+    std::string text_;
+    std::deque<std::string> lines_;
+  };
+
+  class InfoWindow {
+   public:
+    static constexpr size_t kMaxRows = 1024;
+    InfoWindow();
+    // True when the list changed.
+    bool SetInfo(int64_t row, const std::string& key, const std::string& value);
+    const ReportList& GetList() const { return list_; }
+
+   private:
+    ReportList list_;
+  };
+
+  // The three resource pages: one "Path" column, the texture page also "Width" and "Height".
+  class ResourceWindow {
+   public:
+    const ReportList& GetList() const { return list_; }
+    void Clear() { ListDeleteAllRows(list_); }
+    // True when a row went.
+    bool Remove(const std::string& path);
+
+   protected:
+    ReportList list_;
+  };
+  class TextureWindow : public ResourceWindow {
+   public:
+    TextureWindow();
+    // Listed once, with the loaded texture's width and height; a name without a texture adds nothing.
+    bool AddTexture(const std::string& path, const Services& services);
+  };
+  class SoundWindow : public ResourceWindow {
+   public:
+    SoundWindow();
+    bool AddSound(const std::string& path);
+  };
+  class ScriptWindow : public ResourceWindow {
+   public:
+    ScriptWindow();
+    // Listed relative to the program directory when the path begins with it; an empty path is ignored.
+    bool AddScript(const std::string& path, const std::string& programDirectory);
+    bool RemoveScript(const std::string& path, const std::string& programDirectory);
+  };
+
+  // Builds the pages (the texture and sound pages filled from the loaded resources), then shows the
+  // Log page and the window.
+  explicit CSTGDebugWindow(Services services);
+  ~CSTGDebugWindow() override;
+
+  // The scene's feeds.
+  void ClearResourceLists() override;
+  void AddResource(int32_t kind, const std::string& path) override;
+  void RemoveScript(const std::string& path) override;
+  void RemoveResource(int32_t kind, const std::string& path) override;
+  void WriteLog(const std::string& line) override { AddLog(line); }
+  void SetInfo(int64_t row, const std::string& key, const std::string& text) override;
+  void SetInfoNumber(int64_t row, const std::string& key, double value) override;
+  void Show() override;
+
+  void AddLog(const std::string& text);
+  // Page 0 to 4; any other index shows none.
+  void ShowPage(int32_t index);
+  void Hide();
+  bool IsVisible() const { return visible_; }
+
+  // WM_SIZE (the layout), WM_NOTIFY of the tab control (ShowPage), WM_COMMAND 2 (Hide); WM_CLOSE and
+  // Escape are answered with WM_COMMAND 2, so the window is never destroyed by them. A click on a tab
+  // of the view becomes the tab control's notification. 0 for every other message.
+  platform::LRESULT WindowProcedure(platform::HWND window, uint32_t message, platform::WPARAM wparam,
+                                    platform::LPARAM lparam) override;
+
+  const LogWindow& GetLogWindow() const { return log_; }
+  const InfoWindow& GetInfoWindow() const { return info_; }
+  const TextureWindow& GetTextureWindow() const { return textures_; }
+  const SoundWindow& GetSoundWindow() const { return sounds_; }
+  const ScriptWindow& GetScriptWindow() const { return scripts_; }
+  const DebugWindowLayout& GetLayout() const { return layout_; }
+  platform::ReportView* GetView() const { return view_.get(); }
+
+  // The view's content.
+  uint64_t GetRevision() const override { return revision_; }
+  int GetPageCount() const override { return kPageCount; }
+  const std::string& GetPageTitle(int page) const override;
+  int GetShownPage() const override { return shownPage_; }
+  platform::ReportAreas GetAreas() const override;
+  bool IsTextPage(int page) const override { return page == kLogPage; }
+  int GetLineCount(int page) const override;
+  const std::string& GetLine(int page, int line) const override;
+  int GetColumnCount(int page) const override;
+  const std::string& GetColumnTitle(int page, int column) const override;
+  int GetColumnWidth(int page, int column) const override;
+  int GetRowCount(int page) const override;
+  const std::string& GetCell(int page, int row, int column) const override;
+  int GetSelectedRow(int page) const override;
+
+ private:
+  const ReportList* ListOf(int page) const;
+  void Changed(bool changed = true) {
+    if (changed) ++revision_;
+  }
+
+  Services services_;
+  LogWindow log_;
+  InfoWindow info_;
+  TextureWindow textures_;
+  SoundWindow sounds_;
+  ScriptWindow scripts_;
+  int32_t shownPage_ = -1;
+  bool visible_ = false;
+  uint64_t revision_ = 0;
+  DebugWindowLayout layout_;
+  std::unique_ptr<platform::ReportView> view_;
+};
+
+// The game's services: the application's directory, the texture manager's sizes, the scene's
+// loaded resources; with a view.
+CSTGDebugWindow::Services GameDebugWindowServices();
+// The scene's window: the game's services, with a view where the platform can make one.
+std::unique_ptr<StageDebugWindow> MakeGameDebugWindow();
