@@ -53,7 +53,7 @@ void Draw(CTexture* texture, const SourceRect& r, float x, float y, float scale,
 
 }  // namespace
 
-CSTGBuiltinPlayer::CSTGBuiltinPlayer(const Traits& traits) : traits_(traits) {
+CSTGBuiltinPlayer::CSTGBuiltinPlayer(const Traits& traits) : traits_(traits), sheetName_(traits.texture) {
   if (CTextureManager* textures = GetTextureManager())
     ownsTexture_ = textures->LoadTexture(traits.texture, kColourKey, kFormatA8R8G8B8) == 1;
   lifeTexture = traits.texture;
@@ -158,7 +158,7 @@ void CSTGBuiltinPlayer::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   CTextureManager* textures = GetTextureManager();
   if (graphics == nullptr || textures == nullptr) return;
-  CTexture* sheet = textures->FindTexture(traits_.texture);
+  CTexture* sheet = textures->FindTexture(sheetName_);
   CTexture* system = textures->FindTexture(kSystemSheet);
   graphics->SetBlendMode(kBlendAlpha);
   if (traits_.whiteMaterial) graphics->SetMaterial(1.0f, 1.0f, 1.0f, 1.0f);

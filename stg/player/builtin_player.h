@@ -83,5 +83,6 @@ class CSTGBuiltinPlayer : public CSTGPlayerBase {
   void PlaceOptions();
 
   const Traits& traits_;
+  const std::string sheetName_;  // the sheet's name, made once so that drawing looks it up without allocating
   bool ownsTexture_ = false;  // its own load made the sheet
 };

@@ -6,19 +6,26 @@
 // the player's body (grazes with their sparks), as this thread's CPU time. At exit one
 // "name value unit" line per figure.
 //
-// The player is a plain player base standing still; items and enemies are not part of these figures
-// yet (the enemy manager exists and is empty).
+// The player is the built-in type 0 standing still (no keys): its Work registers its body and its
+// Render draws it, as in a stage. Items and enemies are not part of these figures yet (the enemy
+// manager exists and is empty).
 //
 // The bomb case runs the same with a built-in bomb always running (the eight in turn, each made
 // anew as the last one ends): its pieces and damage shapes are worked, the shapes wear the bullets
 // down in the hit pass, and the effects are drawn too (the bombs' images are not loaded, so only
 // the effect sheet's sprites reach the device).
 //
+// The churn case runs the same with 2,000 more shots added and removed every frame: 1,000 enemy
+// bullets with a kill time of 4 (removed on their fifth update) and 1,000 straight player shots
+// fired from beside the player at 100 px per frame (off the screen on their sixth frame), so the
+// number of shots stays level once the first six frames have filled it.
+//
 // BULLET_BENCH_FRAMES="warm,measured" changes the frame counts (the test build's smoke run).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -40,9 +47,11 @@
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/hit/task_hit.h"
+#include "stg/player/builtin_player_factory.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/obj_shot.h"
+#include "stg/shot/straight_player_shot.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/system_services.h"
 #include "tests/support/bench_figures.h"
@@ -52,7 +61,12 @@
 namespace {
 
 constexpr float kPlayerX = 224.0f, kPlayerY = 400.0f;
-constexpr double kGrazeRadius = 20.0;
+constexpr int32_t kChurnEnemyShots = 1000, kChurnPlayerShots = 1000;
+constexpr int32_t kChurnKillTime = 4;
+constexpr float kChurnPlayerShotSpeed = 100.0f;
+constexpr int32_t kPlayerShotOwner = 0x10000;
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+constexpr double kKeepAway = 32.0;  // how near the player the other bullets' paths may come
 
 using testsupport::ThreadCpuMs;
 
@@ -82,6 +96,12 @@ struct Device {
     auto entry = std::make_unique<CTexture>(graphics.get());
     entry->CreateFromPixels(512, 256, texels.data(), 512, 256);
     textures->AddTexture(kBuiltinShotImage, entry);
+    // The type-0 player's sheet and the system sheet it draws its halo from.
+    for (const char* name : {"img\\STG_Player01.png", "img\\System.png"}) {
+      auto sheet = std::make_unique<CTexture>(graphics.get());
+      sheet->CreateFromPixels(512, 256, texels.data(), 512, 256);
+      textures->AddTexture(name, sheet);
+    }
   }
   std::unique_ptr<CDirectGraphics> graphics;
   std::unique_ptr<CTextureManager> textures;
@@ -120,6 +140,19 @@ double Percentile99(std::vector<double> v) {
   return v.empty() ? 0.0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
 }
 
+// A direction from (x, y) whose path keeps clear of the player, drawn again until it does: only the
+// passing bullets come near the player, so the player is never hit and stays where it stands.
+float AngleMissingPlayer(CMersenneTwister& random, float x, float y) {
+  for (;;) {
+    const double angle = random.GetReal(0.0, 360.0);
+    const double dx = std::cos(angle * kDegree), dy = std::sin(angle * kDegree);
+    const double px = kPlayerX - x, py = kPlayerY - y;
+    const double along = px * dx + py * dy;
+    const double miss = along <= 0.0 ? std::hypot(px, py) : std::fabs(px * dy - py * dx);
+    if (miss > kKeepAway) return float(angle);
+  }
+}
+
 void Add(CSTGTaskShot& shots, CMersenneTwister& random, bool passing) {
   const auto graphic = int32_t(random.GetInt(kFirstBuiltinShotGraphic, kLastBuiltinShotGraphic));
   const auto speed = float(random.GetReal(1.0, 3.0));
@@ -131,9 +164,35 @@ void Add(CSTGTaskShot& shots, CMersenneTwister& random, bool passing) {
     shot = new CSTGShot301(kPlayerX + side * offset, 16.0f, speed, 90.0f, kFirstBuiltinShotGraphic, 0, 5);
   } else {
     const auto x = float(random.GetReal(32.0, 416.0)), y = float(random.GetReal(16.0, 240.0));
-    shot = new CSTGShot301(x, y, speed, float(random.GetReal(0.0, 360.0)), graphic, 0, 5);
+    shot = new CSTGShot301(x, y, speed, AngleMissingPlayer(random, x, y), graphic, 0, 5);
   }
   shots.AddShot(shot, CSTGShotBase::kSideEnemy, 1);
+}
+
+// The churn of one frame: short-lived enemy bullets and fast player shots, all removed within six
+// frames.
+void AddChurn(CSTGTaskShot& shots, CMersenneTwister& random, const CSTGPlayerBase& player) {
+  for (int32_t i = 0; i < kChurnEnemyShots; ++i) {
+    const auto graphic = int32_t(random.GetInt(kFirstBuiltinShotGraphic, kLastBuiltinShotGraphic));
+    const auto x = float(random.GetReal(32.0, 416.0)), y = float(random.GetReal(16.0, 240.0));
+    auto* shot = new CSTGShot301(x, y, float(random.GetReal(1.0, 3.0)), float(random.GetReal(0.0, 360.0)), graphic,
+                                 0, 5);
+    shot->SetKillTime(kChurnKillTime);
+    shots.AddShot(shot, CSTGShotBase::kSideEnemy, 1);
+  }
+  for (int32_t i = 0; i < kChurnPlayerShots; ++i) {
+    const auto x = player.x + float(random.GetReal(-24.0, 24.0));
+    shots.AddShot(new CSTGShot001(2, 2, 19, 19, x, player.y, kChurnPlayerShotSpeed, 270.0f, 255, 1.0),
+                  CSTGShotBase::kSidePlayer, kPlayerShotOwner);
+  }
+}
+
+int32_t CountChurning(const CSTGTaskShot& shots) {
+  int32_t count = 0;
+  shots.ForEachShot([&count](const CSTGShotBase& s) {
+    if (s.killTime >= 0 || s.side == CSTGShotBase::kSidePlayer) ++count;
+  });
+  return count;
 }
 
 // The next of the eight bombs at the player, under the bomb's id.
@@ -152,24 +211,25 @@ void AddNextBomb(CSTGTaskEffect& effects, CSTGPlayerBase& player, int32_t& next)
   effects.AddEffect(std::move(bomb), CSTGTaskEffect::kBombId);
 }
 
+enum Scenario { kSteady = 0, kBomb = 1, kChurn = 2 };
+
 void BM_Steady(benchmark::State& state) {
   Device& device = GetDevice();
   if (!device.graphics) return state.SkipWithError("no headless device");
   const auto n = int32_t(state.range(0));
-  const bool withBomb = state.range(1) != 0;
+  const auto scenario = Scenario(state.range(1));
+  const bool withBomb = scenario == kBomb;
   int32_t nextBomb = 0;
   const Frames frames = GetFrames();
   std::vector<double> frameMs, workMs, hitMs, renderMs;
-  int64_t allocations = 0, circles = 0, grazes = 0;
+  int64_t allocations = 0, circles = 0, grazes = 0, added = 0, removed = 0;
   uint64_t hash = 1469598103934665603ull;
   for (auto _ : state) {
     Services services;
     stg::InstallSystemServices(&services);
-    auto* player = new CSTGPlayerBase();
-    player->x = kPlayerX;
-    player->y = kPlayerY;
-    player->grazeRadius = kGrazeRadius;
+    CSTGPlayerBase* player = CreateBuiltinPlayer(0);
     services.tasks.AddTask(player, 1006, 1, 1);
+    if (player->x != kPlayerX || player->y != kPlayerY) return state.SkipWithError("the player is not at its start");
     auto* enemies = new CSTGTaskEnemy();
     services.tasks.AddTask(enemies, 1007, 2, 2);
     auto* hit = new CSTGTaskHit();
@@ -186,11 +246,18 @@ void BM_Steady(benchmark::State& state) {
       const bool measured = frame >= frames.warm;
       const int64_t allocationsBefore = testsupport::HeapAllocations();
       const int64_t grazesBefore = services.grazes;
+      const int32_t shotsBefore = shots->GetShotCount();
+      const int32_t madeBefore = made;
       const double start = ThreadCpuMs();
-      hit->AddBodyCircle(kPlayerX, kPlayerY, 0.0f, 0, 0);
+      player->Work();
       shots->Work();
-      while (shots->GetShotCount() < n) Add(*shots, random, made++ % 20 == 0);
-      const double worked = ThreadCpuMs();
+      // The churning shots still alive are not part of the N kept level; counting them is not timed.
+      const double paused = ThreadCpuMs();
+      const int32_t churning = scenario == kChurn ? CountChurning(*shots) : 0;
+      const double resumed = ThreadCpuMs();
+      while (shots->GetShotCount() - churning < n) Add(*shots, random, made++ % 20 == 0);
+      if (scenario == kChurn) AddChurn(*shots, random, *player);
+      const double worked = ThreadCpuMs() - (resumed - paused);
       const auto shapes = int64_t(hit->GetShotShapeCount());
       if (withBomb && effects->FindById(CSTGTaskEffect::kBombId) == nullptr) AddNextBomb(*effects, *player, nextBomb);
       // The effects of the work layers up to the shot manager's (3) register their damage shapes
@@ -201,6 +268,7 @@ void BM_Steady(benchmark::State& state) {
       hit->PostFrame();
       const double collided = ThreadCpuMs();
       shots->Render();
+      player->Render();
       if (withBomb)
         for (int32_t layer = 0; layer < 9; ++layer) effects->RenderLayer(layer);
       const double rendered = ThreadCpuMs();
@@ -208,6 +276,9 @@ void BM_Steady(benchmark::State& state) {
       allocations += testsupport::HeapAllocations() - allocationsBefore;
       circles += shapes;
       grazes += services.grazes - grazesBefore;
+      const int64_t addedNow = made - madeBefore + (scenario == kChurn ? kChurnEnemyShots + kChurnPlayerShots : 0);
+      added += addedNow;
+      removed += shotsBefore + addedNow - shots->GetShotCount();
       workMs.push_back(worked - start);
       hitMs.push_back(collided - worked);
       renderMs.push_back(rendered - collided);
@@ -226,7 +297,8 @@ void BM_Steady(benchmark::State& state) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double perFrame = frameMs.empty() ? 0.0 : 1.0 / double(frameMs.size());
-  const std::string name = std::string(withBomb ? "bullet_bench.bomb." : "bullet_bench.steady.") + std::to_string(n) + ".";
+  static const char* const kNames[] = {"bullet_bench.steady.", "bullet_bench.bomb.", "bullet_bench.churn."};
+  const std::string name = std::string(kNames[scenario]) + std::to_string(n) + ".";
   char line[160];
   auto emit = [&](const char* figure, double value, const char* unit) {
     std::snprintf(line, sizeof line, "%s%s %.3f %s", name.c_str(), figure, value, unit);
@@ -239,6 +311,8 @@ void BM_Steady(benchmark::State& state) {
   emit("render", Median(renderMs), "ms");
   emit("records", double(circles) * perFrame, "per_frame");
   emit("grazes", double(grazes) * perFrame, "per_frame");
+  emit("added", double(added) * perFrame, "per_frame");
+  emit("removed", double(removed) * perFrame, "per_frame");
   emit("allocs", double(allocations) * perFrame, "per_frame");
   emit("rss_peak", double(usage.ru_maxrss) / 1024.0, "MB");
   std::snprintf(line, sizeof line, "%shash %016llx hex", name.c_str(), static_cast<unsigned long long>(hash));
@@ -247,10 +321,12 @@ void BM_Steady(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Steady)
-    ->Args({1000, 0})
-    ->Args({10000, 0})
-    ->Args({40000, 0})
-    ->Args({40000, 1})
+    ->Args({1000, kSteady})
+    ->Args({10000, kSteady})
+    ->Args({40000, kSteady})
+    ->Args({40000, kBomb})
+    ->Args({1000, kChurn})
+    ->Args({40000, kChurn})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
