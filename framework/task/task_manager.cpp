@@ -1,5 +1,12 @@
 #include "framework/task/task_manager.h"
 
+#include <atomic>
+
+uint64_t CTaskManager::NextVersion() {
+  static std::atomic<uint64_t> counter{0};
+  return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 CTaskManager::~CTaskManager() {
   DeleteAllTasks();
   tasks_.clear();
@@ -16,6 +23,7 @@ int32_t CTaskManager::AddTask(CTaskWorkSpace* task, int32_t id, int32_t workLaye
     return 0;
   }
   tasks_.push_back(task);
+  version_ = NextVersion();
   return 1;
 }
 
@@ -24,6 +32,7 @@ void CTaskManager::DeleteTask(int32_t id) {
     CTaskWorkSpace* task = *it;
     if (task != nullptr && task->taskId_ == id) {
       *it = nullptr;
+      version_ = NextVersion();
       delete task;
     }
   }
@@ -34,6 +43,7 @@ void CTaskManager::DeleteAllTasks() {
     CTaskWorkSpace* task = *it;
     if (task != nullptr) {
       *it = nullptr;
+      version_ = NextVersion();
       delete task;
     }
   }

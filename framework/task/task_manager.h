@@ -16,7 +16,7 @@ class CTaskManager : public CTaskWorkSpace {
   static constexpr int32_t kRenderLayers = 8;
   static constexpr int32_t kPostFrameWalks = 8;
 
-  CTaskManager() = default;
+  CTaskManager() : version_(NextVersion()) {}
   ~CTaskManager() override;
 
   // Takes ownership. Returns 0 (and deletes the task at once) when a listed task already has the id.
@@ -28,6 +28,10 @@ class CTaskManager : public CTaskWorkSpace {
   int32_t SetRenderEnable(int32_t id, int32_t on);
   int32_t SetTaskParam(int32_t id, int32_t value);
   CTaskWorkSpace* GetTask(int32_t id) const;
+  // Changes whenever what GetTask answers may change (a task added or deleted). The numbers come
+  // from one counter for every manager, so no two managers, even at one address in turn, ever
+  // share one: a lookup cached with the number is still right while the number is the same.
+  uint64_t GetVersion() const { return version_; }
   // The list in order; null entries are deleted tasks waiting to be unlinked.
   const std::list<CTaskWorkSpace*>& GetTaskList() const { return tasks_; }
 
@@ -52,4 +56,8 @@ class CTaskManager : public CTaskWorkSpace {
 
   // Null entries are deleted tasks waiting to be unlinked.
   std::list<CTaskWorkSpace*> tasks_;
+
+ private:
+  static uint64_t NextVersion();
+  uint64_t version_;
 };

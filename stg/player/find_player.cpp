@@ -10,7 +10,18 @@ CSTGPlayerBase* FindPlayer() {
   constexpr int32_t kPlayerTaskId = 1006;
   SystemServices* services = GetSystemServices();
   if (services == nullptr) return nullptr;
-  return dynamic_cast<CSTGPlayerBase*>(services->GetTaskManager().GetTask(kPlayerTaskId));
+  // Shots ask for the player once each per frame: the list walk and the cast are done again only
+  // when the task list has changed since the last answer.
+  struct Answer {
+    const CTaskManager* tasks = nullptr;
+    uint64_t version = 0;
+    CSTGPlayerBase* player = nullptr;
+  };
+  static Answer last;
+  const CTaskManager& tasks = services->GetTaskManager();
+  if (last.tasks == &tasks && last.version == tasks.GetVersion()) return last.player;
+  last = {&tasks, tasks.GetVersion(), dynamic_cast<CSTGPlayerBase*>(tasks.GetTask(kPlayerTaskId))};
+  return last.player;
 }
 
 }  // namespace stg

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,57 @@ TEST(TaskManager, WorkCallsTheDerivedWorkPass) {
   } manager;
   manager.Work();
   EXPECT_EQ(manager.calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The version moves exactly when a lookup by id may answer differently, and never repeats, not even
+// for a new manager made where an old one was.
+TEST(TaskManager, VersionMovesWhenLookupsMayChangeAndNeverRepeats) {
+  std::vector<std::string> log;
+  std::optional<CTaskManager> tasks;
+  tasks.emplace();
+  std::vector<uint64_t> seen{tasks->GetVersion()};
+  const auto moved = [&] {
+    const uint64_t v = tasks->GetVersion();
+    const bool isNew = std::find(seen.begin(), seen.end(), v) == seen.end();
+    seen.push_back(v);
+    return isNew;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+    bool moves;
+  };
+  const Step steps[] = {
+      {"add", [&] { tasks->AddTask(new ProbeTask("a", &log), 1, 0, 0); }, true},
+      {"refused duplicate", [&] { tasks->AddTask(new ProbeTask("b", &log), 1, 0, 0); }, false},
+      {"counters and parameter",
+       [&] {
+         tasks->SetWorkEnable(1, 0);
+         tasks->SetRenderEnable(1, 0);
+         tasks->SetTaskParam(1, 5);
+       },
+       false},
+      {"delete of a missing id", [&] { tasks->DeleteTask(9); }, false},
+      {"work pass unlinking nothing that is found", [&] { tasks->Work(); }, false},
+      {"delete", [&] { tasks->DeleteTask(1); }, true},
+      {"add again", [&] { tasks->AddTask(new ProbeTask("c", &log), 2, 0, 0); }, true},
+      {"delete all", [&] { tasks->DeleteAllTasks(); }, true},
+      {"delete all of nothing", [&] { tasks->DeleteAllTasks(); }, false},
+      {"a new manager in the same storage",
+       [&] {
+         tasks.reset();
+         tasks.emplace();
+       },
+       true},
+  };
+  for (const Step& step : steps) {
+    step.run();
+    EXPECT_EQ(moved(), step.moves) << step.what;
+  }
 }
 
 }  // namespace
