@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/graphics/graphics_log.h"
 #include "framework/app/game_app_base.h"
@@ -140,6 +143,38 @@ void BuildCentredRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, 
                                  int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy,
                                  float rollCos, float rollSin, D3DCOLOR color, D3DCOLOR specular) {
   const CentredRect c = CentredRectOf(srcLeft, srcTop, srcRight, srcBottom);
+#if defined(__SSE2__)
+  // The same values as RolledCorners and CornerUV, each corner packed into its two halves in
+  // registers and stored whole. Built field by field in memory, the corners were read back as whole
+  // halves for the copies, and every such read waited for the stores it overlapped.
+  const float r00 = sx * rollCos, r01 = sx * rollSin, r02 = sx * 0.0f;
+  const float r10 = sy * -rollSin, r11 = sy * rollCos, r12 = sy * 0.0f;
+  const float w = texture.GetWidth() > 0 ? float(texture.GetWidth()) : 1.0f;
+  const float h = texture.GetHeight() > 0 ? float(texture.GetHeight()) : 1.0f;
+  const float uL = float(srcLeft) / w, uR = float(srcRight) / w, vT = float(srcTop) / h, vB = float(srcBottom) / h;
+  const __m128 colours = _mm_castsi128_ps(_mm_set_epi32(0, 0, int32_t(specular), int32_t(color)));
+  const auto position = [&](float cx, float cy) {
+    return _mm_setr_ps(cx * r00 + cy * r10 + x, cx * r01 + cy * r11 + y, cx * r02 + cy * r12 + z, 1.0f);
+  };
+  const auto rest = [&](float u, float tv) { return _mm_movelh_ps(colours, _mm_setr_ps(u, tv, 0.0f, 0.0f)); };
+  const __m128 p0 = position(c.left, c.top), p1 = position(c.right, c.top);
+  const __m128 p2 = position(c.left, c.bottom), p3 = position(c.right, c.bottom);
+  const __m128 t0 = rest(uL, vT), t1 = rest(uR, vT), t2 = rest(uL, vB), t3 = rest(uR, vB);
+  float* out = &v[0].x;
+  static_assert(sizeof(ScreenVertex) == 8 * sizeof(float));
+  _mm_storeu_ps(out + 0, p0);
+  _mm_storeu_ps(out + 4, t0);
+  _mm_storeu_ps(out + 8, p1);
+  _mm_storeu_ps(out + 12, t1);
+  _mm_storeu_ps(out + 16, p2);
+  _mm_storeu_ps(out + 20, t2);
+  _mm_storeu_ps(out + 24, p3);
+  _mm_storeu_ps(out + 28, t3);
+  _mm_storeu_ps(out + 32, p2);
+  _mm_storeu_ps(out + 36, t2);
+  _mm_storeu_ps(out + 40, p1);
+  _mm_storeu_ps(out + 44, t1);
+#else
   ScreenVertex q[4];
   RolledCorners(q, texture, srcLeft, srcTop, srcRight, srcBottom, c.left, c.top, c.right, c.bottom, x, y, z, sx, sy,
                 rollCos, rollSin, color, specular);
@@ -149,6 +184,7 @@ void BuildCentredRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, 
   v[3] = q[3];
   v[4] = q[2];
   v[5] = q[1];
+#endif
 }
 
 void SnapToPixelCentres(ScreenVertex (&v)[4]) {
