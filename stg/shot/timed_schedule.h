@@ -5,6 +5,7 @@
 // each frame looks at the next due item only. Items whose frame has passed are never due again.
 #include <algorithm>
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +27,8 @@ class TimedSchedule {
   // schedule's reach (a child's owner may be moved out by take).
   template <typename Take>
   void TakeDue(int32_t frame, Take&& take) {
+    // The next item's frame is kept beside the list, so a frame with nothing due reads no item.
+    if (sorted_ && frame < nextFrame_) return;
     if (!sorted_) {
       std::stable_sort(items_.begin() + static_cast<std::ptrdiff_t>(next_), items_.end(),
                        [](const Item& a, const Item& b) { return a.frame < b.frame; });
@@ -33,11 +36,13 @@ class TimedSchedule {
     }
     while (next_ < items_.size() && items_[next_].frame < frame) ++next_;
     while (next_ < items_.size() && items_[next_].frame == frame) take(items_[next_++]);
+    nextFrame_ = next_ < items_.size() ? items_[next_].frame : INT32_MAX;
   }
 
  private:
   std::vector<Item> items_;
   size_t next_ = 0;
+  int32_t nextFrame_ = INT32_MAX;  // items_[next_].frame, or INT32_MAX past the end; read while sorted_
   bool sorted_ = false;
 };
 
