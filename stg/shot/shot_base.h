@@ -73,6 +73,9 @@ class CSTGShotBase : public CSTGObjectBase {
   const CSTGShotDataRecord* shotData = nullptr;
   // Set while the collision registry holds shapes of this shot (until its next ClearRecords).
   bool hasHitRecords = false;
+  // How many bytes of a larger class lie beyond the base that its Work reads every frame, for the
+  // manager's walks to fetch ahead (0: the base's alone); read when the shot is added.
+  uint16_t prefetchExtraBytes = 0;
   int32_t listIndex = -1;  // the shot's own entry in the manager's list; -1 until added
 
  protected:

@@ -1,5 +1,7 @@
 #include "stg/shot/task_shot.h"
 
+#include <algorithm>
+
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/text_renderer.h"
@@ -27,12 +29,12 @@ constexpr int32_t kFilterLinear = 6;
 // in no order the hardware could guess, so each walk asks for the shot a few entries ahead.
 constexpr size_t kPrefetchDistance = 8;
 
-// The whole shot, for the walks that call into it.
-void PrefetchShot(const std::vector<CSTGShotBase*>& shots, size_t i) {
+// The whole shot, for the walks that call into it: `bytes` from its start.
+void PrefetchShot(const std::vector<CSTGShotBase*>& shots, size_t i, size_t bytes) {
   if (i + kPrefetchDistance >= shots.size()) return;
   const char* shot = reinterpret_cast<const char*>(shots[i + kPrefetchDistance]);
   if (shot == nullptr) return;
-  for (size_t line = 0; line < sizeof(CSTGShotBase) + 64; line += 64) __builtin_prefetch(shot + line, 1);
+  for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(shot + line, 1);
 }
 
 // One field of the shot, for the walks that only write it.
@@ -89,7 +91,7 @@ void CSTGTaskShot::Work() {
   // Shots appended during the walk are reached by it.
   if (!guard.MayContinue()) return;
   for (size_t i = 0; i < shots_.size(); ++i) {
-    PrefetchShot(shots_, i);
+    PrefetchShot(shots_, i, prefetchBytes_);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->Work();
@@ -103,7 +105,7 @@ void CSTGTaskShot::Render() {
   const stg::WalkGuard guard(liveness_);
   if (!guard.MayContinue()) return;
   for (size_t i = 0; i < shots_.size(); ++i) {
-    PrefetchShot(shots_, i);
+    PrefetchShot(shots_, i, prefetchBytes_);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->Render();
@@ -150,6 +152,7 @@ int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {
   shot->listIndex = static_cast<int32_t>(shots_.size());
   shots_.push_back(shot);
   ++listed_;
+  prefetchBytes_ = std::max<size_t>(prefetchBytes_, kBasePrefetchBytes + shot->prefetchExtraBytes);
   return id;
 }
 

@@ -147,6 +147,11 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   int32_t heldIds_ = 0;
   int32_t nextId_ = kFirstId;
   std::vector<CSTGShotBase*> shots_;
+  // How much of each shot the walks fetch ahead: the base's fields and a line for an object that does
+  // not start on one, more once a larger class that names its extra bytes has been added (so a stage
+  // of plain bullets fetches no more than it reads).
+  static constexpr size_t kBasePrefetchBytes = sizeof(CSTGShotBase) + 64;
+  size_t prefetchBytes_ = kBasePrefetchBytes;
   int32_t listed_ = 0;
   std::unique_ptr<ShotDataTable> userShotData_;
   std::unique_ptr<ShotDataTable> playerShotData_;

@@ -19,6 +19,7 @@ float AccelerateAxis(float velocity, float acceleration, float maximum) {
 
 CSTGShot401::CSTGShot401(float x0, float y0, int32_t delay0, int32_t life0) {
   Place(x0, y0, 0.0f, 0.0f, delay0, life0);
+  prefetchExtraBytes = static_cast<uint16_t>(sizeof(CSTGShot401) - sizeof(CSTGShotBase));
   SetGraphic(-65535);
 }
 
@@ -98,6 +99,7 @@ void CSTGShot401::Work() {
 
 CSTGShot402::CSTGShot402(float x0, float y0, int32_t delay0, int32_t life0) {
   Place(x0, y0, 0.0f, 0.0f, delay0, life0);
+  prefetchExtraBytes = static_cast<uint16_t>(sizeof(CSTGShot402) - sizeof(CSTGShotBase));
   SetGraphic(-65535);
 }
 
