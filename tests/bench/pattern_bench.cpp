@@ -9,20 +9,50 @@
 //                         natives, measured in the same run);
 //   builtin_calls_allocs  the heap allocations per call of those number-only rows (the same
 //                         difference).
+//   spawn                 one script enemy whose "MainLoop" fires 1,000 CreateShot01 per frame for
+//                         600 frames, with the collision registry and a player: the enemy's work per
+//                         call, AddShot included (the shots' own work is not counted);
+//   spawn_allocs          the heap allocations per call;
+//   timed                 a timed bullet's Work over a CSTGShot301's, measured in the same run: one
+//                         script enemy making 100 CreateShotA programs of 3 SetShotDataA entries and
+//                         one child each per frame (about 10,000 live CSTGShot401), then the same
+//                         enemy firing CSTGShot301 at a rate that keeps about as many alive; each is
+//                         the shot manager's work pass per live shot over 600 frames;
+//   timed_401, timed_301  those two per-shot costs; timed_live the live timed bullets;
+//   lasers_curving        Work + Render of 200 curving lasers of length 64 turning in circles, per
+//                         trail point;
+//   lasers_201, lasers_211  Work + Render per straight laser of 200 CSTGLaser201 (standing) and 200
+//                         CSTGLaser211 (moving, each replaced as it leaves);
+//   lasers_allocs         the heap allocations per frame of the curving and standing lasers once
+//                         their trails are full;
+//   queries_worst         GetEnemyX with 200 enemies of ids 56 to 255 and no boss, per call above the
+//                         machine's own call cost (as builtin_calls).
+// Drawing goes to a headless device whose submission to GL is switched off, so the batches are
+// filled but nothing is handed to GL.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
+#include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/texture_manager.h"
 #include "script/script_machine.h"
 #include "stg/builtin/builtin_tables.h"
 #include "stg/enemy/enemy_manager.h"
+#include "stg/enemy/enemy_script.h"
+#include "stg/hit/task_hit.h"
 #include "stg/player/player_base.h"
+#include "stg/shot/builtin_shot_graphics.h"
+#include "stg/shot/obj_laser.h"
 #include "stg/shot/obj_shot.h"
+#include "stg/shot/sinuatable_laser.h"
 #include "stg/shot/task_shot.h"
+#include "stg/shot/timed_bullets.h"
+#include "stg/shot/timed_lasers.h"
 #include "stg/stage/stg_system.h"
 #include "tests/support/bench_figures.h"
+#include "tests/support/headless_graphics.h"
 #include "tests/support/heap_allocation_count.h"
 #include "tests/support/program_directory.h"
 #include "tests/support/recording_services.h"
@@ -47,13 +77,13 @@ script_value* False(script_value* result, script_machine* machine, int, script_v
 
 // The play the queries look at.
 struct Play {
-  Play() {
+  explicit Play(bool withBoss = true) {
     stg::InstallSystemServices(&services);
     shots = new CSTGTaskShot();
     services.tasks.AddTask(shots, CSTGTaskShot::kTaskId, 3, 4);
     for (int i = 0; i < 100; ++i)
       shots->AddShot(new CSTGShot301(100.0f + i, 100.0f, 0, 0, -65535, 0, 5), 1, 1);
-    enemies.AddBoss(std::make_unique<CSTGEnemyBase>());
+    if (withBoss) enemies.AddBoss(std::make_unique<CSTGEnemyBase>());
     auto* player = new CSTGPlayerBase();
     player->x = 224, player->y = 400;
     services.tasks.AddTask(player, CSTGPlayerBase::kTaskId, 1, 3);
@@ -90,20 +120,18 @@ struct Cost {
   }
 };
 
-void BM_BuiltinCalls(benchmark::State& state) {
-  Play play;
+// The cost per call of a round of rows above the same round of bare natives, in the same run, as
+// the figure `name` (and `name`_allocs when asked).
+void CallCosts(benchmark::State& state, const char* name, const std::string& round, const std::string& bareRound,
+               bool withAllocations) {
   script::type_registry types;
   stg::BuiltinRows rows = stg::BuiltinTable(script::script_kind::enemy);
   rows.push_back({"Zero0", Zero, 0});
   rows.push_back({"Zero1", Zero, 1});
   rows.push_back({"Zero2", Zero, 2});
   rows.push_back({"False0", False, 0});
-  auto builtins = Compile(&types, rows,
-                          "a = GetPlayerX; a = GetPlayerY; a = GetEnemyX; a = rand(0, 1); a = cos(a); a = sin(30); "
-                          "a = atan2(1, 2); a = int(2.5); a = GetEnemyShotCount; f = IsBossExisting;");
-  auto baseline = Compile(&types, rows,
-                          "a = Zero0; a = Zero0; a = Zero0; a = Zero2(0, 1); a = Zero1(a); "
-                          "a = Zero1(30); a = Zero2(1, 2); a = Zero1(2.5); a = Zero0; f = False0;");
+  auto builtins = Compile(&types, rows, round);
+  auto baseline = Compile(&types, rows, bareRound);
   if (builtins->get_error() || baseline->get_error()) {
     state.SkipWithError("the patterns do not compile");
     return;
@@ -122,9 +150,289 @@ void BM_BuiltinCalls(benchmark::State& state) {
     real.Measure(withBuiltins);
     bare.Measure(withNothing);
   }
-  testsupport::Figures().Add("builtin_calls", (real.ms - bare.ms) * 1e6 / kCallsPerFrame, "ns/call");
-  testsupport::Figures().Add("builtin_calls_allocs", (real.allocs - bare.allocs) / kCallsPerFrame, "allocs/call");
+  testsupport::Figures().Add(name, (real.ms - bare.ms) * 1e6 / kCallsPerFrame, "ns/call");
+  if (withAllocations)
+    testsupport::Figures().Add(std::string(name) + "_allocs", (real.allocs - bare.allocs) / kCallsPerFrame,
+                               "allocs/call");
+}
+
+void BM_BuiltinCalls(benchmark::State& state) {
+  Play play;
+  CallCosts(state, "builtin_calls",
+            "a = GetPlayerX; a = GetPlayerY; a = GetEnemyX; a = rand(0, 1); a = cos(a); a = sin(30); "
+            "a = atan2(1, 2); a = int(2.5); a = GetEnemyShotCount; f = IsBossExisting;",
+            "a = Zero0; a = Zero0; a = Zero0; a = Zero2(0, 1); a = Zero1(a); "
+            "a = Zero1(30); a = Zero2(1, 2); a = Zero1(2.5); a = Zero0; f = False0;",
+            true);
 }
 BENCHMARK(BM_BuiltinCalls)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// GetEnemyX looks for the enemy of the lowest id: 200 enemies of ids 56 to 255 in the slots, no
+// boss.
+void BM_QueriesWorst(benchmark::State& state) {
+  Play play(false);
+  for (int i = 0; i < 55; ++i) play.enemies.AddEnemy(std::make_unique<CSTGEnemyBase>());
+  for (int id = 1; id <= 55; ++id) play.enemies.DeleteEnemyById(id);
+  for (int i = 0; i < 200; ++i) play.enemies.AddEnemy(std::make_unique<CSTGEnemyBase>());
+  if (play.enemies.GetEnemyNum() != 200 || play.enemies.GetEnemyById(56) == nullptr ||
+      play.enemies.GetEnemyById(255) == nullptr)
+    return state.SkipWithError("the enemies are not ids 56 to 255");
+  std::string round, bareRound;
+  for (int i = 0; i < kCallsPerRound; ++i) {
+    round += "a = GetEnemyX; ";
+    bareRound += "a = Zero0; ";
+  }
+  CallCosts(state, "queries_worst", round, bareRound, false);
+}
+BENCHMARK(BM_QueriesWorst)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+constexpr int kWarmFrames = 120;
+constexpr int kMeasuredFrames = 600;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A stage of script enemies: the program directory holding their file, the stage scene with its
+// script cache, the enemy and shot managers, the collision registry and a player at (224, 400).
+struct ScriptPlay {
+  explicit ScriptPlay(const char* enemyScript) {
+    stg::InstallSystemServices(&services);
+    auto* player = new CSTGPlayerBase();
+    player->x = 224, player->y = 400;
+    services.tasks.AddTask(player, CSTGPlayerBase::kTaskId, 1, 3);
+    shots = new CSTGTaskShot();
+    services.tasks.AddTask(shots, CSTGTaskShot::kTaskId, 3, 4);
+    hit = new CSTGTaskHit();
+    services.tasks.AddTask(hit, CSTGTaskHit::kTaskId, 5, 5);
+    dir.dir().Write("enemy.txt", enemyScript);
+    CSTGEnemySpawnRecord record;
+    record.scriptPath = dir.dir().internal() + "enemy.txt";
+    record.x = 224;
+    record.y = 120;
+    enemies.AddEnemy(std::make_unique<CSTGEnemyScriptVosk>(std::move(record)));
+  }
+  ~ScriptPlay() {
+    enemies.DeleteAllEnemy();
+    services.tasks.DeleteAllTasks();
+    stg::InstallSystemServices(nullptr);
+  }
+  // The shots' and the registry's part of a frame.
+  void ShotsAndHits() {
+    hit->Work();
+    hit->PostFrame();
+  }
+  testsupport::ProgramDirectory dir;
+  testsupport::RecordingServices services;
+  CSTGSystem scene;
+  CSTGTaskEnemy enemies;
+  CSTGTaskShot* shots = nullptr;
+  CSTGTaskHit* hit = nullptr;
+};
+
+constexpr int kSpawnCalls = 1000;
+constexpr const char* kSpawnScript =
+    "script_enemy_main {\n"
+    "  let t = 0;\n"
+    "  @Initialize { SetLife(1000); }\n"
+    "  @MainLoop {\n"
+    "    let a = t * 7;\n"
+    "    loop(1000) { CreateShot01(224, 120, 8, a, RED01, 0); a += 0.36; }\n"
+    "    t++;\n"
+    "  }\n"
+    "  @DrawLoop { }\n"
+    "}\n";
+
+void BM_Spawn(benchmark::State& state) {
+  std::vector<double> perCall, allocations;
+  for (auto _ : state) {
+    ScriptPlay play(kSpawnScript);
+    for (int frame = 0; frame < kWarmFrames + kMeasuredFrames; ++frame) {
+      const int32_t before = play.shots->GetShotCount();
+      const int64_t allocationsBefore = testsupport::HeapAllocations();
+      const double start = testsupport::ThreadCpuMs();
+      play.enemies.Work();
+      const double ms = testsupport::ThreadCpuMs() - start;
+      const int64_t allocated = testsupport::HeapAllocations() - allocationsBefore;
+      const int32_t fired = play.shots->GetShotCount() - before;
+      play.shots->Work();
+      play.ShotsAndHits();
+      if (frame < kWarmFrames) continue;
+      if (fired != kSpawnCalls) return state.SkipWithError("the enemy did not fire 1,000 shots in a frame");
+      perCall.push_back(ms * 1e6 / kSpawnCalls);
+      allocations.push_back(double(allocated) / kSpawnCalls);
+    }
+    state.counters["live_shots"] = double(play.shots->GetShotCount());
+  }
+  testsupport::Figures().Add("spawn", Median(perCall), "ns/call");
+  testsupport::Figures().Add("spawn_allocs", Median(allocations), "allocs/call");
+}
+BENCHMARK(BM_Spawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100 programs per frame, each of three keyframes (start, speed up, change graphic; no turning, as
+// the plain bullets do not turn) and one child released at its frame 30; then CreateShot01 at twice
+// the rate (a program fires two bullets) and the child's speed.
+constexpr const char* kTimedScript =
+    "script_enemy_main {\n"
+    "  let t = 0;\n"
+    "  @Initialize { SetLife(1000); }\n"
+    "  @MainLoop {\n"
+    "    let a = t * 7;\n"
+    "    if (t < 720) {\n"
+    "      loop(100) {\n"
+    "        CreateShotA(1, 224, 120, 0);\n"
+    "        SetShotDataA(1, 0, 4, a, 0, 0, 4, RED01);\n"
+    "        SetShotDataA(1, 20, NULL, NULL, 0, 0.1, 6, RED01);\n"
+    "        SetShotDataA(1, 40, 6, NULL, 0, 0, 6, BLUE01);\n"
+    "        CreateShotA(2, 0, 0, 0);\n"
+    "        SetShotDataA(2, 0, 5, a + 180, 0, 0, 5, GREEN01);\n"
+    "        AddShot(30, 1, 2, 0);\n"
+    "        FireShot(1);\n"
+    "        a += 3.6;\n"
+    "      }\n"
+    "    } else {\n"
+    "      loop(200) { CreateShot01(224, 120, 5, a, RED01, 0); a += 1.8; }\n"
+    "    }\n"
+    "    t++;\n"
+    "  }\n"
+    "  @DrawLoop { }\n"
+    "}\n";
+
+void BM_Timed(benchmark::State& state) {
+  std::vector<double> timed, plain;
+  double live = 0;
+  for (auto _ : state) {
+    ScriptPlay play(kTimedScript);
+    // 720 frames of programs (the last 600 measured), then the plain bullets: 120 frames for the
+    // programs' bullets to leave and the plain ones to fill in, and 600 measured.
+    for (int frame = 0; frame < 2 * (kWarmFrames + kMeasuredFrames); ++frame) {
+      play.enemies.Work();
+      const int32_t count = play.shots->GetShotCount();
+      const double start = testsupport::ThreadCpuMs();
+      play.shots->Work();
+      const double ms = testsupport::ThreadCpuMs() - start;
+      play.ShotsAndHits();
+      const int phaseFrame = frame % (kWarmFrames + kMeasuredFrames);
+      if (phaseFrame < kWarmFrames || count == 0) continue;
+      (frame < kWarmFrames + kMeasuredFrames ? timed : plain).push_back(ms * 1e6 / count);
+      if (frame == kWarmFrames + kMeasuredFrames - 1) live = count;
+    }
+  }
+  const double timedNs = Median(timed), plainNs = Median(plain);
+  testsupport::Figures().Add("timed", plainNs > 0 ? timedNs / plainNs : 0.0, "x");
+  testsupport::Figures().Add("timed_401", timedNs, "ns/shot");
+  testsupport::Figures().Add("timed_301", plainNs, "ns/shot");
+  testsupport::Figures().Add("timed_live", live, "shots");
+}
+BENCHMARK(BM_Timed)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The device the lasers draw on, with a white "img\Shot.png".
+struct Device {
+  Device() {
+    graphics = testsupport::MakeHeadlessGraphics();
+    if (!graphics) return;
+    graphics->GetDevice()->SetDrawSubmission(false);
+    textures = std::make_unique<CTextureManager>(graphics.get(), 0);
+    std::vector<uint32_t> texels(512 * 256, 0xFFFFFFFF);
+    auto entry = std::make_unique<CTexture>(graphics.get());
+    entry->CreateFromPixels(512, 256, texels.data(), 512, 256);
+    textures->AddTexture(kBuiltinShotImage, entry);
+  }
+  std::unique_ptr<CDirectGraphics> graphics;
+  std::unique_ptr<CTextureManager> textures;
+};
+
+Device& GetDevice() {
+  static Device device;
+  return device;
+}
+
+constexpr int kLasers = 200;
+constexpr int32_t kLaserLength = 64;
+constexpr float kTurn = 3.0f;  // degrees per frame: a circle of about 38 px at speed 2
+
+CSTGObjSinuatableLaser* NewCurvingLaser(int i) {
+  auto* laser = new CSTGObjSinuatableLaser();
+  laser->x = float(80 + (i * 37) % 288);
+  laser->y = float(80 + (i * 53) % 288);
+  laser->speed = 2;
+  laser->angle = float(i * 17 % 360);
+  laser->length = kLaserLength;
+  laser->width = 12;
+  laser->SetGraphic(kFirstBuiltinShotGraphic + i % 96);
+  return laser;
+}
+
+CSTGShotBase* NewMovingLaser(int i) {
+  return new CSTGLaser211(float(40 + (i * 37) % 368), float(40 + (i * 53) % 200), 3.0f, float(i * 17 % 360), 120.0f,
+                          16, kFirstBuiltinShotGraphic + i % 96, 0);
+}
+
+void BM_Lasers(benchmark::State& state) {
+  Device& device = GetDevice();
+  if (!device.graphics) return state.SkipWithError("no headless device");
+  std::vector<double> perPoint, per201, per211, allocations;
+  for (auto _ : state) {
+    for (int kind = 0; kind < 3; ++kind) {
+      testsupport::RecordingServices services;
+      stg::InstallSystemServices(&services);
+      auto* shots = new CSTGTaskShot();
+      services.tasks.AddTask(shots, CSTGTaskShot::kTaskId, 3, 4);
+      auto* hit = new CSTGTaskHit();
+      services.tasks.AddTask(hit, CSTGTaskHit::kTaskId, 5, 5);
+      std::vector<CSTGObjSinuatableLaser*> curving;
+      int made = 0;
+      for (; made < kLasers; ++made) {
+        CSTGShotBase* laser = nullptr;
+        if (kind == 0) {
+          curving.push_back(NewCurvingLaser(made));
+          laser = curving.back();
+        } else if (kind == 1) {
+          laser = new CSTGLaser201(float(40 + (made * 37) % 368), float(40 + (made * 53) % 400), 300.0f, 16.0f,
+                                   65536, kFirstBuiltinShotGraphic + made % 96, 0);
+        } else {
+          laser = NewMovingLaser(made);
+        }
+        shots->AddShot(laser, CSTGShotBase::kSideEnemy, 1);
+      }
+      for (int frame = 0; frame < kWarmFrames + kMeasuredFrames; ++frame) {
+        for (CSTGObjSinuatableLaser* laser : curving) laser->angle += kTurn;
+        size_t points = 0;
+        for (const CSTGObjSinuatableLaser* laser : curving) points += laser->Trail().Size();
+        const int32_t count = shots->GetShotCount();
+        const int64_t allocationsBefore = testsupport::HeapAllocations();
+        const double start = testsupport::ThreadCpuMs();
+        shots->Work();
+        shots->Render();
+        const double ms = testsupport::ThreadCpuMs() - start;
+        const int64_t allocated = testsupport::HeapAllocations() - allocationsBefore;
+        hit->Work();
+        hit->PostFrame();
+        if (shots->GetShotCount() != count && kind != 2) return state.SkipWithError("a laser left");
+        while (shots->GetShotCount() < kLasers) shots->AddShot(NewMovingLaser(made++), CSTGShotBase::kSideEnemy, 1);
+        if (frame < kWarmFrames) continue;
+        if (kind == 0) {
+          perPoint.push_back(ms * 1e6 / double(points));
+          allocations.push_back(double(allocated));
+        } else if (kind == 1) {
+          per201.push_back(ms * 1e6 / count);
+          allocations.push_back(double(allocated));
+        } else {
+          per211.push_back(ms * 1e6 / count);
+        }
+      }
+      services.tasks.DeleteAllTasks();
+      stg::InstallSystemServices(nullptr);
+    }
+  }
+  testsupport::Figures().Add("lasers_curving", Median(perPoint), "ns/point");
+  testsupport::Figures().Add("lasers_201", Median(per201), "ns/laser");
+  testsupport::Figures().Add("lasers_211", Median(per211), "ns/laser");
+  std::sort(allocations.begin(), allocations.end());
+  testsupport::Figures().Add("lasers_allocs", allocations.empty() ? 0.0 : allocations.back(), "max_per_frame");
+}
+BENCHMARK(BM_Lasers)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
