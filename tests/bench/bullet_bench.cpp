@@ -54,6 +54,7 @@
 #include "stg/shot/straight_player_shot.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/system_services.h"
+#include "tests/support/bench_device.h"
 #include "tests/support/bench_figures.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/heap_allocation_count.h"
@@ -87,28 +88,11 @@ struct Services : stg::SystemServices {
   int64_t grazes = 0;  // graze sounds
 };
 
-struct Device {
-  Device() {
-    graphics = testsupport::MakeHeadlessGraphics();
-    if (!graphics) return;
-    textures = std::make_unique<CTextureManager>(graphics.get(), 0);
-    std::vector<uint32_t> texels(512 * 256, 0xFFFFFFFF);
-    auto entry = std::make_unique<CTexture>(graphics.get());
-    entry->CreateFromPixels(512, 256, texels.data(), 512, 256);
-    textures->AddTexture(kBuiltinShotImage, entry);
-    // The type-0 player's sheet and the system sheet it draws its halo from.
-    for (const char* name : {"img\\STG_Player01.png", "img\\System.png"}) {
-      auto sheet = std::make_unique<CTexture>(graphics.get());
-      sheet->CreateFromPixels(512, 256, texels.data(), 512, 256);
-      textures->AddTexture(name, sheet);
-    }
-  }
-  std::unique_ptr<CDirectGraphics> graphics;
-  std::unique_ptr<CTextureManager> textures;
-};
+using Device = testsupport::BenchDevice;
 
+// The shot sheet, the type-0 player's sheet and the system sheet it draws its halo from.
 Device& GetDevice() {
-  static Device device;
+  static Device device({kBuiltinShotImage, "img\\STG_Player01.png", "img\\System.png"}, 512, 256);
   return device;
 }
 

@@ -35,8 +35,6 @@
 #include <memory>
 #include <string>
 
-#include "framework/graphics/direct_graphics.h"
-#include "framework/graphics/texture_manager.h"
 #include "script/script_machine.h"
 #include "stg/builtin/builtin_tables.h"
 #include "stg/enemy/enemy_manager.h"
@@ -51,8 +49,8 @@
 #include "stg/shot/timed_bullets.h"
 #include "stg/shot/timed_lasers.h"
 #include "stg/stage/stg_system.h"
+#include "tests/support/bench_device.h"
 #include "tests/support/bench_figures.h"
-#include "tests/support/headless_graphics.h"
 #include "tests/support/heap_allocation_count.h"
 #include "tests/support/program_directory.h"
 #include "tests/support/recording_services.h"
@@ -328,24 +326,9 @@ void BM_Timed(benchmark::State& state) {
 }
 BENCHMARK(BM_Timed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The device the lasers draw on, with a white "img\Shot.png".
-struct Device {
-  Device() {
-    graphics = testsupport::MakeHeadlessGraphics();
-    if (!graphics) return;
-    graphics->GetDevice()->SetDrawSubmission(false);
-    textures = std::make_unique<CTextureManager>(graphics.get(), 0);
-    std::vector<uint32_t> texels(512 * 256, 0xFFFFFFFF);
-    auto entry = std::make_unique<CTexture>(graphics.get());
-    entry->CreateFromPixels(512, 256, texels.data(), 512, 256);
-    textures->AddTexture(kBuiltinShotImage, entry);
-  }
-  std::unique_ptr<CDirectGraphics> graphics;
-  std::unique_ptr<CTextureManager> textures;
-};
-
-Device& GetDevice() {
-  static Device device;
+// The device the lasers draw on, with a white "img\\Shot.png".
+testsupport::BenchDevice& GetDevice() {
+  static testsupport::BenchDevice device({kBuiltinShotImage}, 512, 256);
   return device;
 }
 
@@ -371,7 +354,7 @@ CSTGShotBase* NewMovingLaser(int i) {
 }
 
 void BM_Lasers(benchmark::State& state) {
-  Device& device = GetDevice();
+  testsupport::BenchDevice& device = GetDevice();
   if (!device.graphics) return state.SkipWithError("no headless device");
   std::vector<double> perPoint, per201, per211, allocations;
   for (auto _ : state) {
