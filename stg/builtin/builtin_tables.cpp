@@ -2,6 +2,7 @@
 
 #include "stg/bomb/spell_script_builtins.h"
 #include "stg/builtin/debug_builtins.h"
+#include "stg/builtin/common_data_builtins.h"
 #include "stg/builtin/effect_object_builtins.h"
 #include "stg/builtin/math_builtins.h"
 #include "stg/builtin/object_builtins.h"
@@ -68,6 +69,7 @@ const SharedRowFamily kFamilies[] = {
     &ObjectRows,
     &EffectObjectRows,
     &DebugRows,
+    &CommonDataRows,
 };
 
 constexpr int kKindCount = 6;

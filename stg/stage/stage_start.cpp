@@ -83,7 +83,7 @@ void CSTGSystem::StartStage() {
     continued = 0;
     missCount = missInSpell = bombCount = bombInSpell = 0;
     loadedResources_.Release();
-    if (commonData_ != nullptr) commonData_->Reset();
+    commonData_.Reset();
   }
   retryTeardownFlag = 0;
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@
 #include "stg/stage/replay_file.h"
 #include "stg/stage/script_block_cache.h"
 #include "stg/stage/script_path_list.h"
-#include "stg/stage/stage_common_data.h"
+#include "stg/stage/common_data_area_list.h"
 #include "stg/stage/stage_debug_window.h"
 #include "stg/stage/stage_record.h"
 #include "stg/stage/stage_score.h"
@@ -120,8 +121,23 @@ class CSTGSystem : public CTaskWorkSpace {
   void DebugRemoveResource(int32_t kind, const std::string& path);
   void SetDebugWindow(std::unique_ptr<StageDebugWindow> window) { debugWindow_ = std::move(window); }
   StageDebugWindow* GetDebugWindow() const { return debugWindow_.get(); }
-  void SetCommonData(std::unique_ptr<StageCommonData> data) { commonData_ = std::move(data); }
-  StageCommonData* GetCommonData() const { return commonData_.get(); }
+
+  // Common data: the areas, their save files (paths relative to the program directory, already
+  // confined) and their replay copies. Saving gives false when the area is missing, a value nests too
+  // deep or the file cannot be written (the old file is then untouched). Loading finds or lists the
+  // area, empties it and gives true only when the whole file was read.
+  CCommonDataAreaList& GetCommonData() { return commonData_; }
+  const CCommonDataAreaList& GetCommonData() const { return commonData_; }
+  bool SaveCommonDataArea(const std::string& path, const std::string& name);
+  bool LoadCommonDataArea(const std::string& path, const std::string& name);
+  // Outside playback: the area's replay copy is taken now.
+  void StoreCommonDataInReplay(const std::string& name);
+  // In playback: the area read back from the replay being played; false without the copy or for a
+  // damaged one (the area then empty).
+  bool LoadCommonDataFromReplay(const std::string& name);
+  // The default area's save file for the main script (its pack's when it was found in one); nothing
+  // when that would leave the program directory.
+  std::optional<std::string> GetCommonDataSavePath() const;
 
   // The player the stage start made while it is still task 1006: the continue's end and the stage
   // clear delete that task without the scene knowing.
@@ -192,7 +208,8 @@ class CSTGSystem : public CTaskWorkSpace {
   std::array<int32_t, kStageSlots> stageSlots_{};
   ScriptPathList pathList_;
   BackGroundSetting background_;
-  std::unique_ptr<StageCommonData> commonData_;
+  // Before the registry is destroyed: the values carry its types.
+  CCommonDataAreaList commonData_;
   CompiledScriptCache cache_;
   CSTGPlayerBase* player_ = nullptr;
   CMersenneTwister scriptRandom_{0};

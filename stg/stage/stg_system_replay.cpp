@@ -44,9 +44,7 @@ int32_t CSTGSystem::SaveReplay(const std::string& path, const std::string& name)
   contents.packFile = playerSelect_.packFile;
   contents.replayName = playerSelect_.replayName;
   contents.stages = stageRecords_;
-  if (commonData_ != nullptr) {
-    if (auto record = commonData_->GetReplayRecord()) contents.extraRecords.push_back(std::move(*record));
-  }
+  if (auto record = commonData_.GetReplayRecord()) contents.extraRecords.push_back(std::move(*record));
   CGameAppBase* app = GetGameApp();
   std::string full = (app != nullptr ? app->GetCurrentDirectory() : std::string()) + path;
   CRecordFile file = BuildReplayFile(contents);

@@ -32,9 +32,11 @@ class BuiltinWorld : public enemytest::ScriptEnemyWorld {
   }
 
   // Runs "MainLoop" of the text once on a machine owned by `owner`; the values given to Out, in
-  // order. The machine's error, if any, in `error_`.
+  // order. The machine's error, if any, in `error_`. Values take the registry's types (the test's own
+  // unless one is given).
   std::vector<script::script_value> Run(const std::string& text, CSTGScriptVoskBase* owner = nullptr,
-                                        script::script_kind kind = script::script_kind::enemy) {
+                                        script::script_kind kind = script::script_kind::enemy,
+                                        script::type_registry* registry = nullptr) {
     static std::map<script::script_kind, stg::BuiltinRows> tables;
     stg::BuiltinRows& rows = tables[kind];
     if (rows.empty()) {
@@ -43,7 +45,7 @@ class BuiltinWorld : public enemytest::ScriptEnemyWorld {
     }
     std::vector<script::script_value> values;
     CollectedValues() = &values;
-    auto engine = std::make_shared<script::script_engine>(&types_, text.c_str(), static_cast<int>(rows.size()),
+    auto engine = std::make_shared<script::script_engine>(registry != nullptr ? registry : &types_, text.c_str(), static_cast<int>(rows.size()),
                                                           rows.data());
     error_.clear();
     if (engine->get_error()) {

@@ -1,0 +1,80 @@
+#pragma once
+// Common data: script values under text keys, in named areas the scripts of one game share. An area
+// keeps its entries in insertion order (the order it is saved in) with an index beside them for
+// lookups, and a replay copy: the area's bytes as a script last asked to keep them for the replay.
+//
+// The COMMON_DATA block (little-endian) is both a save file's whole content and a replay copy:
+// "COMMON_DATA" and one NUL, the u32 entry count, then each entry as the u32 key length, the key's
+// bytes and one value. A value is a u32 tag and its payload: 0 an f64 real, 1 a u16 char, 2 one byte
+// boolean, 3 a u32 element count and that many values (strings are arrays of chars), 4 the empty
+// value without payload. Any other tag reads as the empty value without payload.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "script/script_value.h"
+
+// A key as stored: the bytes up to the first NUL, at most 255 of them, a double-byte character that
+// would cross byte 255 dropped whole.
+std::string NormalizeCommonDataKey(std::string_view key);
+
+struct CCommonDataEntry {
+  std::string key;  // normalised, system code page
+  script::script_value value;
+};
+
+class CCommonDataArea {
+ public:
+  // Arrays nest at most this deep in a block, read or written.
+  static constexpr int kMaxArrayDepth = 256;
+  static constexpr size_t kMagicSize = 12;
+
+  explicit CCommonDataArea(std::string name) : name_(std::move(name)) {}
+
+  const std::string& GetName() const { return name_; }
+  // Replaces the value of the entry with the key, in its place, or appends a new entry.
+  void Set(std::string_view key, const script::script_value& value);
+  // The stored value, or null when the key is missing (a stored empty value is found).
+  const script::script_value* Find(std::string_view key) const;
+  void Delete(std::string_view key);
+  // Every entry; the replay copy stays.
+  void Clear();
+  // Every entry and the replay copy.
+  void Empty();
+  const std::vector<CCommonDataEntry>& GetEntries() const { return entries_; }
+
+  // The area as a block; nothing when a value nests deeper than kMaxArrayDepth.
+  std::optional<std::vector<uint8_t>> Serialize() const;
+  // Empties the area, then reads the block: true when the magic matched and every stated entry was
+  // read whole (bytes after them are ignored); otherwise false and the area stays empty. A later
+  // duplicate key replaces the earlier value in the earlier place. Values take the registry's types.
+  bool LoadFromBytes(const uint8_t* data, size_t size, script::type_registry& registry);
+  // The replay copy becomes the current block; false (the copy unchanged) when it cannot be made.
+  bool StoreReplayCopy();
+  const std::vector<uint8_t>& GetReplayCopy() const { return replayCopy_; }
+
+  // One value to the end of a block; false (the block then partly written) when arrays nest deeper
+  // than allowed. `depth` is the number of arrays around the value.
+  static bool WriteValue(std::vector<uint8_t>* out, const script::script_value& value, int depth = 0);
+  // One value from data[*at, size); false when the data ends inside it or nests too deep.
+  static bool ReadValue(const uint8_t* data, size_t size, size_t* at, script::type_registry& registry,
+                        script::script_value* value, int depth = 0);
+
+ private:
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  using Index = std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>>;
+  static void SetIn(std::vector<CCommonDataEntry>* entries, Index* index, std::string key,
+                    const script::script_value& value);
+
+  std::string name_;
+  std::vector<CCommonDataEntry> entries_;
+  Index index_;  // key to its place in entries_
+  std::vector<uint8_t> replayCopy_;
+};

@@ -1,0 +1,32 @@
+#include "stg/stage/common_data_area_list.h"
+
+CCommonDataArea* CCommonDataAreaList::Find(std::string_view name) const {
+  for (const auto& area : areas_)
+    if (area->GetName() == name) return area.get();
+  return nullptr;
+}
+
+std::unique_ptr<CCommonDataArea> CCommonDataAreaList::Create(std::string name) {
+  return std::make_unique<CCommonDataArea>(std::move(name));
+}
+
+CCommonDataArea* CCommonDataAreaList::Add(std::unique_ptr<CCommonDataArea> area) {
+  if (CCommonDataArea* listed = Find(area->GetName())) return listed;
+  areas_.push_back(std::move(area));
+  return areas_.back().get();
+}
+
+void CCommonDataAreaList::Reset() {
+  areas_.clear();
+  areas_.push_back(Create(""));
+}
+
+std::optional<std::pair<std::string, std::vector<uint8_t>>> CCommonDataAreaList::GetReplayRecord() const {
+  for (const auto& area : areas_)
+    if (!area->GetReplayCopy().empty()) return std::pair{CommonDataRecordKey(area->GetName()), area->GetReplayCopy()};
+  return std::nullopt;
+}
+
+std::string CommonDataRecordKey(const std::string& areaName) {
+  return areaName.empty() ? "CommonData" : "CommonData_" + areaName;
+}

@@ -1,0 +1,21 @@
+#include "stg/stage/common_data_paths.h"
+
+#include <string_view>
+#include <vector>
+
+#include "platform/native_file.h"
+#include "platform/path_text.h"
+
+std::optional<std::string> DefaultCommonDataSaveName(const std::string& scriptPath) {
+  const size_t extension = platform::ExtensionOffset(scriptPath);
+  const std::string stem = scriptPath.substr(0, extension == std::string::npos ? scriptPath.size() : extension);
+  return platform::ConfinePath(stem + "_save.dat");
+}
+
+std::optional<std::string> ConfineCommonDataPath(const std::string& path) {
+  static const std::vector<std::string_view> kAllowed = {"snapshot", "script", "player"};
+  const size_t nameAt = platform::FileNameOffset(path);
+  const std::optional<std::string> directory = platform::ConfinePath(std::string_view(path).substr(0, nameAt), kAllowed);
+  if (!directory) return std::nullopt;
+  return *directory + "\\" + path.substr(nameAt);
+}
