@@ -83,6 +83,8 @@ class CSTGScriptVoskBase {
     scaleY_ = y;
   }
   bool HasError() const { return errorFlag_ != 0; }
+  // The ids of the effect objects the script created; they are deleted with it.
+  std::vector<int32_t>& CreatedEffectIds() { return effectIds_; }
   // Sets the error flag (a builtin that found the script's own fault, besides raising it).
   void MarkError() { errorFlag_ = 1; }
   // The whole file's text the object was read from (null before it is read).

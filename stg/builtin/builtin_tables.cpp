@@ -6,6 +6,7 @@
 #include "stg/builtin/effect_object_builtins.h"
 #include "stg/builtin/math_builtins.h"
 #include "stg/builtin/object_builtins.h"
+#include "stg/builtin/object_creation_builtins.h"
 #include "stg/builtin/query_builtins.h"
 #include "stg/builtin/resource_builtins.h"
 #include "stg/builtin/script_object_builtins.h"
@@ -55,6 +56,8 @@ const Membership kGroups[] = {
     {&StageShotScriptRows, kStageTable},
     {&ShotScriptRows, kShotTable},
     {&StageDrawingRows, kStageTable},
+    {&EnemyObjectCreationRows, kEnemyTable},
+    {&StageObjectCreationRows, kStageTable},
 };
 
 // The shared families; each row names its tables.

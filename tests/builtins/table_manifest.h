@@ -5,7 +5,7 @@
 // tables, "five" all but the event table. The constants are not listed: they come from the constant
 // rows of each kind. Families: movement, creation and spellcard (the enemy's own movement, enemy
 // creation and spell cards), enemy (the enemy table's other own rows), programs (shots, lasers and
-// timed programs of the enemy, shared with shot scripts), objectcreation (object creation),
+// timed programs of the enemy, shared with shot scripts),
 // shotfromscript (the enemy's and stage's shot scripts), shotscript (the shot table's own rows), shotdirection,
 // math, queries, state, system (keys, text, sound, the system rows), resources, objects, commondata,
 // debug, events, stage, spell.
@@ -98,8 +98,8 @@ CreateShotFromScript 7 shotfromscript stage
 DeleteEnemyShot 1 programs enemy
 DeleteEnemyShotToItem 1 programs enemy
 DeleteEnemyShotToItemInCircle 4 programs enemy
-Obj_Create 1 objectcreation enemy
-Obj_Delete 1 objectcreation enemy
+Obj_Create 1 objects enemy
+Obj_Delete 1 objects enemy
 Event 1 events enemy
 CreateEventFromScript 1 events enemy,stage
 GetEventStep 0 events enemy,stage
@@ -362,6 +362,8 @@ SetPerspectiveClip 2 stage stage
 WriteZBuffer 1 stage stage
 UseZBuffer 1 stage stage
 SetFog 5 stage stage
+Obj_Create 1 objects stage
+Obj_Delete 1 objects stage
 )";
 
 }  // namespace builtintest
