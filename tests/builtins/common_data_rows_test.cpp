@@ -11,6 +11,7 @@
 #include <future>
 #include <iterator>
 
+#include "framework/file/pack_writer.h"
 #include "framework/file/record_file.h"
 #include "stg/stage/common_data_paths.h"
 #include "tests/builtins/builtin_world.h"
@@ -171,6 +172,24 @@ TEST_F(CommonDataRowsTest, WithoutAStageSceneNothingIsRaised) {
                    "SaveCommonDataInReplayFile(); Out(LoadCommonDataFromReplayFile());"),
             "'NoData' 'NoData' 4 5 false false false false false false");
   EXPECT_EQ(error_, "");
+}
+
+TEST_F(CommonDataRowsTest, AScriptInsideAPackSavesBesideThePack) {
+  const std::string text = "script_enemy_main { @Initialize { } @MainLoop { } }";
+  std::vector<uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(BuildPackArchive({{"boss.txt", std::vector<uint8_t>(text.begin(), text.end())}}, &image, &error)) << error;
+  dir_->dir().Write("script/pack.dat", std::vector<unsigned char>(image.begin(), image.end()));
+  scene_->SetScriptPackPath("script\\pack.dat");
+  scene_->SetScriptPath("script\\b\\boss.txt");
+  EXPECT_EQ(scene_->GetCommonDataSavePath(), "script\\pack_save.dat");
+  EXPECT_EQ(Script("SetCommonData(\"k\", 1); Out(SaveCommonData());"), "true");
+  EXPECT_TRUE(fs::is_regular_file(File("script/pack_save.dat")));
+  // A catalogue path that leaves the program directory names no save file.
+  scene_->SetScriptPath("..\\outside\\boss2.txt");
+  EXPECT_EQ(scene_->GetCommonDataSavePath(), std::nullopt);
+  EXPECT_EQ(Script("Out(SaveCommonData()); Out(LoadCommonData()); Out(GetCommonData(\"k\"));"), "false false 'NoData'");
+  EXPECT_FALSE(fs::exists(dir_->dir().path().parent_path() / "outside"));
 }
 
 TEST(CommonDataPathsTest, DefaultSaveNames) {
