@@ -8,7 +8,18 @@
 //                         that only builds a result of the same type (the same loop over such
 //                         natives, measured in the same run);
 //   builtin_calls_allocs  the heap allocations per call of those number-only rows (the same
-//                         difference).
+//                         difference);
+//   object_calls          2,000 bullets made with Obj_Create; Obj_BeDeleted, Obj_GetX, Obj_GetY,
+//                         Obj_SetAngle and Obj_SetSpeed on each (10,000 calls), per call above the
+//                         machine's own cost, and object_calls_allocs its allocations per call;
+//   effect_vertex_calls   one effect object of 1,200 vertices refilled with ObjEffect_SetVertexXY,
+//                         SetVertexUV and SetVertexColor (3,600 calls), per call above the machine's;
+//   collision_obj_obj     1,000 Collision_Obj_Obj over bullet-bullet, laser-laser and bullet-laser
+//                         pairs, per call above the machine's;
+//   common_data_get/set   10,000 GetCommonData / SetCommonData on an area of 1,000 entries, present
+//                         and missing (new) keys in turn, per call above the machine's;
+//   common_data_save/load an area of 10,000 entries (16-byte keys; reals, 32-character strings and
+//                         arrays of 8 reals in turn) through the safe write and back, ms each;
 //   spawn                 one script enemy whose "MainLoop" fires 1,000 CreateShot01 per frame for
 //                         600 frames, with the collision registry and a player: the enemy's work per
 //                         call, AddShot included (the shots' own work is not counted);
@@ -32,11 +43,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "script/script_machine.h"
+#include "script/script_vosk_base.h"
 #include "stg/builtin/builtin_tables.h"
+#include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
 #include "stg/hit/task_hit.h"
@@ -66,6 +80,11 @@ constexpr int kCallsPerRound = 10;
 // The machine's own cost: natives that only build a result of the row's type.
 script_value* Zero(script_value* result, script_machine* machine, int, script_value*) {
   *result = script_value(machine->get_registry()->real_type(), 0.0);
+  return result;
+}
+script_value* Empty(script_value* result, script_machine*, int, script_value*) { return result; }
+script_value* Text(script_value* result, script_machine* machine, int, script_value*) {
+  *result = script_value(machine->get_registry()->string_type(), std::u16string_view(u"NoData"));
   return result;
 }
 script_value* False(script_value* result, script_machine* machine, int, script_value*) {
@@ -417,5 +436,178 @@ void BM_Lasers(benchmark::State& state) {
   testsupport::Figures().Add("lasers_allocs", allocations.empty() ? 0.0 : allocations.back(), "max_per_frame");
 }
 BENCHMARK(BM_Lasers)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The rows of a kind's table and the machine's own-cost natives: ZeroN answer a real, FalseN a
+// boolean, EmptyN nothing, each taking N arguments.
+stg::BuiltinRows RowsWithBaseline(script::script_kind kind) {
+  stg::BuiltinRows rows = stg::BuiltinTable(kind);
+  static const char* zero[] = {"Zero0", "Zero1", "Zero2", "Zero3", "Zero4", "Zero5", "Zero6"};
+  static const char* empty[] = {"Empty0", "Empty1", "Empty2", "Empty3", "Empty4", "Empty5", "Empty6"};
+  static const char* falses[] = {"False0", "False1", "False2"};
+  for (int n = 0; n <= 6; ++n) {
+    rows.push_back({zero[n], Zero, n});
+    rows.push_back({empty[n], Empty, n});
+  }
+  for (int n = 0; n <= 2; ++n) rows.push_back({falses[n], False, n});
+  rows.push_back({"Text1", Text, 1});
+  return rows;
+}
+
+// A script text's "MainLoop" (and its "Initialize"), timed against the same loop over own-cost natives.
+struct Pattern {
+  const char* figure;
+  int callsPerFrame;
+  std::string setup;     // the body of "Initialize"
+  std::string calls;     // the body of "MainLoop"
+  std::string baseline;  // the same over own-cost natives
+};
+
+void MeasurePattern(benchmark::State& state, script::script_kind kind, const Pattern& p, CSTGScriptVoskBase* owner,
+                    const char* allocFigure = nullptr, script::type_registry* registry = nullptr) {
+  script::type_registry fresh;
+  script::type_registry& types = registry != nullptr ? *registry : fresh;
+  const stg::BuiltinRows rows = RowsWithBaseline(kind);
+  const auto compile = [&](const std::string& body) {
+    const std::string text = "let a = 0; let f = false; let t = \"\"; @Initialize { " + p.setup + " } @MainLoop { " +
+                             body + " }";
+    return std::make_shared<script::script_engine>(&types, text.c_str(), static_cast<int>(rows.size()), rows.data());
+  };
+  auto real = compile(p.calls);
+  auto bare = compile(p.baseline);
+  if (real->get_error() || bare->get_error()) {
+    state.SkipWithError((real->get_error_message() + bare->get_error_message()).c_str());
+    return;
+  }
+  script_machine withRows(real), withNothing(bare);
+  withRows.set_owner(owner);
+  withNothing.set_owner(owner);
+  withRows.run();
+  withRows.call("Initialize");
+  withNothing.run();
+  withRows.call("MainLoop");  // warm
+  withNothing.call("MainLoop");
+  if (withRows.get_error() || withNothing.get_error()) {
+    state.SkipWithError((withRows.get_error_message() + withNothing.get_error_message()).c_str());
+    return;
+  }
+  Cost measured, own;
+  for (auto _ : state) {
+    measured.Measure(withRows);
+    own.Measure(withNothing);
+  }
+  testsupport::Figures().Add(p.figure, (measured.ms - own.ms) * 1e6 / p.callsPerFrame, "ns/call");
+  if (allocFigure != nullptr)
+    testsupport::Figures().Add(allocFigure, (measured.allocs - own.allocs) / p.callsPerFrame, "allocs/call");
+}
+
+struct ScriptOwnerProbe : CSTGScriptVoskBase {};
+
+void BM_ObjectCalls(benchmark::State& state) {
+  Play play;
+  CSTGTaskEffect effects;
+  ScriptOwnerProbe owner;
+  const Pattern p{"object_calls", 10000, "loop(2000) { Obj_Create(OBJ_SHOT); }",
+                  "let i = 257; loop(2000) { f = Obj_BeDeleted(i); a = Obj_GetX(i); a = Obj_GetY(i); "
+                  "Obj_SetAngle(i, 1); Obj_SetSpeed(i, 1); i = i + 1; }",
+                  "let i = 257; loop(2000) { f = False1(i); a = Zero1(i); a = Zero1(i); Empty2(i, 1); Empty2(i, 1); "
+                  "i = i + 1; }"};
+  MeasurePattern(state, script::script_kind::stage, p, &owner, "object_calls_allocs");
+}
+BENCHMARK(BM_ObjectCalls)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_EffectVertexCalls(benchmark::State& state) {
+  Play play;
+  CSTGTaskEffect effects;
+  ScriptOwnerProbe owner;
+  const Pattern vertices{
+      "effect_vertex_calls", 3600, "a = Obj_Create(OBJ_EFFECT); ObjEffect_CreateVertex(a, 1200);",
+      "let j = 0; loop(1200) { ObjEffect_SetVertexXY(a, j, 1, 2); ObjEffect_SetVertexUV(a, j, 3, 4); "
+      "ObjEffect_SetVertexColor(a, j, 255, 128, 64, 32); j = j + 1; }",
+      "let j = 0; loop(1200) { Empty4(a, j, 1, 2); Empty4(a, j, 3, 4); Empty6(a, j, 255, 128, 64, 32); j = j + 1; }"};
+  MeasurePattern(state, script::script_kind::stage, vertices, &owner);
+}
+BENCHMARK(BM_EffectVertexCalls)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_CollisionObjObj(benchmark::State& state) {
+  Play play;
+  CSTGTaskShot* shots = play.shots;
+  // Ids 357.. (after the play's 100 bullets): bullet, bullet, laser, laser in turn.
+  for (int i = 0; i < 4; ++i) {
+    auto* bullet = new CSTGObjShot();
+    bullet->x = 50.0f + i;
+    bullet->y = 60.0f;
+    bullet->rect = {0, 0, 16, 16};
+    if (i >= 2) {
+      auto* laser = new CSTGObjLaser();
+      laser->x = 40.0f;
+      laser->y = 30.0f + i;
+      laser->angle = 30.0f;
+      laser->length = 120.0f;
+      laser->growth = 1.0f;
+      delete bullet;
+      shots->AddShot(laser, 1, 1);
+    } else {
+      shots->AddShot(bullet, 1, 1);
+    }
+  }
+  const Pattern p{"collision_obj_obj", 1000, "",
+                  "loop(333) { f = Collision_Obj_Obj(357, 358); f = Collision_Obj_Obj(359, 360); "
+                  "f = Collision_Obj_Obj(357, 359); } f = Collision_Obj_Obj(360, 358);",
+                  "loop(333) { f = False2(357, 358); f = False2(359, 360); f = False2(357, 359); } f = False2(360, 358);"};
+  MeasurePattern(state, script::script_kind::enemy, p, nullptr);
+}
+BENCHMARK(BM_CollisionObjObj)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void FillArea(CCommonDataArea* area, script::type_registry& types, int entries, bool mixed) {
+  for (int i = 0; i < entries; ++i) {
+    char key[32];
+    std::snprintf(key, sizeof key, mixed ? "common_key_%05d" : "k%d", i);
+    script_value value(types.real_type(), static_cast<double>(i));
+    if (mixed && i % 3 == 1) value = script_value(types.string_type(), std::u16string(32, u'x'));
+    if (mixed && i % 3 == 2) {
+      value = script_value(types.string_type(), std::u16string_view());
+      for (int e = 0; e < 8; ++e)
+        value.append_element(types.array_type_of(types.real_type()), script_value(types.real_type(), e * 1.5));
+    }
+    area->Set(key, value);
+  }
+}
+
+void BM_CommonDataGet(benchmark::State& state) {
+  Play play;
+  FillArea(play.scene.GetCommonData().Default(), *play.scene.GetTypeRegistry(), 1000, false);
+  const Pattern get{"common_data_get", 10000, "",
+                    "loop(5000) { a = GetCommonData(\"k500\"); t = GetCommonData(\"missing\"); }",
+                    "loop(5000) { a = Zero1(\"k500\"); t = Text1(\"missing\"); }"};
+  MeasurePattern(state, script::script_kind::stage, get, nullptr, nullptr, play.scene.GetTypeRegistry().get());
+}
+BENCHMARK(BM_CommonDataGet)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_CommonDataSet(benchmark::State& state) {
+  Play play;
+  FillArea(play.scene.GetCommonData().Default(), *play.scene.GetTypeRegistry(), 1000, false);
+  const Pattern set{"common_data_set", 10000, "",
+                    "loop(5000) { SetCommonData(\"k500\", 1); SetCommonData(\"new\", a); }",
+                    "loop(5000) { Empty2(\"k500\", 1); Empty2(\"new\", a); }"};
+  MeasurePattern(state, script::script_kind::stage, set, nullptr, nullptr, play.scene.GetTypeRegistry().get());
+}
+BENCHMARK(BM_CommonDataSet)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_CommonDataSaveLoad(benchmark::State& state) {
+  Play play;
+  play.dir.dir().Write("script/keep.txt", "x");
+  FillArea(play.scene.GetCommonData().Default(), *play.scene.GetTypeRegistry(), 10000, true);
+  double save = 1e300, load = 1e300;
+  for (auto _ : state) {
+    double start = testsupport::ThreadCpuMs();
+    if (!play.scene.SaveCommonDataArea("script\\bench_save.dat", "")) state.SkipWithError("not saved");
+    save = std::min(save, testsupport::ThreadCpuMs() - start);
+    start = testsupport::ThreadCpuMs();
+    if (!play.scene.LoadCommonDataArea("script\\bench_save.dat", "")) state.SkipWithError("not loaded");
+    load = std::min(load, testsupport::ThreadCpuMs() - start);
+  }
+  testsupport::Figures().Add("common_data_save", save, "ms");
+  testsupport::Figures().Add("common_data_load", load, "ms");
+}
+BENCHMARK(BM_CommonDataSaveLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
