@@ -1,6 +1,7 @@
 #include "stg/background/background_base.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture.h"
@@ -53,7 +54,9 @@ void CSTGBackGroundBase::DrawFrame() const {
   CTextureManager* textures = GetTextureManager();
   const CSTGSystem* scene = GetSTGSystem();
   if (graphics == nullptr || textures == nullptr || scene == nullptr) return;
-  CTexture* frame = textures->FindTexture(kFrameImage);
+  // Looked up by a name made once: a name this long would otherwise be a heap allocation per frame.
+  static const std::string frameName = kFrameImage;
+  CTexture* frame = textures->FindTexture(frameName);
   if (frame == nullptr) return;
   graphics->SetBlendMode(1);
   graphics->SetTextureFilter(6);
