@@ -15,7 +15,6 @@
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
 #include "tests/stage/app_fixtures.h"
-#include "tests/graphics/image_fixtures.h"
 #include "tests/stage/probe_play.h"
 
 namespace {
@@ -39,17 +38,6 @@ void Tap(HeadlessDriver& driver, int32_t key) {
   driver.Press(key, f);
   driver.Release(key, f + 1);
   driver.Step(2);
-}
-
-// The greys of the picture after each Work, computed in f32 as the menu does.
-std::vector<int32_t> ExpectedGreys(int works) {
-  std::vector<int32_t> greys;
-  float b = 1.0f;
-  for (int i = 0; i < works; ++i) {
-    b = std::max(b - 0.05f, 0.4f);
-    greys.push_back(static_cast<int32_t>(b * 255.0f));
-  }
-  return greys;
 }
 
 struct ExitRow {
@@ -185,16 +173,9 @@ TEST(PauseE2E, TheGreysFallToPointFourInTwelveWorksAndStay) {
 // A play over a vertical gradient image, so a flipped or shifted picture shows.
 HeadlessDriver::Options GradientOptions(Probes* probes) {
   HeadlessDriver::Options options = StageOptions(probes);
-  options.files[0].second = "#Sorvane[Stage]\n#Title[Probe stage]\n#BackGround[User, img\\grad.png, 0, 0]\n";
-  std::vector<uint32_t> texels(64 * 64);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) texels[y * 64 + x] = 0xFF000000 | (y * 4) << 16 | (255 - y * 4) << 8 | 0x80;
-  const std::vector<unsigned char> tga = sorvane_test::MakeTga(64, 64, texels);
-  options.files.emplace_back("img/grad.png", std::string(tga.begin(), tga.end()));
+  UseImageBackground(options, VerticalGradient());
   return options;
 }
-
-uint32_t At(const std::vector<uint32_t>& picture, int x, int y) { return picture[y * 640 + x] & 0xFFFFFF; }
 
 // The field shows the picture of the moment of pausing, darkening, from the third Work on; the frame
 // beside it keeps its colours.

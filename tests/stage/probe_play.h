@@ -2,6 +2,7 @@
 // A play of probes through the headless driver: a stage script file, a probe player that moves with
 // the recorded keys and draws from the logic generator while it works, and probe tasks for the other
 // stage tasks; the request that starts it as the detail panel does.
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "stg/enemy/enemy_script.h"
 #include "stg/player/player_base.h"
 #include "tests/stage/app_fixtures.h"
+#include "tests/graphics/image_fixtures.h"
 #include "tests/stage/probe_tasks.h"
 #include "tests/support/headless_driver.h"
 
@@ -86,6 +88,53 @@ inline GameStartRequest StageRequest() {
   request.player.playerFile = "SERAN";
   request.player.builtInType = 0;
   return request;
+}
+
+// A loose image file of opaque ARGB words (top row first) under the program directory.
+inline void AddImageFile(HeadlessDriver::Options& options, const std::string& path, int width, int height,
+                         const std::vector<uint32_t>& texels) {
+  const std::vector<unsigned char> tga = sorvane_test::MakeTga(width, height, texels);
+  options.files.emplace_back(path, std::string(tga.begin(), tga.end()));
+}
+
+// The probe stage over a still User background of a 64 x 64 image.
+inline void UseImageBackground(HeadlessDriver::Options& options, const std::vector<uint32_t>& texels) {
+  options.files[0].second = "#Sorvane[Stage]\n#Title[Probe stage]\n#BackGround[User, img\\bg.png, 0, 0]\n";
+  AddImageFile(options, "img/bg.png", 64, 64, texels);
+}
+
+// A vertical gradient, so a flipped or shifted picture shows.
+inline std::vector<uint32_t> VerticalGradient() {
+  std::vector<uint32_t> texels(64 * 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) texels[y * 64 + x] = 0xFF000000 | (y * 4) << 16 | (255 - y * 4) << 8 | 0x80;
+  return texels;
+}
+
+// A flat frame image in place of the pack's.
+inline void UseFlatFrame(HeadlessDriver::Options& options, uint32_t colour) {
+  AddImageFile(options, "img/STG_Frame.png", 640, 480, std::vector<uint32_t>(640 * 480, colour));
+}
+
+// The greys a menu's still is drawn at after each of its Works, computed in f32 as the menus do.
+inline std::vector<int32_t> ExpectedGreys(int works) {
+  std::vector<int32_t> greys;
+  float b = 1.0f;
+  for (int i = 0; i < works; ++i) {
+    b = std::max(b - 0.05f, 0.4f);
+    greys.push_back(static_cast<int32_t>(b * 255.0f));
+  }
+  return greys;
+}
+
+// The colour of a pixel of a picture read back by the driver.
+inline uint32_t At(const std::vector<uint32_t>& picture, int x, int y) { return picture[y * 640 + x] & 0xFFFFFF; }
+
+// Each colour channel of `actual` is `colour`'s times the factor, within one step.
+inline void ExpectScaled(uint32_t actual, uint32_t colour, double factor, const std::string& where) {
+  for (int shift : {0, 8, 16})
+    EXPECT_NEAR(static_cast<int>(actual >> shift & 0xFF), static_cast<int>((colour >> shift & 0xFF) * factor), 1)
+        << where << " shift " << shift;
 }
 
 inline std::vector<int32_t> TaskIds(const HeadlessDriver& driver) {

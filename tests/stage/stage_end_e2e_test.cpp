@@ -320,3 +320,69 @@ TEST(StageClearE2E2, ClearIsWrittenOverTheFrameFromCountSixtyOne) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint32_t kFlatFrame = 0xFF3070B0;
+
+// The continue's still: from its fourth Work the whole screen, field and frame alike, is the picture
+// of the game over's frame at grey g, while the fps corner is drawn live over it.
+TEST(ContinueE2E2, FromTheFourthWorkTheWholeScreenIsTheDarkeningStill) {
+  EndProbes probes;
+  HeadlessDriver::Options options = EndOptions(&probes);
+  UseImageBackground(options, VerticalGradient());
+  UseFlatFrame(options, kFlatFrame);
+  HeadlessDriver driver(options);
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  driver.Step(65);  // past the stage start's fade-in
+  GameOver(driver, &probes.log);
+  ASSERT_NE(Continue(), nullptr);
+  const std::vector<uint32_t> still = driver.ReadPicture();  // the captured frame
+  ASSERT_NE(At(still, 300, 20), At(still, 300, 50));         // the gradient is there
+  ASSERT_EQ(At(still, 10, 240), kFlatFrame & 0xFFFFFF);
+  driver.Step(2);  // Works 2 and 3: the stage is still drawn
+  const std::vector<int32_t> greys = ExpectedGreys(12);
+  // Field pixels clear of the two items, and the frame on three sides.
+  const std::pair<int, int> points[] = {{300, 20}, {300, 50}, {300, 300}, {400, 450}, {10, 240}, {500, 100}, {300, 470}};
+  for (int work = 4; work <= 12; ++work) {
+    driver.Step(1);
+    ASSERT_NE(Continue(), nullptr);
+    const std::vector<uint32_t> picture = driver.ReadPicture();
+    for (auto [x, y] : points) {
+      ExpectScaled(At(picture, x, y), At(still, x, y), greys[work - 1] / 255.0,
+                   "work " + std::to_string(work) + " at " + std::to_string(x) + "," + std::to_string(y));
+    }
+    EXPECT_EQ(At(picture, 632, 472), kFlatFrame & 0xFFFFFF) << "work " << work;  // the fps corner, undimmed
+  }
+}
+
+// After count 60 the stage clear shows the frame image whole, the flat capture of the field scaled
+// at (148, 240) over it at alpha 133/255, and "Clear".
+TEST(StageClearE2E2, ThePictureRestsAtAlpha133OverTheFrameImage) {
+  constexpr uint32_t kField = 0xFFE0C020;
+  EndProbes probes;
+  HeadlessDriver::Options options = EndOptions(&probes);
+  UseImageBackground(options, std::vector<uint32_t>(64 * 64, kField));
+  UseFlatFrame(options, kFlatFrame);
+  HeadlessDriver driver(options);
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  driver.Step(65);
+  ASSERT_EQ(At(driver.ReadPicture(), 200, 240), kField & 0xFFFFFF);
+  CSTGStageClear::Start();
+  while (Clear()->GetFrameCounter() <= 60) driver.Step(1);
+  const std::vector<uint32_t> picture = driver.ReadPicture();
+  for (int shift : {0, 8, 16}) {
+    const int frame = kFlatFrame >> shift & 0xFF, field = kField >> shift & 0xFF;
+    EXPECT_NEAR(static_cast<int>(At(picture, 148, 240) >> shift & 0xFF), frame + (field - frame) * 133 / 255.0, 1)
+        << "shift " << shift;
+  }
+  // The scaled picture spans about 47..249 by 122..358; beyond it the frame image alone.
+  for (auto [x, y] : {std::pair{300, 240}, std::pair{148, 100}, std::pair{148, 380}, std::pair{30, 240}})
+    EXPECT_EQ(At(picture, x, y), kFlatFrame & 0xFFFFFF) << x << "," << y;
+  int lit = 0;
+  for (int y = 210; y < 242; ++y)
+    for (int x = 256; x < 340; ++x) lit += At(picture, x, y) != (kFlatFrame & 0xFFFFFF) ? 1 : 0;
+  EXPECT_GT(lit, 40);  // "Clear"
+}
+
+}  // namespace
