@@ -76,24 +76,28 @@ TEST_F(BackgroundBaseTest, SuspendAndResumeCarryTheStageLayersWorkCounters) {
   EXPECT_EQ(services_->tasks.GetTask(1005)->GetWorkCounter(), 1);
 }
 
-TEST_F(BackgroundBaseTest, TheFrameIsRepaintedWhileYoungOrWhileTheRedrawCounterRuns) {
+TEST_F(BackgroundBaseTest, TheFrameIsRepaintedWhileYoungOrWhileTheRedrawCounterRunsOrWithDeviceItem7) {
   struct Row {
     int32_t count, redrawCounter;
     uint8_t drawFrame;
+    int32_t item7;  // the "Device" setting that repaints the frame every frame
     bool repainted;
   } rows[] = {
-      {0, 0, 1, true},     {90, 0, 1, true},  {91, 0, 1, false}, {500, 0, 1, false},
-      {500, 1, 1, true},   {500, 5, 1, true}, {0, 0, 0, false},  {500, 5, 0, false},
+      {0, 0, 1, 0, true},   {90, 0, 1, 0, true},  {91, 0, 1, 0, false}, {500, 0, 1, 0, false},
+      {500, 1, 1, 0, true}, {500, 5, 1, 0, true}, {0, 0, 0, 0, false},  {500, 5, 0, 0, false},
+      {91, 0, 1, 1, true},  {500, 0, 1, 1, true}, {500, 0, 0, 1, false},
   };
   for (const Row& row : rows) {
     FrameOnly background;
     background.SetCount(row.count);
     background.SetDrawFrame(row.drawFrame);
     graphics_->SetBorderRepaintCounter(row.redrawCounter);
+    dir_->app().GetDeviceSettings().item[7] = row.item7;
     // The left strip, the strip above, and the strip below the field.
     for (auto [x, y] : {std::pair{10, 200}, std::pair{300, 8}, std::pair{300, 470}}) {
       EXPECT_EQ(PixelAfterFrame(background, x, y), row.repainted ? kFrameColour : kMarkerColour)
-          << "count " << row.count << " counter " << row.redrawCounter << " frame " << int(row.drawFrame) << " at "
+          << "count " << row.count << " counter " << row.redrawCounter << " frame " << int(row.drawFrame) << " item 7 "
+          << row.item7 << " at "
           << x << "," << y;
     }
     // The field itself is never drawn over.

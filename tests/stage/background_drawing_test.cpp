@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "stg/background/background_default.h"
+#include "stg/background/background_ice_mountain.h"
 #include "stg/background/background_script.h"
 #include "stg/background/background_spell_card.h"
 #include "stg/background/background_stage_layer.h"
@@ -93,6 +96,50 @@ TEST_F(BackgroundDrawingTest, TheWaterDimsToAQuarterDuringABomb) {
   bg->Work();
   ASSERT_EQ(bg->GetSheetAlpha(), 0.25f);
   ExpectScaled(RenderAndRead(224, 400), clear, 0.25);
+}
+
+// A grey plane facing up, wide enough to fill the field at the landscape's height, in place of the
+// built-in landscape.
+constexpr char kFlatLandscape[] =
+    "xof 0303txt 0032\n"
+    "Mesh { 4; -3000;0;-3000;, 3000;0;-3000;, 3000;0;3000;, -3000;0;3000;;\n"
+    "  2; 3;0,1,2;, 3;0,2,3;;\n"
+    "  MeshNormals { 1; 0;1;0;; 2; 3;0,0,0;, 3;0,0,0;; }\n"
+    "  MeshMaterialList { 1; 2; 0, 0;;\n"
+    "    Material { 0.6;0.6;0.6;1.0;; 0; 0;0;0;; 0;0;0;; } } }\n";
+
+// The lit part of the landscape's pixel follows the light: down to 0.1 during a bomb, and to nothing
+// under a spell background, above what the ambient light gives.
+TEST_F(BackgroundDrawingTest, TheLandscapesLitPartFollowsTheLightLevel) {
+  std::filesystem::create_directories(dir_->dir().path() / "mesh");
+  std::ofstream(dir_->dir().path() / "mesh" / "BackGround_IceMountain.x") << kFlatLandscape;
+  auto* bg = Add(new CSTGBackGround_IceMountain());
+  camera_->ComputeView();
+  bg->Work();
+  const uint32_t full = RenderAndRead(224, 240);
+  // Under a spell background the light runs down to 0: only the ambient part is left.
+  SetSpellBackground(true);
+  for (int i = 0; i < 61; ++i) bg->Work();
+  ASSERT_EQ(bg->GetLight(), 0.0f);
+  const uint32_t ambient = RenderAndRead(224, 240);
+  SetSpellBackground(false);
+  bg->Work();
+  ASSERT_EQ(bg->GetLight(), 1.0f);
+  EXPECT_EQ(RenderAndRead(224, 240), full);
+  for (int shift : {0, 8, 16}) ASSERT_GT(Channel(full, shift) - Channel(ambient, shift), 40) << std::hex << full;
+  SetEffect(CSTGTaskEffect::kBombId, true);
+  bg->SetDark(1);
+  float light = 1.0f;  // stepped in f32 as the background does
+  for (int step = 1; step <= 11; ++step) {
+    bg->Work();
+    light = std::max(light - 0.1f, 0.1f);
+    ASSERT_EQ(bg->GetLight(), light);
+    const uint32_t pixel = RenderAndRead(224, 240);
+    for (int shift : {0, 8, 16}) {
+      const double lit = Channel(full, shift) - Channel(ambient, shift);
+      EXPECT_NEAR(Channel(pixel, shift), Channel(ambient, shift) + light * lit, 1.5) << "step " << step;
+    }
+  }
 }
 
 TEST_F(BackgroundDrawingTest, WhileABossLivesTheStripUnderTheFieldIsRepaintedEveryFrame) {
