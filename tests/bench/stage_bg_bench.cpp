@@ -36,12 +36,6 @@ constexpr int kMeasuredFrames = 600;
 constexpr int kPauses = 10;
 constexpr int32_t kSpellBackgroundId = 1003;
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 // A stage of the given "#BackGround" with an empty stage script and the first built-in player,
 // started and run a few frames.
 HeadlessDriver::Options StageOptions(const std::string& background) {
@@ -78,6 +72,7 @@ CTaskManager* PlayTasks() {
 
 // One background measured: 600 frames of its Work and Render, after one frame that takes its storage.
 void MeasureBackground(benchmark::State& state, const char* name, const std::string& background, bool spellDefault) {
+  // Each frame is one sample: the table prints their median.
   std::vector<double> ms;
   double allocations = 0;
   for (auto _ : state) {
@@ -112,7 +107,7 @@ void MeasureBackground(benchmark::State& state, const char* name, const std::str
     }
     device->SetDrawSubmission(true);
   }
-  testsupport::Figures().Add(std::string(name) + "_cpu", Median(ms), "ms");
+  for (double frame : ms) testsupport::Figures().Add(std::string(name) + "_cpu", frame, "ms");
   testsupport::Figures().Add(std::string(name) + "_allocs", allocations, "max_per_frame");
 }
 
@@ -159,7 +154,7 @@ void BM_PauseOpen(benchmark::State& state) {
       if (PlayTasks()->GetTask(1014) != nullptr) return state.SkipWithError("the pause did not close");
     }
   }
-  testsupport::Figures().Add("pause_open", Median(ms), "ms");
+  for (double opening : ms) testsupport::Figures().Add("pause_open", opening, "ms");
 }
 BENCHMARK(BM_PauseOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
