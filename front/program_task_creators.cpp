@@ -17,6 +17,7 @@
 #include "stg/hit/task_hit.h"
 #include "stg/item/item_manager.h"
 #include "stg/player/builtin_player_factory.h"
+#include "stg/player/player_script.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stage_script.h"
@@ -50,5 +51,6 @@ stg::TaskCreators MakeProgramTaskCreators() {
     return stg::StageScriptTask{script, script->HasBackgroundRoutine()};
   };
   creators.builtinPlayer = [](int32_t type) -> CTaskWorkSpace* { return CreateBuiltinPlayer(type); };
+  creators.playerScript = [](const std::string& path) -> CTaskWorkSpace* { return new CSTGPlayerScriptVosk(path); };
   return creators;
 }

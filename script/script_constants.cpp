@@ -59,6 +59,8 @@ const builtin_row kSix[] = {
 };
 const builtin_row kSpellOnly[] = {{"OBJ_SPELL", constant<6>, 0}};
 const builtin_row kCutIn[] = {{"VERMA", constant<5>, 0}, {"KESTRA", constant<6>, 0}};
+// The player table lists these two blend modes a second time, after the cut-in styles.
+const builtin_row kPlayerRepeats[] = {{"MULTIPLY", constant<3>, 0}, {"SUBTRACT", constant<4>, 0}};
 const builtin_row kDirection[] = {{"PLAYER", constant<0>, 0}, {"ABSOLUTE", constant<1>, 0}, {"SEQUENCE", constant<2>, 0}};
 const builtin_row kEnemyOnly[] = {
     {"ITEM_1UP", constant<0>, 0}, {"ITEM_BOMB", constant<1>, 0}, {"ITEM_SCORE", constant<2>, 0},
@@ -92,6 +94,7 @@ std::vector<builtin_row> constant_rows(script_kind kind) {
   if (kind == script_kind::enemy || kind == script_kind::player || kind == script_kind::shot ||
       kind == script_kind::spell)
     add(rows, kCutIn);
+  if (kind == script_kind::player) add(rows, kPlayerRepeats);
   if (kind == script_kind::enemy || kind == script_kind::shot) add(rows, kDirection);
   if (kind == script_kind::enemy) add(rows, kEnemyOnly);
   if (dialogue) add(rows, kDialogueOnly);

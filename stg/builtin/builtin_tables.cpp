@@ -19,6 +19,7 @@
 #include "stg/enemy/spell_card_builtins.h"
 #include "stg/event/event_builtins.h"
 #include "stg/event/event_creator_rows.h"
+#include "stg/player/player_script_builtins.h"
 #include "stg/shot/enemy_shot_builtins.h"
 #include "stg/stage/stage_control_builtins.h"
 #include "stg/stage/stage_drawing_builtins.h"
@@ -58,6 +59,7 @@ const Membership kGroups[] = {
     {&StageDrawingRows, kStageTable},
     {&EnemyObjectCreationRows, kEnemyTable},
     {&StageObjectCreationRows, kStageTable},
+    {&PlayerScriptRows, kPlayerTable},
 };
 
 // The shared families; each row names its tables.

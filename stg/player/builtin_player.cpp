@@ -14,6 +14,7 @@
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/player_cut_in.h"
 #include "stg/play_field.h"
+#include "stg/player/player_markers.h"
 #include "stg/shot/shot_base.h"
 #include "stg/shot/straight_player_shot.h"
 #include "stg/shot/task_shot.h"
@@ -22,15 +23,11 @@
 namespace {
 
 constexpr uint32_t kColourKey = 0xFF000000;
-constexpr const char* kSystemSheet = "img\\System.png";
 constexpr SourceRect kLifeRect{1, 1, 47, 47};
-constexpr SourceRect kSlowMarker{4, 91, 10, 97};
-constexpr SourceRect kHalo{1, 384, 127, 511};
 constexpr int32_t kBlendAlpha = 1;
 constexpr int32_t kBlendAdd = 2;
 constexpr float kDepth = 0.5f;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr uint32_t kHaloColour = 0xFFFF8080;
 constexpr uint32_t kSpecular = 0x00FFFFFF;
 constexpr int32_t kShotSound = 0;
 constexpr float kOptionSpin = 6.0f;
@@ -159,18 +156,13 @@ void CSTGBuiltinPlayer::Render() {
   CTextureManager* textures = GetTextureManager();
   if (graphics == nullptr || textures == nullptr) return;
   CTexture* sheet = textures->FindTexture(sheetName_);
-  CTexture* system = textures->FindTexture(kSystemSheet);
   graphics->SetBlendMode(kBlendAlpha);
   if (traits_.whiteMaterial) graphics->SetMaterial(1.0f, 1.0f, 1.0f, 1.0f);
   const int32_t row = 48 * direction;
   Draw(sheet, {1, row + 1, 47, row + 48}, x, y, 1.0f, 0.0f, kWhite);
-  const auto markerAlpha = static_cast<uint32_t>(TruncateToInt32(slowFade * 192.0f)) & 0xFFu;
-  Draw(system, kSlowMarker, x, y, 1.0f, 0.0f, markerAlpha << 24 | 0x00FFFFFFu);
+  stg::DrawSlowMarker(*this);
   graphics->SetBlendMode(kBlendAdd);
   Draw(sheet, traits_.optionRect, leftOption.x, leftOption.y, 1.0f, leftOption.spin, kWhite);
   Draw(sheet, traits_.optionRect, rightOption.x, rightOption.y, 1.0f, rightOption.spin, kWhite);
-  if (invincibility >= 1) {
-    const float scale = std::min(static_cast<float>(invincibility) * blinkStep, 1.0f);
-    Draw(system, kHalo, x, y, scale, static_cast<float>(invincibility), kHaloColour);
-  }
+  stg::DrawInvincibilityHalo(*this);
 }

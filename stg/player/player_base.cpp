@@ -45,12 +45,6 @@ bool BreakBorder() {
   border->Break();
   return true;
 }
-void DamageEnemyShots(int32_t n) {
-  if (CSTGTaskShot* shots = GetShotManager()) shots->DamageEnemyShots(n);
-}
-void LoseSpellCardBonus() {
-  if (CSTGSystem* scene = GetSTGSystem()) scene->spellCardBonusFlag = 0;
-}
 void CountBomb() {
   if (CSTGSystem* scene = GetSTGSystem()) {
     scene->spellCardBonusFlag = 0;
@@ -101,11 +95,22 @@ CSTGPlayerBase::~CSTGPlayerBase() {
 void CSTGPlayerBase::Work() {
   bodyCircles.clear();
   slow = 0;
+  if (!UpdateByState()) return;
+  StepSlowFadeAndTurn();
+  if (invincibility == 0 && state == kNormal) {
+    if (CSTGTaskHit* hit = GetSTGTaskHit()) hit->AddBodyCircle(x, y, 0.0f, 0, 0);
+    bodyCircles.push_back({x, y, 0.0f});
+  }
+  if (invincibility > 0) --invincibility;
+  RunDebugKeys();
+}
+
+bool CSTGPlayerBase::UpdateByState() {
   if (state == kNormal) UpdateNormal();
   switch (state) {
     case kGameOver:
       UpdateGameOver();
-      return;
+      return false;
     case kDialogue:
       UpdateDialogue();
       break;
@@ -118,6 +123,10 @@ void CSTGPlayerBase::Work() {
     default:
       break;
   }
+  return true;
+}
+
+void CSTGPlayerBase::StepSlowFadeAndTurn() {
   if (KeyState(kKeySlow) == KEY_HOLD) {
     slowFade += 0.05f;
     if (slowFade > 1.0f) slowFade = 1.0f;
@@ -126,12 +135,9 @@ void CSTGPlayerBase::Work() {
   }
   turnCounter += 1.0f;
   if (turnCounter > 360.0f) turnCounter = 0.0f;
-  if (invincibility == 0 && state == kNormal) {
-    if (CSTGTaskHit* hit = GetSTGTaskHit()) hit->AddBodyCircle(x, y, 0.0f, 0, 0);
-    bodyCircles.push_back({x, y, 0.0f});
-  }
-  if (invincibility > 0) --invincibility;
+}
 
+void CSTGPlayerBase::RunDebugKeys() {
   CSTGSystem* scene = GetSTGSystem();
   if (scene == nullptr || scene->debugKeysAllowed != 1 || scene->playbackFlag == 1) return;
   const auto usedDebugKey = [scene] {
@@ -169,7 +175,9 @@ void CSTGPlayerBase::OnHit() {
 
 void CSTGPlayerBase::UpdateNormal() { lastSpellMiss = 0; }
 
-void CSTGPlayerBase::UpdateDeathBombWindow() {
+void CSTGPlayerBase::UpdateDeathBombWindow() { StepDeathBombWindow(KeyState(kKeyBomb) == KEY_PUSH, true); }
+
+void CSTGPlayerBase::StepDeathBombWindow(bool bombAsked, bool raiseInvincibilityOnRespawn) {
   if (BossInLastSpell()) {
     GetSTGTaskEnemy()->GetBoss()->life = 0.0;
     stateTimer = kRespawnFrames;
@@ -178,7 +186,7 @@ void CSTGPlayerBase::UpdateDeathBombWindow() {
     lastSpellMiss = 1;
   }
   --stateTimer;
-  if (forbidBomb == 0 && !BombRunning() && KeyState(kKeyBomb) == KEY_PUSH && bombs >= 1.0f) {
+  if (forbidBomb == 0 && !BombRunning() && bombAsked && bombs >= 1.0f) {
     UseBomb();
     state = kNormal;
   } else if (stateTimer <= 0) {
@@ -186,7 +194,7 @@ void CSTGPlayerBase::UpdateDeathBombWindow() {
     stateTimer = kRespawnFrames;
     if (lives > 0) {
       state = kRespawn;
-      SetInvincibility(kRecoveryFrames);
+      if (raiseInvincibilityOnRespawn) SetInvincibility(kRecoveryFrames);
     } else {
       state = kGameOver;
     }
@@ -265,15 +273,19 @@ void CSTGPlayerBase::UseBomb() {
     if (!BreakBorder()) return;
   } else {
     bombs -= 1.0f;
-    if (KeyPressed(kKeySlow))
-      SpellB();
-    else
-      SpellA();
+    if (!CastSpell()) return;
     LowerRate(0.9f, 1.0f);
-    if (CSTGTaskEffect* effects = GetSTGTaskEffect())
-      effects->AddEffect(std::make_unique<CSTGCutInEffect>(x, y, kWhite), 0);
   }
   CountBomb();
+}
+
+bool CSTGPlayerBase::CastSpell() {
+  if (KeyPressed(kKeySlow))
+    SpellB();
+  else
+    SpellA();
+  if (CSTGTaskEffect* effects = GetSTGTaskEffect()) effects->AddEffect(std::make_unique<CSTGCutInEffect>(x, y, kWhite), 0);
+  return true;
 }
 
 void CSTGPlayerBase::ResetForContinue() {
@@ -326,6 +338,16 @@ bool CSTGPlayerBase::BombRunning() {
   const CSTGTaskEffect* effects = GetSTGTaskEffect();
   return effects != nullptr && effects->FindById(CSTGTaskEffect::kBombId) != nullptr;
 }
+
+void CSTGPlayerBase::DamageEnemyShots(int32_t n) {
+  if (CSTGTaskShot* shots = GetShotManager()) shots->DamageEnemyShots(n);
+}
+
+void CSTGPlayerBase::LoseSpellCardBonus() {
+  if (CSTGSystem* scene = GetSTGSystem()) scene->spellCardBonusFlag = 0;
+}
+
+bool CSTGPlayerBase::BorderRunning() { return BorderExists(); }
 
 bool CSTGPlayerBase::BossInLastSpell() {
   const CSTGTaskEnemy* enemies = GetSTGTaskEnemy();

@@ -45,7 +45,9 @@ class CSTGPlayerBase : public CSTGCharBase {
   // Moves by the direction keys at the fast or slow speed, held inside the field's margins, and
   // collects every item while above the collect line.
   virtual void Move();
-  // The bomb rules around SpellA / SpellB (which the derived types fill).
+  // The bomb rules: nothing while bombs are forbidden or the boss is in its last spell; a running
+  // border breaks instead (nothing when it is broken already); otherwise a bomb is spent on
+  // CastSpell and, when that went through, the rate falls; both count a bomb and lose the bonus.
   virtual void UseBomb();
   virtual void SpellA() {}
   virtual void SpellB() {}
@@ -111,6 +113,24 @@ class CSTGPlayerBase : public CSTGCharBase {
   // HOLD).
   static int32_t KeyState(int32_t id);
   static bool KeyPressed(int32_t id);
+  // The bomb itself: SpellA, or SpellB while the slow key is pressed, then the cut-in flash at the
+  // player. False when the bomb went no further (nothing more of UseBomb happens).
+  virtual bool CastSpell();
+  // The state's update (the normal one first, then that of the state it left the player in); false
+  // after the game-over update, which ends the frame's work.
+  bool UpdateByState();
+  // The slow marker's fade (rising while the slow key is held) and the turn counter.
+  void StepSlowFadeAndTurn();
+  // The debug keys I, U and F while the stage allows them and no replay plays.
+  void RunDebugKeys();
+  // The death-bomb window of the built-in rules with the bomb asked for by the caller's means; a
+  // switch to respawn raises the invincibility only when asked.
+  void StepDeathBombWindow(bool bombAsked, bool raiseInvincibilityOnRespawn);
+  // Wears every enemy bullet down by n (without a shot manager nothing).
+  static void DamageEnemyShots(int32_t n);
+  static void LoseSpellCardBonus();
+  // The border (effect 65539) is running.
+  static bool BorderRunning();
   // Move is slow for this frame although the slow key is not pressed (some built-in types during
   // their bomb).
   virtual bool SlowedByBomb() const { return false; }

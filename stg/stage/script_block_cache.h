@@ -13,7 +13,8 @@
 #include "script/script_engine.h"
 #include "script/script_value.h"
 
-enum class ScriptBlockKind : int32_t { Shot = 0, Enemy = 1, Event = 2, SpellCard = 3 };
+// PlayerMain: a player file's main block (no loader of another kind takes it).
+enum class ScriptBlockKind : int32_t { Shot = 0, Enemy = 1, Event = 2, SpellCard = 3, PlayerMain = 4 };
 
 struct CSTGScriptBlockRecord {
   ScriptBlockKind kind = ScriptBlockKind::Enemy;

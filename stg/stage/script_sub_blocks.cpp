@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "script/script_services.h"
 #include "script/script_text.h"
+#include "stg/builtin/builtin_tables.h"
 #include "stg/enemy/enemy_script_table.h"
 #include "stg/shot/task_shot.h"
 
@@ -20,22 +21,35 @@ size_t PastToken(std::string_view text, size_t position) {
                          : 1);
 }
 
-}  // namespace
+std::optional<ScriptBlockKind> EnemyFileBlock(const std::string& token) {
+  if (token == "script_shot") return ScriptBlockKind::Shot;
+  if (token == "script_enemy") return ScriptBlockKind::Enemy;
+  if (token == "script_event") return ScriptBlockKind::Event;
+  return std::nullopt;
+}
 
-bool RegisterScriptSubBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<const std::string>& fileText,
-                             const std::shared_ptr<script::type_registry>& registry,
-                             CompiledScriptCache::Blocks* blocks) {
+std::optional<ScriptBlockKind> PlayerFileBlock(const std::string& token) {
+  if (token == "script_spell") return ScriptBlockKind::SpellCard;
+  return std::nullopt;
+}
+
+std::shared_ptr<script::script_engine> CompileWith(const std::vector<script::builtin_row>& rows,
+                                                   const std::shared_ptr<script::type_registry>& registry,
+                                                   const std::string& text) {
+  return std::make_shared<script::script_engine>(registry, text.c_str(), static_cast<int>(rows.size()), rows.data());
+}
+
+bool ScanSubBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<const std::string>& fileText,
+                   const std::shared_ptr<script::type_registry>& registry, CompiledScriptCache::Blocks* blocks,
+                   std::optional<ScriptBlockKind> (*blockKind)(const std::string& token)) {
   if (!fileText) return true;
   // Scanned up to and including the final zero, so a token at the very end is still ended.
   const std::string_view text(fileText->c_str(), fileText->size() + 1);
   for (size_t at = 0;;) {
     std::optional<ScriptToken> token = ReadScriptToken(text, at);
     if (!token) return true;
-    ScriptBlockKind kind;
-    if (token->token == "script_shot") kind = ScriptBlockKind::Shot;
-    else if (token->token == "script_enemy") kind = ScriptBlockKind::Enemy;
-    else if (token->token == "script_event") kind = ScriptBlockKind::Event;
-    else {
+    const std::optional<ScriptBlockKind> kind = blockKind(token->token);
+    if (!kind) {
       at = PastToken(text, token->position);
       continue;
     }
@@ -55,16 +69,17 @@ bool RegisterScriptSubBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<co
         "#include_function", block->text.c_str(), static_cast<int32_t>(block->text.size()));
     if (!expanded) return false;
     auto record = std::make_shared<CSTGScriptBlockRecord>();
-    record->kind = kind;
+    record->kind = *kind;
     record->fileText = fileText;
     record->sourceText = std::make_shared<const std::string>(std::move(*expanded));
     record->lineOffset = owner.CountLines(fileText->c_str() + fileText->find('{', name->position));
-    if (kind == ScriptBlockKind::Enemy) {
-      const std::vector<script::builtin_row>& rows = stg::EnemyScriptTable();
+    if (*kind == ScriptBlockKind::Enemy) {
       record->registry = registry;
-      record->engine = std::make_shared<script::script_engine>(registry, record->sourceText->c_str(),
-                                                               static_cast<int>(rows.size()), rows.data());
-    } else if (kind == ScriptBlockKind::Shot) {
+      record->engine = CompileWith(stg::EnemyScriptTable(), registry, *record->sourceText);
+    } else if (*kind == ScriptBlockKind::SpellCard) {
+      record->registry = registry;
+      record->engine = CompileWith(stg::ScriptTable(script::script_kind::spell), registry, *record->sourceText);
+    } else if (*kind == ScriptBlockKind::Shot) {
       // Stored whatever the compile result: each shot made from the block reports its error.
       record->registry = registry;
       record->engine = CSTGTaskShot::CompileShotScript(*record->sourceText, registry);
@@ -74,8 +89,21 @@ bool RegisterScriptSubBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<co
   }
 }
 
+}  // namespace
+
+bool RegisterScriptSubBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<const std::string>& fileText,
+                             const std::shared_ptr<script::type_registry>& registry,
+                             CompiledScriptCache::Blocks* blocks) {
+  return ScanSubBlocks(owner, fileText, registry, blocks, &EnemyFileBlock);
+}
+
+bool RegisterSpellBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<const std::string>& fileText,
+                         const std::shared_ptr<script::type_registry>& registry, CompiledScriptCache::Blocks* blocks) {
+  return ScanSubBlocks(owner, fileText, registry, blocks, &PlayerFileBlock);
+}
+
 std::optional<ScriptMainBlock> ExtractScriptMainBlock(CSTGScriptVoskBase& owner, const std::string& fileText,
-                                                      const std::string& name) {
+                                                      const std::string& name, const char* unbalancedName) {
   const std::string_view text(fileText.c_str(), fileText.size() + 1);
   std::optional<ScriptToken> token;
   for (size_t at = 0;;) {
@@ -89,7 +117,8 @@ std::optional<ScriptMainBlock> ExtractScriptMainBlock(CSTGScriptVoskBase& owner,
   }
   std::optional<BracketBlock> block = ExtractBracketBlock(text.substr(token->position), "{", "}");
   if (!block) {
-    script::show_script_message_box("ScriptError", name + "中的\n「{...}」没有对应。");
+    script::show_script_message_box("ScriptError",
+                                    (unbalancedName != nullptr ? unbalancedName : name) + std::string("中的\n「{...}」没有对应。"));
     return std::nullopt;
   }
   std::optional<std::string> expanded = owner.ExpandIncludeFunction(

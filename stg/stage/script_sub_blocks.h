@@ -18,14 +18,18 @@
 bool RegisterScriptSubBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<const std::string>& fileText,
                              const std::shared_ptr<script::type_registry>& registry,
                              CompiledScriptCache::Blocks* blocks);
+// The same scan over a player file for its "script_spell" blocks, each compiled with the spell table.
+bool RegisterSpellBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<const std::string>& fileText,
+                         const std::shared_ptr<script::type_registry>& registry, CompiledScriptCache::Blocks* blocks);
 
 // The main block of a script file: the first token equal to `name` ("script_enemy_main",
 // "script_stage_main") whole, its "{...}" and the block's "#include_function" lines expanded, with the
 // lines of the file before its "{". A missing token shows "<name>不存在。", an unbalanced block
-// "<name>中的\n「{...}」没有对应。" (caption "ScriptError"); nothing then, or after a failed expansion.
+// "<unbalancedName>中的\n「{...}」没有对应。" (caption "ScriptError"; the name itself unless given);
+// nothing then, or after a failed expansion.
 struct ScriptMainBlock {
   std::string text;
   int32_t lineOffset = 0;
 };
 std::optional<ScriptMainBlock> ExtractScriptMainBlock(CSTGScriptVoskBase& owner, const std::string& fileText,
-                                                      const std::string& name);
+                                                      const std::string& name, const char* unbalancedName = nullptr);

@@ -8,7 +8,7 @@
 // timed programs of the enemy, shared with shot scripts),
 // shotfromscript (the enemy's and stage's shot scripts), shotscript (the shot table's own rows), shotdirection,
 // math, queries, state, system (keys, text, sound, the system rows), resources, objects, commondata,
-// debug, events, stage, spell.
+// debug, events, stage, spell, player (the spell and player tables' own rows).
 namespace builtintest {
 
 inline constexpr const char* kTableManifest = R"(
@@ -364,6 +364,38 @@ UseZBuffer 1 stage stage
 SetFog 5 stage stage
 Obj_Create 1 objects stage
 Obj_Delete 1 objects stage
+Obj_Create 1 player player
+Obj_Delete 1 player player
+DrawGraphic 2 player player
+SetTexture 1 player player
+SetGraphicRect 4 player player
+SetGraphicExpansion 2 player player
+SetGraphicScale 2 player player
+SetGraphicAngle 3 player player
+SetAlpha 1 player player
+SetColor 3 player player
+SetX 1 player player
+SetY 1 player player
+SetSpeed 2 player player
+SetIntersectionCircle 3 player player
+SetGrazeCircle 1 player player
+SetRibirthFrame 1 player player
+GetRibirthFrame 0 player player
+SetRebirthFrame 1 player player
+GetRebirthFrame 0 player player
+SetRebirthFrameReduction 1 player player
+SetInitialBombCount 1 player player
+LoadPlayerShotData 1 player player
+CreatePlayerShot01 7 player player
+SetPlayerLifeImage 5 player player
+CutIn 3 player player
+UseSpellCard 2 player player
+CallSpellCard 0 player player
+SetItemCollectLine 1 player player
+SetAutoEffect 1 player player
+IsLastSpell 0 player player
+OnMissed 0 player player
+OnBorderOfLife 0 player player
 )";
 
 }  // namespace builtintest

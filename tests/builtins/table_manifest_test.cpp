@@ -21,7 +21,7 @@ using script::script_kind;
 const std::set<std::string> kBuiltFamilies = {"movement", "creation", "spellcard", "programs", "math",
                                               "queries",  "state",    "system",    "resources", "enemy",
                                               "shotdirection", "spell", "events", "objects", "stage",
-                                              "shotscript", "shotfromscript", "debug", "commondata"};
+                                              "shotscript", "shotfromscript", "debug", "commondata", "player"};
 
 struct ManifestLine {
   std::string name;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "script/script_constants.h"
 #include "script/script_machine.h"
@@ -57,6 +59,25 @@ TEST(ScriptConstants, AvailabilityByKind) {
     std::string error;
     run_kind(r.kind, (std::string("let x = ") + r.name + ";").c_str(), &error);
     EXPECT_EQ(error.empty(), r.present) << r.name << " " << static_cast<int>(r.kind) << " " << error;
+  }
+}
+
+// Rows and distinct names per table: the player table lists MULTIPLY and SUBTRACT a second time.
+TEST(ScriptConstants, RowsPerTable) {
+  struct Case {
+    script_kind kind;
+    size_t rows, names;
+  };
+  const Case cases[] = {{script_kind::enemy, 150, 150},
+                        {script_kind::shot, 143, 143},
+                        {script_kind::spell, 141, 141},
+                        {script_kind::player, 142, 140}};
+  for (const Case& c : cases) {
+    const std::vector<builtin_row> rows = constant_rows(c.kind);
+    std::set<std::string> names;
+    for (const builtin_row& r : rows) names.insert(r.name);
+    EXPECT_EQ(rows.size(), c.rows) << static_cast<int>(c.kind);
+    EXPECT_EQ(names.size(), c.names) << static_cast<int>(c.kind);
   }
 }
 
