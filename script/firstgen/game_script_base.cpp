@@ -23,9 +23,25 @@ constexpr uint32_t kColorKey = 0xFF000000;
 constexpr int32_t kFormatA8R8G8B8 = 21;
 }  // namespace
 
-void CTScriptBase::Reset() {
+void CTScriptBase::ResetState() {
   CScriptBase::Reset();
   archiveName_ = "sorvan.dat";
+}
+
+CScriptBase::Names CTScriptBase::BuildKindNames(void (*registerOwn)(CScriptBase& script)) {
+  CTScriptBase kind;
+  registerOwn(kind);
+  kind.Reset();
+  return kind.ShareNames();
+}
+
+void CTScriptBase::ResetWithNames(const Names& names) {
+  AdoptNames(names);
+  ResetState();
+}
+
+void CTScriptBase::Reset() {
+  ResetState();
   for (const char* name : {"LoadMusic", "PlayMusic", "DeleteMusic", "LoadSE", "PlaySE", "DeleteSE",
                            "LoadGraphic", "DeleteGraphic"})
     AddStatement(name, 1);

@@ -16,6 +16,11 @@ class CTScriptBase : public CScriptBase {
   ~CTScriptBase() override = default;
 
   void Reset() override;
+  // The names of a kind: the base's, then `registerOwn`'s, then the shared statements Reset adds. A
+  // kind builds them once and every object of it adopts them with ResetWithNames.
+  static Names BuildKindNames(void (*registerOwn)(CScriptBase& script));
+  // Reset for an object that takes its kind's names instead of registering them.
+  void ResetWithNames(const Names& names);
   double CallFunction(CallRecord record) override;
 
   // The shared statements; unknown names do nothing. Always 1.
@@ -40,5 +45,8 @@ class CTScriptBase : public CScriptBase {
   const std::string& GetArchiveName() const { return archiveName_; }
 
  private:
+  // Reset without registering anything.
+  void ResetState();
+
   std::string archiveName_;
 };

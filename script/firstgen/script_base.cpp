@@ -7,17 +7,28 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 
-CScriptBase::CScriptBase() {
-  AddVariable("nil", 0);
-  AddVariable("TRUE", 1);
-  AddVariable("FALSE", 0);
-  for (const char* name : {"cos", "sin", "tan", "acos", "asin", "atan"}) AddFunction(name, 1);
-  AddFunction("atan2", 2);
-  AddFunction("log", 1);
-  AddFunction("log10", 1);
-  AddFunction("rand", 2);
-  AddFunction("int", 1);
+namespace {
+// The names every script has: three constants and the math builtins.
+const CScriptBase::Names& BaseNames() {
+  static const CScriptBase::Names names = [] {
+    auto builtins = std::make_shared<firstgen::BuiltinTable>();
+    auto variables = std::make_shared<firstgen::VariableTable>();
+    variables->Add("nil", 0);
+    variables->Add("TRUE", 1);
+    variables->Add("FALSE", 0);
+    for (const char* name : {"cos", "sin", "tan", "acos", "asin", "atan"}) builtins->AddFunction(name, 1);
+    builtins->AddFunction("atan2", 2);
+    builtins->AddFunction("log", 1);
+    builtins->AddFunction("log10", 1);
+    builtins->AddFunction("rand", 2);
+    builtins->AddFunction("int", 1);
+    return CScriptBase::Names{std::move(builtins), std::move(variables)};
+  }();
+  return names;
 }
+}  // namespace
+
+CScriptBase::CScriptBase() { AdoptNames(BaseNames()); }
 
 void CScriptBase::Reset() {
   waitCount_ = 0;
@@ -31,40 +42,45 @@ void CScriptBase::Reset() {
 int32_t CScriptBase::CallStatement(CallRecord) { return 1; }
 
 void CScriptBase::AddVariable(std::string_view name, double value) {
-  if (variableIds_.find(name) != variableIds_.end()) return;
-  int32_t id = nextVariableId_++;
-  variableIds_.emplace(std::string(name), id);
-  variables_.push_back({value, std::string(name)});
+  if (variables_->ids.find(name) != variables_->ids.end()) return;
+  variables_.Edit().Add(name, value);
+  values_.push_back(value);
 }
 
 void CScriptBase::AddStatement(std::string_view name, int32_t argumentCount) {
-  statements_.push_back({std::string(name), argumentCount < 0 ? 0 : argumentCount});
-  statementIndex_[std::string(name)].push_back(statements_.size() - 1);
+  builtins_.Edit().AddStatement(name, argumentCount);
 }
 
 void CScriptBase::AddFunction(std::string_view name, int32_t argumentCount) {
-  functions_.push_back({std::string(name), argumentCount < 0 ? 0 : argumentCount});
-  functionIndex_.emplace(std::string(name), functions_.size() - 1);
+  builtins_.Edit().AddFunction(name, argumentCount);
+}
+
+CScriptBase::Names CScriptBase::ShareNames() { return {builtins_.Share(), variables_.Share()}; }
+
+void CScriptBase::AdoptNames(const Names& names) {
+  builtins_.Adopt(names.builtins);
+  variables_.Adopt(names.variables);
+  values_ = names.variables->initialValues;
 }
 
 int32_t CScriptBase::FindVariableId(std::string_view name) const {
-  auto it = variableIds_.find(name);
-  return it == variableIds_.end() ? -1 : it->second;
+  auto it = variables_->ids.find(name);
+  return it == variables_->ids.end() ? -1 : it->second;
 }
 
 std::string_view CScriptBase::GetVariableName(int32_t id) const {
-  if (id >= 0 && id < static_cast<int32_t>(variables_.size())) return variables_[static_cast<size_t>(id)].name;
+  if (id >= 0 && id < static_cast<int32_t>(values_.size())) return variables_->names[static_cast<size_t>(id)];
   return {};
 }
 
 double CScriptBase::GetVariable(int32_t id) {
-  if (id >= 0 && id < static_cast<int32_t>(variables_.size())) return variables_[id].value;
+  if (id >= 0 && id < static_cast<int32_t>(values_.size())) return values_[static_cast<size_t>(id)];
   return strayVariables_[id];
 }
 
 void CScriptBase::SetVariable(int32_t id, double value) {
-  if (id >= 0 && id < static_cast<int32_t>(variables_.size())) {
-    variables_[id].value = value;
+  if (id >= 0 && id < static_cast<int32_t>(values_.size())) {
+    values_[static_cast<size_t>(id)] = value;
   } else {
     strayVariables_[id] = value;
   }

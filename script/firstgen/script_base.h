@@ -8,23 +8,15 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "script/firstgen/call_record.h"
+#include "script/firstgen/name_tables.h"
 #include "script/firstgen/text_cursor.h"
-
-namespace firstgen {
-// Heterogeneous lookup by string_view in the name tables.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <class T>
-using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
-}  // namespace firstgen
 
 class CScriptBase {
  public:
@@ -51,6 +43,16 @@ class CScriptBase {
   void AddVariable(std::string_view name, double value);
   void AddStatement(std::string_view name, int32_t argumentCount);
   void AddFunction(std::string_view name, int32_t argumentCount);
+
+  // The builtin and variable tables as they stand, frozen to be shared: every object that adopts them
+  // reads the same tables until it adds a name of its own.
+  struct Names {
+    std::shared_ptr<const firstgen::BuiltinTable> builtins;
+    std::shared_ptr<const firstgen::VariableTable> variables;
+  };
+  Names ShareNames();
+  // Replaces this object's names; every variable starts at its first value again.
+  void AdoptNames(const Names& names);
 
   int32_t LoadFile(const std::string& path);
   // 0 stopped ("End", an error, failed), 1 ran to its end or suspended, 2 "break".
@@ -125,14 +127,6 @@ class CScriptBase {
   size_t ExtractBracket(std::string& text, size_t from, char open, char close) const;
 
  protected:
-  struct Variable {
-    double value = 0;
-    std::string name;
-  };
-  struct Builtin {
-    std::string name;
-    int32_t argumentCount;
-  };
   struct Sub {
     std::string name;
     size_t bodyStart, bodyEnd;
@@ -165,16 +159,12 @@ class CScriptBase {
   int32_t running_ = 1;
   int32_t failed_ = 0;
   int32_t blockStart_ = 0, blockEnd_ = 0;
-  int32_t nextVariableId_ = 0;
   int32_t lineCounter_ = 0;
 
-  std::vector<Builtin> statements_;
-  std::vector<Builtin> functions_;
-  firstgen::NameMap<std::vector<size_t>> statementIndex_;  // every registration, in order
-  firstgen::NameMap<size_t> functionIndex_;                // first registration
-  std::vector<Variable> variables_;                        // dense ids 0..nextVariableId_-1
-  std::map<int32_t, double> strayVariables_;               // ids no registration gave
-  firstgen::NameMap<int32_t> variableIds_;
+  firstgen::SharedTable<firstgen::BuiltinTable> builtins_;
+  firstgen::SharedTable<firstgen::VariableTable> variables_;
+  std::vector<double> values_;                // by variable id, one per entry of variables_
+  std::map<int32_t, double> strayVariables_;  // ids no registration gave
   std::vector<Sub> subs_;
   firstgen::NameMap<std::vector<size_t>> subIndex_;
   std::map<std::string, Function, std::less<>> scriptFunctions_;

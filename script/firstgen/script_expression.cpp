@@ -117,8 +117,9 @@ class FirstGenExpression {
       int32_t id = s_.FindVariableId(word);
       if (id >= 0) return s_.GetVariable(id);
     }
-    auto it = s_.functionIndex_.find(word);
-    if (it == s_.functionIndex_.end()) {
+    const firstgen::BuiltinTable& builtins = *s_.builtins_;
+    auto it = builtins.functionIndex.find(word);
+    if (it == builtins.functionIndex.end()) {
       s_.failed_ = 1;
       if (!plain_) {
         std::string msg = "未定義「" + platform::SystemToUtf8(word) +
@@ -127,7 +128,7 @@ class FirstGenExpression {
       }
       return 0;
     }
-    const CScriptBase::Builtin& fn = s_.functions_[it->second];
+    const firstgen::Builtin& fn = builtins.functions[it->second];
     CallRecord record{fn.name, {}};
     SkipBlanks(c);
     c.StepByte();  // taken as the opening parenthesis without looking at it

@@ -150,8 +150,8 @@ void CScriptBase::EncodeVariables() {
     }
     size_t ws, we;
     c.ReadWord(ws, we);
-    auto it = variableIds_.find(c.View(ws, we));
-    if (it == variableIds_.end()) {
+    auto it = variables_->ids.find(c.View(ws, we));
+    if (it == variables_->ids.end()) {
       work_.insert(work_.end(), src + ws, src + we);
       continue;
     }
@@ -216,7 +216,7 @@ int32_t CScriptBase::IndexFunctions() {
         if (!list.ReadWord(ls, le) || le - ls != firstgen::kTokenSize || !list.TokenAt(ls))
           return 1;  // a parameter that is no variable ends the function index
         int32_t id = list.TokenIdAt(ls);
-        if (id < 0 || id >= nextVariableId_) {
+        if (id < 0 || id >= static_cast<int32_t>(values_.size())) {
           ShowError("関数宣言にエラーがあります", ls);
           return 0;
         }

@@ -263,7 +263,7 @@ int32_t CScriptBase::ExecuteCall(std::string_view word, size_t wordEnd, size_t e
       if (failed_) return 0;
     }
   }
-  if (auto bit = statementIndex_.find(word); bit != statementIndex_.end()) {
+  if (auto bit = builtins_->statementIndex.find(word); bit != builtins_->statementIndex.end()) {
     known = true;
     TextCursor c = Cursor(wordEnd, end);
     if (!c.FindUnit('(', ";")) {
@@ -300,7 +300,7 @@ int32_t CScriptBase::ExecuteCall(std::string_view word, size_t wordEnd, size_t e
     next = close + 1;
     const std::vector<size_t>& regs = bit->second;
     for (size_t k = 0; k < regs.size(); ++k) {
-      const Builtin& reg = statements_[regs[k]];
+      const firstgen::Builtin& reg = builtins_->statements[regs[k]];
       CallRecord record{reg.name, {}};
       if (reg.argumentCount > 0) {
         if (int32_t(texts.size()) != reg.argumentCount) {

@@ -59,7 +59,8 @@ class CSTGEnemyScript : public CTScriptBase, public CSTGEnemyBase {
 
  private:
   bool IsBoss() const { return GetId() == 0; }
-  void Register();
+  // Registered statements, constants and value builtins (the interpreter checks the argument counts).
+  static void Register(CScriptBase& script);
   // The file's text: the given one, else the path from disk or the registered packs, else the entry
   // of the path in the script pack. False when nothing could be read or loaded.
   bool Load();

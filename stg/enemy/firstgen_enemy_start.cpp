@@ -93,11 +93,11 @@ CSTGEnemyScript::~CSTGEnemyScript() {
   pending_.Clear();
 }
 
-void CSTGEnemyScript::Register() {
-  AddStatement("@DrawLoop", 0);
-  for (const auto& s : kStatements) AddStatement(s.name, s.arguments);
-  stg::RegisterFirstGenShotConstants(*this);
-  for (const char* name : kValues) AddFunction(name, 0);
+void CSTGEnemyScript::Register(CScriptBase& script) {
+  script.AddStatement("@DrawLoop", 0);
+  for (const auto& s : kStatements) script.AddStatement(s.name, s.arguments);
+  stg::RegisterFirstGenShotConstants(script);
+  for (const char* name : kValues) script.AddFunction(name, 0);
 }
 
 int32_t CSTGEnemyScript::OnLoad() {
@@ -162,8 +162,8 @@ int32_t CSTGEnemyScript::Start() {
   if (IsBoss()) {
     if (CSTGTaskShot* shots = GetShotManager()) shots->directionType = CSTGTaskShot::kDirectionAbsolute;
   }
-  Register();
-  CTScriptBase::Reset();
+  static const Names names = BuildKindNames(&CSTGEnemyScript::Register);
+  ResetWithNames(names);
   if (!Load()) {
     SetFailed(1);
     return 0;

@@ -52,8 +52,8 @@ CSTGShotScript::CSTGShotScript(std::string_view text, int32_t blockStart, int32_
   toItem = 1;
   z = kShotScriptDepth;
   SetBlockRange(blockStart, blockEnd);
-  Register();
-  CTScriptBase::Reset();
+  static const Names names = BuildKindNames(&CSTGShotScript::Register);
+  ResetWithNames(names);
   SetPath(CaptionPath());
   if (LoadText(text) == 0) {
     SetFailed(1);
@@ -80,10 +80,10 @@ CSTGShotScript::~CSTGShotScript() {
   pending_.Clear();
 }
 
-void CSTGShotScript::Register() {
-  for (const auto& s : kStatements) AddStatement(s.name, s.arguments);
-  stg::RegisterFirstGenShotConstants(*this);
-  for (const char* name : kValues) AddFunction(name, 0);
+void CSTGShotScript::Register(CScriptBase& script) {
+  for (const auto& s : kStatements) script.AddStatement(s.name, s.arguments);
+  stg::RegisterFirstGenShotConstants(script);
+  for (const char* name : kValues) script.AddFunction(name, 0);
 }
 
 std::string CSTGShotScript::CaptionPath() {

@@ -42,8 +42,8 @@ class CSTGShotScript : public CTScriptBase, public CSTGShotType01 {
   bool HasDrawBody() const { return drawStart_ != kNoPos; }
 
  private:
-  // Registered statements and value builtins (the interpreter checks the argument counts).
-  void Register();
+  // Registered statements, constants and value builtins (the interpreter checks the argument counts).
+  static void Register(CScriptBase& script);
   // The stage scene's main script path, shown in error captions.
   static std::string CaptionPath();
   // DrawGraphicDefault: one sprite into the shot manager's built-in batches.

@@ -54,6 +54,39 @@ TEST_F(FirstGenTest, FunctionsAndSubs) {
   EXPECT_TRUE(boxes.empty());
 }
 
+void RegisterSharedKind(CScriptBase& s) {
+  s.AddStatement("Out", 1);
+  s.AddVariable("K", 4);
+}
+// A kind whose objects all take one set of names, built once, as the game's kinds do.
+class SharedKind : public TestKind {
+ public:
+  SharedKind() {
+    static const Names names = BuildKindNames(&RegisterSharedKind);
+    ResetWithNames(names);
+  }
+};
+
+TEST_F(FirstGenTest, ObjectsOfAKindShareTheirNamesButNotDeclarationsOrValues) {
+  SharedKind a, b, c;
+  ASSERT_TRUE(Start(a, "real v; @Initialize { K = 9; v = K + 1; Out(v); } @MainLoop { }"));
+  a.AddStatement("Extra", 0);
+  EXPECT_EQ(a.out, std::vector<double>{10});
+  EXPECT_GE(a.FindVariableId("v"), 0);
+  // Another object of the kind knows neither the declaration nor the statement added to the first,
+  // and starts from the kind's values.
+  Start(b, "@Initialize { Out(K); Out(v); } @MainLoop { }");
+  EXPECT_TRUE(b.IsFailed());
+  EXPECT_EQ(b.out, (std::vector<double>{4, 0}));
+  EXPECT_EQ(b.FindVariableId("v"), -1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("未定義「v」"), std::string::npos) << boxes[0].text;
+  ASSERT_TRUE(Start(c, "@Initialize { Out(K); Extra(); } @MainLoop { }"));
+  EXPECT_EQ(c.out, std::vector<double>{4});
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].text.find("未定義部分(Extra)"), std::string::npos) << boxes[1].text;
+}
+
 TEST_F(FirstGenTest, ManyShortNamesGrowTheWorkingText) {
   // Every one-byte name becomes a six-byte token: the text grows far beyond twice its size.
   std::string body = "real a; real b; a = 1; b = a";
