@@ -52,7 +52,7 @@ const Membership kGroups[] = {
     {&StageEnemyRows, kStageTable},
     {&ShotProgramRows, kEnemyTable | kShotTable | kStageTable},
     {&ObjectMotionRows, kEnemyTable | kShotTable},
-    {&DrawingStateRows, kEnemyTable | kShotTable | kStageTable},
+    {&DrawingStateRows, kEnemyTable | kPlayerTable | kShotTable | kStageTable},
     {&EnemyShotScriptRows, kEnemyTable},
     {&StageShotScriptRows, kStageTable},
     {&ShotScriptRows, kShotTable},

@@ -45,26 +45,10 @@ script_value* ObjDelete(script_value* r, script_machine* m, int, script_value* a
 script_value* DrawGraphic(script_value* r, script_machine* m, int, script_value* a) {
   return OnPlayer(r, m, [&](Player& p) { builtin::DrawScriptGraphic(p, p.graphicRect, ArgFloat(a[0]), ArgFloat(a[1])); });
 }
-script_value* SetTexture(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.SetDrawTexture(ArgText(a[0])); });
-}
 script_value* SetGraphicRect(script_value* r, script_machine* m, int, script_value* a) {
   return OnPlayer(r, m, [&](Player& p) {
     for (int i = 0; i < 4; ++i) p.graphicRect[i] = ArgInt(a[i]);
   });
-}
-// SetGraphicExpansion and SetGraphicScale.
-script_value* SetGraphicScale(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.SetDrawScale(ArgFloat(a[0]), ArgFloat(a[1])); });
-}
-script_value* SetGraphicAngle(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.SetDrawAngles(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2])); });
-}
-script_value* SetAlpha(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.SetDrawAlpha(ArgInt(a[0])); });
-}
-script_value* SetColor(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.SetDrawColour(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2])); });
 }
 
 // The player.
@@ -164,13 +148,7 @@ const BuiltinRows& PlayerScriptRows() {
       {"Obj_Create", ObjCreate, 1},
       {"Obj_Delete", ObjDelete, 1},
       {"DrawGraphic", DrawGraphic, 2},
-      {"SetTexture", SetTexture, 1},
       {"SetGraphicRect", SetGraphicRect, 4},
-      {"SetGraphicExpansion", SetGraphicScale, 2},
-      {"SetGraphicScale", SetGraphicScale, 2},
-      {"SetGraphicAngle", SetGraphicAngle, 3},
-      {"SetAlpha", SetAlpha, 1},
-      {"SetColor", SetColor, 3},
       {"SetX", SetX, 1},
       {"SetY", SetY, 1},
       {"SetSpeed", SetSpeed, 2},
