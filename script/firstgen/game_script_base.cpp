@@ -97,7 +97,7 @@ size_t CTScriptBase::FindWord(size_t from, std::string_view needle) const {
   size_t ws, we;
   while (c.ReadWord(ws, we)) {
     if (c.View(ws, we).find(needle) != std::string_view::npos) return ws;
-    uint8_t first = work_[ws];
+    uint8_t first = Work()[ws];
     bool statementLike = ws != we && ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') ||
                                       first == '$' || first == '@' || first == '_');
     if (!statementLike) c.StepUnit();
@@ -150,7 +150,7 @@ int32_t CTScriptBase::RunInitialize(size_t blockOffset) {
 }
 
 int32_t CTScriptBase::RunFinalize(size_t blockOffset) {
-  if (!HasSource() || work_.empty() || IsFailed()) return 0;
+  if (!HasSource() || Work().empty() || IsFailed()) return 0;
   size_t at = FindWord(blockOffset, "@Finalize");
   if (at == kNoPos) return 0;
   size_t start, end;

@@ -32,7 +32,7 @@ CScriptBase::CScriptBase() { AdoptNames(BaseNames()); }
 
 void CScriptBase::Reset() {
   waitCount_ = 0;
-  source_.clear();
+  source_.reset();
   hasSource_ = false;
   mainStart_ = mainEnd_ = resume_ = 0;
   running_ = 1;
@@ -56,6 +56,16 @@ void CScriptBase::AddFunction(std::string_view name, int32_t argumentCount) {
 }
 
 CScriptBase::Names CScriptBase::ShareNames() { return {builtins_.Share(), variables_.Share()}; }
+
+CScriptBase::Prepared CScriptBase::SharePrepared() { return {prepared_.Share(), variables_.Share()}; }
+
+void CScriptBase::AdoptPrepared(std::shared_ptr<const std::string> source, const Prepared& prepared) {
+  source_ = std::move(source);
+  hasSource_ = true;
+  prepared_.Adopt(prepared.text);
+  variables_.Adopt(prepared.variables);
+  values_ = prepared.variables->initialValues;
+}
 
 void CScriptBase::AdoptNames(const Names& names) {
   builtins_.Adopt(names.builtins);
@@ -87,10 +97,11 @@ void CScriptBase::SetVariable(int32_t id, double value) {
 }
 
 size_t CScriptBase::WorkingBlockEnd() const {
-  if (blockStart_ == 0 && blockEnd_ == 0) return work_.size();
-  int64_t end = int64_t(blockEnd_) + encodingGrowth_;
+  const size_t size = Work().size();
+  if (blockStart_ == 0 && blockEnd_ == 0) return size;
+  int64_t end = int64_t(blockEnd_) + prepared_->encodingGrowth;
   if (end < 0) return 0;
-  return end > int64_t(work_.size()) ? work_.size() : size_t(end);
+  return end > int64_t(size) ? size : size_t(end);
 }
 
 size_t CScriptBase::FindBlockEnd(size_t from, size_t end) const {
@@ -101,7 +112,7 @@ size_t CScriptBase::FindBlockEnd(size_t from, size_t end) const {
 }
 
 size_t CScriptBase::ReadWord(std::string& word, size_t from, size_t end) const {
-  firstgen::TextCursor c = Cursor(from, end > work_.size() ? work_.size() : end);
+  firstgen::TextCursor c = Cursor(from, end > Work().size() ? Work().size() : end);
   size_t ws, we;
   if (!c.ReadWord(ws, we)) return kNoPos;
   word.assign(c.View(ws, we));
@@ -155,12 +166,15 @@ void ShowBox(const std::string& path, std::string_view messageUtf8, int line, st
 }  // namespace
 
 void CScriptBase::ShowErrorExcerpt(std::string_view messageUtf8, std::string_view excerptFrom) {
+  ++messagesShown_;
   ShowBox(path_, messageUtf8, 0, excerptFrom);
 }
 
 int32_t CScriptBase::ShowError(std::string_view messageUtf8, size_t position) {
-  if (position == kNoPos || position == 0 || position >= work_.size()) {
-    size_t from = position == kNoPos || position > work_.size() ? work_.size() : position;
+  ++messagesShown_;
+  const size_t size = Work().size();
+  if (position == kNoPos || position == 0 || position >= size) {
+    size_t from = position == kNoPos || position > size ? size : position;
     ShowBox(path_, messageUtf8, 0, GetWorkingText().substr(from));
     return 1;
   }
@@ -171,11 +185,12 @@ int32_t CScriptBase::ShowError(std::string_view messageUtf8, size_t position) {
     if (c.UnitLength() == 1 && c.Peek() == '\n') ++line;
     c.StepUnit();
   }
+  const std::string_view source = GetSourceText();
   size_t lineStart = 0;
-  for (int n = 1; n < line && lineStart < source_.size(); ++n) {
-    size_t nl = source_.find('\n', lineStart);
-    lineStart = nl == std::string::npos ? source_.size() : nl + 1;
+  for (int n = 1; n < line && lineStart < source.size(); ++n) {
+    size_t nl = source.find('\n', lineStart);
+    lineStart = nl == std::string::npos ? source.size() : nl + 1;
   }
-  ShowBox(path_, messageUtf8, line, std::string_view(source_).substr(lineStart));
+  ShowBox(path_, messageUtf8, line, source.substr(lineStart));
   return 1;
 }

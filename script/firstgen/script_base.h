@@ -16,6 +16,7 @@
 
 #include "script/firstgen/call_record.h"
 #include "script/firstgen/name_tables.h"
+#include "script/firstgen/prepared_text.h"
 #include "script/firstgen/text_cursor.h"
 
 class CScriptBase {
@@ -55,6 +56,19 @@ class CScriptBase {
   void AdoptNames(const Names& names);
 
   int32_t LoadFile(const std::string& path);
+  // Loads a comment-free source that passed its checks when its first holder loaded it: comment
+  // removal and the bracket totals are not run again; the rest of loading is.
+  int32_t LoadSource(std::shared_ptr<const std::string> source);
+
+  // A finished load, frozen to be shared: its prepared text and its variable table. Another object
+  // with the same names loading the same block of the same source would make the same.
+  struct Prepared {
+    std::shared_ptr<const firstgen::PreparedText> text;
+    std::shared_ptr<const firstgen::VariableTable> variables;
+  };
+  Prepared SharePrepared();
+  // Takes such a load instead of loading `source` again; every variable starts at its first value.
+  void AdoptPrepared(std::shared_ptr<const std::string> source, const Prepared& prepared);
   // 0 stopped ("End", an error, failed), 1 ran to its end or suspended, 2 "break".
   int32_t ExecuteBlock(size_t start, size_t end);
   int32_t Step();
@@ -91,11 +105,15 @@ class CScriptBase {
   void SetWaitCount(int32_t count) { waitCount_ = count; }
   bool HasSource() const { return hasSource_; }
   // The comment-free source and the encoded working text.
-  std::string_view GetSourceText() const { return source_; }
+  std::string_view GetSourceText() const { return source_ ? std::string_view(*source_) : std::string_view(); }
+  // The comment-free source as its holders share it (null before a load).
+  const std::shared_ptr<const std::string>& GetSharedSource() const { return source_; }
   std::string_view GetWorkingText() const {
-    return {reinterpret_cast<const char*>(work_.data()), work_.size()};
+    return {reinterpret_cast<const char*>(Work().data()), Work().size()};
   }
-  int32_t GetEncodingGrowth() const { return encodingGrowth_; }
+  int32_t GetEncodingGrowth() const { return prepared_->encodingGrowth; }
+  // Message boxes this object has shown.
+  int32_t GetMessagesShown() const { return messagesShown_; }
   size_t GetMainBodyStart() const { return mainStart_; }
   size_t GetMainBodyEnd() const { return mainEnd_; }
   size_t GetResumePosition() const { return resume_; }
@@ -113,8 +131,8 @@ class CScriptBase {
   static void SetSharedStatementBudget(uint64_t statements) { sharedBudget_ = statements; }
 
   // Text helpers over the working text.
-  firstgen::TextCursor Cursor(size_t pos, size_t end) const { return {work_.data(), pos, end}; }
-  firstgen::TextCursor Cursor(size_t pos) const { return {work_.data(), pos, work_.size()}; }
+  firstgen::TextCursor Cursor(size_t pos, size_t end) const { return {Work().data(), pos, end}; }
+  firstgen::TextCursor Cursor(size_t pos) const { return {Work().data(), pos, Work().size()}; }
   // Offset past the brace block that starts at the first "{" at or after `from`; kNoPos if none.
   size_t FindBlockEnd(size_t from, size_t end) const;
   // The next word at or after `from` (before `end`) into `word`; returns the offset after it, or
@@ -127,16 +145,7 @@ class CScriptBase {
   size_t ExtractBracket(std::string& text, size_t from, char open, char close) const;
 
  protected:
-  struct Sub {
-    std::string name;
-    size_t bodyStart, bodyEnd;
-  };
-  struct Function {
-    std::string name;
-    std::vector<int32_t> parameters;
-    size_t bodyStart, bodyEnd;
-  };
-
+  const std::vector<uint8_t>& Work() const { return prepared_->work; }
   // Loading from bytes already in memory (shared by the file and text loaders).
   int32_t LoadBytes(std::string_view bytes);
   // Error box for a position in the comment-free source or the raw text: no line number.
@@ -150,10 +159,9 @@ class CScriptBase {
 
   std::string path_;
   int32_t waitCount_ = 0;
-  std::string source_;
+  std::shared_ptr<const std::string> source_;
   bool hasSource_ = false;
-  std::vector<uint8_t> work_;
-  int32_t encodingGrowth_ = 0;
+  firstgen::SharedTable<firstgen::PreparedText> prepared_;
   size_t mainStart_ = 0, mainEnd_ = 0, resume_ = 0;
   size_t statementPos_ = 0;
   int32_t running_ = 1;
@@ -165,14 +173,15 @@ class CScriptBase {
   firstgen::SharedTable<firstgen::VariableTable> variables_;
   std::vector<double> values_;                // by variable id, one per entry of variables_
   std::map<int32_t, double> strayVariables_;  // ids no registration gave
-  std::vector<Sub> subs_;
-  firstgen::NameMap<std::vector<size_t>> subIndex_;
-  std::map<std::string, Function, std::less<>> scriptFunctions_;
+  int32_t messagesShown_ = 0;
 
  private:
   friend class FirstGenExpression;
 
+  // Comments out of `raw` into the source; 0 (and a message) for an unclosed block comment.
   int32_t RemoveComments(std::string_view raw);
+  // The loading steps after the checks of the comment-free source.
+  int32_t PrepareSource();
   int32_t CheckBalance();
   int32_t CollectDeclarations();
   void EncodeVariables();

@@ -255,7 +255,7 @@ double CScriptBase::EvaluateExpression(std::string_view text) {
 }
 
 double CScriptBase::EvaluateRange(size_t start, size_t end, bool condition) {
-  FirstGenExpression e(*this, work_.data(), false);
+  FirstGenExpression e(*this, Work().data(), false);
   return condition ? e.Condition(start, end) : e.Sum(start, end);
 }
 

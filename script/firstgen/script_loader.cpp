@@ -16,17 +16,24 @@ int32_t CScriptBase::LoadFile(const std::string& path) {
 }
 
 int32_t CScriptBase::LoadBytes(std::string_view bytes) {
-  subs_.clear();
-  subIndex_.clear();
-  scriptFunctions_.clear();
-  work_.clear();
-  encodingGrowth_ = 0;
+  prepared_ = {};
   if (!RemoveComments(bytes)) return 0;
   hasSource_ = true;
   if (!CheckBalance()) {
     failed_ = 1;
     return 0;
   }
+  return PrepareSource();
+}
+
+int32_t CScriptBase::LoadSource(std::shared_ptr<const std::string> source) {
+  prepared_ = {};
+  source_ = source ? std::move(source) : std::make_shared<const std::string>();
+  hasSource_ = true;
+  return PrepareSource();
+}
+
+int32_t CScriptBase::PrepareSource() {
   if (!OnLoad() || !CollectDeclarations()) {
     failed_ = 1;
     return 0;
@@ -44,40 +51,42 @@ int32_t CScriptBase::LoadBytes(std::string_view bytes) {
 // end of the text; a block comment keeps only its newlines, so line numbers stay those of the file.
 // Comment bodies are scanned byte by byte: a trail byte is never "/" "*" or a newline.
 int32_t CScriptBase::RemoveComments(std::string_view raw) {
-  source_.clear();
-  source_.reserve(raw.size());
+  source_.reset();
+  std::string text;
+  text.reserve(raw.size());
   size_t i = 0, n = raw.size();
   while (i < n) {
     char b = raw[i];
     if (b == '/' && i + 1 < n && raw[i + 1] == '/') {
-      source_ += '\n';
+      text += '\n';
       size_t nl = raw.find('\n', i + 2);
       i = nl == std::string_view::npos ? n : nl + 1;
     } else if (b == '/' && i + 1 < n && raw[i + 1] == '*') {
       size_t close = raw.find("*/", i + 2);
       if (close == std::string_view::npos) {
         ShowErrorExcerpt("コメントアウトの対応がとれていません。", raw.substr(i));
-        source_.clear();
         return 0;
       }
       for (size_t k = i + 2; k < close; ++k)
-        if (raw[k] == '\n') source_ += '\n';
+        if (raw[k] == '\n') text += '\n';
       i = close + 2;
     } else if (firstgen::IsLeadByte(static_cast<uint8_t>(b)) && i + 1 < n) {
-      source_.append(raw.substr(i, 2));
+      text.append(raw.substr(i, 2));
       i += 2;
     } else {
-      source_ += b;
+      text += b;
       ++i;
     }
   }
+  source_ = std::make_shared<const std::string>(std::move(text));
   return 1;
 }
 
 int32_t CScriptBase::CheckBalance() {
-  auto total = [this](uint8_t open, uint8_t close) {
+  const std::string_view source = GetSourceText();
+  auto total = [source](uint8_t open, uint8_t close) {
     long sum = 0;
-    TextCursor c(source_);
+    TextCursor c(source);
     while (!c.AtEnd()) {
       if (c.UnitLength() == 1) {
         if (c.Peek() == open) ++sum;
@@ -88,11 +97,11 @@ int32_t CScriptBase::CheckBalance() {
     return sum;
   };
   if (total('{', '}') != 0) {
-    ShowErrorExcerpt("「{」「}」の対応がとれていない部分があります。", source_);
+    ShowErrorExcerpt("「{」「}」の対応がとれていない部分があります。", source);
     return 0;
   }
   if (total('(', ')') != 0) {
-    ShowErrorExcerpt("「(」「)」の対応がとれていない部分があります。", source_);
+    ShowErrorExcerpt("「(」「)」の対応がとれていない部分があります。", source);
     return 0;
   }
   return 1;
@@ -116,15 +125,16 @@ bool IsNameWord(std::string_view word) { return !word.empty() && word != "\""; }
 }  // namespace
 
 int32_t CScriptBase::CollectDeclarations() {
+  const std::string_view source = GetSourceText();
   size_t from, to;
-  ClampRange(blockStart_, blockEnd_, source_.size(), from, to);
-  TextCursor c(reinterpret_cast<const uint8_t*>(source_.data()), from, to);
+  ClampRange(blockStart_, blockEnd_, source.size(), from, to);
+  TextCursor c(reinterpret_cast<const uint8_t*>(source.data()), from, to);
   size_t ws, we;
   while (c.ReadWord(ws, we)) {
     if (c.View(ws, we) == "real") {
       size_t ns = 0, ne = 0;
       if (!c.ReadWord(ns, ne) || !IsNameWord(c.View(ns, ne))) {
-        ShowErrorExcerpt("変数宣言が不正です", std::string_view(source_).substr(ws));
+        ShowErrorExcerpt("変数宣言が不正です", source.substr(ws));
         return 0;
       }
       AddVariable(c.View(ns, ne), 0);
@@ -135,33 +145,35 @@ int32_t CScriptBase::CollectDeclarations() {
 }
 
 void CScriptBase::EncodeVariables() {
+  const std::string_view source = GetSourceText();
+  std::vector<uint8_t>& work = prepared_.Edit().work;
   size_t from, to;
-  ClampRange(blockStart_, blockEnd_, source_.size(), from, to);
-  const uint8_t* src = reinterpret_cast<const uint8_t*>(source_.data());
-  work_.assign(src, src + from);
-  work_.reserve(source_.size() + source_.size() / 2);
+  ClampRange(blockStart_, blockEnd_, source.size(), from, to);
+  const uint8_t* src = reinterpret_cast<const uint8_t*>(source.data());
+  work.assign(src, src + from);
+  work.reserve(source.size() + source.size() / 2);
   TextCursor c(src, from, to);
   while (!c.AtEnd()) {
     size_t start = c.pos();
     if (c.AtToken() || !firstgen::IsWordByte(c.Peek())) {
       c.StepUnit();
-      work_.insert(work_.end(), src + start, src + c.pos());
+      work.insert(work.end(), src + start, src + c.pos());
       continue;
     }
     size_t ws, we;
     c.ReadWord(ws, we);
     auto it = variables_->ids.find(c.View(ws, we));
     if (it == variables_->ids.end()) {
-      work_.insert(work_.end(), src + ws, src + we);
+      work.insert(work.end(), src + ws, src + we);
       continue;
     }
     uint32_t id = static_cast<uint32_t>(it->second);
     const uint8_t token[firstgen::kTokenSize] = {'$', 'V', uint8_t(id), uint8_t(id >> 8), uint8_t(id >> 16),
                                                  uint8_t(id >> 24)};
-    work_.insert(work_.end(), token, token + firstgen::kTokenSize);
+    work.insert(work.end(), token, token + firstgen::kTokenSize);
   }
-  work_.insert(work_.end(), src + to, src + source_.size());
-  encodingGrowth_ = static_cast<int32_t>(int64_t(work_.size()) - int64_t(source_.size()));
+  work.insert(work.end(), src + to, src + source.size());
+  prepared_.Edit().encodingGrowth = static_cast<int32_t>(int64_t(work.size()) - int64_t(source.size()));
 }
 
 void CScriptBase::IndexSubs() {
@@ -174,8 +186,9 @@ void CScriptBase::IndexSubs() {
       if (c.ReadWord(ns, ne)) {
         size_t bodyEnd = FindBlockEnd(ne, end);
         if (bodyEnd != kNoPos) {
-          subs_.push_back({std::string(c.View(ns, ne)), ne, bodyEnd});
-          subIndex_[subs_.back().name].push_back(subs_.size() - 1);
+          firstgen::PreparedText& prepared = prepared_.Edit();
+          prepared.subs.push_back({std::string(c.View(ns, ne)), ne, bodyEnd});
+          prepared.subIndex[prepared.subs.back().name].push_back(prepared.subs.size() - 1);
         }
       }
     }
@@ -195,7 +208,7 @@ int32_t CScriptBase::IndexFunctions() {
     size_t ns = 0, ne = 0;
     if (!c.ReadWord(ns, ne)) break;
     std::string name(c.View(ns, ne));
-    if (scriptFunctions_.count(name)) {
+    if (prepared_->functions.count(name)) {
       ShowError("同名の関数が登録されています。", ws);
       c.StepUnit();
       continue;
@@ -208,7 +221,7 @@ int32_t CScriptBase::IndexFunctions() {
     size_t open = p.pos();
     size_t close = p.SkipBracket('(', ')');
     if (close == kNoPos) break;
-    Function fn{name, {}, close + 1, kNoPos};
+    firstgen::PreparedText::Function fn{name, {}, close + 1, kNoPos};
     TextCursor list = Cursor(open + 1, close);
     size_t ls, le;
     while (list.ReadWord(ls, le)) {
@@ -225,7 +238,7 @@ int32_t CScriptBase::IndexFunctions() {
       list.StepUnit();
     }
     fn.bodyEnd = FindBlockEnd(close + 1, end);
-    if (fn.bodyEnd != kNoPos) scriptFunctions_.emplace(name, std::move(fn));
+    if (fn.bodyEnd != kNoPos) prepared_.Edit().functions.emplace(name, std::move(fn));
     c.Seek(ne);
     c.StepUnit();
   }

@@ -29,7 +29,7 @@ bool CScriptBase::ChargeStatement() {
 }
 
 int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
-  if (end > work_.size()) end = work_.size();
+  if (end > Work().size()) end = Work().size();
   if (++depth_ > kMaxBlockNesting) {
     --depth_;
     failed_ = 1;
@@ -50,7 +50,7 @@ int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
       ShowError("全角文字が含まれています", we);
       return 0;
     }
-    if (ws == we || !StartsStatement(work_[ws])) {
+    if (ws == we || !StartsStatement(Work()[ws])) {
       c.StepUnit();
       pos = c.pos();
       if (pos >= end) return 1;
@@ -210,8 +210,9 @@ int32_t CScriptBase::ExecuteLoop(size_t from, size_t end, size_t& next, bool isW
 
 int32_t CScriptBase::ExecuteCall(std::string_view word, size_t wordEnd, size_t end, size_t& next) {
   next = wordEnd;
-  if (auto fit = scriptFunctions_.find(word); fit != scriptFunctions_.end()) {
-    const Function& fn = fit->second;
+  const firstgen::PreparedText& prepared = *prepared_;
+  if (auto fit = prepared.functions.find(word); fit != prepared.functions.end()) {
+    const firstgen::PreparedText::Function& fn = fit->second;
     std::vector<std::pair<size_t, size_t>> args;
     TextCursor c = Cursor(wordEnd, end);
     c.SkipAny(" \t\r\n");
@@ -255,11 +256,11 @@ int32_t CScriptBase::ExecuteCall(std::string_view word, size_t wordEnd, size_t e
   }
 
   bool known = false;
-  if (auto sit = subIndex_.find(word); sit != subIndex_.end()) {
+  if (auto sit = prepared.subIndex.find(word); sit != prepared.subIndex.end()) {
     known = true;
     std::vector<size_t> order = sit->second;  // a sub body may not change it, but stay safe
     for (size_t i : order) {
-      ExecuteBlock(subs_[i].bodyStart, subs_[i].bodyEnd);
+      ExecuteBlock(prepared.subs[i].bodyStart, prepared.subs[i].bodyEnd);
       if (failed_) return 0;
     }
   }
@@ -336,7 +337,8 @@ int32_t CScriptBase::ExecuteCall(std::string_view word, size_t wordEnd, size_t e
 int32_t CScriptBase::SplitStatements() {
   lineCounter_ = 0;
   static constexpr std::string_view kSingles = "%&()*+,-/;<=>\\^{|}\"";
-  TextCursor c(source_);
+  const std::string_view source = GetSourceText();
+  TextCursor c(source);
   auto isSingle = [](uint8_t b) { return kSingles.find(char(b)) != std::string_view::npos; };
   auto isBlank = [](uint8_t b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; };
   while (!c.AtEnd()) {
@@ -353,7 +355,7 @@ int32_t CScriptBase::SplitStatements() {
     if (word == "sub") {
       c.SkipSpace();
       if (c.AtEnd()) {
-        ShowErrorExcerpt("「サブルーチン宣言エラー", source_.substr(ws));
+        ShowErrorExcerpt("「サブルーチン宣言エラー", source.substr(ws));
         return 0;
       }
       while (!c.AtEnd() && firstgen::IsWordByte(c.Peek())) c.StepByte();
@@ -367,11 +369,11 @@ int32_t CScriptBase::SplitStatements() {
     }
     size_t from = c.pos();
     if (!c.FindUnit(until)) {
-      ShowErrorExcerpt(missing, source_.substr(ws));
+      ShowErrorExcerpt(missing, source.substr(ws));
       return 0;
     }
     for (size_t k = from; k < c.pos(); ++k)
-      if (source_[k] == '\n') ++lineCounter_;
+      if (source[k] == '\n') ++lineCounter_;
     if (until == ';') c.StepByte();
   }
   return 1;

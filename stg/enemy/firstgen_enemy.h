@@ -7,6 +7,7 @@
 // under a motion blur and hands over to the next plural step at its position.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "stg/enemy/enemy_base.h"
 #include "stg/shot/firstgen_block_index.h"
 #include "stg/shot/firstgen_drawing_state.h"
+#include "stg/shot/firstgen_shot_source.h"
 #include "stg/shot/pending_shot_list.h"
 #include "stg/source_rect.h"
 
@@ -88,6 +90,7 @@ class CSTGEnemyScript : public CTScriptBase, public CSTGEnemyBase {
   bool hasMainBlock_;  // a block range given, or "script_enemy_main" found while loading
   NamedPendingShotList pending_;
   stg::FirstGenBlockIndex shotBlocks_, enemyBlocks_, eventBlocks_;
+  std::shared_ptr<stg::FirstGenShotSource> shotSource_;  // the text as the shot scripts it makes share it
   SourceRect graphicRect_;
   size_t drawStart_ = kNoPos;
   size_t drawEnd_ = kNoPos;

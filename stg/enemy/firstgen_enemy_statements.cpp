@@ -203,6 +203,7 @@ int32_t CSTGEnemyScript::CallStatement(CallRecord r) {
     stg::FirstGenShotContext context{*this,
                                      pending_,
                                      shotBlocks_,
+                                     shotSource_,
                                      x,
                                      y,
                                      enemies != nullptr ? enemies->RefOf(this) : EnemyRef{},

@@ -124,14 +124,15 @@ int32_t ExecuteFirstGenShotStatement(FirstGenShotContext& c, CallRecord& r) {
     const Args a = Read(s, r, "nv");
     if (NamedPendingShotList::Entry* e = c.pending.Find(a.name)) e->shot->SetKillTime(a.I(1));
   } else if (n == "CreateShotFromScript") {
-    return CreateShotScriptFromBlock(s, c.shotBlocks, r);
+    return CreateShotScriptFromBlock(s, c.shotBlocks, c.shotSource, r);
   } else {
     return -1;
   }
   return 1;
 }
 
-int32_t CreateShotScriptFromBlock(CTScriptBase& caller, const FirstGenBlockIndex& blocks, CallRecord& r) {
+int32_t CreateShotScriptFromBlock(CTScriptBase& caller, const FirstGenBlockIndex& blocks,
+                                  std::shared_ptr<FirstGenShotSource>& source, CallRecord& r) {
   const std::string name = CTScriptBase::StripBlanks(r.args[0]);
   auto it = blocks.find(name);
   if (it == blocks.end()) {
@@ -145,8 +146,9 @@ int32_t CreateShotScriptFromBlock(CTScriptBase& caller, const FirstGenBlockIndex
   if (!scope.Entered()) return 1;
   const Args a = Read(caller, r, "nvvvvvv");
   // The block's offsets are in the comment-free source both objects share.
-  auto* shot = new CSTGShotScript(caller.GetSourceText(), it->second.start, it->second.end, a.F(1), a.F(2), a.F(3),
-                                  a.F(4), a.I(5), a.v[6]);
+  if (source == nullptr) source = std::make_shared<FirstGenShotSource>(caller.GetSharedSource());
+  auto* shot = new CSTGShotScript(source, it->second.start, it->second.end, a.F(1), a.F(2), a.F(3), a.F(4), a.I(5),
+                                  a.v[6]);
   // "@Initialize" may have cleared the shots or destroyed the manager meanwhile.
   if (CSTGTaskShot* now = GetShotManager()) {
     now->AddShot(shot, CSTGShotBase::kSideEnemy, kFirstGenShotOwner);

@@ -7,7 +7,10 @@
 
 #include "script/firstgen/call_record.h"
 #include "stg/enemy/enemy_ref.h"
+#include <memory>
+
 #include "stg/shot/firstgen_block_index.h"
+#include "stg/shot/firstgen_shot_source.h"
 #include "stg/shot/pending_shot_list.h"
 
 class CTScriptBase;
@@ -19,6 +22,8 @@ struct FirstGenShotContext {
   CTScriptBase& script;
   NamedPendingShotList& pending;
   const FirstGenBlockIndex& shotBlocks;
+  // The caller's source as its shot scripts share it; made at the first creation when null.
+  std::shared_ptr<FirstGenShotSource>& shotSource;
   float x = 0.0f;  // where CreateLaserB starts
   float y = 0.0f;
   EnemyRef laserOwner;                   // what CreateLaserB orbits (none: its start)
@@ -32,8 +37,10 @@ inline constexpr int32_t kFirstGenShotOwner = 0x10000;
 // failed flag is set and the error shown). -1 when the name is none of them.
 int32_t ExecuteFirstGenShotStatement(FirstGenShotContext& context, CallRecord& record);
 
-// CreateShotFromScript (name, x, y, speed, angle, delay, argument) over the caller's block index.
-// Nothing is made (result 1) without a shot manager, while it clears, or past the nesting bound.
-int32_t CreateShotScriptFromBlock(CTScriptBase& caller, const FirstGenBlockIndex& blocks, CallRecord& record);
+// CreateShotFromScript (name, x, y, speed, angle, delay, argument) over the caller's block index; the
+// shot script shares the caller's source. Nothing is made (result 1) without a shot manager, while it
+// clears, or past the nesting bound.
+int32_t CreateShotScriptFromBlock(CTScriptBase& caller, const FirstGenBlockIndex& blocks,
+                                  std::shared_ptr<FirstGenShotSource>& source, CallRecord& record);
 
 }  // namespace stg

@@ -39,8 +39,8 @@ constexpr float kShotScriptDepth = 0.5f;
 
 }  // namespace
 
-CSTGShotScript::CSTGShotScript(std::string_view text, int32_t blockStart, int32_t blockEnd, float sx, float sy,
-                               float sspeed, float sangle, int32_t sdelay, double argument)
+CSTGShotScript::CSTGShotScript(int32_t blockStart, int32_t blockEnd, float sx, float sy, float sspeed, float sangle,
+                               int32_t sdelay, double argument)
     : blockOffset_(blockStart), argument_(argument) {
   x = sx;
   y = sy;
@@ -55,13 +55,47 @@ CSTGShotScript::CSTGShotScript(std::string_view text, int32_t blockStart, int32_
   static const Names names = BuildKindNames(&CSTGShotScript::Register);
   ResetWithNames(names);
   SetPath(CaptionPath());
+}
+
+CSTGShotScript::CSTGShotScript(std::string_view text, int32_t blockStart, int32_t blockEnd, float sx, float sy,
+                               float sspeed, float sangle, int32_t sdelay, double argument)
+    : CSTGShotScript(blockStart, blockEnd, sx, sy, sspeed, sangle, sdelay, argument) {
   if (LoadText(text) == 0) {
     SetFailed(1);
     return;
   }
-  stg::IndexFirstGenBlocks(GetSourceText(), "script_shot", shotBlocks_, [this](size_t at) {
+  shotSource_ = std::make_shared<stg::FirstGenShotSource>(GetSharedSource());
+  Initialize();
+}
+
+CSTGShotScript::CSTGShotScript(std::shared_ptr<stg::FirstGenShotSource> source, int32_t blockStart, int32_t blockEnd,
+                               float sx, float sy, float sspeed, float sangle, int32_t sdelay, double argument)
+    : CSTGShotScript(blockStart, blockEnd, sx, sy, sspeed, sangle, sdelay, argument) {
+  shotSource_ = std::move(source);
+  if (!LoadShared()) {
+    SetFailed(1);
+    shotSource_.reset();  // as after a failed load of a text: no blocks
+    return;
+  }
+  Initialize();
+}
+
+bool CSTGShotScript::LoadShared() {
+  const int32_t start = GetBlockStart(), end = GetBlockEnd();
+  if (const Prepared* kept = shotSource_->FindPrepared(start, end)) {
+    AdoptPrepared(shotSource_->Text(), *kept);
+    return true;
+  }
+  const int32_t shown = GetMessagesShown();
+  if (LoadSource(shotSource_->Text()) == 0) return false;
+  // A load that showed a message shows it again for every object, so only a silent one is kept.
+  if (GetMessagesShown() == shown) shotSource_->KeepPrepared(start, end, SharePrepared());
+  return true;
+}
+
+void CSTGShotScript::Initialize() {
+  for (size_t at : shotSource_->RepeatedBlocks())
     ShowError("定义了同名的子弹脚本。", stg::WorkingPosition(*this, at));
-  });
   if (RunInitialize(static_cast<size_t>(blockOffset_ < 0 ? 0 : blockOffset_)) == 0) {
     SetFailed(1);
     return;
@@ -72,6 +106,11 @@ CSTGShotScript::CSTGShotScript(std::string_view text, int32_t blockStart, int32_
     drawStart_ = start;
     drawEnd_ = end;
   }
+}
+
+const stg::FirstGenBlockIndex& CSTGShotScript::GetShotBlocks() const {
+  static const stg::FirstGenBlockIndex kNone;
+  return shotSource_ != nullptr ? shotSource_->Blocks() : kNone;
 }
 
 CSTGShotScript::~CSTGShotScript() {

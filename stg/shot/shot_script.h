@@ -8,11 +8,13 @@
 // SetCollisionBDefault). It is never removed for leaving the field: its script ends it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "script/firstgen/game_script_base.h"
 #include "stg/shot/firstgen_block_index.h"
 #include "stg/shot/firstgen_drawing_state.h"
+#include "stg/shot/firstgen_shot_source.h"
 #include "stg/shot/pending_shot_list.h"
 #include "stg/shot/script_shot_movement.h"
 #include "stg/shot/shot_type01.h"
@@ -23,6 +25,9 @@ class CSTGShotScript : public CTScriptBase, public CSTGShotType01 {
   // name to the byte after its closing brace. The script's "@Initialize" runs here.
   CSTGShotScript(std::string_view text, int32_t blockStart, int32_t blockEnd, float x, float y, float speed,
                  float angle, int32_t delay, double argument);
+  // The same from the shared source of the creating script, whose text passed its checks already.
+  CSTGShotScript(std::shared_ptr<stg::FirstGenShotSource> source, int32_t blockStart, int32_t blockEnd, float x,
+                 float y, float speed, float angle, int32_t delay, double argument);
   // "@Finalize" when the shot was added to the shot manager and its script has not failed; then the
   // unfired programs are destroyed.
   ~CSTGShotScript() override;
@@ -35,13 +40,21 @@ class CSTGShotScript : public CTScriptBase, public CSTGShotType01 {
   int32_t UpdateDeletion() override;
 
   double GetArgument() const { return argument_; }
-  const stg::FirstGenBlockIndex& GetShotBlocks() const { return shotBlocks_; }
+  const stg::FirstGenBlockIndex& GetShotBlocks() const;
   const NamedPendingShotList& GetPendingShots() const { return pending_; }
   const ScriptShotMovement& GetMovement() const { return movement_; }
   const stg::FirstGenDrawingState& GetDrawingState() const { return drawing_; }
   bool HasDrawBody() const { return drawStart_ != kNoPos; }
 
  private:
+  // The fields and names both constructors set.
+  CSTGShotScript(int32_t blockStart, int32_t blockEnd, float x, float y, float speed, float angle, int32_t delay,
+                 double argument);
+  // Loads the block from the shared source: its kept load when there is one, else a load that is kept
+  // when it showed no message. False when it failed.
+  bool LoadShared();
+  // After the load: the repeated-block messages, "@Initialize", and the draw body.
+  void Initialize();
   // Registered statements, constants and value builtins (the interpreter checks the argument counts).
   static void Register(CScriptBase& script);
   // The stage scene's main script path, shown in error captions.
@@ -55,7 +68,7 @@ class CSTGShotScript : public CTScriptBase, public CSTGShotType01 {
 
   int32_t blockOffset_;
   NamedPendingShotList pending_;
-  stg::FirstGenBlockIndex shotBlocks_;
+  std::shared_ptr<stg::FirstGenShotSource> shotSource_;
   double argument_;
   ScriptShotMovement movement_;
   size_t drawStart_ = kNoPos;

@@ -75,7 +75,8 @@ int32_t CSTGShotScript::CallStatement(CallRecord r) {
     return 1;
   } else {
     // CreateLaserB of a shot script orbits the boss.
-    stg::FirstGenShotContext context{*this, pending_, shotBlocks_, x, y, BossRef(), stg::kFirstGenShotOwner};
+    stg::FirstGenShotContext context{*this, pending_, GetShotBlocks(), shotSource_, x, y, BossRef(),
+                                     stg::kFirstGenShotOwner};
     const int32_t result = stg::ExecuteFirstGenShotStatement(context, r);
     if (result >= 0) return result;
     return ExecuteAppStatement(std::move(r));

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 #include <functional>
 #include <memory>
 #include <string>
@@ -340,6 +343,40 @@ TEST_F(ShotScriptTest, ScriptShotsMakeScriptShotsAndFinalizeRunsWhenTheyGo) {
   Frames(1);  // A ends; its "@Finalize" fires a bullet
   EXPECT_FALSE(Listed(aId));
   EXPECT_EQ(ListedOf<CSTGShot301>().size(), 1u);
+}
+
+TEST_F(ShotScriptTest, ShotScriptsOfOneTextShareItAndEachShowsItsMessagesAgain) {
+  const std::string text = R"(script_shot A { @Initialize { CreateShotFromScript(B, 0, 0, 0, 0, 0, 1);
+      CreateShotFromScript(B, 0, 0, 0, 0, 0, 2); CreateShotFromScript(C, 0, 0, 0, 0, 0, 3);
+      CreateShotFromScript(C, 0, 0, 0, 0, 0, 4); } @MainLoop { } }
+    script_shot B { real v; @Initialize { v = GetArgument; } @MainLoop { v++; } }
+    script_shot B { }
+    script_shot C { function F() { } function F() { } real w; @Initialize { w = GetArgument; } @MainLoop { } })";
+  CSTGShotScript* a = Make(text, "A");
+  std::vector<CSTGShotScript*> made;
+  for (const CSTGShotScript* s : ListedOf<CSTGShotScript>())
+    if (s != a) made.push_back(const_cast<CSTGShotScript*>(s));
+  ASSERT_EQ(made.size(), 4u);
+  std::sort(made.begin(), made.end(), [](CSTGShotScript* l, CSTGShotScript* r) { return l->GetArgument() < r->GetArgument(); });
+  // Every construction reports the repeated block at its line; C's own load reports its repeated
+  // function first, each time.
+  const char* expected[] = {"定义了同名的子弹脚本。", "定义了同名的子弹脚本。", "定义了同名的子弹脚本。",
+                            "同名の関数が登録されています。", "定义了同名的子弹脚本。",
+                            "同名の関数が登録されています。", "定义了同名的子弹脚本。"};
+  ASSERT_EQ(boxes_.size(), std::size(expected));
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    EXPECT_NE(boxes_[i].text.find(expected[i]), std::string::npos) << i << boxes_[i].text;
+    if (std::string_view(expected[i]) == "定义了同名的子弹脚本。")
+      EXPECT_NE(boxes_[i].text.find("(5行目)"), std::string::npos) << i << boxes_[i].text;
+  }
+  // One text for all; the two objects of B share its prepared text, each with its own variables.
+  for (CSTGShotScript* s : made) EXPECT_EQ(s->GetSharedSource(), a->GetSharedSource());
+  EXPECT_EQ(made[0]->GetWorkingText().data(), made[1]->GetWorkingText().data());
+  Frames(1);
+  EXPECT_EQ(Var(made[0], "v"), 2);
+  EXPECT_EQ(Var(made[1], "v"), 3);
+  EXPECT_EQ(Var(made[2], "w"), 3);
+  EXPECT_EQ(Var(made[3], "w"), 4);
 }
 
 TEST_F(ShotScriptTest, CreationErrorsShowTheirBoxAndTheCallerGoes) {
