@@ -31,13 +31,15 @@ std::map<int32_t, Task> Counters(const HeadlessDriver& driver) {
   return out;
 }
 
-// Presses and releases a key: the release is seen one frame after the press. A key pressed again
-// right after its release reads HOLD, not PUSH: taps of one key need a frame between them.
-void Tap(HeadlessDriver& driver, int32_t key) {
+// Presses and releases a key: the release is seen one logic frame after the press. A key pressed
+// again right after its release reads HOLD, not PUSH: taps of one key need a frame between them.
+// `pace` is the number of frames per logic frame (3 under Slow(2), where the keys are read only in
+// every third frame).
+void Tap(HeadlessDriver& driver, int32_t key, int32_t pace = 1) {
   const int32_t f = driver.FramesRun();
   driver.Press(key, f);
-  driver.Release(key, f + 1);
-  driver.Step(2);
+  driver.Release(key, f + pace);
+  driver.Step(2 * pace);
 }
 
 struct ExitRow {
@@ -235,11 +237,42 @@ struct KeyedStage : CTaskWorkSpace {
   double drawn = 0;
 };
 
-HeadlessDriver::Options KeyedOptions(Probes* probes) {
+// The keyed stage as a stage file, slowed down to one logic frame in three from its start.
+constexpr const char* kSlowKeyedStage =
+    "#Sorvane[Stage]\n#Title[Probe stage]\n#ScriptVersion[2]\n#BackGround[Default]\n"
+    "script_stage_main {\n"
+    "  let value = 0;\n"
+    "  @Initialize { Slow(2); }\n"
+    "  @MainLoop {\n"
+    "    if (GetKeyState(VK_LEFT) == KEY_HOLD) { value = value - 1; }\n"
+    "    if (GetKeyState(VK_RIGHT) == KEY_HOLD) { value = value + 2; }\n"
+    "    if (GetKeyState(VK_SHOT) == KEY_PUSH) { value = value + 100; }\n"
+    "    AddScore(value + truncate(rand(0, 100)));\n"
+    "  }\n"
+    "  @DrawTopObject { let r = rand(0, 1); }\n"
+    "}\n";
+
+// How a play runs: SPACE held in its playback, and the stage file's Slow(2) in place of the keyed
+// probe stage.
+struct PlayVariant {
+  const char* name;
+  bool spaceHeld;
+  bool slow;
+};
+
+int32_t Pace(const PlayVariant& variant) { return variant.slow ? 3 : 1; }
+
+HeadlessDriver::Options KeyedOptions(Probes* probes, bool slow = false) {
   HeadlessDriver::Options options = StageOptions(probes);
+  if (slow) options.files[0].second = kSlowKeyedStage;
   auto base = options.beforeStart;
-  options.beforeStart = [base](CTALVERNApp& app) {
+  options.beforeStart = [base, slow](CTALVERNApp& app) {
+    const auto stageFile = app.GetTaskCreators().stageScript;
     base(app);
+    if (slow) {
+      app.GetTaskCreators().stageScript = stageFile;
+      return;
+    }
     app.GetTaskCreators().stageScript = [](const std::string&) {
       return stg::StageScriptTask{new KeyedStage, false};
     };
@@ -247,25 +280,37 @@ HeadlessDriver::Options KeyedOptions(Probes* probes) {
   return options;
 }
 
+GameStartRequest KeyedRequest(bool slow) {
+  GameStartRequest request = StageRequest();
+  if (slow) request.scriptVersion = 2;
+  return request;
+}
+
 int32_t StageFrame() { return GetSTGSystem()->stageFrameCounter; }
 
-// Steps one frame at a time until the stage has worked to `frame`, keeping the logic hash of every
-// frame in which the stage worked and no pause was open at its end.
-void StepTo(HeadlessDriver& driver, int32_t frame, std::map<int32_t, uint64_t>& hashes) {
+// Steps one frame at a time until the stage has worked to `frame`, keeping the logic hash (or
+// another of the driver's hashes) of every frame in which the stage worked and no pause was open at
+// its end.
+void StepTo(HeadlessDriver& driver, int32_t frame, std::map<int32_t, uint64_t>& hashes,
+            uint64_t (HeadlessDriver::*hashOf)() const = &HeadlessDriver::StateHash) {
   while (StageFrame() < frame) {
     const int32_t before = StageFrame();
     ASSERT_EQ(driver.Step(1), 1);
-    if (StageFrame() != before && Pause() == nullptr) hashes[StageFrame()] = driver.StateHash();
+    if (StageFrame() != before && Pause() == nullptr) hashes[StageFrame()] = (driver.*hashOf)();
   }
 }
 
 // Opens the pause by the pause key; the stage does not work while it is open.
-void OpenPause(HeadlessDriver& driver) {
-  const int32_t f = driver.FramesRun();
-  driver.Press(kDikEscape, f);
-  driver.Release(kDikEscape, f + 1);
-  driver.Step(2);
+void OpenPause(HeadlessDriver& driver, int32_t pace = 1) {
+  Tap(driver, kDikEscape, pace);
   ASSERT_NE(Pause(), nullptr);
+}
+
+// The frames the play takes for the stage's next ten frames.
+int32_t FramesForTenStageFrames(HeadlessDriver& driver, std::map<int32_t, uint64_t>& hashes) {
+  const int32_t from = driver.FramesRun();
+  StepTo(driver, StageFrame() + 10, hashes);
+  return driver.FramesRun() - from;
 }
 
 struct Event {
@@ -292,33 +337,37 @@ std::vector<Event> RecordedEvents() {
   return events;
 }
 
-class PauseReplayE2E : public ::testing::TestWithParam<bool> {};
+class PauseReplayE2E : public ::testing::TestWithParam<PlayVariant> {};
 
 TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike) {
+  const PlayVariant variant = GetParam();
+  const int32_t pace = Pace(variant);
   std::map<int32_t, uint64_t> recorded;
   std::string replay;
   {
     Probes probes;
-    HeadlessDriver driver(KeyedOptions(&probes));
-    ASSERT_TRUE(driver.StartPlay(StageRequest()));
+    HeadlessDriver driver(KeyedOptions(&probes, variant.slow));
+    ASSERT_TRUE(driver.StartPlay(KeyedRequest(variant.slow)));
     StepTo(driver, 5, recorded);
     driver.Press(kDikLeft, driver.FramesRun());
     StepTo(driver, 6, recorded);
     const int32_t leftSeenAt = StageFrame();
-    StepTo(driver, 20, recorded);
+    StepTo(driver, 10, recorded);
+    EXPECT_EQ(FramesForTenStageFrames(driver, recorded), 10 * pace);
     const std::vector<Event> atOpen = RecordedEvents();
-    OpenPause(driver);
+    OpenPause(driver, pace);
     const int32_t pausedAt = StageFrame();
     driver.Release(kDikLeft, driver.FramesRun());
     driver.Press(kDikRight, driver.FramesRun());
-    driver.Step(5);
-    Tap(driver, kDikZ);  // OK released on the first item
+    driver.Step(5 * pace);
+    Tap(driver, kDikZ, pace);  // OK released on the first item
     ASSERT_EQ(Pause(), nullptr);
     EXPECT_EQ(StageFrame(), pausedAt);  // the stage did not work while paused
     EXPECT_EQ(RecordedEvents().size(), atOpen.size());  // nothing recorded while paused
-    driver.Release(kDikRight, driver.FramesRun() + 10);
+    driver.Release(kDikRight, driver.FramesRun() + 10 * pace);
     StepTo(driver, pausedAt + 1, recorded);
     const int32_t firstAfter = StageFrame();
+    EXPECT_EQ(FramesForTenStageFrames(driver, recorded), 10 * pace);  // the same pace after the pause
     StepTo(driver, 100, recorded);
 
     // No OK from the pause; Right's first event comes after the close, as HOLD (its PUSH fell in the
@@ -341,29 +390,32 @@ TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike)
     ASSERT_EQ(GetSTGSystem()->EndStage(1), 1);
     ASSERT_EQ(GetSTGSystem()->SaveReplay("replay\\paused.dat", "tester"), 1);
     replay = testsupport::ReadFileBytes(driver.dir().path() / "replay" / "paused.dat");
+    EXPECT_TRUE(driver.Boxes().empty());
   }
   ASSERT_FALSE(replay.empty());
 
   Probes probes;
-  HeadlessDriver::Options options = KeyedOptions(&probes);
+  HeadlessDriver::Options options = KeyedOptions(&probes, variant.slow);
   options.files.emplace_back("replay/paused.dat", replay);
   HeadlessDriver driver(options);
   driver.clock().now += 98765;
-  GameStartRequest request = StageRequest();
+  GameStartRequest request = KeyedRequest(variant.slow);
   request.replayPath = "replay\\paused.dat";
   ASSERT_TRUE(driver.StartPlay(request));
-  if (GetParam()) driver.SetHeld({stagetest::kDikSpace});
+  if (variant.spaceHeld) driver.SetHeld({stagetest::kDikSpace});
   std::map<int32_t, uint64_t> played;
   StepTo(driver, 60, played);
-  OpenPause(driver);
+  OpenPause(driver, pace);
   const int32_t pausedAt = StageFrame();
   driver.SetHeld({kDikLeft, kDikRight});  // live keys while paused reach nothing of the play
-  driver.Step(15);
-  driver.SetHeld(GetParam() ? std::vector<int32_t>{stagetest::kDikSpace} : std::vector<int32_t>{});
-  driver.Step(1);
-  Tap(driver, kDikX);  // cancel closes
+  driver.Step(15 * pace);
+  driver.SetHeld(variant.spaceHeld ? std::vector<int32_t>{stagetest::kDikSpace} : std::vector<int32_t>{});
+  driver.Step(pace);
+  Tap(driver, kDikX, pace);  // cancel closes
   ASSERT_EQ(Pause(), nullptr);
   EXPECT_EQ(StageFrame(), pausedAt);
+  StepTo(driver, pausedAt + 1, played);
+  EXPECT_EQ(FramesForTenStageFrames(driver, played), 10 * pace);
   StepTo(driver, 100, played);
 
   size_t compared = 0;
@@ -377,7 +429,70 @@ TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike)
   EXPECT_TRUE(driver.Boxes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Playback, PauseReplayE2E, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "SpaceHeld" : "Normal"); });
+INSTANTIATE_TEST_SUITE_P(Playback, PauseReplayE2E,
+                         ::testing::Values(PlayVariant{"Normal", false, false}, PlayVariant{"SpaceHeld", true, false},
+                                           PlayVariant{"SlowStageFile", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// "从头开始" chosen in a recording's pause starts the game again: the replay saved at the end covers
+// the play from the restart, and its playback matches that play frame for frame.
+TEST(PauseRestartE2E, ARestartFromThePauseIsRecordedFromTheRestartAndPlaysBackAlike) {
+  std::map<int32_t, uint64_t> recorded;
+  std::string replay;
+  {
+    Probes probes;
+    HeadlessDriver driver(KeyedOptions(&probes));
+    ASSERT_TRUE(driver.StartPlay(StageRequest()));
+    ScriptKeys(driver, driver.FramesRun(), 12, 11);
+    StepTo(driver, 20, recorded);
+    OpenPause(driver);
+    driver.Step(4);
+    for (int i = 0; i < 3; ++i) {
+      Tap(driver, kDikDown);
+      driver.Step(1);
+    }
+    ASSERT_EQ(Pause()->row, 3);
+    Tap(driver, kDikZ);
+    ASSERT_EQ(Pause(), nullptr);
+    ASSERT_EQ(probes.players, 2);  // the game started again in the closing frame
+    const int32_t restartedAt = StageFrame();
+    EXPECT_LE(restartedAt, 1);
+    recorded.clear();
+    ScriptKeys(driver, driver.FramesRun(), 90, 12);
+    // The scene lives on from before the restart: its own frame count, the places of the tasks in
+    // its list and the start's fade-in are not the replay's to give back.
+    StepTo(driver, 100, recorded, &HeadlessDriver::PlayHash);
+    ASSERT_EQ(GetSTGSystem()->EndStage(1), 1);
+    EXPECT_EQ(driver.GetState().scene->presentStageRecords, 1u);  // one stage: the play from the restart
+    ASSERT_EQ(GetSTGSystem()->SaveReplay("replay\\restarted.dat", "tester"), 1);
+    replay = testsupport::ReadFileBytes(driver.dir().path() / "replay" / "restarted.dat");
+    EXPECT_TRUE(driver.Boxes().empty());
+  }
+  ASSERT_FALSE(replay.empty());
+
+  Probes probes;
+  HeadlessDriver::Options options = KeyedOptions(&probes);
+  options.files.emplace_back("replay/restarted.dat", replay);
+  HeadlessDriver driver(options);
+  driver.clock().now += 4321;
+  GameStartRequest request = StageRequest();
+  request.replayPath = "replay\\restarted.dat";
+  ASSERT_TRUE(driver.StartPlay(request));
+  std::map<int32_t, uint64_t> played;
+  StepTo(driver, 100, played, &HeadlessDriver::PlayHash);
+  size_t compared = 0;
+  for (const auto& [frame, hash] : recorded) {
+    auto it = played.find(frame);
+    ASSERT_NE(it, played.end()) << "stage frame " << frame;
+    ASSERT_EQ(it->second, hash) << "stage frame " << frame;
+    ++compared;
+  }
+  EXPECT_GE(compared, 99u);
+  EXPECT_TRUE(driver.Boxes().empty());
+}
 
 }  // namespace

@@ -207,14 +207,26 @@ std::vector<uint32_t> HeadlessDriver::ReadPicture() const {
   return pixels;
 }
 
-uint64_t HeadlessDriver::StateHash() const {
+uint64_t HeadlessDriver::StateHash() const { return Hash(true); }
+
+uint64_t HeadlessDriver::PlayHash() const { return Hash(false); }
+
+uint64_t HeadlessDriver::Hash(bool wholeScene) const {
   Fnv1a hash;
   const CMersenneTwister& logic = app_->GetRandGenerator();
   hash.Add(logic.GetState().data(), logic.GetState().size() * sizeof(uint32_t));
   hash.Add(logic.GetIndex());
   if (CTTaskManager* tasks = app_->GetTaskManager()) {
-    for (const CTaskWorkSpace* task : tasks->GetTaskList()) {
-      if (task == nullptr) continue;
+    std::vector<const CTaskWorkSpace*> listed;
+    // The screen effect of a start from the menus (its fade-in) is not repeated by a restart.
+    constexpr int32_t kScreenEffectId = 0x10000;
+    for (const CTaskWorkSpace* task : tasks->GetTaskList())
+      if (task != nullptr && (wholeScene || task->GetTaskId() != kScreenEffectId)) listed.push_back(task);
+    if (!wholeScene) {
+      std::stable_sort(listed.begin(), listed.end(),
+                       [](const CTaskWorkSpace* a, const CTaskWorkSpace* b) { return a->GetTaskId() < b->GetTaskId(); });
+    }
+    for (const CTaskWorkSpace* task : listed) {
       hash.Add(task->GetTaskId());
       hash.Add(task->GetWorkCounter());
       hash.Add(task->GetRenderCounter());
@@ -233,9 +245,10 @@ uint64_t HeadlessDriver::StateHash() const {
     hash.Add(score.rate);
     hash.Add(score.maximumRate);
     for (int32_t value : {scene->missCount, scene->missInSpell, scene->bombCount, scene->bombInSpell,
-                          scene->stageFrameCounter, scene->stageIndex, scene->sceneFrameCounter}) {
+                          scene->stageFrameCounter, scene->stageIndex}) {
       hash.Add(value);
     }
+    if (wholeScene) hash.Add(scene->sceneFrameCounter);
     if (const CSTGPlayerBase* player = scene->GetPlayer()) {
       hash.Add(player->x);
       hash.Add(player->y);

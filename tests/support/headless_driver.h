@@ -109,6 +109,11 @@ class HeadlessDriver {
   // flags in list order, and every effect's id, position, frame count and layers in list order. Nothing time-, pacing- or
   // drawing-dependent.
   uint64_t StateHash() const;
+  // StateHash as a replay recorded from a restart within the scene gives it back: the tasks in id
+  // order (the restart adds them into places the list freed), without the screen effect task (the
+  // fade-in of a start from the menus, which a restart does not make) and without the scene's own
+  // frame count (it runs on from the scene's start).
+  uint64_t PlayHash() const;
   // StateHash after each frame whose logic ran, in order.
   const std::vector<uint64_t>& LogicHashes() const { return hashes_; }
 
@@ -116,6 +121,7 @@ class HeadlessDriver {
 
  private:
   void FeedKeys(int32_t frame);
+  uint64_t Hash(bool wholeScene) const;
 
   TempDir dir_;
   std::string savedDirectory_;
