@@ -16,6 +16,7 @@
 #include "front/title.h"
 #include "platform/codepage.h"
 #include "platform/little_endian.h"
+#include "stg/menu/stg_pause.h"
 #include "stg/stage/replay_file.h"
 #include "stg/stage/stg_system.h"
 #include "tests/front/archive_fixture.h"
@@ -149,6 +150,49 @@ TEST(ScriptList, ElevenScriptsGiveTwoPagesAndTheRightArrowWraps) {
   d.Step(2);
   d.Tap(kRight);
   EXPECT_EQ(list->page, 0);
+}
+
+// "返回脚本选择界面" in a play's pause: the list comes back with its cursor on the script played, and
+// goes on from there.
+TEST(PauseToListE2E, TheListComesBackFromThePauseWithItsCursorWhereItWas) {
+  FrontDriver d(ElevenScripts());
+  CSelectScriptA_Base* list = OpenList(d, 0);
+  ASSERT_NE(list, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    d.Tap(kDown);
+    d.Step(2);
+  }
+  ASSERT_EQ(list->row, 3);
+  ASSERT_NE(FocusPanel(d), nullptr);
+  ASSERT_EQ(Menu<CSelectScriptB>(7)->info.title, "S3");
+  d.Tap(kZ);
+  ASSERT_NE(d.Ready<CSelectPlayer>(5), nullptr);
+  d.Tap(kZ);
+  ASSERT_TRUE(d.WaitFor([] { return GetSTGSystem() != nullptr; }, "the play"));
+  d.Step(40);
+  d.Tap(kEscape);
+  d.Step(1);  // released: the pause opens
+  auto* pause = d.Ready<CSTGPause>(CSTGPause::kTaskId);
+  ASSERT_NE(pause, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    d.Tap(kDown);
+    d.Step(2);
+  }
+  ASSERT_EQ(pause->row, 2);
+  d.Tap(kZ);
+  d.Step(1);  // OK released
+  ASSERT_TRUE(d.WaitFor([] { return GetSTGSystem() == nullptr; }, "the scene to end"));
+  list = Menu<CSelectScriptA_Base>(6);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->row, 3);
+  EXPECT_EQ(list->page, 0);
+  ASSERT_TRUE(d.WaitFor([] { return Menu<CSelectScriptB>(7) != nullptr; }, "the panel"));
+  EXPECT_EQ(Menu<CSelectScriptB>(7)->info.title, "S3");
+  d.Step(10);
+  d.Tap(kDown);
+  EXPECT_EQ(list->row, 4);
+  EXPECT_EQ(Menu<CSelectScriptB>(7)->info.title, "S4");
+  for (const auto& box : d.Boxes()) ADD_FAILURE() << box.first << ": " << box.second;
 }
 
 TEST(ScriptList, ARememberedCursorBeyondAShorterListIsClampedOntoIt) {
