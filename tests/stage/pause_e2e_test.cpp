@@ -12,6 +12,7 @@
 #include "framework/task/task_manager.h"
 #include "stg/menu/stage_task_sets.h"
 #include "stg/menu/stg_pause.h"
+#include "stg/menu/stg_stage_clear.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
 #include "tests/stage/app_fixtures.h"
@@ -237,40 +238,48 @@ struct KeyedStage : CTaskWorkSpace {
   double drawn = 0;
 };
 
-// The keyed stage as a stage file, slowed down to one logic frame in three from its start.
-constexpr const char* kSlowKeyedStage =
-    "#Sorvane[Stage]\n#Title[Probe stage]\n#ScriptVersion[2]\n#BackGround[Default]\n"
-    "script_stage_main {\n"
-    "  let value = 0;\n"
-    "  @Initialize { Slow(2); }\n"
-    "  @MainLoop {\n"
-    "    if (GetKeyState(VK_LEFT) == KEY_HOLD) { value = value - 1; }\n"
-    "    if (GetKeyState(VK_RIGHT) == KEY_HOLD) { value = value + 2; }\n"
-    "    if (GetKeyState(VK_SHOT) == KEY_PUSH) { value = value + 100; }\n"
-    "    AddScore(value + truncate(rand(0, 100)));\n"
-    "  }\n"
-    "  @DrawTopObject { let r = rand(0, 1); }\n"
-    "}\n";
+// The keyed stage as a stage file that ends in a stage clear at its frame 150, slowed down to one
+// logic frame in three from its start or not.
+std::string KeyedStageFile(bool slow) {
+  return std::string("#Sorvane[Stage]\n#Title[Probe stage]\n#ScriptVersion[2]\n#BackGround[Default]\n"
+                     "script_stage_main {\n"
+                     "  let value = 0;\n"
+                     "  let frame = 0;\n"
+                     "  @Initialize { ") +
+         (slow ? "Slow(2); " : "") +
+         "}\n"
+         "  @MainLoop {\n"
+         "    frame++;\n"
+         "    if (GetKeyState(VK_LEFT) == KEY_HOLD) { value = value - 1; }\n"
+         "    if (GetKeyState(VK_RIGHT) == KEY_HOLD) { value = value + 2; }\n"
+         "    if (GetKeyState(VK_SHOT) == KEY_PUSH) { value = value + 100; }\n"
+         "    AddScore(value + truncate(rand(0, 100)));\n"
+         "    if (frame == 150) { Clear; }\n"
+         "  }\n"
+         "  @DrawTopObject { let r = rand(0, 1); }\n"
+         "}\n";
+}
 
-// How a play runs: SPACE held in its playback, and the stage file's Slow(2) in place of the keyed
-// probe stage.
+// How a play runs: SPACE held in its playback; the stage file in place of the keyed probe stage,
+// with its Slow(2) or without.
 struct PlayVariant {
   const char* name;
   bool spaceHeld;
+  bool stageFile;
   bool slow;
 };
 
 int32_t Pace(const PlayVariant& variant) { return variant.slow ? 3 : 1; }
 
-HeadlessDriver::Options KeyedOptions(Probes* probes, bool slow = false) {
+HeadlessDriver::Options KeyedOptions(Probes* probes, const PlayVariant& variant) {
   HeadlessDriver::Options options = StageOptions(probes);
-  if (slow) options.files[0].second = kSlowKeyedStage;
+  if (variant.stageFile) options.files[0].second = KeyedStageFile(variant.slow);
   auto base = options.beforeStart;
-  options.beforeStart = [base, slow](CTALVERNApp& app) {
-    const auto stageFile = app.GetTaskCreators().stageScript;
+  options.beforeStart = [base, stageFile = variant.stageFile](CTALVERNApp& app) {
+    const auto fileStage = app.GetTaskCreators().stageScript;
     base(app);
-    if (slow) {
-      app.GetTaskCreators().stageScript = stageFile;
+    if (stageFile) {
+      app.GetTaskCreators().stageScript = fileStage;
       return;
     }
     app.GetTaskCreators().stageScript = [](const std::string&) {
@@ -280,9 +289,13 @@ HeadlessDriver::Options KeyedOptions(Probes* probes, bool slow = false) {
   return options;
 }
 
-GameStartRequest KeyedRequest(bool slow) {
+HeadlessDriver::Options KeyedOptions(Probes* probes) {
+  return KeyedOptions(probes, PlayVariant{"Probe", false, false, false});
+}
+
+GameStartRequest KeyedRequest(const PlayVariant& variant) {
   GameStartRequest request = StageRequest();
-  if (slow) request.scriptVersion = 2;
+  if (variant.stageFile) request.scriptVersion = 2;
   return request;
 }
 
@@ -346,8 +359,8 @@ TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike)
   std::string replay;
   {
     Probes probes;
-    HeadlessDriver driver(KeyedOptions(&probes, variant.slow));
-    ASSERT_TRUE(driver.StartPlay(KeyedRequest(variant.slow)));
+    HeadlessDriver driver(KeyedOptions(&probes, variant));
+    ASSERT_TRUE(driver.StartPlay(KeyedRequest(variant)));
     StepTo(driver, 5, recorded);
     driver.Press(kDikLeft, driver.FramesRun());
     StepTo(driver, 6, recorded);
@@ -387,7 +400,15 @@ TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike)
     EXPECT_EQ(right->state, KEY_HOLD);
     EXPECT_EQ(right->frame - left->frame, firstAfter - leftSeenAt);
 
-    ASSERT_EQ(GetSTGSystem()->EndStage(1), 1);
+    if (variant.stageFile) {
+      // The stage file's Clear: the stage clear closes the stage record.
+      StepTo(driver, 149, recorded);
+      for (int i = 0; i < 6 * pace && Tasks().GetTask(CSTGStageClear::kTaskId) == nullptr; ++i) driver.Step(1);
+      ASSERT_NE(Tasks().GetTask(CSTGStageClear::kTaskId), nullptr);
+      EXPECT_EQ(GetSTGSystem()->clearedFlag, 1);
+    } else {
+      ASSERT_EQ(GetSTGSystem()->EndStage(1), 1);
+    }
     ASSERT_EQ(GetSTGSystem()->SaveReplay("replay\\paused.dat", "tester"), 1);
     replay = testsupport::ReadFileBytes(driver.dir().path() / "replay" / "paused.dat");
     EXPECT_TRUE(driver.Boxes().empty());
@@ -395,11 +416,11 @@ TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike)
   ASSERT_FALSE(replay.empty());
 
   Probes probes;
-  HeadlessDriver::Options options = KeyedOptions(&probes, variant.slow);
+  HeadlessDriver::Options options = KeyedOptions(&probes, variant);
   options.files.emplace_back("replay/paused.dat", replay);
   HeadlessDriver driver(options);
   driver.clock().now += 98765;
-  GameStartRequest request = KeyedRequest(variant.slow);
+  GameStartRequest request = KeyedRequest(variant);
   request.replayPath = "replay\\paused.dat";
   ASSERT_TRUE(driver.StartPlay(request));
   if (variant.spaceHeld) driver.SetHeld({stagetest::kDikSpace});
@@ -416,7 +437,11 @@ TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike)
   EXPECT_EQ(StageFrame(), pausedAt);
   StepTo(driver, pausedAt + 1, played);
   EXPECT_EQ(FramesForTenStageFrames(driver, played), 10 * pace);
-  StepTo(driver, 100, played);
+  StepTo(driver, variant.stageFile ? 149 : 100, played);
+  if (variant.stageFile) {
+    for (int i = 0; i < 6 * pace && Tasks().GetTask(CSTGStageClear::kTaskId) == nullptr; ++i) driver.Step(1);
+    EXPECT_NE(Tasks().GetTask(CSTGStageClear::kTaskId), nullptr);  // the Clear comes back too
+  }
 
   size_t compared = 0;
   for (const auto& [frame, hash] : played) {
@@ -430,8 +455,10 @@ TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike)
 }
 
 INSTANTIATE_TEST_SUITE_P(Playback, PauseReplayE2E,
-                         ::testing::Values(PlayVariant{"Normal", false, false}, PlayVariant{"SpaceHeld", true, false},
-                                           PlayVariant{"SlowStageFile", false, true}),
+                         ::testing::Values(PlayVariant{"Normal", false, false, false},
+                                           PlayVariant{"SpaceHeld", true, false, false},
+                                           PlayVariant{"StageFile", false, true, false},
+                                           PlayVariant{"SlowStageFile", false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
