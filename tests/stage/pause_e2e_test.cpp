@@ -173,6 +173,31 @@ TEST(PauseE2E, TheGreysFallToPointFourInTwelveWorksAndStay) {
   EXPECT_EQ(greys, (std::vector<int32_t>{242, 229, 216, 203, 191, 178, 165, 152, 140, 127, 114, 102, 102, 102}));
 }
 
+// During a playback "从头开始" only sets the retry request and closes the pause: the play goes on
+// without a restart.
+TEST(PauseE2E, ARestartChosenDuringAPlaybackGoesOnWithoutRestarting) {
+  Probes probes;
+  HeadlessDriver driver(StageOptions(&probes));
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  GetSTGSystem()->playbackFlag = 1;
+  driver.Step(5);
+  Tap(driver, kDikEscape);
+  ASSERT_NE(Pause(), nullptr);
+  driver.Step(4);
+  for (int i = 0; i < 3; ++i) {
+    Tap(driver, kDikDown);
+    driver.Step(1);
+  }
+  ASSERT_EQ(Pause()->row, 3);
+  const int32_t stageFrame = GetSTGSystem()->stageFrameCounter;
+  Tap(driver, kDikZ);
+  EXPECT_EQ(Pause(), nullptr);
+  driver.Step(10);
+  EXPECT_EQ(probes.players, 1);
+  EXPECT_EQ(GetSTGSystem()->retryRequest, 1);
+  EXPECT_GE(GetSTGSystem()->stageFrameCounter, stageFrame + 10);  // the same stage, playing on
+}
+
 // A play over a vertical gradient image, so a flipped or shifted picture shows.
 HeadlessDriver::Options GradientOptions(Probes* probes) {
   HeadlessDriver::Options options = StageOptions(probes);
