@@ -262,7 +262,7 @@ double CScriptBase::EvaluateRange(size_t start, size_t end, bool condition) {
 namespace {
 template <class Eval>
 double MathBuiltin(const CallRecord& r, Eval eval) {
-  const std::string& n = r.name;
+  const std::string_view n = r.name;
   auto arg = [&](size_t i) { return i < r.args.size() ? eval(r.args[i]) : 0.0; };
   if (n == "cos") return std::cos(arg(0) * kDegree);
   if (n == "sin") return std::sin(arg(0) * kDegree);

@@ -256,7 +256,8 @@ int32_t CScriptBase::ExecuteCall(std::string_view word, size_t wordEnd, size_t e
   }
 
   bool known = false;
-  if (auto sit = prepared.subIndex.find(word); sit != prepared.subIndex.end()) {
+  auto sit = prepared.subIndex.empty() ? prepared.subIndex.end() : prepared.subIndex.find(word);
+  if (sit != prepared.subIndex.end()) {
     known = true;
     std::vector<size_t> order = sit->second;  // a sub body may not change it, but stay safe
     for (size_t i : order) {

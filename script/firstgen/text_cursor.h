@@ -59,9 +59,9 @@ class TextCursor {
     return end_ - pos_ >= s.size() && std::memcmp(data_ + pos_, s.data(), s.size()) == 0;
   }
 
-  // Skips the bytes of `blanks` (a small set).
+  // Skips the bytes of `blanks` (a small set, compared directly: this runs before every word).
   void SkipAny(std::string_view blanks) {
-    while (pos_ < end_ && blanks.find(static_cast<char>(data_[pos_])) != std::string_view::npos) ++pos_;
+    while (pos_ < end_ && InSet(blanks, data_[pos_])) ++pos_;
   }
   // Blanks between statements and words: space, tab, carriage return, newline.
   void SkipSpace() { SkipAny(" \t\r\n"); }
@@ -95,7 +95,7 @@ class TextCursor {
       size_t n = UnitLength();
       if (n == 1) {
         if (b == c) return true;
-        if (stops.find(static_cast<char>(b)) != std::string_view::npos) return false;
+        if (InSet(stops, b)) return false;
       }
       pos_ += n;
     }
@@ -124,6 +124,12 @@ class TextCursor {
   }
 
  private:
+  static bool InSet(std::string_view set, uint8_t b) {
+    for (char s : set)
+      if (static_cast<uint8_t>(s) == b) return true;
+    return false;
+  }
+
   const uint8_t* data_;
   size_t pos_;
   size_t end_;

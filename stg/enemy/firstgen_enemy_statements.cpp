@@ -46,7 +46,7 @@ uint32_t LowByte(int32_t v) { return static_cast<uint32_t>(v) & 0xFFu; }
 }  // namespace
 
 int32_t CSTGEnemyScript::CallStatement(CallRecord r) {
-  const std::string& n = r.name;
+  const std::string_view n = r.name;
   auto num = [&](size_t i) { return Evaluate(r.args[i]); };
   auto f = [&](size_t i) { return static_cast<float>(num(i)); };
   auto i32 = [&](size_t i) { return TruncateToInt32(num(i)); };

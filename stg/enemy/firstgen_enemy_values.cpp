@@ -23,7 +23,7 @@ bool HasTask(int32_t id) {
 double CSTGEnemyScript::CallFunction(CallRecord record) {
   const double math = CallMathFunction(record);
   if (math != 0) return math;
-  const std::string& n = record.name;
+  const std::string_view n = record.name;
   if (n == "GetEnemyNum") {
     const CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
     return enemies != nullptr ? enemies->GetEnemyNum() : 0;

@@ -31,7 +31,7 @@ bool FirstGenDrawingState::Execute(CTScriptBase& script, CallRecord& r, const So
   auto num = [&](size_t i) { return script.Evaluate(r.args[i]); };
   auto f = [&](size_t i) { return static_cast<float>(num(i)); };
   auto i32 = [&](size_t i) { return TruncateToInt32(num(i)); };
-  const std::string& n = r.name;
+  const std::string_view n = r.name;
   if (n == "DrawGraphic") {
     Draw(rect, f(0), f(1));
   } else if (n == "SetTexture") {

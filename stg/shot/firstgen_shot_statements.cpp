@@ -61,7 +61,7 @@ void Create(NamedPendingShotList& pending, const std::string& name, int32_t type
 
 int32_t ExecuteFirstGenShotStatement(FirstGenShotContext& c, CallRecord& r) {
   CTScriptBase& s = c.script;
-  const std::string& n = r.name;
+  const std::string_view n = r.name;
   if (n == "CreateShot01") {
     const Args a = Read(s, r, "vvvvgv");
     Fire(new CSTGShot301(a.F(0), a.F(1), a.F(2), a.F(3), a.I(4), a.I(5), kBulletLife));

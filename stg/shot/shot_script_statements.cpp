@@ -21,7 +21,7 @@ EnemyRef BossRef() {
 }  // namespace
 
 int32_t CSTGShotScript::CallStatement(CallRecord r) {
-  const std::string& n = r.name;
+  const std::string_view n = r.name;
   auto num = [&](size_t i) { return Evaluate(r.args[i]); };
   auto f = [&](size_t i) { return static_cast<float>(num(i)); };
   if (n == "@DrawLoop") return 1;

@@ -6,7 +6,7 @@
 double CSTGShotScript::CallFunction(CallRecord record) {
   const double math = CallMathFunction(record);
   if (math != 0) return math;
-  const std::string& n = record.name;
+  const std::string_view n = record.name;
   double v = 0.0;
   if (n == "GetX") return x;
   if (n == "GetY") return y;
