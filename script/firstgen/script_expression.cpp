@@ -133,6 +133,7 @@ class FirstGenExpression {
     SkipBlanks(c);
     c.StepByte();  // taken as the opening parenthesis without looking at it
     if (fn.argumentCount > 0) {
+      record.args.reserve(size_t(fn.argumentCount));
       SplitArguments(c, record.args);
       if (record.ArgumentCount() != fn.argumentCount) {
         s_.failed_ = 1;

@@ -1,4 +1,5 @@
 // Statement execution of the first-generation interpreter, straight from the working text.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -274,6 +275,8 @@ int32_t CScriptBase::ExecuteCall(std::string_view word, size_t wordEnd, size_t e
     }
     c.StepByte();
     std::vector<std::string> texts;
+    // Room for the registered count at once: one allocation instead of one per doubling.
+    texts.reserve(size_t(std::max(builtins_->statements[bit->second.front()].argumentCount, 1)));
     int depth = 1;
     size_t argStart = c.pos();
     size_t close = kNoPos;
