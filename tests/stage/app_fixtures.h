@@ -30,12 +30,13 @@ struct CountingTask : CTaskWorkSpace {
   void PostFrame() override { ++postFrame; }
 };
 
-// The "Device" record with a frame skip.
-inline std::vector<uint8_t> DeviceRecord(int32_t frameSkip) {
+// The "Device" record with a frame skip, and its item 7 (the frame repainted every frame).
+inline std::vector<uint8_t> DeviceRecord(int32_t frameSkip, int32_t item7 = 0) {
   DeviceSettings s;
   std::memset(&s, 0, sizeof s);
   std::memcpy(s.header, "CONFIG_v004", 12);
   s.frameSkip = frameSkip;
+  s.item[7] = item7;
   s.colorDepth = 16;
   s.showLauncher = 1;
   const auto* p = reinterpret_cast<const uint8_t*>(&s);

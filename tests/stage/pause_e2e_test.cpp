@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/direct_graphics.h"
 #include "framework/input/direct_input.h"
 #include "framework/task/task_manager.h"
 #include "stg/menu/stage_task_sets.h"
@@ -242,6 +243,68 @@ TEST(PauseE2E, TheFrozenPictureDarkensOverTheFieldWhileTheFrameStays) {
   driver.Step(1);
   EXPECT_EQ(At(driver.ReadPicture(), 300, 200), At(live, 300, 200));  // the stage draws again
 }
+
+// Draws a small marker in the left strip of the frame in its next Render only; it sets the
+// whole-screen viewport itself and gives the one it found back, so what draws after it is clipped
+// as before.
+struct FrameMarker : CTaskWorkSpace {
+  static constexpr uint32_t kColour = 0xFFE02010;
+  void Render() override {
+    if (!armed) return;
+    armed = false;
+    platform::GraphicsDevice* device = GetDirectGraphics()->GetDevice();
+    const platform::D3DVIEWPORT8 found = device->GetViewport();
+    GetDirectGraphics()->SetViewport(0, 0, 640, 480);
+    platform::D3DRECT rect;
+    rect.x1 = 6, rect.y1 = 230, rect.x2 = 20, rect.y2 = 250;
+    device->Clear(1, &rect, platform::D3DCLEAR_TARGET, kColour, 1.0f);
+    device->SetViewport(found);
+  }
+  bool armed = false;
+};
+
+// Past its first 90 frames the background leaves the frame alone, so a marker drawn over it stays,
+// unless the "Device" setting item 7 has the frame repainted every frame; the pause opening and its
+// closing each have the frame repainted.
+class FrameRepaintE2E : public ::testing::TestWithParam<bool> {};
+
+TEST_P(FrameRepaintE2E, AMarkerOnTheFrameStaysUntilTheFrameIsRepainted) {
+  const bool item7 = GetParam();
+  constexpr uint32_t kFrame = 0xFF3070B0;
+  Probes probes;
+  HeadlessDriver::Options options = GradientOptions(&probes);
+  UseFlatFrame(options, kFrame);
+  if (item7)
+    options.files.emplace_back("config.dat", stagetest::ConfigDat({{"Device", stagetest::DeviceRecord(0, 1)}}));
+  HeadlessDriver driver(options);
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  auto* marker = new FrameMarker;
+  Tasks().AddTask(marker, 60, 0, 7);
+  driver.Step(100);
+  auto seen = [&driver] { return At(driver.ReadPicture(), 12, 240); };
+  ASSERT_EQ(seen(), kFrame & 0xFFFFFF);
+  marker->armed = true;
+  driver.Step(1);
+  ASSERT_EQ(seen(), FrameMarker::kColour & 0xFFFFFF);
+  driver.Step(1);
+  EXPECT_EQ(seen(), (item7 ? kFrame : FrameMarker::kColour) & 0xFFFFFF) << "the frame after, item 7 " << item7;
+  if (item7) return;
+  Tap(driver, kDikEscape);
+  ASSERT_NE(Pause(), nullptr);
+  driver.Step(1);
+  EXPECT_EQ(seen(), kFrame & 0xFFFFFF) << "repainted as the pause opens";
+  driver.Step(5);  // the stage is no longer drawn
+  marker->armed = true;
+  driver.Step(3);
+  ASSERT_EQ(seen(), FrameMarker::kColour & 0xFFFFFF);  // nothing repaints the frame while paused
+  Tap(driver, kDikX);
+  ASSERT_EQ(Pause(), nullptr);
+  driver.Step(1);
+  EXPECT_EQ(seen(), kFrame & 0xFFFFFF) << "repainted as the pause closes";
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceItem7, FrameRepaintE2E, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
 
 }  // namespace
 
