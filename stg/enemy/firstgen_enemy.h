@@ -31,6 +31,10 @@ class CSTGEnemyScript : public CTScriptBase, public CSTGEnemyBase {
   // offsets are given); without one the path is read at the start.
   CSTGEnemyScript(std::string path, std::optional<std::string> text, int32_t blockStart, int32_t blockEnd, float x,
                   float y, float speed, float angle, double argument);
+  // An enemy of a named block of its creator's comment-free source, shared as it is (it passed its
+  // checks when the creator loaded it); its path is empty.
+  CSTGEnemyScript(std::shared_ptr<const std::string> source, int32_t blockStart, int32_t blockEnd, float x, float y,
+                  float speed, float angle, double argument);
   // Only an enemy that started: "@Finalize" unless its script failed; a boss also removes the enemy
   // cut-in and caption, the screen effect and event tasks and the enemies' slow-down.
   ~CSTGEnemyScript() override;
@@ -63,7 +67,7 @@ class CSTGEnemyScript : public CTScriptBase, public CSTGEnemyBase {
   bool IsBoss() const { return GetId() == 0; }
   // Registered statements, constants and value builtins (the interpreter checks the argument counts).
   static void Register(CScriptBase& script);
-  // The file's text: the given one, else the path from disk or the registered packs, else the entry
+  // The file's text: the creator's shared source or the given text, else the path from disk or the registered packs, else the entry
   // of the path in the script pack. False when nothing could be read or loaded.
   bool Load();
   // The three scans for "script_shot", "script_enemy" and "script_event".
@@ -84,6 +88,7 @@ class CSTGEnemyScript : public CTScriptBase, public CSTGEnemyBase {
   float barFill_ = 0.0f;
   double argument_;
   std::optional<std::string> text_;
+  std::shared_ptr<const std::string> sharedText_;
   int32_t durable_ = 0;
   int32_t deathCountdown_ = 0;
   size_t mainBlock_;

@@ -74,6 +74,12 @@ CSTGEnemyScript::CSTGEnemyScript(std::string path, std::optional<std::string> te
   frameCounter = 0;
 }
 
+CSTGEnemyScript::CSTGEnemyScript(std::shared_ptr<const std::string> source, int32_t blockStart, int32_t blockEnd,
+                                 float x0, float y0, float speed0, float angle0, double argument)
+    : CSTGEnemyScript(std::string(), std::nullopt, blockStart, blockEnd, x0, y0, speed0, angle0, argument) {
+  sharedText_ = source ? std::move(source) : std::make_shared<const std::string>();
+}
+
 CSTGEnemyScript::~CSTGEnemyScript() {
   // An enemy the manager refused never started: it has nothing to finish or to clean up.
   if (started_) {
@@ -116,6 +122,7 @@ int32_t CSTGEnemyScript::OnLoad() {
 }
 
 bool CSTGEnemyScript::Load() {
+  if (sharedText_) return LoadSource(sharedText_) != 0;
   if (text_) return LoadText(*text_) != 0;
   const std::string path = GetPath();
   // A path from outside input that leaves the program directory reads as a missing file.

@@ -127,8 +127,8 @@ int32_t CSTGEnemyScript::CallStatement(CallRecord r) {
     const stg::ScriptConstructionScope scope;
     if (enemies == nullptr || !scope.Entered()) return 1;
     // Started inside the add; a full manager destroys it unstarted.
-    enemies->AddEnemy(std::make_unique<CSTGEnemyScript>(std::string(), std::string(GetSourceText()), it->second.start,
-                                                        it->second.end, ex, ey, es, ea, argument));
+    enemies->AddEnemy(
+        std::make_unique<CSTGEnemyScript>(GetSharedSource(), it->second.start, it->second.end, ex, ey, es, ea, argument));
   } else if (n == "DeleteEnemyShot") {
     const std::string word = StripBlanks(r.args[0]);
     if (CSTGTaskShot* shots = GetShotManager()) {

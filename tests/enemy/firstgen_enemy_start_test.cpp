@@ -166,6 +166,29 @@ TEST_F(FirstGenEnemyStart, AnEnemyAFullManagerRefusesRunsNothing) {
   EXPECT_EQ(shots_->GetShotCount(), 0);
 }
 
+TEST_F(FirstGenEnemyStart, ABlockEnemySharesItsMakersTextAndShowsItsOwnMessages) {
+  CSTGEnemyScript* maker = Spawn(
+      "script_enemy_main { @Initialize { CreateEnemyFromScript(C, 0, 0, 0, 0, 0); } }\n"
+      "script_enemy C { real v; @Initialize { v = 7; SetLife(v); } }\n"
+      "script_enemy C { }");
+  ASSERT_NE(maker, nullptr);
+  const CSTGEnemyScript* child = nullptr;
+  for (int32_t i = 0; i < CSTGTaskEnemy::kSlotCount; ++i)
+    if (const auto* e = dynamic_cast<const CSTGEnemyScript*>(manager_->EnemyAt(i)); e != nullptr && e != maker)
+      child = e;
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->GetSharedSource(), maker->GetSharedSource());
+  EXPECT_EQ(child->life, 7);
+  EXPECT_EQ(child->GetPath(), "");
+  // The repeated block is reported by the maker's scan and again by the child's, at its line.
+  ASSERT_EQ(boxes_.size(), 2u);
+  for (const Box& box : boxes_) {
+    EXPECT_NE(box.text.find("同名の敵スクリプトが登録されています。"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("(3行目)"), std::string::npos) << box.text;
+  }
+  EXPECT_EQ(boxes_[1].caption, "ScriptError「」");
+}
+
 TEST_F(FirstGenEnemyStart, ASelfSpawningEnemyBlockStopsAtTheNestingBound) {
   CSTGEnemyScript* e = Spawn(
       "script_enemy_main { @Initialize { CreateEnemyFromScript(C, 0, 0, 0, 0, 0); } } "
