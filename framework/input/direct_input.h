@@ -54,6 +54,9 @@ class CDirectInput {
   void ResumeReplay();
   bool IsRecording() const { return recording_ != 0; }
   bool IsReplaying() const { return replaying_ != 0; }
+  // The frame the recording and the playback have reached; neither moves while suspended.
+  int32_t GetRecordFrame() const { return recordFrame_; }
+  int32_t GetReplayFrame() const { return replayFrame_; }
 
  private:
   struct VirtualKey {

@@ -456,20 +456,26 @@ TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike)
     StepTo(driver, 10, recorded);
     EXPECT_EQ(FramesForTenStageFrames(driver, recorded), 10 * pace);
     const std::vector<Event> atOpen = RecordedEvents();
+    // The recording's frame runs level with the stage's, except while paused.
+    const int32_t recordOffset = GetDirectInput()->GetRecordFrame() - StageFrame();
     OpenPause(driver, pace);
     const int32_t pausedAt = StageFrame();
+    const int32_t recordFrameAtOpen = GetDirectInput()->GetRecordFrame();
     driver.Release(kDikLeft, driver.FramesRun());
     driver.Press(kDikRight, driver.FramesRun());
     driver.Step(5 * pace);
     Tap(driver, kDikZ, pace);  // OK released on the first item
     ASSERT_EQ(Pause(), nullptr);
     EXPECT_EQ(StageFrame(), pausedAt);  // the stage did not work while paused
+    EXPECT_EQ(GetDirectInput()->GetRecordFrame(), recordFrameAtOpen);
+    EXPECT_EQ(GetDirectInput()->GetRecordFrame() - StageFrame(), recordOffset);
     EXPECT_EQ(RecordedEvents().size(), atOpen.size());  // nothing recorded while paused
     driver.Release(kDikRight, driver.FramesRun() + 10 * pace);
     StepTo(driver, pausedAt + 1, recorded);
     const int32_t firstAfter = StageFrame();
     EXPECT_EQ(FramesForTenStageFrames(driver, recorded), 10 * pace);  // the same pace after the pause
     StepTo(driver, 100, recorded);
+    EXPECT_EQ(GetDirectInput()->GetRecordFrame() - StageFrame(), recordOffset);
 
     // No OK from the pause; Right's first event comes after the close, as HOLD (its PUSH fell in the
     // pause), as many recorded frames after Left's PUSH as stage frames.
@@ -516,6 +522,7 @@ TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike)
   StepTo(driver, 60, played);
   OpenPause(driver, pace);
   const int32_t pausedAt = StageFrame();
+  const int32_t replayFrameAtOpen = GetDirectInput()->GetReplayFrame();
   driver.SetHeld({kDikLeft, kDikRight});  // live keys while paused reach nothing of the play
   driver.Step(15 * pace);
   driver.SetHeld(variant.spaceHeld ? std::vector<int32_t>{stagetest::kDikSpace} : std::vector<int32_t>{});
@@ -523,6 +530,7 @@ TEST_P(PauseReplayE2E, APausedRecordingAndAPausedPlaybackStayFrameForFrameAlike)
   Tap(driver, kDikX, pace);  // cancel closes
   ASSERT_EQ(Pause(), nullptr);
   EXPECT_EQ(StageFrame(), pausedAt);
+  EXPECT_EQ(GetDirectInput()->GetReplayFrame(), replayFrameAtOpen);  // the playback waited
   StepTo(driver, pausedAt + 1, played);
   EXPECT_EQ(FramesForTenStageFrames(driver, played), 10 * pace);
   StepTo(driver, variant.stageFile ? 149 : 100, played);
