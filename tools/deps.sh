@@ -6,7 +6,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-arphic-uming
-  libstb-dev zlib1g-dev libvorbis-dev libogg-dev libmpg123-dev
+  libstb-dev libimgui-dev zlib1g-dev libvorbis-dev libogg-dev libmpg123-dev
   libfluidsynth-dev timgm6mb-soundfont
   liblua5.4-dev
 )

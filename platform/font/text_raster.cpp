@@ -1,6 +1,5 @@
 #include "platform/font/text_raster.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -10,10 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
 #include "platform/codepage.h"
+#include "platform/font/font_lookup.h"
 
 namespace platform {
 
@@ -43,22 +44,8 @@ struct TextRaster::Impl {
     tried[slot] = true;
     if (!library && FT_Init_FreeType(&library) != 0) return nullptr;
     // The fixed Debian CJK fonts first, then whatever fontconfig offers for Chinese text.
-    const char* const pattern = slot == 0 ? "serif:lang=zh-cn" : "sans-serif:lang=zh-cn";
-    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-    if (p) {
-      FcConfigSubstitute(nullptr, p, FcMatchPattern);
-      FcDefaultSubstitute(p);
-      FcResult result;
-      FcPattern* match = FcFontMatch(nullptr, p, &result);
-      FcChar8* file = nullptr;
-      int index = 0;
-      if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        if (FT_New_Face(library, reinterpret_cast<const char*>(file), index, &faces[slot]) != 0)
-          faces[slot] = nullptr;
-      }
-      if (match) FcPatternDestroy(match);
-      FcPatternDestroy(p);
+    if (const std::optional<FontFile> file = FindFontFile(slot)) {
+      if (FT_New_Face(library, file->path.c_str(), file->index, &faces[slot]) != 0) faces[slot] = nullptr;
     }
     if (!faces[slot]) {
       // Falls back to the other face so text still shows when only one font is installed.
