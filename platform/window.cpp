@@ -43,6 +43,7 @@ bool g_quitPending = false;
 int g_quitCode = 0;
 bool g_appActive = true;
 std::vector<std::pair<EventObserver, void*>> g_observers;
+std::vector<std::pair<IdleHandler, void*>> g_idleHandlers;
 
 bool Alive(HWND window) {
   return window && std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
@@ -256,7 +257,7 @@ void PumpEvents() {
 }
 
 HWND Create(std::string_view title, int clientWidth, int clientHeight, unsigned style, WNDPROC procedure,
-            WNDPROC dialogProcedure) {
+            WNDPROC dialogProcedure, WindowPosition position) {
   auto* w = new Window;
   w->title = std::string(title);
   w->procedure = dialogProcedure ? &DialogWindowProc : procedure;
@@ -270,8 +271,9 @@ HWND Create(std::string_view title, int clientWidth, int clientHeight, unsigned 
     if (!(style & WS_HIDDEN) || (style & WS_RESIZABLE)) flags |= SDL_WINDOW_RESIZABLE;
     if (style & WS_OPENGL) flags |= SDL_WINDOW_OPENGL;
     if (style & WS_FULLSCREEN) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->sdl = SDL_CreateWindow(SystemToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              clientWidth, clientHeight, flags);
+    const int x = position.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : position.x;
+    const int y = position.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : position.y;
+    w->sdl = SDL_CreateWindow(SystemToUtf8(title).c_str(), x, y, clientWidth, clientHeight, flags);
     if (!w->sdl) {
       delete w;
       return nullptr;
@@ -305,8 +307,8 @@ bool IsHeadless() {
 }
 
 HWND CreateWindow(std::string_view title, int clientWidth, int clientHeight, unsigned style, WNDPROC procedure,
-                  void* param) {
-  HWND w = Create(title, clientWidth, clientHeight, style, procedure, nullptr);
+                  void* param, WindowPosition position) {
+  HWND w = Create(title, clientWidth, clientHeight, style, procedure, nullptr, position);
   if (!w) return nullptr;
   CreateStruct create{param};
   SendMessage(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create));
@@ -319,9 +321,9 @@ HWND CreateWindow(std::string_view title, int clientWidth, int clientHeight, uns
 }
 
 HWND CreateDialogWindow(std::string_view title, int clientWidth, int clientHeight, unsigned style,
-                        WNDPROC dialogProcedure, void* param) {
+                        WNDPROC dialogProcedure, void* param, WindowPosition position) {
   if (!dialogProcedure) return nullptr;
-  HWND w = Create(title, clientWidth, clientHeight, style, nullptr, dialogProcedure);
+  HWND w = Create(title, clientWidth, clientHeight, style, nullptr, dialogProcedure, position);
   if (!w) return nullptr;
   SendMessage(w, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(param));
   return Alive(w) ? w : nullptr;
@@ -380,12 +382,6 @@ bool SetFullScreen(HWND window, bool fullScreen) {
     SDL_SetWindowSize(window->sdl, window->createWidth, window->createHeight);
     SDL_SetWindowPosition(window->sdl, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  return true;
-}
-
-bool SetWindowPosition(HWND window, int x, int y) {
-  if (!Alive(window) || !window->sdl) return false;
-  SDL_SetWindowPosition(window->sdl, x, y);
   return true;
 }
 
@@ -513,6 +509,24 @@ void AddEventObserver(EventObserver observer, void* context) {
 
 void RemoveEventObserver(EventObserver observer, void* context) {
   std::erase_if(g_observers, [&](const auto& entry) { return entry.first == observer && entry.second == context; });
+}
+
+void AddIdleHandler(IdleHandler handler, void* context) {
+  if (handler) g_idleHandlers.emplace_back(handler, context);
+}
+
+void RemoveIdleHandler(IdleHandler handler, void* context) {
+  std::erase_if(g_idleHandlers, [&](const auto& entry) { return entry.first == handler && entry.second == context; });
+}
+
+void RunIdleHandlers() {
+  // A handler may add or remove handlers (a paint may close a window).
+  const auto handlers = g_idleHandlers;
+  for (const auto& [handler, context] : handlers) {
+    if (std::find(g_idleHandlers.begin(), g_idleHandlers.end(), std::pair{handler, context}) != g_idleHandlers.end()) {
+      handler(context);
+    }
+  }
 }
 
 }  // namespace platform

@@ -51,14 +51,22 @@ struct Msg {
 // A shown window is resizable; WS_RESIZABLE makes a hidden one so too (it is fixed otherwise).
 enum WindowStyle : unsigned { WS_WINDOWED = 0, WS_FULLSCREEN = 1, WS_OPENGL = 2, WS_HIDDEN = 4, WS_RESIZABLE = 8 };
 
+// Where a window first appears: centred on the desktop, or with its client area's top-left corner at
+// a screen point (the window system may place it elsewhere).
+struct WindowPosition {
+  bool centred = true;
+  int x = 0, y = 0;
+  static constexpr WindowPosition At(int x, int y) { return WindowPosition{false, x, y}; }
+};
+
 // Creates a window of the given client size; sends WM_NCCREATE and WM_CREATE with `param` as the
 // creation parameter before returning. Title is system-code-page bytes.
 HWND CreateWindow(std::string_view title, int clientWidth, int clientHeight, unsigned style,
-                  WNDPROC procedure, void* param);
+                  WNDPROC procedure, void* param, WindowPosition position = {});
 // A dialog: its dialog procedure (DWL_DLGPROC) gets WM_INITDIALOG with `param` as lparam before this
 // returns; its answer to any message is the dialog procedure's.
 HWND CreateDialogWindow(std::string_view title, int clientWidth, int clientHeight, unsigned style,
-                        WNDPROC dialogProcedure, void* param);
+                        WNDPROC dialogProcedure, void* param, WindowPosition position = {});
 void DestroyWindow(HWND window);  // sends WM_DESTROY; the handle is dead afterwards
 bool IsWindow(HWND window);       // false for null and for destroyed windows
 bool SetWindowText(HWND window, std::string_view title);
@@ -78,9 +86,6 @@ bool ActivateWindow(HWND window);
 // Switches a window between full screen (the desktop's mode, the picture scaled) and a window of its
 // creation size centred on the desktop; false when the display refuses.
 bool SetFullScreen(HWND window, bool fullScreen);
-// Moves the window to a screen position (windows are created centred); false for a dead window or
-// one without a display. The window system may place it elsewhere.
-bool SetWindowPosition(HWND window, int x, int y);
 // Shows or hides the window; false for a dead window or one without a display.
 bool ShowWindow(HWND window, bool shown);
 // The client size (the SDL window's size; the creation size for a window without a display).
@@ -111,6 +116,14 @@ LRESULT DispatchMessage(const Msg& msg);
 using EventObserver = void (*)(const void* sdlEvent, void* context);
 void AddEventObserver(EventObserver observer, void* context);
 void RemoveEventObserver(EventObserver observer, void* context);
+
+// Work done between frames: the run loop calls RunIdleHandlers once in every turn that finds no
+// message waiting, whether the program is active or not (tool windows paint there, never inside a
+// frame).
+using IdleHandler = void (*)(void* context);
+void AddIdleHandler(IdleHandler handler, void* context);
+void RemoveIdleHandler(IdleHandler handler, void* context);
+void RunIdleHandlers();
 
 // True when no real display is available (offscreen or dummy video driver, or no video at all).
 bool IsHeadless();

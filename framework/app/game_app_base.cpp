@@ -15,7 +15,6 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/native_file.h"
-#include "platform/report/report_view.h"
 #include "platform/window.h"
 
 namespace {
@@ -108,7 +107,7 @@ CGameAppBase::TurnResult CGameAppBase::RunTurn() {
     return TurnResult::kMessage;
   }
   // Tool windows are painted between frames, never inside one.
-  platform::PaintReportViews();
+  platform::RunIdleHandlers();
   if (active_ == 0) {
     platform::Sleep(10);
     return TurnResult::kSlept;

@@ -6,15 +6,6 @@
 
 namespace platform {
 
-ScopedContext::ScopedContext(SDL_Window* window, SDL_GLContext context)
-    : previousWindow_(SDL_GL_GetCurrentWindow()), previousContext_(SDL_GL_GetCurrentContext()) {
-  if (context && context != previousContext_) switched_ = SDL_GL_MakeCurrent(window, context) == 0;
-}
-
-ScopedContext::~ScopedContext() {
-  if (switched_) SDL_GL_MakeCurrent(previousWindow_, previousContext_);
-}
-
 DeviceResource::DeviceResource(GraphicsDevice* device) : device_(device) {
   if (device_) device_->impl_->resources.insert(this);
 }

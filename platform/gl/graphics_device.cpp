@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gl/d3dx_math.h"
+#include "platform/gl/gl_driver.h"
 #include "platform/gl/graphics_device_impl.h"
 #include "platform/sdl_window.h"
 
@@ -43,10 +44,7 @@ std::unique_ptr<GraphicsDevice> GraphicsDevice::Create(HWND handle, int width, i
     impl.ownsWindow = true;
   }
   impl.window = window;
-  // Keep the GL driver loaded for the life of the process: SDL would unload it with the last GL window,
-  // and a device made again later (tests, a recreated window) would then reload the whole driver.
-  static const bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
-  (void)driverPinned;
+  KeepGlDriverLoaded();
   impl.context = SDL_GL_CreateContext(window);
   if (!impl.context) {
     *error = SDL_GetError();

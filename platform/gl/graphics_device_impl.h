@@ -7,6 +7,7 @@
 
 #include "platform/gl/gl_api.h"
 #include "platform/gl/graphics_device.h"
+#include "platform/gl/scoped_context.h"
 #include "platform/gl/shader_program.h"
 
 namespace platform {
@@ -20,21 +21,6 @@ struct GraphicsDevice::Impl {
   bool uniformsDirty = true;
   bool lastPretransformed = false;
   std::unordered_set<DeviceResource*> resources;  // everything made here that still lives
-};
-
-// Makes a device's context current for a while and puts back the one that was, so releasing a
-// resource of one device never touches another device's objects.
-class ScopedContext {
- public:
-  ScopedContext(SDL_Window* window, SDL_GLContext context);
-  ~ScopedContext();
-  ScopedContext(const ScopedContext&) = delete;
-  ScopedContext& operator=(const ScopedContext&) = delete;
-
- private:
-  SDL_Window* previousWindow_;
-  SDL_GLContext previousContext_;
-  bool switched_ = false;
 };
 
 // Formats the device draws: screen (pre-transformed) or world positions.

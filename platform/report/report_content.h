@@ -1,9 +1,12 @@
 #pragma once
 // What a report window shows: pages under tabs, each either a page of text lines or a table with
-// titled columns of fixed widths. Texts are system-code-page bytes. The view reads it only while it
-// paints, on the main thread; the revision changes with every change of what is shown.
+// titled columns of fixed widths. Every text is a display form in UTF-8, made once when the text was
+// set, and every character those texts use is in the content's code point set. The view reads it only
+// while it paints, on the main thread; the revision changes with every change of what is shown.
 #include <cstdint>
 #include <string>
+
+#include "platform/report/code_point_set.h"
 
 namespace platform {
 
@@ -18,6 +21,16 @@ struct ReportAreas {
   ReportRect statusStrip;
 };
 
+// When the user picks a tab, the view sends its window WM_NOTIFY with the tab control's id as wparam
+// and an lparam pointing at one of these.
+constexpr int32_t kReportTabControlId = 1022;
+constexpr int32_t kReportSelectionChanged = -551;
+struct ReportTabNotify {
+  int32_t controlId;
+  int32_t code;
+  int32_t selected;
+};
+
 class ReportContent {
  public:
   virtual ~ReportContent() = default;
@@ -28,18 +41,23 @@ class ReportContent {
   // -1 when no page is shown.
   virtual int GetShownPage() const = 0;
   virtual ReportAreas GetAreas() const = 0;
+  virtual const CodePointSet& GetCodePoints() const = 0;
 
   // A text page has lines; a table has columns and rows.
   virtual bool IsTextPage(int page) const = 0;
   virtual int GetLineCount(int page) const = 0;
+  // How many lines the page has dropped from its start so far: line i is the text's line number
+  // (first + i) counted from its very first line, so a view can tell new lines from old ones.
+  virtual uint64_t GetFirstLineNumber(int page) const = 0;
   virtual const std::string& GetLine(int page, int line) const = 0;
   virtual int GetColumnCount(int page) const = 0;
   virtual const std::string& GetColumnTitle(int page, int column) const = 0;
   virtual int GetColumnWidth(int page, int column) const = 0;
   virtual int GetRowCount(int page) const = 0;
   virtual const std::string& GetCell(int page, int row, int column) const = 0;
-  // The table's selected row, or -1.
+  // The table's selected row, or -1; the view sets it when the user picks a row.
   virtual int GetSelectedRow(int page) const = 0;
+  virtual void SelectRow(int page, int row) = 0;
 };
 
 }  // namespace platform

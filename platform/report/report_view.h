@@ -1,13 +1,15 @@
 #pragma once
-// A second top-level window that shows a ReportContent: a tab strip, the shown page (lines of text
-// following the newest line, or a table with a header, grid lines and the selected row), and an
-// empty status strip. It is drawn in software with the text raster's glyphs into the window's own
-// surface, so no GL context is made or touched and the game's drawing state stays as it was.
+// A second top-level window that shows a ReportContent through Dear ImGui: a tab bar, the shown page
+// (a text region scrolling both ways that follows its newest line, or a table with fixed column
+// widths, grid lines, a frozen header and full-row selection), and an empty status strip. The window
+// has a GL context and an ImGui context of its own; everything it does leaves the window and context
+// that were current (the game's) current again.
 //
-// Paints happen only between frames: PaintReportViews, which the run loop calls in every turn
-// without a waiting message, paints each shown view whose paint is due. A paint is due when the
-// content changed (at most 15 paints a second) or the window had input, an expose or a resize (at
-// most 60 a second). The mouse wheel scrolls the shown page.
+// Paints happen only between frames, in the run loop's idle turn: a shown view paints when the
+// content changed (at most 15 paints a second) or the window had input, an expose, a resize or a
+// show, or an interaction is under way (at most 60 a second). A hidden view never paints. A tab the
+// user picks is reported to the window as WM_NOTIFY of the tab control; the content's shown page
+// selects the tab when the content changes it.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -20,64 +22,45 @@ namespace platform {
 
 class ReportView {
  public:
-  static constexpr int kTabStripHeight = 18;
-  static constexpr int kLineHeight = 14;
-  static constexpr int kFontSize = 12;
   static constexpr uint32_t kContentInterval = 66;  // ms between paints for changed content
   static constexpr uint32_t kInputInterval = 16;    // ms between paints for input
+  static constexpr float kFontPixels = 12.0f;
 
-  // A hidden, resizable window of that client size at (x, y) (caption in the system code page), or
-  // null where no window with a display can be made.
+  // A hidden, resizable window of that client size at (x, y) (caption in the system code page) with
+  // its own GL and ImGui contexts, or null where no such window can be made.
   static std::unique_ptr<ReportView> Create(std::string_view caption, int x, int y, int width, int height,
-                                            const ReportContent& content);
+                                            ReportContent& content);
   ~ReportView();
   ReportView(const ReportView&) = delete;
   ReportView& operator=(const ReportView&) = delete;
 
-  HWND GetWindow() const { return window_; }
+  HWND GetWindow() const;
   void Show();
   void Hide();
-  bool IsShown() const { return shown_; }
-  int GetTabStripHeight() const { return kTabStripHeight; }
-  // The tab under a client point, or -1.
-  int TabAt(int x, int y) const;
+  bool IsShown() const;
+  // The tab strip's height in pixels, from the font in use.
+  int GetTabStripHeight() const;
 
   bool IsPaintDue(uint32_t nowMs) const;
-  // Draws the content into the picture and shows it in the window.
+  // One ImGui frame drawn and swapped; the atlas is built again first when the content has brought
+  // characters it lacks.
   void Paint(uint32_t nowMs);
-  // The last picture painted (ARGB words, row 0 the top row) and its size.
-  const std::vector<uint32_t>& GetPicture() const { return picture_; }
-  int GetPictureWidth() const { return pictureWidth_; }
-  int GetPictureHeight() const { return pictureHeight_; }
-  int GetPaintCount() const { return paints_; }
+  int GetPaintCount() const;
+
+  // While capturing, each paint reads its picture back before the swap (ARGB words, row 0 the top).
+  void SetCapturing(bool capturing);
+  const std::vector<uint32_t>& GetPicture() const;
+  int GetPictureWidth() const;
+  int GetPictureHeight() const;
+  // True when the font atlas holds the character's own glyph, not the fallback.
+  bool HasGlyph(char32_t c) const;
+  // True when no system font could be used and ImGui's built-in font serves.
+  bool UsesBuiltInFont() const;
 
  private:
-  ReportView(HWND window, const ReportContent& content);
-  static void Observe(const void* sdlEvent, void* context);
-  void DrawTabs(const ReportAreas& areas);
-  void DrawTextPage(int page, const ReportRect& area);
-  void DrawTablePage(int page, const ReportRect& area);
-  void FillRect(int left, int top, int right, int bottom, uint32_t colour);
-  void FrameRect(int left, int top, int right, int bottom, uint32_t colour);
-  // The text's width in pixels; draws it with its top-left at (x, y) inside the clip.
-  int TextWidth(std::string_view text) const;
-  void DrawText(std::string_view text, int x, int y, const ReportRect& clip, uint32_t colour);
-
-  HWND window_ = nullptr;
-  const ReportContent& content_;
-  bool shown_ = false;
-  bool inputPending_ = false;
-  bool painted_ = false;
-  uint64_t paintedRevision_ = 0;
-  uint32_t lastPaint_ = 0;
-  int paints_ = 0;
-  std::vector<int> scroll_;  // rows or lines scrolled back from the page's start (tables) or end (text)
-  std::vector<ReportRect> tabs_;
-  std::vector<uint32_t> picture_;
-  int pictureWidth_ = 0, pictureHeight_ = 0;
+  struct Impl;
+  explicit ReportView(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
 };
-
-// Paints every shown report view whose paint is due, at the platform clock's time.
-void PaintReportViews();
 
 }  // namespace platform

@@ -20,6 +20,13 @@ using platform::WPARAM;
 
 const std::string kEmpty;
 const std::string kPageTitles[CSTGDebugWindow::kPageCount] = {"Log", "Info", "Texture", "Sound", "Script"};
+constexpr const char* kCaption = "Sorvaneデバッグ用ウィンドウ";
+// The texts the window is fed by the scene and the resource builtins (log lines, the frame rate and
+// bullet rows), the caption, the column titles and the replacement of undecodable bytes.
+constexpr const char* kOwnTexts[] = {
+    kCaption, "InfoDataPathWidthHeight", "\uFFFD0123456789.-+[]()",
+    "读取了Texture[]Texture读取失败[]テクスチャを削除しました[]", "读取了BGM[]BGM读取失败[]删除了BGM[]",
+    "读取了SE[]SE读取失败[]删除了SE[]", "fps(现在：,　平均：,　最大：,　最小：)", "子弹数"};
 
 // The longest start of a line that fits `limit` bytes without splitting a double-byte character.
 size_t CharacterBoundary(const std::string& text, size_t limit) {
@@ -40,28 +47,38 @@ void Log(const char* text) {
 
 // ---- pages ----
 
+void CSTGDebugWindow::LogWindow::AddLine(std::string line) {
+  displayLines_.push_back(platform::SystemToUtf8(line));
+  codePoints_.AddUtf8(displayLines_.back());
+  lines_.push_back(std::move(line));
+}
+
 void CSTGDebugWindow::LogWindow::AddLog(const std::string& text) {
   // The text's own line breaks make lines of their own.
   size_t start = 0;
   for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines_.push_back(text.substr(start, end - start));
+    AddLine(text.substr(start, end - start));
   }
-  lines_.push_back(text.substr(start));
+  AddLine(text.substr(start));
   text_ += text;
   text_ += "\r\n";
   // The oldest whole lines go first; a lone line too long for the limit is cut at a character.
   while (text_.size() > kLimit && lines_.size() > 1) {
     text_.erase(0, lines_.front().size() + 2);
     lines_.pop_front();
+    displayLines_.pop_front();
+    ++dropped_;
   }
   if (text_.size() > kLimit) {
     std::string& line = lines_.front();
     line.resize(CharacterBoundary(line, kLimit - 2));
+    displayLines_.front() = platform::SystemToUtf8(line);
     text_ = line + "\r\n";
   }
 }
 
-CSTGDebugWindow::InfoWindow::InfoWindow() {
+CSTGDebugWindow::InfoWindow::InfoWindow(platform::CodePointSet& codePoints) {
+  list_.codePoints = &codePoints;
   list_.maxRows = kMaxRows;
   ListInsertColumn(list_, 160, 0, "Info");
   ListInsertColumn(list_, 460, 1, "Data");
@@ -80,7 +97,8 @@ bool CSTGDebugWindow::ResourceWindow::Remove(const std::string& path) {
   return true;
 }
 
-CSTGDebugWindow::TextureWindow::TextureWindow() {
+CSTGDebugWindow::TextureWindow::TextureWindow(platform::CodePointSet& codePoints) {
+  list_.codePoints = &codePoints;
   ListInsertColumn(list_, 320, 0, "Path");
   ListInsertColumn(list_, 64, 1, "Width");
   ListInsertColumn(list_, 64, 2, "Height");
@@ -97,14 +115,20 @@ bool CSTGDebugWindow::TextureWindow::AddTexture(const std::string& path, const S
   return true;
 }
 
-CSTGDebugWindow::SoundWindow::SoundWindow() { ListInsertColumn(list_, 320, 0, "Path"); }
+CSTGDebugWindow::SoundWindow::SoundWindow(platform::CodePointSet& codePoints) {
+  list_.codePoints = &codePoints;
+  ListInsertColumn(list_, 320, 0, "Path");
+}
 
 bool CSTGDebugWindow::SoundWindow::AddSound(const std::string& path) {
   if (ListFindRow(list_, 0, path) >= 0) return false;
   return ListSetItemText(list_, static_cast<int64_t>(list_.rows.size()), 0, path);
 }
 
-CSTGDebugWindow::ScriptWindow::ScriptWindow() { ListInsertColumn(list_, 320, 0, "Path"); }
+CSTGDebugWindow::ScriptWindow::ScriptWindow(platform::CodePointSet& codePoints) {
+  list_.codePoints = &codePoints;
+  ListInsertColumn(list_, 320, 0, "Path");
+}
 
 bool CSTGDebugWindow::ScriptWindow::AddScript(const std::string& path, const std::string& programDirectory) {
   if (path.empty()) return false;
@@ -119,10 +143,19 @@ bool CSTGDebugWindow::ScriptWindow::RemoveScript(const std::string& path, const 
 
 // ---- the window ----
 
-CSTGDebugWindow::CSTGDebugWindow(Services services) : services_(std::move(services)) {
+CSTGDebugWindow::CSTGDebugWindow(Services services)
+    : services_(std::move(services)),
+      log_(codePoints_),
+      info_(codePoints_),
+      textures_(codePoints_),
+      sounds_(codePoints_),
+      scripts_(codePoints_) {
+  // The window's own texts are in the font from the first paint on.
+  for (const char* text : kOwnTexts) codePoints_.AddUtf8(text);
+  for (const std::string& title : kPageTitles) codePoints_.AddUtf8(title);
   if (services_.withView) {
-    view_ = platform::ReportView::Create(platform::Utf8ToSystem("Sorvaneデバッグ用ウィンドウ"), kScreenX, kScreenY,
-                                         kClientWidth, kClientHeight, *this);
+    view_ = platform::ReportView::Create(platform::Utf8ToSystem(kCaption), kScreenX, kScreenY, kClientWidth,
+                                         kClientHeight, *this);
     if (view_ != nullptr) {
       Attach(view_->GetWindow());
     } else {
@@ -232,16 +265,6 @@ LRESULT CSTGDebugWindow::WindowProcedure(platform::HWND window, uint32_t message
     case platform::WM_KEYDOWN:
       if (wparam == platform::VK_ESCAPE) return WindowProcedure(window, platform::WM_COMMAND, kCancelCommand, 0);
       return 0;
-    case platform::WM_LBUTTONDOWN: {
-      const int32_t tab = view_ != nullptr ? view_->TabAt(static_cast<int>(lparam & 0xFFFF),
-                                                            static_cast<int>((lparam >> 16) & 0xFFFF))
-                                           : -1;
-      if (tab >= 0) {
-        TabNotify notify{kTabControlId, kSelectionChanged, tab};
-        WindowProcedure(window, platform::WM_NOTIFY, kTabControlId, reinterpret_cast<LPARAM>(&notify));
-      }
-      return 0;
-    }
     default: return 0;
   }
 }
@@ -271,8 +294,12 @@ int CSTGDebugWindow::GetLineCount(int page) const {
   return page == kLogPage ? static_cast<int>(log_.GetLines().size()) : 0;
 }
 
+uint64_t CSTGDebugWindow::GetFirstLineNumber(int page) const {
+  return page == kLogPage ? log_.GetDroppedLines() : 0;
+}
+
 const std::string& CSTGDebugWindow::GetLine(int page, int line) const {
-  const auto& lines = log_.GetLines();
+  const auto& lines = log_.GetDisplayLines();
   return page == kLogPage && line >= 0 && static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)]
                                                                                     : kEmpty;
 }
@@ -307,12 +334,22 @@ const std::string& CSTGDebugWindow::GetCell(int page, int row, int column) const
       static_cast<size_t>(column) >= list->columns.size()) {
     return kEmpty;
   }
-  return list->rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
+  return list->displayRows[static_cast<size_t>(row)][static_cast<size_t>(column)];
 }
 
 int CSTGDebugWindow::GetSelectedRow(int page) const {
   const ReportList* list = ListOf(page);
   return list != nullptr ? list->selectedRow : -1;
+}
+
+void CSTGDebugWindow::SelectRow(int page, int row) {
+  switch (page) {
+    case kInfoPage: info_.Select(row); break;
+    case kTexturePage: textures_.Select(row); break;
+    case kSoundPage: sounds_.Select(row); break;
+    case kScriptPage: scripts_.Select(row); break;
+    default: break;
+  }
 }
 
 // ---- the game's window ----

@@ -31,13 +31,9 @@ class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public plat
   static constexpr int32_t kScreenY = 16;
   // The tab control's id and its selection-changed notification (WM_NOTIFY's lparam points at a
   // TabNotify).
-  static constexpr int32_t kTabControlId = 1022;
-  static constexpr int32_t kSelectionChanged = -551;
-  struct TabNotify {
-    int32_t controlId;
-    int32_t code;
-    int32_t selected;
-  };
+  static constexpr int32_t kTabControlId = platform::kReportTabControlId;
+  static constexpr int32_t kSelectionChanged = platform::kReportSelectionChanged;
+  using TabNotify = platform::ReportTabNotify;
   // The dialog's cancel: WM_COMMAND with this id hides the window.
   static constexpr int32_t kCancelCommand = 2;
 
@@ -55,23 +51,34 @@ class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public plat
    public:
     // The newest text kept, in bytes; older whole lines go first.
     static constexpr size_t kLimit = 1u << 20;
+    // Its lines' display forms note their characters there.
+    explicit LogWindow(platform::CodePointSet& codePoints) : codePoints_(codePoints) {}
     // Appends the text and CR LF.
     void AddLog(const std::string& text);
     const std::string& GetText() const { return text_; }
     const std::deque<std::string>& GetLines() const { return lines_; }  // without their CR LF
+    const std::deque<std::string>& GetDisplayLines() const { return displayLines_; }  // in UTF-8
+    // How many lines the limit has dropped so far.
+    uint64_t GetDroppedLines() const { return dropped_; }
 
    private:
+    void AddLine(std::string line);
+
+    platform::CodePointSet& codePoints_;
     std::string text_;
     std::deque<std::string> lines_;
+    std::deque<std::string> displayLines_;
+    uint64_t dropped_ = 0;
   };
 
   class InfoWindow {
    public:
     static constexpr size_t kMaxRows = 1024;
-    InfoWindow();
+    explicit InfoWindow(platform::CodePointSet& codePoints);
     // True when the list changed.
     bool SetInfo(int64_t row, const std::string& key, const std::string& value);
     const ReportList& GetList() const { return list_; }
+    void Select(int32_t row) { ListSelectRow(list_, row); }
 
    private:
     ReportList list_;
@@ -81,6 +88,7 @@ class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public plat
   class ResourceWindow {
    public:
     const ReportList& GetList() const { return list_; }
+    void Select(int32_t row) { ListSelectRow(list_, row); }
     void Clear() { ListDeleteAllRows(list_); }
     // True when a row went.
     bool Remove(const std::string& path);
@@ -90,18 +98,18 @@ class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public plat
   };
   class TextureWindow : public ResourceWindow {
    public:
-    TextureWindow();
+    explicit TextureWindow(platform::CodePointSet& codePoints);
     // Listed once, with the loaded texture's width and height; a name without a texture adds nothing.
     bool AddTexture(const std::string& path, const Services& services);
   };
   class SoundWindow : public ResourceWindow {
    public:
-    SoundWindow();
+    explicit SoundWindow(platform::CodePointSet& codePoints);
     bool AddSound(const std::string& path);
   };
   class ScriptWindow : public ResourceWindow {
    public:
-    ScriptWindow();
+    explicit ScriptWindow(platform::CodePointSet& codePoints);
     // Listed relative to the program directory when the path begins with it; an empty path is ignored.
     bool AddScript(const std::string& path, const std::string& programDirectory);
     bool RemoveScript(const std::string& path, const std::string& programDirectory);
@@ -129,8 +137,8 @@ class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public plat
   bool IsVisible() const { return visible_; }
 
   // WM_SIZE (the layout), WM_NOTIFY of the tab control (ShowPage), WM_COMMAND 2 (Hide); WM_CLOSE and
-  // Escape are answered with WM_COMMAND 2, so the window is never destroyed by them. A click on a tab
-  // of the view becomes the tab control's notification. 0 for every other message.
+  // Escape are answered with WM_COMMAND 2, so the window is never destroyed by them. 0 for every other
+  // message.
   platform::LRESULT WindowProcedure(platform::HWND window, uint32_t message, platform::WPARAM wparam,
                                     platform::LPARAM lparam) override;
 
@@ -148,8 +156,10 @@ class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public plat
   const std::string& GetPageTitle(int page) const override;
   int GetShownPage() const override { return shownPage_; }
   platform::ReportAreas GetAreas() const override;
+  const platform::CodePointSet& GetCodePoints() const override { return codePoints_; }
   bool IsTextPage(int page) const override { return page == kLogPage; }
   int GetLineCount(int page) const override;
+  uint64_t GetFirstLineNumber(int page) const override;
   const std::string& GetLine(int page, int line) const override;
   int GetColumnCount(int page) const override;
   const std::string& GetColumnTitle(int page, int column) const override;
@@ -157,6 +167,7 @@ class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public plat
   int GetRowCount(int page) const override;
   const std::string& GetCell(int page, int row, int column) const override;
   int GetSelectedRow(int page) const override;
+  void SelectRow(int page, int row) override;
 
  private:
   const ReportList* ListOf(int page) const;
@@ -165,6 +176,8 @@ class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public plat
   }
 
   Services services_;
+  // Every character the display forms have used (declared before the pages, which note theirs here).
+  platform::CodePointSet codePoints_;
   LogWindow log_;
   InfoWindow info_;
   TextureWindow textures_;

@@ -203,7 +203,10 @@ TEST(DebugWindowModel, TheLogAppendsLinesAndKeepsItsNewestMebibyte) {
   window.AddLog("");
   EXPECT_EQ(window.GetLogWindow().GetText(), loaded + "\r\n\r\n");
   EXPECT_EQ(window.GetLineCount(CSTGDebugWindow::kLogPage), 2);
-  EXPECT_EQ(window.GetLine(CSTGDebugWindow::kLogPage, 0), loaded);
+  EXPECT_EQ(window.GetLogWindow().GetLines()[0], loaded);
+  // The view reads the display form.
+  EXPECT_EQ(window.GetLine(CSTGDebugWindow::kLogPage, 0), "读取了Texture[img\\a.png]");
+  EXPECT_EQ(window.GetFirstLineNumber(CSTGDebugWindow::kLogPage), 0u);
 
   // 1,100 lines of 1,000 bytes plus CR LF: the oldest whole lines go.
   for (int i = 0; i < 1100; ++i) window.AddLog(std::to_string(i % 10) + std::string(999, 'x'));
@@ -212,12 +215,60 @@ TEST(DebugWindowModel, TheLogAppendsLinesAndKeepsItsNewestMebibyte) {
   EXPECT_EQ(text.size() % 1002, 0u);
   EXPECT_EQ(text.substr(text.size() - 1002, 1), "9");  // the newest line stays
   EXPECT_EQ(window.GetLogWindow().GetLines().size(), text.size() / 1002);
+  // Every line is either still there or counted as dropped; the display lines follow.
+  EXPECT_EQ(window.GetFirstLineNumber(CSTGDebugWindow::kLogPage) + window.GetLogWindow().GetLines().size(), 1102u);
+  EXPECT_EQ(window.GetLogWindow().GetDisplayLines().size(), window.GetLogWindow().GetLines().size());
+  EXPECT_EQ(window.GetLine(CSTGDebugWindow::kLogPage, window.GetLineCount(CSTGDebugWindow::kLogPage) - 1),
+            "9" + std::string(999, 'x'));
 
   // One line longer than the limit is cut at a character: 0xB6 0xC1 is one double-byte character.
   std::string huge(CSTGDebugWindow::LogWindow::kLimit - 3, 'a');
   huge += "\xB6\xC1" "tail";
   window.AddLog(huge);
   EXPECT_EQ(window.GetLogWindow().GetText(), std::string(CSTGDebugWindow::LogWindow::kLimit - 3, 'a') + "\r\n");
+  EXPECT_EQ(window.GetLine(CSTGDebugWindow::kLogPage, 0), std::string(CSTGDebugWindow::LogWindow::kLimit - 3, 'a'));
+}
+
+TEST(DebugWindowModel, TextsKeepTheirBytesAndShowTheirDisplayFormsWhoseCharactersTheFontGets) {
+  CSTGDebugWindow window(TestServices());
+  const platform::CodePointSet& used = window.GetCodePoints();
+  // The window's own texts are in the set from the start.
+  for (const char32_t c : {U'S', U'デ', U'读', U'删', U'现', U'：', U'\u3000', U'弹', U'\uFFFD'}) {
+    EXPECT_TRUE(used.Contains(c)) << static_cast<uint32_t>(c);
+  }
+  struct Case {
+    std::string bytes;    // as the scene hands it over
+    std::string display;  // what the view shows
+    char32_t added;       // a character it brings
+  };
+  const Case cases[] = {
+      {platform::Utf8ToSystem("鬱"), "鬱", U'鬱'},
+      {"\xFF" "ab", "\xEF\xBF\xBD" "ab", U'b'},  // an undecodable byte shows as U+FFFD, the rest still shows
+      {platform::Utf8ToSystem("黴菌 1.5"), "黴菌 1.5", U'菌'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display);
+    const uint64_t revision = used.GetRevision();
+    window.SetInfo(2, "key", c.bytes);
+    EXPECT_EQ(window.GetInfoWindow().GetList().rows[2][1], c.bytes);
+    EXPECT_EQ(window.GetCell(CSTGDebugWindow::kInfoPage, 2, 1), c.display);
+    EXPECT_EQ(window.GetCell(CSTGDebugWindow::kInfoPage, 2, 0), "key");
+    EXPECT_TRUE(used.Contains(c.added));
+    EXPECT_GT(used.GetRevision(), revision);
+    window.AddLog(c.bytes);
+    EXPECT_EQ(window.GetLine(CSTGDebugWindow::kLogPage, window.GetLineCount(CSTGDebugWindow::kLogPage) - 1), c.display);
+  }
+  // Characters already there change nothing.
+  const uint64_t revision = used.GetRevision();
+  window.SetInfo(3, "key", platform::Utf8ToSystem("鬱菌"));
+  EXPECT_EQ(used.GetRevision(), revision);
+  // A removed row takes its display form along.
+  window.AddResource(0, "img\\boss.png");
+  window.AddResource(0, "BACK3");
+  window.RemoveResource(0, "img\\boss.png");
+  EXPECT_EQ(window.GetCell(CSTGDebugWindow::kTexturePage, 0, 0), "BACK3");
+  EXPECT_EQ(window.GetCell(CSTGDebugWindow::kTexturePage, 0, 1), "1024");
+  EXPECT_EQ(window.GetRowCount(CSTGDebugWindow::kTexturePage), 1);
 }
 
 TEST(ReportListTest, RowsAppendUpToTheirBoundAndFindMatchesWholeCells) {
@@ -245,6 +296,16 @@ TEST(ReportListTest, RowsAppendUpToTheirBoundAndFindMatchesWholeCells) {
   EXPECT_EQ(list.selectedRow, -1);
   ListDeleteRow(list, 9);
   EXPECT_EQ(list.rows.size(), 1u);
+  EXPECT_EQ(list.displayRows.size(), 1u);
+  // A selection names a row of the list or none.
+  ListSelectRow(list, 0);
+  EXPECT_EQ(list.selectedRow, 0);
+  ListSelectRow(list, 1);
+  EXPECT_EQ(list.selectedRow, -1);
+  ListSelectRow(list, 0);
+  ListDeleteAllRows(list);
+  EXPECT_EQ(list.selectedRow, -1);
+  EXPECT_TRUE(list.displayRows.empty());
 }
 
 }  // namespace

@@ -190,4 +190,27 @@ TEST_F(AppRunLoopTest, RandomNumbersComeFromTheApplicationsGenerator) {
   EXPECT_EQ(app_.GetRandInt(5, 5), 5);
 }
 
+TEST_F(AppRunLoopTest, IdleHandlersRunOnceInEachTurnWithoutAWaitingMessageActiveOrNot) {
+  // The handler notes itself in the log, so its place among messages, sleeps and frames shows.
+  const platform::IdleHandler note = [](void* context) { static_cast<ScriptedApp*>(context)->log.push_back("idle"); };
+  platform::AddIdleHandler(note, &app_);
+  app_.onInitialize = [this] {
+    platform::PostMessage(window_, platform::WM_COMMAND, 1, 0);
+    app_.SetActive(0);
+  };
+  clock_.onSleep = [this] {
+    app_.log.push_back("sleep");
+    if (clock_.sleeps.size() == 2) platform::PostMessage(window_, platform::WM_COMMAND, 99, 0);  // reactivates
+  };
+  app_.onFrame = [](int n) { return n < 2 ? 1 : 0; };
+  EXPECT_EQ(app_.Run(), 1);
+  platform::RemoveIdleHandler(note, &app_);
+  EXPECT_EQ(app_.log, (std::vector<std::string>{"Initialize", "message", "idle", "sleep", "idle", "sleep", "message",
+                                                "idle", "frame", "idle", "frame", "Finalize"}));
+  // Removed, it runs no more.
+  app_.log.clear();
+  platform::RunIdleHandlers();
+  EXPECT_TRUE(app_.log.empty());
+}
+
 }  // namespace

@@ -267,6 +267,40 @@ TEST_F(WindowEventsTest, InputForAnUnknownWindowIsDropped) {
   EXPECT_EQ(got[0].message, WM_KEYUP);
 }
 
+TEST_F(WindowEventsTest, AWindowIsPlacedWhereAskedAndAHiddenOneIsResizableWhenAsked) {
+  SDL_Rect desktop{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
+  struct Case {
+    unsigned style;
+    WindowPosition position;
+    int x, y;  // where the client area's corner is
+    bool resizable;
+  };
+  const Case cases[] = {
+      {WS_HIDDEN | WS_RESIZABLE, WindowPosition::At(16, 16), 16, 16, true},
+      {WS_HIDDEN, WindowPosition::At(40, 8), 40, 8, false},
+      {WS_WINDOWED, WindowPosition::At(0, 30), 0, 30, true},
+      {WS_HIDDEN, WindowPosition{}, desktop.x + (desktop.w - 200) / 2, desktop.y + (desktop.h - 400) / 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x * 1000 + c.y);
+    HWND window = CreateWindow("placed", 200, 400, c.style, &RecordingProcedure, nullptr, c.position);
+    ASSERT_NE(window, nullptr);
+    SDL_Window* sdl = GetSdlWindow(window);
+    int x = -1, y = -1;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+    EXPECT_EQ((SDL_GetWindowFlags(sdl) & SDL_WINDOW_RESIZABLE) != 0, c.resizable);
+    int width = 0, height = 0;
+    GetClientSize(window, width, height);
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 400);
+    DestroyWindow(window);
+  }
+  Drain();
+}
+
 TEST_F(WindowEventsTest, TitleIsSystemCodePageBytesShownAsUtf8) {
   const std::string title = Utf8ToSystem("Sorvane～v1.00a～");
   ASSERT_TRUE(SetWindowText(window_, title));
