@@ -8,7 +8,7 @@
 //   debug_paint_list  the same on the Texture page holding 500 rows;
 //   debug_frame_cost  a running stage scene's frame CPU with the window shown, less the same with it
 //                     hidden, 600 frames each, its script writing a row every frame (paints at 15 Hz
-//                     of the driver's clock).
+//                     of the driver's clock; debug_frame_paints counts them).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -170,7 +170,9 @@ void BM_FrameCost(benchmark::State& state) {
   for (auto _ : state) {
     window->Show();
     driver.Step(10);
+    const int paints = window->GetView()->GetPaintCount();
     const double shown = FrameCpu(driver, 600);
+    testsupport::Figures().Add("debug_frame_paints", window->GetView()->GetPaintCount() - paints, "paints");
     window->Hide();
     driver.Step(10);
     const double hidden = FrameCpu(driver, 600);
