@@ -1,7 +1,9 @@
 #pragma once
 // What the benchmarks share: this thread's CPU clock (llvmpipe's rasteriser threads are not
 // counted) and the table of figures each prints at exit, one "name value unit" line per figure in
-// the order first added, the value being the median of its samples.
+// the order first added, the value being the median of its samples. Google Benchmark calls each
+// benchmark once more than asked, first, to size its iterations: that cold sample is left out
+// whenever the figure has others.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -27,8 +29,10 @@ class BenchFigures {
   ~BenchFigures() {
     for (const std::string& name : order_) {
       Figure& f = rows_[name];
+      if (f.samples.size() > 1) f.samples.erase(f.samples.begin());
       std::sort(f.samples.begin(), f.samples.end());
-      std::printf("%s %.3f %s\n", name.c_str(), f.samples[f.samples.size() / 2], f.unit.c_str());
+      // Significant digits, so a figure of microseconds printed in ms does not read as 0.000.
+      std::printf("%s %.6g %s\n", name.c_str(), f.samples[f.samples.size() / 2], f.unit.c_str());
     }
   }
 
