@@ -15,10 +15,7 @@ void CSpriteList::SetTexture(const std::string& name) {
   cachedTexture_ = nullptr;
 }
 
-CTexture* CSpriteList::Lookup() {
-  // Checked without taking a reference: a quad is filled on the thread that owns the textures, and the
-  // reference count's atomic updates cost more than the rest of a bullet's quad.
-  if (cachedTexture_ != nullptr && !cached_.expired()) return cachedTexture_;
+CTexture* CSpriteList::LookupByName() {
   CTextureManager* manager = graphics_ ? graphics_->GetTextureManager() : nullptr;
   std::shared_ptr<CTexture> texture = manager ? manager->GetTextureHandle(textureName_).lock() : nullptr;
   cached_ = texture;
@@ -109,30 +106,46 @@ int32_t CSpriteList::AddSprite3D(int32_t srcLeft, int32_t srcTop, int32_t srcRig
   return 1;
 }
 
+int32_t CSpriteList::AddSprite3DRolled(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
+                                       int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom, float x,
+                                       float y, float z, float sx, float sy, float rollCos, float rollSin,
+                                       D3DCOLOR color, D3DCOLOR specular) {
+  CTexture* texture = Lookup();
+  if (!texture) return 1;
+  quad::BuildRolledTriangles(Room(), *texture, srcLeft, srcTop, srcRight, srcBottom, float(dstLeft), float(dstTop),
+                             float(dstRight), float(dstBottom), x, y, z, sx, sy, rollCos, rollSin, color, specular);
+  Commit();
+  return 1;
+}
+
 int32_t CSpriteList::AddSpriteEx(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
                                  int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom,
                                  int32_t previousA, int32_t previousB, int32_t newA, int32_t newB, float x, float y,
                                  float yaw, float pitch, float roll, D3DCOLOR color, D3DCOLOR specular) {
   CTexture* texture = Lookup();
   if (!texture) return 1;
-  ScreenVertex previous[4];
-  for (int i = 0; i < 4; ++i) previous[i] = GetLastQuad()[i];
   ScreenVertex q[4];
   quad::Transform(q, float(dstLeft), float(dstTop), float(dstRight), float(dstBottom), x, y, 1.0f, 1.0f, 1.0f, yaw,
                   pitch, roll);
   for (ScreenVertex& p : q) p.diffuse = color, p.specular = specular;
   quad::SetUV(q, *texture, srcLeft, srcTop, srcRight, srcBottom);
-  auto join = [&](int32_t to, int32_t from) {
-    if (to < 0 || to > 3 || from < 0 || from > 3) return;  // no such corner: nothing to join
-    q[to].x = previous[from].x;
-    q[to].y = previous[from].y;
-    q[to].z = previous[from].z;
-    q[to].rhw = previous[from].rhw;
-    q[to].u = previous[from].u;
-  };
-  join(newA, previousA);
-  join(newB, previousB);
+  quad::JoinCorners(q, GetLastQuad(), previousA, previousB, newA, newB);
   Append(q);
+  return 1;
+}
+
+int32_t CSpriteList::AddSpriteExRolled(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom,
+                                       int32_t dstLeft, int32_t dstTop, int32_t dstRight, int32_t dstBottom,
+                                       int32_t previousA, int32_t previousB, int32_t newA, int32_t newB, float x,
+                                       float y, float rollCos, float rollSin, D3DCOLOR color, D3DCOLOR specular) {
+  CTexture* texture = Lookup();
+  if (!texture) return 1;
+  // The room first: growing it moves the last quad, which is read from where it then lies.
+  ScreenVertex (&room)[6] = Room();
+  quad::BuildRolledJoinedTriangles(room, *texture, srcLeft, srcTop, srcRight, srcBottom, float(dstLeft), float(dstTop),
+                                   float(dstRight), float(dstBottom), x, y, 1.0f, 1.0f, 1.0f, rollCos, rollSin, color,
+                                   specular, GetLastQuad(), previousA, previousB, newA, newB);
+  Commit();
   return 1;
 }
 

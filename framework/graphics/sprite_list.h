@@ -34,12 +34,24 @@ class CSpriteList {
                       int32_t dstTop, int32_t dstRight, int32_t dstBottom, float x, float y, float z, float sx,
                       float sy, float yaw, float pitch, float roll, platform::D3DCOLOR color,
                       platform::D3DCOLOR specular);
+  // AddSprite3D with yaw and pitch 0 and the roll given as its cosine and sine (CAngleCosSin): the same
+  // quad, cheaper.
+  int32_t AddSprite3DRolled(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
+                            int32_t dstTop, int32_t dstRight, int32_t dstBottom, float x, float y, float z, float sx,
+                            float sy, float rollCos, float rollSin, platform::D3DCOLOR color,
+                            platform::D3DCOLOR specular);
   // A quad joined to the last one added: its corners newA and newB take the position and u of the
   // last quad's corners previousA and previousB.
   int32_t AddSpriteEx(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
                       int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t previousA, int32_t previousB,
                       int32_t newA, int32_t newB, float x, float y, float yaw, float pitch, float roll,
                       platform::D3DCOLOR color, platform::D3DCOLOR specular);
+  // AddSpriteEx with yaw and pitch 0 and the roll given as its cosine and sine (CAngleCosSin): the same
+  // quad, cheaper.
+  int32_t AddSpriteExRolled(int32_t srcLeft, int32_t srcTop, int32_t srcRight, int32_t srcBottom, int32_t dstLeft,
+                            int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t previousA, int32_t previousB,
+                            int32_t newA, int32_t newB, float x, float y, float rollCos, float rollSin,
+                            platform::D3DCOLOR color, platform::D3DCOLOR specular);
   // Draws and empties the batch; with its texture missing nothing is drawn and the quads stay.
   int32_t Draw();
 
@@ -49,7 +61,12 @@ class CSpriteList {
   const platform::ScreenVertex (&GetLastQuad() const)[4];
 
  private:
-  CTexture* Lookup();
+  // Checked without taking a reference: a quad is filled on the thread that owns the textures, and the
+  // reference count's atomic updates cost more than the rest of a bullet's quad. Inline, as every quad
+  // asks.
+  CTexture* Lookup() { return cachedTexture_ != nullptr && !cached_.expired() ? cachedTexture_ : LookupByName(); }
+  // The texture looked up by its name again, and kept.
+  CTexture* LookupByName();
   // Room for one more quad's two triangles (0 1 2 and 3 2 1), and taking what was written there.
   platform::ScreenVertex (&Room())[6];
   void Commit();

@@ -139,14 +139,38 @@ void BuildCentredRolled(ScreenVertex (&v)[4], const CTexture& texture, int32_t s
               rollCos, rollSin, color, specular);
 }
 
-void BuildCentredRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
-                                 int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy,
-                                 float rollCos, float rollSin, D3DCOLOR color, D3DCOLOR specular) {
-  const CentredRect c = CentredRectOf(srcLeft, srcTop, srcRight, srcBottom);
+namespace {
+
+bool IsCorner(int32_t corner) { return corner >= 0 && corner <= 3; }
+
+// The join of JoinCorners, one corner.
+void JoinCorner(ScreenVertex (&q)[4], const ScreenVertex (&previous)[4], int32_t to, int32_t from) {
+  if (!IsCorner(to) || !IsCorner(from)) return;  // no such corner: nothing to join
+  q[to].x = previous[from].x;
+  q[to].y = previous[from].y;
+  q[to].z = previous[from].z;
+  q[to].rhw = previous[from].rhw;
+  q[to].u = previous[from].u;
+}
+
+// The corners to take from a previous quad, if any.
+struct CornerJoin {
+  const ScreenVertex (*previous)[4] = nullptr;
+  int32_t previousA = -1, previousB = -1, newA = -1, newB = -1;
+};
+
+// RolledCorners, then the join, as a batch stores the quad: the two triangles 0 1 2 and 3 2 1.
+inline __attribute__((always_inline)) void RolledTriangles(ScreenVertex (&v)[6], const CTexture& texture,
+                                                           int32_t srcLeft, int32_t srcTop, int32_t srcRight,
+                                                           int32_t srcBottom, float left, float top, float right,
+                                                           float bottom, float x, float y, float z, float sx,
+                                                           float sy, float rollCos, float rollSin, D3DCOLOR color,
+                                                           D3DCOLOR specular, const CornerJoin& join) {
 #if defined(__SSE2__)
-  // The same values as RolledCorners and CornerUV, each corner packed into its two halves in
-  // registers and stored whole. Built field by field in memory, the corners were read back as whole
-  // halves for the copies, and every such read waited for the stores it overlapped.
+  // The same values, each corner packed into its two halves in registers and stored whole. Built
+  // field by field in memory, the corners were read back as whole halves for the copies, and every
+  // such read waited for the stores it overlapped. A joined corner's first half is the previous
+  // corner's, and so is its u.
   const float r00 = sx * rollCos, r01 = sx * rollSin, r02 = sx * 0.0f;
   const float r10 = sy * -rollSin, r11 = sy * rollCos, r12 = sy * 0.0f;
   const float w = texture.GetWidth() > 0 ? float(texture.GetWidth()) : 1.0f;
@@ -157,27 +181,34 @@ void BuildCentredRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, 
     return _mm_setr_ps(cx * r00 + cy * r10 + x, cx * r01 + cy * r11 + y, cx * r02 + cy * r12 + z, 1.0f);
   };
   const auto rest = [&](float u, float tv) { return _mm_movelh_ps(colours, _mm_setr_ps(u, tv, 0.0f, 0.0f)); };
-  const __m128 p0 = position(c.left, c.top), p1 = position(c.right, c.top);
-  const __m128 p2 = position(c.left, c.bottom), p3 = position(c.right, c.bottom);
-  const __m128 t0 = rest(uL, vT), t1 = rest(uR, vT), t2 = rest(uL, vB), t3 = rest(uR, vB);
+  __m128 p[4] = {position(left, top), position(right, top), position(left, bottom), position(right, bottom)};
+  float u[4] = {uL, uR, uL, uR};
+  const float tv[4] = {vT, vT, vB, vB};
+  const auto joinCorner = [&](int32_t to, int32_t from) {
+    if (!IsCorner(to) || !IsCorner(from)) return;
+    p[to] = _mm_loadu_ps(&(*join.previous)[from].x);
+    u[to] = (*join.previous)[from].u;
+  };
+  if (join.previous != nullptr) {
+    joinCorner(join.newA, join.previousA);
+    joinCorner(join.newB, join.previousB);
+  }
   float* out = &v[0].x;
   static_assert(sizeof(ScreenVertex) == 8 * sizeof(float));
-  _mm_storeu_ps(out + 0, p0);
-  _mm_storeu_ps(out + 4, t0);
-  _mm_storeu_ps(out + 8, p1);
-  _mm_storeu_ps(out + 12, t1);
-  _mm_storeu_ps(out + 16, p2);
-  _mm_storeu_ps(out + 20, t2);
-  _mm_storeu_ps(out + 24, p3);
-  _mm_storeu_ps(out + 28, t3);
-  _mm_storeu_ps(out + 32, p2);
-  _mm_storeu_ps(out + 36, t2);
-  _mm_storeu_ps(out + 40, p1);
-  _mm_storeu_ps(out + 44, t1);
+  constexpr int kOrder[6] = {0, 1, 2, 3, 2, 1};
+  for (int i = 0; i < 6; ++i) {
+    const int c = kOrder[i];
+    _mm_storeu_ps(out + 8 * i, p[c]);
+    _mm_storeu_ps(out + 8 * i + 4, rest(u[c], tv[c]));
+  }
 #else
   ScreenVertex q[4];
-  RolledCorners(q, texture, srcLeft, srcTop, srcRight, srcBottom, c.left, c.top, c.right, c.bottom, x, y, z, sx, sy,
-                rollCos, rollSin, color, specular);
+  RolledCorners(q, texture, srcLeft, srcTop, srcRight, srcBottom, left, top, right, bottom, x, y, z, sx, sy, rollCos,
+                rollSin, color, specular);
+  if (join.previous != nullptr) {
+    JoinCorner(q, *join.previous, join.newA, join.previousA);
+    JoinCorner(q, *join.previous, join.newB, join.previousB);
+  }
   v[0] = q[0];
   v[1] = q[1];
   v[2] = q[2];
@@ -185,6 +216,39 @@ void BuildCentredRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, 
   v[4] = q[2];
   v[5] = q[1];
 #endif
+}
+
+}  // namespace
+
+void BuildCentredRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                                 int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy,
+                                 float rollCos, float rollSin, D3DCOLOR color, D3DCOLOR specular) {
+  const CentredRect c = CentredRectOf(srcLeft, srcTop, srcRight, srcBottom);
+  RolledTriangles(v, texture, srcLeft, srcTop, srcRight, srcBottom, c.left, c.top, c.right, c.bottom, x, y, z, sx, sy,
+                  rollCos, rollSin, color, specular, CornerJoin{});
+}
+
+void BuildRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                          int32_t srcRight, int32_t srcBottom, float left, float top, float right, float bottom,
+                          float x, float y, float z, float sx, float sy, float rollCos, float rollSin, D3DCOLOR color,
+                          D3DCOLOR specular) {
+  RolledTriangles(v, texture, srcLeft, srcTop, srcRight, srcBottom, left, top, right, bottom, x, y, z, sx, sy,
+                  rollCos, rollSin, color, specular, CornerJoin{});
+}
+
+void JoinCorners(ScreenVertex (&q)[4], const ScreenVertex (&previous)[4], int32_t previousA, int32_t previousB,
+                 int32_t newA, int32_t newB) {
+  JoinCorner(q, previous, newA, previousA);
+  JoinCorner(q, previous, newB, previousB);
+}
+
+void BuildRolledJoinedTriangles(ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                                int32_t srcRight, int32_t srcBottom, float left, float top, float right,
+                                float bottom, float x, float y, float z, float sx, float sy, float rollCos,
+                                float rollSin, D3DCOLOR color, D3DCOLOR specular, const ScreenVertex (&previous)[4],
+                                int32_t previousA, int32_t previousB, int32_t newA, int32_t newB) {
+  RolledTriangles(v, texture, srcLeft, srcTop, srcRight, srcBottom, left, top, right, bottom, x, y, z, sx, sy,
+                  rollCos, rollSin, color, specular, CornerJoin{&previous, previousA, previousB, newA, newB});
 }
 
 void SnapToPixelCentres(ScreenVertex (&v)[4]) {

@@ -119,6 +119,23 @@ void BuildCentredRolledTriangles(platform::ScreenVertex (&v)[6], const CTexture&
                                  int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y, float z,
                                  float sx, float sy, float rollCos, float rollSin, platform::D3DCOLOR color,
                                  platform::D3DCOLOR specular);
+// BuildRolled as a batch stores it (the two triangles 0 1 2 and 3 2 1).
+void BuildRolledTriangles(platform::ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                          int32_t srcRight, int32_t srcBottom, float left, float top, float right, float bottom,
+                          float x, float y, float z, float sx, float sy, float rollCos, float rollSin,
+                          platform::D3DCOLOR color, platform::D3DCOLOR specular);
+// The same, its corners newA and newB then
+// taking the position (x, y, z, rhw) and u of the corners previousA and previousB of `previous`; a
+// corner number outside 0..3 joins nothing. `previous` must not overlap `v`.
+void BuildRolledJoinedTriangles(platform::ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft,
+                                int32_t srcTop, int32_t srcRight, int32_t srcBottom, float left, float top,
+                                float right, float bottom, float x, float y, float z, float sx, float sy,
+                                float rollCos, float rollSin, platform::D3DCOLOR color, platform::D3DCOLOR specular,
+                                const platform::ScreenVertex (&previous)[4], int32_t previousA, int32_t previousB,
+                                int32_t newA, int32_t newB);
+// The join alone, on a quad built in memory.
+void JoinCorners(platform::ScreenVertex (&q)[4], const platform::ScreenVertex (&previous)[4], int32_t previousA,
+                 int32_t previousB, int32_t newA, int32_t newB);
 // Single quads are drawn at pixel centres: each corner's x and y truncated toward zero, minus 0.5.
 void SnapToPixelCentres(platform::ScreenVertex (&v)[4]);
 }  // namespace quad

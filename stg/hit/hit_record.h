@@ -8,7 +8,8 @@
 
 class CSTGShotBase;
 
-struct CSTGHitRecord {
+// The record's plain fields, which a new record resets at once.
+struct CSTGHitShape {
   static constexpr int32_t kCircle = 1;
   static constexpr int32_t kSegment = 2;
 
@@ -30,7 +31,10 @@ struct CSTGHitRecord {
   float hitX = 0.0f, hitY = 0.0f;
   // 1: the record damages each enemy once (penetrating bullets, every damage shape).
   int32_t recordsHits = 0;
-  std::vector<EnemyRef> enemiesHit;
   CSTGShotBase* bullet = nullptr;
   int32_t hitsEnemyBullets = 0;
+};
+
+struct CSTGHitRecord : CSTGHitShape {
+  std::vector<EnemyRef> enemiesHit;
 };

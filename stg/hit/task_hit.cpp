@@ -89,10 +89,10 @@ CSTGTaskHit::~CSTGTaskHit() {
 uint32_t CSTGTaskHit::NewRecord() {
   if (used_ == records_.size()) records_.emplace_back();
   CSTGHitRecord& record = records_[used_];
-  std::vector<EnemyRef> hits = std::move(record.enemiesHit);  // keeps its storage for reuse
-  hits.clear();
-  record = CSTGHitRecord{};
-  record.enemiesHit = std::move(hits);
+  // Copied from a constant: a fresh temporary would be stored field by field and read back whole.
+  static const CSTGHitShape kFresh{};
+  static_cast<CSTGHitShape&>(record) = kFresh;
+  record.enemiesHit.clear();  // keeps its storage for reuse
   return static_cast<uint32_t>(used_++);
 }
 

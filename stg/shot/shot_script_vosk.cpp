@@ -110,7 +110,7 @@ void CSTGShotScriptVosk::Work() {
   }
   movement.Step(*this);
   if (laserMode != 0) {
-    trail_.PushNewest({x, y, angle});
+    trail_.PushNewest(x, y, angle);
     if (static_cast<int64_t>(trail_.Size()) > trailLength) trail_.DropOldest();
     OpenGrazeWindow();
   }

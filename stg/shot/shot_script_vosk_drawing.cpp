@@ -18,7 +18,7 @@ constexpr uint32_t kSpecular = 0x00FFFFFF;
 constexpr int32_t kBlendAdditive = 2;
 constexpr float kByteScale = 0.003921569f;  // 1 / 255
 // Trail quads turn by this from the point's course: the strip's height runs along the trail.
-constexpr float kTrailRoll = 270.0f;
+constexpr float kTrailRoll = kLaserTrailQuadRoll;
 
 uint32_t LowByte(int32_t value) { return static_cast<uint32_t>(value) & 0xFFu; }
 
@@ -125,7 +125,7 @@ void CSTGShotScriptVosk::AddTrail(bool asDying) {
     const uint32_t colour =
         asDying ? PackColour(255.0f, brightness, brightness, brightness)
                 : PackColour(255.0f, brightness * factorRed, brightness * factorGreen, brightness * factorBlue);
-    batch->AddSpriteEx(rect.left, top, rect.right, bottom, dstLeft, dstTop, dstRight, dstBottom, 0, 1, 2, 3, point.x,
-                       point.y, 0.0f, 0.0f, point.angle + kTrailRoll, colour, kSpecular);
+    batch->AddSpriteExRolled(rect.left, top, rect.right, bottom, dstLeft, dstTop, dstRight, dstBottom, 0, 1, 2, 3,
+                             point.x, point.y, point.rollCos, point.rollSin, colour, kSpecular);
   }
 }

@@ -37,7 +37,7 @@ int32_t CSTGObjSinuatableLaser::UpdateDeletion() {
 }
 
 void CSTGObjSinuatableLaser::ExtendTrail() {
-  trail_.PushNewest({x, y, angle});
+  trail_.PushNewest(x, y, angle);
   if (static_cast<int64_t>(trail_.Size()) > length) trail_.DropOldest();
 }
 
@@ -65,25 +65,30 @@ void CSTGObjSinuatableLaser::AddTrailQuads(CSpriteList* batch, bool withObjectAl
   const int32_t top = TruncateToInt32(step);
   const int32_t right = TruncateToInt32(width * 0.5f);
   const int32_t half = length / 2;
-  int32_t a = fadeAlpha;
+  // Read once: the batch cannot change this laser, but the compiler cannot know that.
+  const int32_t fall = 255 / length, fullAlpha = fadeAlpha;
+  const float red = factorRed, green = factorGreen, blue = factorBlue, objectAlpha = alpha;
+  const SourceRect source = rect;
+  const auto srcTop = static_cast<float>(source.top);
+  int32_t a = fullAlpha;
   float offset = 0.0f;
   const size_t n = trail_.Size();
   for (size_t k = 0; k < n; ++k) {
     const LaserTrailPoint& p = trail_[n - 1 - k];
-    a -= 255 / length;
+    a -= fall;
     if (k < static_cast<size_t>(half)) a = static_cast<int32_t>(static_cast<int64_t>(k) * 256 / half);
-    a = std::max(0, std::min(a, fadeAlpha));
+    a = std::max(0, std::min(a, fullAlpha));
     // The offset grows before the slice is cut, so point k shows slice k + 1.
     offset += step;
     const auto fa = static_cast<float>(a);
     const uint32_t colour =
         withObjectAlpha
-            ? PackColour(255.0f, fa * factorRed * alpha / 255.0f, fa * factorGreen * alpha / 255.0f,
-                         fa * factorBlue * alpha / 255.0f)
-            : PackColour(255.0f, fa * factorRed, fa * factorGreen, fa * factorBlue);
-    const auto srcTop = static_cast<float>(rect.top);
-    batch->AddSpriteEx(rect.left, TruncateToInt32(srcTop + offset), rect.right, TruncateToInt32(srcTop + offset + step),
-                       left, top, right, 0, 0, 1, 2, 3, p.x, p.y, 0.0f, 0.0f, p.angle + 270.0f, colour, kSpecular);
+            ? PackColour(255.0f, fa * red * objectAlpha / 255.0f, fa * green * objectAlpha / 255.0f,
+                         fa * blue * objectAlpha / 255.0f)
+            : PackColour(255.0f, fa * red, fa * green, fa * blue);
+    batch->AddSpriteExRolled(source.left, TruncateToInt32(srcTop + offset), source.right,
+                             TruncateToInt32(srcTop + offset + step), left, top, right, 0, 0, 1, 2, 3, p.x, p.y,
+                             p.rollCos, p.rollSin, colour, kSpecular);
   }
 }
 

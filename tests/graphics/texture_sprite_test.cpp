@@ -1,7 +1,9 @@
 // Textures loaded from files, the quads and texture coordinates the batches build, and their drawing.
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <span>
 
 #include "framework/graphics/camera.h"
 #include "framework/graphics/sheet_base.h"
@@ -124,6 +126,78 @@ TEST_F(GraphicsTest, JoinedQuadsStartWhereTheLastOneEnded) {
   EXPECT_EQ(batch.GetLastQuad()[0].x, drawn2.x);
   EXPECT_EQ(batch.GetLastQuad()[0].y, drawn2.y);
   manager_->DeleteTexture("laser");
+}
+
+// The roll-only batch forms against the full ones, quad after quad in one batch each: joins to the
+// last quad (also to a drawn batch's and an empty one's), corners outside 0..3, and a batch that grows
+// while joining.
+TEST_F(GraphicsTest, RolledBatchQuadsAreTheFullOnesBitForBit) {
+  AddPixels("strip", 16, 32, std::vector<uint32_t>(16 * 32, 0xFFFFFFFF));
+  CSpriteList full(graphics_), rolled(graphics_);
+  full.SetTexture("strip");
+  rolled.SetTexture("strip");
+  struct Step {
+    bool joined;  // AddSpriteEx, else AddSprite3D
+    int32_t srcTop, srcBottom, dstLeft, dstTop, dstRight, dstBottom;
+    int32_t previousA, previousB, newA, newB;
+    float x, y, z, sx, sy, roll;
+    bool drawAfter;
+  } const steps[] = {
+      {true, 0, 4, -6, 2, 6, 0, 0, 1, 2, 3, 100, 100, 0, 1, 1, 270, false},  // joined to an empty batch
+      {true, 4, 8, -6, 2, 6, 0, 0, 1, 2, 3, 102.5f, 99, 0, 1, 1, 273, false},
+      {true, 8, 12, -6, 2, 6, 0, 0, 1, 2, 3, 104.75f, 97.5f, 0, 1, 1, 273, false},  // the same roll kept
+      {true, 0, 16, -8, 0, 8, 10, 2, 3, 0, 1, 50, 60, 0, 1, 1, 0.0f, false},
+      {true, 0, 16, -8, 0, 8, 10, 7, 3, -1, 1, 300, 300, 0, 1, 1, -0.0f, false},  // one pair joins
+      {true, 0, 16, -8, 0, 8, 10, 1, 0, 2, 2, 20, 30, 0, 1, 1, 33.3f, false},      // one corner twice
+      {false, 0, 32, -8, 120, 8, 0, 0, 0, 0, 0, 200, 240, 0.5f, 0.3f, 1, 271, false},
+      {true, 12, 16, -6, 2, 6, 0, 0, 1, 2, 3, 210, 250, 0, 1, 1, 630.5f, true},  // after a 3-D quad; drawn
+      {true, 16, 20, -6, 2, 6, 0, 0, 1, 2, 3, 212, 252, 0, 1, 1, 1e-42f, false},  // joined to the drawn one
+      {false, 0, 32, -8, 300, 8, 0, 0, 0, 0, 0, 10, 20, 0.5f, -1, 2, -90, false},
+      {true, 0, 32, -2147483647, 0, 2147483647, 5, 0, 1, 2, 3, 1e6f, -1e6f, 0, 1, 1, 1e30f, false},
+  };
+  const auto same = [&] {
+    const std::span<const ScreenVertex> a = full.GetVertices(), b = rolled.GetVertices();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+      ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(ScreenVertex)), 0) << "vertex " << i;
+    ASSERT_EQ(std::memcmp(&full.GetLastQuad(), &rolled.GetLastQuad(), sizeof(ScreenVertex[4])), 0);
+  };
+  CAngleCosSin roll;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(testing::Message() << "roll " << s.roll << " joined " << s.joined);
+    roll.Update(s.roll);
+    if (s.joined) {
+      full.AddSpriteEx(0, s.srcTop, 16, s.srcBottom, s.dstLeft, s.dstTop, s.dstRight, s.dstBottom, s.previousA,
+                       s.previousB, s.newA, s.newB, s.x, s.y, 0, 0, s.roll, 0x80FF4020, 0xFFFFFF);
+      rolled.AddSpriteExRolled(0, s.srcTop, 16, s.srcBottom, s.dstLeft, s.dstTop, s.dstRight, s.dstBottom,
+                               s.previousA, s.previousB, s.newA, s.newB, s.x, s.y, roll.Cos(), roll.Sin(),
+                               0x80FF4020, 0xFFFFFF);
+    } else {
+      full.AddSprite3D(0, s.srcTop, 16, s.srcBottom, s.dstLeft, s.dstTop, s.dstRight, s.dstBottom, s.x, s.y, s.z, s.sx,
+                       s.sy, 0, 0, s.roll, 0xFF00FF00, 0x808080);
+      rolled.AddSprite3DRolled(0, s.srcTop, 16, s.srcBottom, s.dstLeft, s.dstTop, s.dstRight, s.dstBottom, s.x, s.y,
+                               s.z, s.sx, s.sy, roll.Cos(), roll.Sin(), 0xFF00FF00, 0x808080);
+    }
+    same();
+    if (s.drawAfter) {
+      full.Draw();
+      rolled.Draw();
+    }
+  }
+  // A trail longer than the batch's first storage: the quad that grows it joins the one before.
+  for (int i = 0; i < 1500; ++i) {
+    const float r = 270.0f + float(i % 90);
+    roll.Update(r);
+    full.AddSpriteEx(0, 0, 16, 4, -6, 2, 6, 0, 0, 1, 2, 3, float(i % 400), float(i % 300), 0, 0, r, 0xFFFFFFFF,
+                     0xFFFFFF);
+    rolled.AddSpriteExRolled(0, 0, 16, 4, -6, 2, 6, 0, 0, 1, 2, 3, float(i % 400), float(i % 300), roll.Cos(),
+                             roll.Sin(), 0xFFFFFFFF, 0xFFFFFF);
+  }
+  same();
+  EXPECT_EQ(rolled.GetCount(), full.GetCount());
+  full.Draw();
+  rolled.Draw();
+  manager_->DeleteTexture("strip");
 }
 
 TEST_F(GraphicsTest, BatchGrowsPastTheOldLimitAndDrawsEveryQuad) {
@@ -306,6 +380,12 @@ TEST(ScreenQuad, RolledQuadsAreTheFullQuadsBitForBit) {
     quad::BuildRolled(rolled, unsized, c.left, c.top, c.right, c.bottom, left, top, right, bottom, c.x, c.y, c.z, c.sx,
                       c.sy, roll.Cos(), roll.Sin(), c.color, 0x808080);
     same(full, rolled);
+    quad::BuildRolledTriangles(triangles, unsized, c.left, c.top, c.right, c.bottom, left, top, right, bottom, c.x, c.y,
+                               c.z, c.sx, c.sy, roll.Cos(), roll.Sin(), c.color, 0x808080);
+    const ScreenVertex plainCorners[4] = {triangles[0], triangles[1], triangles[2], triangles[3]};
+    const ScreenVertex plainAgain[4] = {triangles[0], triangles[5], triangles[4], triangles[3]};
+    same(full, plainCorners);
+    same(full, plainAgain);
   }
 }
 
