@@ -81,9 +81,9 @@ void CSTGObjLaser::Work() {
   if (fadeAlpha < 0) fadeAlpha = 0;
   AnimationStep();
   OpenGrazeWindow();
-  const float radians = angle * platform::kDegreeToRadian;
-  const float endX = x + std::cos(radians) * length;
-  const float endY = y + std::sin(radians) * length;
+  const CAngleCosSin& heading = Heading();
+  const float endX = x + heading.Cos() * length;
+  const float endY = y + heading.Sin() * length;
   // An enemy laser hurts only once fully grown; a player or spell laser from its first frame.
   if (fadeAlpha == 255 && dying == 0 && hitsPlayer == 1 && (side != kSideEnemy || growth == 1.0f))
     stg::RegisterLaserSegment(this, side, x, y, endX, endY, width);
@@ -92,11 +92,12 @@ void CSTGObjLaser::Work() {
 }
 
 void CSTGObjLaser::AddLaserQuad(CSpriteList* batch, float x0, float y0, float reach, float widthScale,
-                                uint32_t colour) const {
+                                uint32_t colour) {
   if (batch == nullptr) return;
-  batch->AddSprite3D(rect.left, rect.top, rect.right, rect.bottom, TruncateToInt32(-width * 0.5f),
-                     TruncateToInt32(reach), TruncateToInt32(width * 0.5f), 0, x0, y0, kDepth, widthScale, 1.0f,
-                     0.0f, 0.0f, angle + 270.0f, colour, kSpecular);
+  quadRoll_.Update(angle + 270.0f);
+  batch->AddSprite3DRolled(rect.left, rect.top, rect.right, rect.bottom, TruncateToInt32(-width * 0.5f),
+                           TruncateToInt32(reach), TruncateToInt32(width * 0.5f), 0, x0, y0, kDepth, widthScale, 1.0f,
+                           quadRoll_.Cos(), quadRoll_.Sin(), colour, kSpecular);
 }
 
 void CSTGObjLaser::AddOriginGlow() const {
@@ -104,8 +105,8 @@ void CSTGObjLaser::AddOriginGlow() const {
   if (manager == nullptr) return;
   CSpriteList* batch = manager->GetBatch(CSTGTaskShot::kBuiltinAdditive);
   for (const uint32_t colour : {delayColour, kGlowColour})
-    batch->AddSprite(kDelayFlashRect.left, kDelayFlashRect.top, kDelayFlashRect.right, kDelayFlashRect.bottom, x, y,
-                     kDepth, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, colour, kSpecular);
+    batch->AddSpriteRolled(kDelayFlashRect.left, kDelayFlashRect.top, kDelayFlashRect.right, kDelayFlashRect.bottom,
+                           x, y, kDepth, 2.0f, 2.0f, 1.0f, 0.0f, colour, kSpecular);  // unrolled
 }
 
 void CSTGObjLaser::Render() {

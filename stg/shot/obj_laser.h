@@ -36,9 +36,12 @@ class CSTGObjLaser : public CSTGShotType01 {
   // one at the origin, all only with to-item.
   void BecomeItemsAlongLength(int32_t value, bool alongLength);
   // The laser's quad from (x0, y0) along the angle, `reach` long, its width scaled by `widthScale`.
-  void AddLaserQuad(CSpriteList* batch, float x0, float y0, float reach, float widthScale, uint32_t colour) const;
+  void AddLaserQuad(CSpriteList* batch, float x0, float y0, float reach, float widthScale, uint32_t colour);
   // The two glow quads at the origin, in the delay colour and then light grey.
   void AddOriginGlow() const;
+
+ private:
+  CAngleCosSin quadRoll_;  // of the quad's roll, a quarter turn back from the angle
 };
 
 // CreateLaser01: a segment whose head moves along the angle; its tail stays until the segment is as

@@ -131,9 +131,9 @@ void CSTGShotBase::TakeSpinOf(const CSTGShotDataRecord& record) {
 }
 
 void CSTGShotBase::MoveAlongAngle() {
-  direction_.Update(angle);
-  x += direction_.Cos() * speed;
-  y += direction_.Sin() * speed;
+  const CAngleCosSin& heading = Heading();
+  x += heading.Cos() * speed;
+  y += heading.Sin() * speed;
 }
 
 void CSTGShotBase::RegisterHitCircles(float cx, float cy, const SourceRect& area, float direction) {

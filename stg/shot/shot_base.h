@@ -102,12 +102,17 @@ class CSTGShotBase : public CSTGObjectBase {
   }
   // x, y one step along the angle.
   void MoveAlongAngle();
+  // The cosine and sine of the angle, kept while it keeps its bits.
+  const CAngleCosSin& Heading() {
+    direction_.Update(angle);
+    return direction_;
+  }
   // The spin of a shot-data record, drawn from the play's generator only when both ends of its range
   // differ from 0 (otherwise the angular velocity is kept).
   void TakeSpinOf(const CSTGShotDataRecord& record);
 
  private:
   void BecomeBonusItem(int32_t value);
-  CAngleCosSin direction_;  // of the angle the shot moves along
+  CAngleCosSin direction_;  // of the angle the shot moves along or points to
   void RegisterCircles(float cx, float cy, const SourceRect& rect, float direction, bool withDamage, double amount);
 };

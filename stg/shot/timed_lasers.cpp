@@ -58,12 +58,14 @@ void CSTGTimedStraightLaser::FinishTimedFrame(bool childCounterOne) {
       delay -= 1;
       return;
     }
-    stg::RegisterLaserSegment(this, kSideEnemy, x, y, x + length * Cos(angle), y + length * Sin(angle), width);
+    const CAngleCosSin& heading = Heading();
+    stg::RegisterLaserSegment(this, kSideEnemy, x, y, x + length * heading.Cos(), y + length * heading.Sin(), width);
   }
   if (dying == 0) {
     stg::ReleaseDueChildren(children_, frameCounter, owner, [&](CSTGShotBase& child, float distance) {
-      child.x += Cos(angle) * distance + x;
-      child.y += Sin(angle) * distance + y;
+      const CAngleCosSin& heading = Heading();
+      child.x += heading.Cos() * distance + x;
+      child.y += heading.Sin() * distance + y;
       child.angle += angle;
       child.frameCounter = childCounterOne ? 1 : child.frameCounter + 1;
     });
@@ -114,8 +116,9 @@ void CSTGLaser201::Work() {
   if (!BeginTimedFrame()) return;
   entries_.TakeDue(frameCounter, [this](const Entry& e) { Apply(e, true); });
   length += current_.lengthChange;
-  x += Cos(current_.travelAngle) * current_.travelSpeed;
-  y += Sin(current_.travelAngle) * current_.travelSpeed;
+  travel_.Update(current_.travelAngle);
+  x += travel_.Cos() * current_.travelSpeed;
+  y += travel_.Sin() * current_.travelSpeed;
   current_.angle = stg::WrapAngle(current_.angle + current_.angularVelocity);
   angle = current_.angle;
   FinishTimedFrame(false);

@@ -63,6 +63,7 @@ class CSTGLaser201 : public CSTGTimedStraightLaser {
 
   Entry current_;
   TimedSchedule<Entry> entries_;
+  CAngleCosSin travel_;  // of the travel angle
 };
 
 class CSTGLaser202 : public CSTGTimedStraightLaser {
