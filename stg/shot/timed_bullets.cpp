@@ -1,6 +1,9 @@
 #include "stg/shot/timed_bullets.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstddef>
 
 #include "framework/math/int_truncate.h"
 #include "platform/gl/d3dx_math.h"
@@ -19,9 +22,14 @@ float AccelerateAxis(float velocity, float acceleration, float maximum) {
 
 CSTGShot401::CSTGShot401(float x0, float y0, int32_t delay0, int32_t life0) {
   Place(x0, y0, 0.0f, 0.0f, delay0, life0);
-  prefetchExtraBytes = static_cast<uint16_t>(sizeof(CSTGShot401) - sizeof(CSTGShotBase));
+  // Up to the end of what a polar entry's frame reads of the current entry.
+  const auto* start = reinterpret_cast<const char*>(this);
+  const auto* end = reinterpret_cast<const char*>(&current_.maximumSpeed + 1);
+  prefetchExtraBytes = static_cast<uint16_t>(end - start - static_cast<std::ptrdiff_t>(sizeof(CSTGShotBase)));
   SetGraphic(-65535);
 }
+
+void CSTGShot401::UpdateNextDue() { nextDue_ = std::min(entries_.NextFrame(), children_.NextFrame()); }
 
 void CSTGShot401::SetShotDataA(int32_t frame, float speed0, float angle0, float angularVelocity0,
                                float acceleration0, float maximumSpeed0, int32_t code) {
@@ -55,6 +63,7 @@ void CSTGShot401::Append(Entry e) {
   e.directionType = stg::CurrentDirectionType();
   stg::CurrentShotColour(&e.red, &e.green, &e.blue);
   entries_.Add(e);
+  UpdateNextDue();
   if (e.frame == 0) Apply(e, false);
 }
 
@@ -70,11 +79,14 @@ void CSTGShot401::Apply(const Entry& entry, bool inFlight) {
 
 void CSTGShot401::AddChildShot(int32_t frame, CSTGShotBase* child) {
   children_.Add({frame, 0.0f, std::unique_ptr<CSTGShotBase>(child)});
+  UpdateNextDue();
 }
 
 void CSTGShot401::Work() {
   if (!BeginFrame()) return;
-  entries_.TakeDue(frameCounter, [this](const Entry& e) { Apply(e, true); });
+  // Before nextDue_ both schedules would answer that nothing is due; nothing in this frame adds to them.
+  const bool due = frameCounter >= nextDue_;
+  if (due) entries_.TakeDue(frameCounter, [this](const Entry& e) { Apply(e, true); });
   float heading = angle, pace = speed;
   if (current_.byVelocity != 0) {
     const float radians = heading * platform::kDegreeToRadian;
@@ -93,7 +105,10 @@ void CSTGShot401::Work() {
   MoveAlongAngle();
   AnimationStep();
   RegisterHitCircles(x, y, rect, angle);
-  if (dying == 0) stg::ReleaseDueChildren(children_, frameCounter, owner, stg::PlaceAtParent(*this));
+  if (due) {
+    if (dying == 0) stg::ReleaseDueChildren(children_, frameCounter, owner, stg::PlaceAtParent(*this));
+    UpdateNextDue();
+  }
   frameCounter += 1;
 }
 

@@ -16,12 +16,14 @@
 class CSTGShot401 : public CSTGObjShot {
  public:
   struct Entry {
-    int32_t frame = 0;
-    float speed = 0.0f;
-    float angle = 0.0f;
+    // First what a polar entry's frames read (see nextDue_).
+    uint8_t byVelocity = 0;  // an x/y entry
     float angularVelocity = 0.0f;
     float acceleration = 0.0f;
     float maximumSpeed = 0.0f;
+    int32_t frame = 0;
+    float speed = 0.0f;
+    float angle = 0.0f;
     float maximumVelocityX = 0.0f;
     float maximumVelocityY = 0.0f;
     float accelerationX = 0.0f;
@@ -29,7 +31,6 @@ class CSTGShot401 : public CSTGObjShot {
     int32_t graphic = 0;
     int32_t directionType = 0;
     float red = 0.0f, green = 0.0f, blue = 0.0f;
-    uint8_t byVelocity = 0;  // an x/y entry
   };
 
   CSTGShot401(float x, float y, int32_t delay, int32_t life);
@@ -52,7 +53,13 @@ class CSTGShot401 : public CSTGObjShot {
   // An entry applied: NULL kept, aimed under PLAYER, turned from the heading under SEQUENCE (only in
   // flight, not when a frame-0 entry is added), its graphic and colour taken.
   void Apply(const Entry& entry, bool inFlight);
+  // nextDue_ from the two schedules, after either has changed.
+  void UpdateNextDue();
 
+  // What a frame reads beyond a plain bullet's fields lies right after them, so that the shot walks
+  // fetch it with them: the frame before which neither schedule has anything due, and the start of
+  // the current entry. The schedules themselves are read only on the frames they name.
+  int32_t nextDue_ = INT32_MIN;
   Entry current_;
   TimedSchedule<Entry> entries_;
   TimedSchedule<TimedChild> children_;

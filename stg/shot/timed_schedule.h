@@ -22,6 +22,8 @@ class TimedSchedule {
     sorted_ = false;
   }
   size_t Size() const { return items_.size() - next_; }
+  // No item is due before this frame: the next item's frame once sorted, INT32_MIN until then.
+  int32_t NextFrame() const { return sorted_ ? nextFrame_ : INT32_MIN; }
 
   // Calls take(item) for every item of that frame, in insertion order; the taken items leave the
   // schedule's reach (a child's owner may be moved out by take).
@@ -30,8 +32,7 @@ class TimedSchedule {
     // The next item's frame is kept beside the list, so a frame with nothing due reads no item.
     if (sorted_ && frame < nextFrame_) return;
     if (!sorted_) {
-      std::stable_sort(items_.begin() + static_cast<std::ptrdiff_t>(next_), items_.end(),
-                       [](const Item& a, const Item& b) { return a.frame < b.frame; });
+      SortRest();
       sorted_ = true;
     }
     while (next_ < items_.size() && items_[next_].frame < frame) ++next_;
@@ -40,6 +41,23 @@ class TimedSchedule {
   }
 
  private:
+  // The items from next_ on by frame, stably. A program holds a few, so they are moved into place one
+  // by one (std::stable_sort would allocate its buffer for every shot); many go to the library.
+  void SortRest() {
+    const auto first = items_.begin() + static_cast<std::ptrdiff_t>(next_);
+    const auto byFrame = [](const Item& a, const Item& b) { return a.frame < b.frame; };
+    if (items_.end() - first > kInsertionSortLimit) {
+      std::stable_sort(first, items_.end(), byFrame);
+      return;
+    }
+    for (auto it = first; it != items_.end(); ++it) {
+      // Past every earlier item of a frame not above its own, so items of one frame keep their order.
+      auto place = std::upper_bound(first, it, *it, byFrame);
+      std::rotate(place, it, it + 1);
+    }
+  }
+  static constexpr std::ptrdiff_t kInsertionSortLimit = 32;
+
   std::vector<Item> items_;
   size_t next_ = 0;
   int32_t nextFrame_ = INT32_MAX;  // items_[next_].frame, or INT32_MAX past the end; read while sorted_

@@ -1,0 +1,120 @@
+// The timed schedule's own ordering against the library's stable sort over random programs: items
+// added before and after the first question, many of one frame, more items than it sorts by itself,
+// frames asked in order, skipped and asked again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "stg/shot/timed_schedule.h"
+
+namespace shottest {
+namespace {
+
+struct Item {
+  int32_t frame = 0;
+  int32_t id = 0;
+};
+
+// The schedule as it was first written: the library's stable sort of the rest whenever items were
+// added, then the items of the frame asked.
+class PlainSchedule {
+ public:
+  void Add(Item item) {
+    items_.push_back(item);
+    sorted_ = false;
+  }
+  size_t Size() const { return items_.size() - next_; }
+  template <typename Take>
+  void TakeDue(int32_t frame, Take&& take) {
+    if (!sorted_) {
+      std::stable_sort(items_.begin() + static_cast<std::ptrdiff_t>(next_), items_.end(),
+                       [](const Item& a, const Item& b) { return a.frame < b.frame; });
+      sorted_ = true;
+    }
+    while (next_ < items_.size() && items_[next_].frame < frame) ++next_;
+    while (next_ < items_.size() && items_[next_].frame == frame) take(items_[next_++]);
+  }
+  // The lowest frame still ahead, INT32_MAX for none.
+  int32_t LowestAhead() const {
+    int32_t lowest = INT32_MAX;
+    for (size_t i = next_; i < items_.size(); ++i) lowest = std::min(lowest, items_[i].frame);
+    return lowest;
+  }
+
+ private:
+  std::vector<Item> items_;
+  size_t next_ = 0;
+  bool sorted_ = false;
+};
+
+TEST(TimedSchedule, TakesWhatTheLibrarysStableSortTakes) {
+  struct Case {
+    uint32_t seed;
+    int32_t maxAdded;  // items added at a time, 0 to this
+    int32_t frames;    // item frames 0 to this
+  } const cases[] = {
+      {1, 3, 60},     // programs as scripts write them
+      {2, 8, 4},      // many items of a few frames
+      {3, 40, 30},    // more than the schedule sorts by itself
+      {4, 120, 500},  // long programs added in one go
+      {5, 1, 0},      // every item at frame 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    std::mt19937 random(c.seed);
+    const auto draw = [&](int32_t low, int32_t high) {
+      return std::uniform_int_distribution<int32_t>(low, high)(random);
+    };
+    TimedSchedule<Item> schedule;
+    PlainSchedule plain;
+    int32_t id = 0, frame = 0;
+    std::vector<int32_t> taken, plainTaken;
+    for (int step = 0; step < 400; ++step) {
+      if (draw(0, 3) == 0 || step == 0) {
+        // The first frame asked always has something to look at.
+        for (int32_t n = draw(step == 0 ? 1 : 0, c.maxAdded); n > 0; --n) {
+          const Item item{draw(0, c.frames), id++};
+          schedule.Add(item);
+          plain.Add(item);
+        }
+      }
+      schedule.TakeDue(frame, [&](const Item& item) { taken.push_back(item.id); });
+      plain.TakeDue(frame, [&](const Item& item) { plainTaken.push_back(item.id); });
+      ASSERT_EQ(taken, plainTaken) << "frame " << frame;
+      ASSERT_EQ(schedule.Size(), plain.Size());
+      // Once asked, the schedule names a frame before which nothing ahead of it is due.
+      ASSERT_LE(schedule.NextFrame(), plain.LowestAhead());
+      // Mostly the next frame; now and then frames skipped (a delay) or asked again.
+      const int32_t move = draw(0, 9);
+      frame += move < 7 ? 1 : move == 7 ? draw(2, 12) : -draw(0, 3);
+    }
+    EXPECT_FALSE(taken.empty());
+  }
+}
+
+TEST(TimedSchedule, NamesNoFrameWhileItsNewItemsAreUnsorted) {
+  TimedSchedule<Item> schedule;
+  EXPECT_EQ(schedule.NextFrame(), INT32_MIN);
+  schedule.Add({30, 0});
+  schedule.Add({10, 1});
+  EXPECT_EQ(schedule.NextFrame(), INT32_MIN) << "added, not yet asked";
+  std::vector<int32_t> taken;
+  schedule.TakeDue(0, [&](const Item& item) { taken.push_back(item.id); });
+  EXPECT_EQ(schedule.NextFrame(), 10);
+  schedule.TakeDue(10, [&](const Item& item) { taken.push_back(item.id); });
+  EXPECT_EQ(schedule.NextFrame(), 30);
+  schedule.Add({20, 2});
+  EXPECT_EQ(schedule.NextFrame(), INT32_MIN);
+  schedule.TakeDue(11, [&](const Item& item) { taken.push_back(item.id); });
+  EXPECT_EQ(schedule.NextFrame(), 20);
+  schedule.TakeDue(30, [&](const Item& item) { taken.push_back(item.id); });
+  EXPECT_EQ(schedule.NextFrame(), INT32_MAX) << "the item of frame 20 was passed, never due again";
+  EXPECT_EQ(taken, (std::vector<int32_t>{1, 0}));
+}
+
+}  // namespace
+}  // namespace shottest
