@@ -63,6 +63,41 @@ void CSTGScriptVoskBase::ShowScriptError(int32_t line, const std::string& messag
   script::show_script_message_box(caption, text);
 }
 
+std::shared_ptr<script::script_engine> CSTGScriptVoskBase::CompileBlock(
+    const std::shared_ptr<script::type_registry>& registry, const std::string& text,
+    const std::vector<script::builtin_row>& rows) {
+  return std::make_shared<script::script_engine>(registry, text.c_str(), static_cast<int>(rows.size()), rows.data());
+}
+
+bool CSTGScriptVoskBase::MakeMachine(uint64_t stepLimit) {
+  if (!engine_) {
+    errorFlag_ = 1;
+    return false;
+  }
+  if (engine_->get_error()) {
+    ReportCompileError();
+    errorFlag_ = 1;
+    return false;
+  }
+  machine_ = std::make_unique<script::script_machine>(engine_);
+  if (machine_->get_error()) {
+    ReportRuntimeError();
+    return false;
+  }
+  // Builtins read the owner back as this base and cast it to their table's class.
+  machine_->set_owner(this);
+  if (stepLimit != 0) machine_->set_step_limit(stepLimit);
+  return true;
+}
+
+bool CSTGScriptVoskBase::RunTopLevel(const char* event) {
+  machine_->run();
+  if (!machine_->get_error() && event != nullptr) machine_->call(event);
+  if (!machine_->get_error()) return true;
+  ReportRuntimeError();
+  return false;
+}
+
 bool CSTGScriptVoskBase::CallRoutine(const std::string& name) {
   if (!machine_ || !machine_->has_event(name)) return true;
   machine_->call(name);

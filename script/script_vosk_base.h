@@ -25,6 +25,18 @@ class CSTGScriptVoskBase {
   void ReportCompileError();
   // The machine's run-time error in a box, then the error flag.
   void ReportRuntimeError();
+  // `text` compiled against the registry with the builtin rows of a table (the engine carries its
+  // compile error, if any).
+  static std::shared_ptr<script::script_engine> CompileBlock(const std::shared_ptr<script::type_registry>& registry,
+                                                             const std::string& text,
+                                                             const std::vector<script::builtin_row>& rows);
+  // The machine of the compiled block, with this object as its owner and, unless 0, the step bound.
+  // False when there is no block or it failed to compile (its box, the error flag) and when the
+  // machine cannot be made (its run-time box, the error flag).
+  bool MakeMachine(uint64_t stepLimit = 0);
+  // The top level and then, when named, that event; a run-time error is shown and sets the error
+  // flag: false.
+  bool RunTopLevel(const char* event = nullptr);
   // The text with every directive of `keyword` ("#include_script" or "#include_function") replaced by
   // the named file's text; nothing after an error that was shown in a box. An empty text is a success.
   std::optional<std::string> ExpandIncludeFunction(const char* keyword, const char* text, int32_t length);

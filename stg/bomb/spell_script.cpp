@@ -21,26 +21,8 @@ CSTGSpellScriptVosk::CSTGSpellScriptVosk(SpellScriptRecord record) : argument_(s
   blockText_ = std::move(record.blockText);
   engine_ = std::move(record.engine);
   lineOffset_ = record.lineOffset;
-  if (!engine_) {
-    errorFlag_ = 1;
-    return;
-  }
-  registry_ = engine_->get_shared_registry();
-  if (engine_->get_error()) {
-    ReportCompileError();
-    errorFlag_ = 1;
-    return;
-  }
-  machine_ = std::make_unique<script::script_machine>(engine_);
-  if (!machine_->get_error()) {
-    machine_->set_owner(static_cast<CSTGScriptVoskBase*>(this));
-    if (g_stepLimit != 0) machine_->set_step_limit(g_stepLimit);
-    machine_->run();
-  }
-  if (machine_->get_error()) {
-    ReportRuntimeError();
-    return;
-  }
+  if (engine_) registry_ = engine_->get_shared_registry();
+  if (!MakeMachine(g_stepLimit) || !RunTopLevel()) return;
   SetBackgroundsDark(1);
 }
 

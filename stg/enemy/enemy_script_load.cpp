@@ -36,14 +36,9 @@ void ErrorBox(const char* caption, const std::string& text) { script::show_scrip
 
 std::shared_ptr<script::script_engine> Compile(const std::shared_ptr<script::type_registry>& registry,
                                                const std::string& text) {
-  const std::vector<script::builtin_row>& rows = stg::EnemyScriptTable();
-  return std::make_shared<script::script_engine>(registry, text.c_str(), static_cast<int>(rows.size()), rows.data());
+  return CSTGScriptVoskBase::CompileBlock(registry, text, stg::EnemyScriptTable());
 }
 
-std::shared_ptr<script::type_registry> PlayRegistry() {
-  if (CSTGSystem* scene = GetSTGSystem()) return scene->GetTypeRegistry();
-  return std::make_shared<script::type_registry>();
-}
 
 }  // namespace
 
@@ -122,7 +117,7 @@ bool CSTGEnemyScriptVosk::ExtractMainBlock() {
   }
   blockText_ = std::make_shared<const std::string>(std::move(block->text));
   lineOffset_ = block->lineOffset;
-  if (!registry_) registry_ = PlayRegistry();
+  if (!registry_) registry_ = PlayTypeRegistry();
   engine_ = Compile(registry_, *blockText_);
   return true;
 }
@@ -162,7 +157,7 @@ int32_t CSTGEnemyScriptVosk::LoadScript() {
 }
 
 int32_t CSTGEnemyScriptVosk::RegisterSubBlocks(CompiledScriptCache::Blocks* blocks) {
-  if (RegisterScriptSubBlocks(*this, fileText_, registry_ ? registry_ : PlayRegistry(), blocks)) return 1;
+  if (RegisterScriptSubBlocks(*this, fileText_, registry_ ? registry_ : PlayTypeRegistry(), blocks)) return 1;
   errorFlag_ = 1;
   return 0;
 }
@@ -179,22 +174,7 @@ int32_t CSTGEnemyScriptVosk::Start() {
     if (CSTGEnemyBase* master = GetMaster()) master->AddChild(manager->RefOf(this));
   }
   if (!LoadScript()) return 0;
-  if (engine_->get_error()) {
-    ReportCompileError();
-    errorFlag_ = 1;
-    return 0;
-  }
-  machine_ = std::make_unique<script::script_machine>(engine_);
-  if (!machine_->get_error()) {
-    machine_->set_owner(static_cast<CSTGScriptVoskBase*>(this));
-    if (g_stepLimit != 0) machine_->set_step_limit(g_stepLimit);
-    machine_->run();
-    if (!machine_->get_error()) RunRoutine("Initialize");
-  }
-  if (machine_->get_error()) {
-    ReportRuntimeError();
-    return 0;
-  }
+  if (!MakeMachine(g_stepLimit) || !RunTopLevel("Initialize")) return 0;
   CSTGSystem* scene = GetSTGSystem();
   if (IsBoss()) {
     if (scene != nullptr) {

@@ -40,25 +40,9 @@ bool CSTGEventScriptVosk::Build() {
     fileText_ = std::make_shared<const std::string>(std::move(*text));
   }
   if (!blockText_) blockText_ = std::make_shared<const std::string>();
-  const CSTGSystem* scene = GetSTGSystem();
-  registry_ = scene != nullptr ? scene->GetTypeRegistry() : std::make_shared<script::type_registry>();
-  const stg::BuiltinRows& rows = stg::ScriptTable(script::script_kind::dialogue);
-  engine_ = std::make_shared<script::script_engine>(registry_, blockText_->c_str(), static_cast<int>(rows.size()),
-                                                    rows.data());
-  if (engine_->get_error()) {
-    ReportCompileError();
-    errorFlag_ = 1;
-    return false;
-  }
-  machine_ = std::make_unique<script::script_machine>(engine_);
-  machine_->set_owner(static_cast<CSTGScriptVoskBase*>(this));
-  machine_->run();
-  if (!machine_->get_error()) machine_->call("Initialize");
-  if (machine_->get_error()) {
-    ReportRuntimeError();
-    return false;
-  }
-  return true;
+  registry_ = PlayTypeRegistry();
+  engine_ = CompileBlock(registry_, *blockText_, stg::ScriptTable(script::script_kind::dialogue));
+  return MakeMachine() && RunTopLevel("Initialize");
 }
 
 CSTGEventScriptVosk::~CSTGEventScriptVosk() {

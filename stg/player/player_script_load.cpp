@@ -27,10 +27,6 @@ constexpr float kStartBombs = 3.0f;
 constexpr float kStartFastSpeed = 4.0f;
 constexpr float kStartSlowSpeed = 1.6f;
 
-std::shared_ptr<script::type_registry> PlayRegistry() {
-  if (CSTGSystem* scene = GetSTGSystem()) return scene->GetTypeRegistry();
-  return std::make_shared<script::type_registry>();
-}
 
 }  // namespace
 
@@ -48,19 +44,7 @@ CSTGPlayerScriptVosk::CSTGPlayerScriptVosk(const std::string& path) {
   path_ = path;
   cachePath_ = path;
   if (!Load(path)) return;
-  if (engine_->get_error()) {
-    ReportCompileError();
-    errorFlag_ = 1;
-    return;
-  }
-  machine_ = std::make_unique<script::script_machine>(engine_);
-  if (!machine_->get_error()) {
-    machine_->set_owner(static_cast<CSTGScriptVoskBase*>(this));
-    if (g_stepLimit != 0) machine_->set_step_limit(g_stepLimit);
-    machine_->run();
-    if (!machine_->get_error()) Call("Initialize");
-  }
-  if (machine_->get_error() && errorFlag_ == 0) ReportRuntimeError();
+  if (MakeMachine(g_stepLimit)) RunTopLevel("Initialize");
 }
 
 CSTGPlayerScriptVosk::~CSTGPlayerScriptVosk() {
@@ -103,10 +87,8 @@ bool CSTGPlayerScriptVosk::Load(const std::string& path) {
   }
   blockText_ = std::make_shared<const std::string>(std::move(block->text));
   lineOffset_ = block->lineOffset;
-  registry_ = PlayRegistry();
-  const stg::BuiltinRows& rows = stg::ScriptTable(script::script_kind::player);
-  engine_ = std::make_shared<script::script_engine>(registry_, blockText_->c_str(), static_cast<int>(rows.size()),
-                                                    rows.data());
+  registry_ = PlayTypeRegistry();
+  engine_ = CompileBlock(registry_, *blockText_, stg::ScriptTable(script::script_kind::player));
   CSTGSystem* scene = GetSTGSystem();
   // An entry that exists already is used as it is: its spell blocks are not read again.
   if (scene == nullptr || scene->GetScriptCache().Contains(cachePath_)) return true;

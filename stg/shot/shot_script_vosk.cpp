@@ -35,24 +35,7 @@ CSTGShotScriptVosk::CSTGShotScriptVosk(CSTGShotScriptRecord record) : argument_(
   lineOffset_ = record.lineOffset;
   path_ = std::move(record.scriptPath);
   cachePath_ = std::move(record.cachePath);
-  if (!engine_) {
-    errorFlag_ = 1;
-    return;
-  }
-  if (engine_->get_error()) {
-    ReportCompileError();
-    errorFlag_ = 1;
-    return;
-  }
-  machine_ = std::make_unique<script::script_machine>(engine_);
-  if (machine_->get_error()) {
-    ReportRuntimeError();
-    return;
-  }
-  machine_->set_owner(static_cast<CSTGScriptVoskBase*>(this));
-  machine_->run();
-  if (!machine_->get_error()) RunEvent("Initialize");
-  if (machine_->get_error()) ReportRuntimeError();
+  if (MakeMachine()) RunTopLevel("Initialize");
 }
 
 CSTGShotScriptVosk::~CSTGShotScriptVosk() {

@@ -6,6 +6,7 @@
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "script/script_vosk_base.h"
 #include "stg/builtin/builtin_tables.h"
 #include "stg/play_field.h"
 #include "stg/shot/builtin_shot_graphics.h"
@@ -204,8 +205,7 @@ std::shared_ptr<script::script_engine> CSTGTaskShot::CompileShotScript(
     const std::string& blockText, const std::shared_ptr<script::type_registry>& registry) {
   const stg::BuiltinRows& rows =
       g_testShotTable != nullptr ? *g_testShotTable : stg::BuiltinTable(script::script_kind::shot);
-  return std::make_shared<script::script_engine>(registry, blockText.c_str(), static_cast<int>(rows.size()),
-                                                 rows.data());
+  return CSTGScriptVoskBase::CompileBlock(registry, blockText, rows);
 }
 
 void CSTGTaskShot::Unlink() {

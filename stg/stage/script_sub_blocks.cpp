@@ -36,7 +36,7 @@ std::optional<ScriptBlockKind> PlayerFileBlock(const std::string& token) {
 std::shared_ptr<script::script_engine> CompileWith(const std::vector<script::builtin_row>& rows,
                                                    const std::shared_ptr<script::type_registry>& registry,
                                                    const std::string& text) {
-  return std::make_shared<script::script_engine>(registry, text.c_str(), static_cast<int>(rows.size()), rows.data());
+  return CSTGScriptVoskBase::CompileBlock(registry, text, rows);
 }
 
 bool ScanSubBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<const std::string>& fileText,

@@ -59,17 +59,11 @@ CSTGStageScriptVosk::CSTGStageScriptVosk(const std::string& path) {
   blockText_ = std::make_shared<const std::string>(std::move(main->text));
   lineOffset_ = main->lineOffset;
   CSTGSystem* scene = GetSTGSystem();
-  registry_ = scene != nullptr ? scene->GetTypeRegistry() : std::make_shared<script::type_registry>();
+  registry_ = PlayTypeRegistry();
   if (!RegisterBlocks() || !Compile()) return;
   StartMusic();
 
-  machine_->set_owner(static_cast<CSTGScriptVoskBase*>(this));
-  machine_->run();
-  if (!machine_->get_error()) machine_->call("Initialize");
-  if (machine_->get_error()) {
-    ReportRuntimeError();
-    return;
-  }
+  if (!RunTopLevel("Initialize")) return;
 
   if (HasRoutine("BackGround")) hasBackground_ = 1;
   if (CTaskManager* tasks = stg::GetGameTaskManager()) {
@@ -127,20 +121,8 @@ bool CSTGStageScriptVosk::RegisterBlocks() {
 }
 
 bool CSTGStageScriptVosk::Compile() {
-  const stg::BuiltinRows& rows = stg::BuiltinTable(script::script_kind::stage);
-  engine_ = std::make_shared<script::script_engine>(registry_, blockText_->c_str(), static_cast<int>(rows.size()),
-                                                    rows.data());
-  if (engine_->get_error()) {
-    ReportCompileError();
-    errorFlag_ = 1;
-    return false;
-  }
-  machine_ = std::make_unique<script::script_machine>(engine_);
-  if (machine_->get_error()) {
-    ReportRuntimeError();
-    return false;
-  }
-  return true;
+  engine_ = CompileBlock(registry_, *blockText_, stg::BuiltinTable(script::script_kind::stage));
+  return MakeMachine();
 }
 
 void CSTGStageScriptVosk::StartMusic() {

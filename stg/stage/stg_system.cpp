@@ -46,6 +46,11 @@ bool HasTask(int32_t id) {
 
 CSTGSystem* GetSTGSystem() { return g_stageSystem; }
 
+std::shared_ptr<script::type_registry> PlayTypeRegistry() {
+  if (g_stageSystem != nullptr) return g_stageSystem->GetTypeRegistry();
+  return std::make_shared<script::type_registry>();
+}
+
 void SetStageDebugWindowCreator(StageDebugWindowCreator creator) { g_debugWindowCreator = creator; }
 
 void CSTGSystem::BackGroundSetting::Set(int32_t newKind, const std::string& path, float a, float b) {

@@ -219,3 +219,5 @@ class CSTGSystem : public CTaskWorkSpace {
 
 // The stage scene while one exists, else null.
 CSTGSystem* GetSTGSystem();
+// The type registry scripts are compiled against: the scene's, or a fresh one without a scene.
+std::shared_ptr<script::type_registry> PlayTypeRegistry();
