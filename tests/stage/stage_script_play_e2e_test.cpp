@@ -1,17 +1,25 @@
 // Stage scripts played by the whole program headless: the built-in stage of a Single play spawns
 // its boss and clears once the boss is gone; a stage file spawns enemies from its blocks and from
-// files and a boss from a boss file, ends with Clear in the stage clear, and starts again with Retry.
+// files and a boss from a boss file, ends with Clear in the stage clear, and starts again with Retry;
+// the debug key H takes a tenth of every enemy's life where debug keys are allowed; the main
+// script's BGM plays from the stage's start and goes with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "framework/audio/direct_sound.h"
 #include "front/game_start.h"
 #include "stg/enemy/enemy_base.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/stage/stg_system.h"
+#include "tests/audio/memory_sound_files.h"
+#include "tests/stage/app_fixtures.h"
 #include "tests/support/headless_driver.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -164,6 +172,164 @@ TEST(StageScriptPlayE2E, RetryStartsTheStageAgainWithAFreshStageScript) {
   EXPECT_GT(state.scene->graze, 0);
   EXPECT_LT(state.scene->graze, 15) << "counted again from the retry";
   EXPECT_NE(FindTask(state, kStageScriptId), nullptr);
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// The stage file of the debug-key cases: "Initialize" runs the case's statements and "MainLoop"
+// calls Clear in its frame `clearFrame` (0: never).
+std::string DebugKeyStage(const std::string& initialize, int clearFrame) {
+  return "#Sorvane[Stage]\n#Title[Keys]\n#ScriptVersion[2]\n"
+         "script_stage_main {\n"
+         "  let frame = 0;\n"
+         "  @Initialize { " +
+         initialize +
+         " }\n"
+         "  @MainLoop { frame++; if (frame == " +
+         std::to_string(clearFrame) +
+         ") { Clear; } }\n"
+         "}\n";
+}
+
+constexpr int32_t kDikH = 0x23;
+
+// Two enemies without scripts (nothing of theirs ends them when their life reaches 0): 1000 of
+// 1000, and 5 of 100.
+void AddStillEnemies() {
+  CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
+  ASSERT_NE(enemies, nullptr);
+  for (double maximum : {1000.0, 100.0}) {
+    auto enemy = std::make_unique<CSTGEnemyBase>();
+    enemy->SetLife(maximum);
+    if (maximum == 100.0) enemy->life = 5.0;
+    ASSERT_EQ(enemies->AddEnemy(std::move(enemy)), 1);
+  }
+}
+
+std::vector<double> EnemyLives() {
+  std::vector<double> lives;
+  if (CSTGTaskEnemy* enemies = GetSTGTaskEnemy())
+    for (int32_t slot = 0; slot < CSTGTaskEnemy::kSlotCount; ++slot)
+      if (const CSTGEnemyBase* e = enemies->EnemyAt(slot)) lives.push_back(e->life);
+  std::sort(lives.begin(), lives.end());
+  return lives;
+}
+
+TEST(StageScriptPlayE2E, TheDebugKeyHTakesATenthOfEveryEnemysLifeWhereDebugKeysAreAllowed) {
+  // H is down from the third frame after the start; it comes up (PULL) in the frame of the stage's
+  // seventh MainLoop.
+  struct Case {
+    const char* name;
+    std::string initialize;
+    int clearFrame;
+    bool released, playback;
+    std::vector<double> lives;
+    bool used;
+  };
+  const std::vector<double> untouched = {5.0, 1000.0}, lowered = {0.0, 900.0};
+  const Case cases[] = {
+      {"released", "", 0, true, false, lowered, true},
+      {"still held", "", 0, false, false, untouched, false},
+      {"debug keys forbidden", "Expert;", 0, true, false, untouched, false},
+      {"the stage ends in that frame", "", 7, true, false, untouched, false},
+      {"the stage ends the frame after", "", 8, true, false, lowered, true},
+      {"played back", "", 0, true, true, untouched, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string stage = DebugKeyStage(c.initialize, c.clearFrame);
+    std::string replay;
+    if (c.playback) {
+      HeadlessDriver recorder(HeadlessDriver::Options{{{"script/stage.txt", stage}}, nullptr, true, 0});
+      ASSERT_TRUE(recorder.StartPlay(Request("script\\stage.txt", 2)));
+      recorder.Step(20);
+      ASSERT_EQ(GetSTGSystem()->EndStage(1), 1);
+      ASSERT_EQ(GetSTGSystem()->SaveReplay("replay\\keys.dat", "tester"), 1);
+      replay = testsupport::ReadFileBytes(recorder.dir().path() / "replay" / "keys.dat");
+    }
+    HeadlessDriver::Options options{{{"script/stage.txt", stage}}, nullptr, true, 0};
+    if (c.playback) options.files.emplace_back("replay/keys.dat", replay);
+    HeadlessDriver driver(options);
+    ASSERT_TRUE(driver.Started());
+    GameStartRequest request = Request("script\\stage.txt", 2);
+    if (c.playback) request.replayPath = "replay\\keys.dat";
+    ASSERT_TRUE(driver.StartPlay(request));
+    CSTGSystem* scene = GetSTGSystem();
+    ASSERT_EQ(scene->playbackFlag, c.playback ? 1 : 0);
+    ASSERT_EQ(scene->recordingFlag, c.playback ? 0 : 1);
+    AddStillEnemies();
+    const int32_t start = driver.FramesRun();
+    driver.Hold(kDikH, start + 3, c.released ? 3 : 100);
+    driver.Step(6);
+    EXPECT_EQ(EnemyLives(), untouched) << "nothing before the key comes up";
+    driver.Step(1);
+    EXPECT_EQ(EnemyLives(), c.lives);
+    EXPECT_EQ(scene->usedDebugKeyFlag, c.used ? 1 : 0);
+    EXPECT_EQ(scene->recordingFlag, c.used || c.playback ? 0 : 1) << "a used debug key ends the recording";
+    EXPECT_TRUE(driver.Boxes().empty());
+  }
+}
+
+// The main script's BGM, a wave under the program directory.
+constexpr const char* kBgm = "bgm\\stage.wav";
+// A play with loop count -1, as the sound manager keeps it: endless.
+constexpr int32_t kEndless = 0x1000000;
+
+// Stops the music at its frame 20 and asks for a retry at its frame 30.
+constexpr const char* kMusicStage =
+    "#Sorvane[Stage]\n#Title[Music]\n#ScriptVersion[2]\n"
+    "script_stage_main {\n"
+    "  let frame = 0;\n"
+    "  @MainLoop { frame++; if (frame == 20) { StopSE(\"bgm\\stage.wav\"); } if (frame == 30) { Retry; } }\n"
+    "}\n";
+
+// Where the sound manager holds a sound in its load order, or -1.
+int LoadPosition(const std::string& name) {
+  const std::vector<std::string> names = GetDirectSound()->GetSoundNames();
+  const auto it = std::find(names.begin(), names.end(), name);
+  return it != names.end() ? static_cast<int>(it - names.begin()) : -1;
+}
+
+bool BgmLoaded() { return LoadPosition(kBgm) >= 0; }
+
+bool BgmPlaying() {
+  SoundDataBase* sound = GetDirectSound()->FindSound(kBgm);
+  return sound != nullptr && sound->IsPlaying();
+}
+
+TEST(StageScriptPlayE2E, TheMainScriptsBgmPlaysFromEveryStageStartAndGoesWithTheStage) {
+  const std::vector<uint8_t> bytes = MakeWave(22050, 1, std::vector<int16_t>(22050, 1000));
+  const std::string wave(bytes.begin(), bytes.end());
+  HeadlessDriver driver(HeadlessDriver::Options{
+      {{"script/stage.txt", kMusicStage}, {"bgm/stage.wav", wave}, {"se/probe.wav", wave}}, nullptr, true, 0});
+  ASSERT_TRUE(driver.Started());
+  EXPECT_FALSE(BgmLoaded());
+  GameStartRequest request = Request("script\\stage.txt", 2);
+  request.bgm = kBgm;
+  ASSERT_TRUE(driver.StartPlay(request));
+  // Loaded and playing, endlessly, from the stage's start.
+  ASSERT_TRUE(BgmLoaded());
+  EXPECT_TRUE(BgmPlaying());
+  EXPECT_EQ(GetDirectSound()->FindSound(kBgm)->GetLoop(), kEndless);
+  // A sound of nobody in the stage, loaded after the music: it outlives a retry.
+  ASSERT_EQ(GetDirectSound()->Load("se\\probe.wav"), 1);
+  EXPECT_LT(LoadPosition(kBgm), LoadPosition("se\\probe.wav"));
+  driver.Step(10);
+  EXPECT_TRUE(BgmPlaying());
+  driver.Step(15);
+  EXPECT_FALSE(BgmPlaying()) << "stopped by the script";
+  // The retry deletes the stage script with its music, and the next one loads and starts it again.
+  driver.Step(10);
+  ASSERT_NE(GetSTGSystem(), nullptr);
+  EXPECT_LT(GetSTGSystem()->stageFrameCounter, 10) << "the stage started again";
+  EXPECT_GT(LoadPosition(kBgm), LoadPosition("se\\probe.wav")) << "loaded anew";
+  EXPECT_TRUE(BgmPlaying());
+  EXPECT_EQ(GetDirectSound()->FindSound(kBgm)->GetLoop(), kEndless);
+  // The end of the play deletes it.
+  driver.Press(stagetest::kDikR, driver.FramesRun());
+  driver.Release(stagetest::kDikR, driver.FramesRun() + 1);
+  driver.Step(3);
+  EXPECT_EQ(GetSTGSystem(), nullptr);
+  EXPECT_FALSE(BgmLoaded());
   EXPECT_TRUE(driver.Boxes().empty());
 }
 
