@@ -6,6 +6,8 @@
 #include <string>
 
 #include "stg/effect/aurelith_border.h"
+#include "stg/item/item_kinds.h"
+#include "stg/item/item_manager.h"
 #include "stg/player/player_base.h"
 #include "stg/shot/obj_shot.h"
 #include "tests/builtins/builtin_world.h"
@@ -82,6 +84,30 @@ TEST_F(StateBuiltinsTest, PlayerRowsWithoutAPlayerDoNothing) {
   Call("AddScore(1); AddGraze(1); AddPoint(1); SetNormPoint(1); CollectItems(); DeleteAllEnemyWithoutBoss();"
        "DeleteEnemyShotInCircle(ALL, 0, 0, 10); SetShotColor(1, 2, 3); Aurelith(60); SetEffectLayer(2);");
   Call("SetLifeZeroToAllEnemy(); DeleteAllEnemy(); Retry(); DeleteEnemyShotToItem(ALL);", script::script_kind::stage);
+}
+
+TEST_F(StateBuiltinsTest, CollectItemsSendsEveryItemToThePlayerFromEveryTable) {
+  for (script::script_kind kind : {script::script_kind::spell, script::script_kind::enemy,
+                                   script::script_kind::dialogue, script::script_kind::player,
+                                   script::script_kind::shot, script::script_kind::stage}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    CSTGItemManager items;
+    items.AddItem(new CSTGItem_1UP(10, 400));
+    items.AddItem(new CSTGItem_Bomb(200, 20));
+    const int32_t gone = items.AddItem(new CSTGItem_Score(300, 300));
+    ASSERT_EQ(items.DeleteById(gone), 1);
+    items.AddItem(new CSTGItem_Score(50, 100));
+    int collecting = 0;
+    items.ForEachItem([&](const CSTGItemBase& item) { collecting += item.collecting; });
+    ASSERT_EQ(collecting, 0);
+    Call("CollectItems();", kind);
+    int listed = 0;
+    items.ForEachItem([&](const CSTGItemBase& item) {
+      ++listed;
+      EXPECT_EQ(item.collecting, 1);
+    });
+    EXPECT_EQ(listed, 3);
+  }
 }
 
 TEST_F(StateBuiltinsTest, InvincibilityAndShootingDown) {
