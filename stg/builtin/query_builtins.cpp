@@ -340,6 +340,8 @@ const SharedRows& QueryRows() {
       {{"GetPlayerX", GetPlayerX, 0}, kAllTables},
       {{"GetPlayerY", GetPlayerY, 0}, kAllTables},
       {{"GetPlayerType", GetPlayerType, 0}, kAllTables},
+      // The event table lists GetPlayerType on a second row of the same body.
+      {{"GetPlayerType", GetPlayerType, 0}, kEventTable},
       {{"GetPlayerLife", GetPlayerLife, 0}, kAllTables},
       {{"GetPlayerBomb", GetPlayerBomb, 0}, kAllTables},
       {{"GetPlayerInfo", GetPlayerInfo, 1}, kAllTables},

@@ -262,6 +262,8 @@ const SharedRows& StateRows() {
       {{"AddPoint", AddPoint, 1}, kFiveTables},
       {{"AddPlayerLife", AddPlayerLife, 1}, kFiveTables},
       {{"AddBomb", AddBomb, 1}, kFiveTables},
+      // The spell table lists AddBomb on a second row of the same body.
+      {{"AddBomb", AddBomb, 1}, kSpellTable},
       {{"SetNormPoint", SetNormPoint, 1}, kFiveTables},
       {{"ForbidBomb", ForbidBomb, 1}, kFiveTables},
       {{"DeleteEnemyShotInCircle", DeleteEnemyShotInCircle, 4}, kFiveTables},

@@ -1,7 +1,8 @@
 #pragma once
 // The rows of the builtin tables, as the script authors' documentation lists them: one line per body,
 // "name argument-count family tables". A name on one line has one function in every table named
-// there; a name on two lines has a different function in each line's tables. "all" is the six game
+// there; a name on two lines has a different function in each line's tables, unless the second line
+// ends in "again": that table holds the same function on a second row. "all" is the six game
 // tables, "five" all but the event table. The constants are not listed: they come from the constant
 // rows of each kind. Families: movement, creation and spellcard (the enemy's own movement, enemy
 // creation and spell cards), enemy (the enemy table's other own rows), programs (shots, lasers and
@@ -130,6 +131,7 @@ GetEnemyShotCountEx 4 queries all
 GetPlayerX 0 queries all
 GetPlayerY 0 queries all
 GetPlayerType 0 queries all
+GetPlayerType 0 queries event again
 GetPlayerLife 0 queries all
 GetPlayerBomb 0 queries all
 GetPlayerInfo 1 queries all
@@ -179,6 +181,7 @@ SetDefaultStatusVisible 1 state all
 AddPoint 1 state five
 AddPlayerLife 1 state five
 AddBomb 1 state five
+AddBomb 1 state spell again
 SetNormPoint 1 state five
 ForbidBomb 1 state five
 DeleteEnemyShotInCircle 4 state five

@@ -28,6 +28,7 @@ struct ManifestLine {
   int32_t argc;
   std::string family;
   std::set<script_kind> kinds;
+  bool again = false;  // a second row of another line's body
 };
 
 std::set<script_kind> ParseKinds(const std::string& list) {
@@ -55,8 +56,11 @@ std::vector<ManifestLine> Manifest() {
     std::stringstream fields(text);
     ManifestLine line;
     std::string kinds;
-    fields >> line.name >> line.argc >> line.family >> kinds;
+    std::string again;
+    fields >> line.name >> line.argc >> line.family >> kinds >> again;
     line.kinds = ParseKinds(kinds);
+    EXPECT_TRUE(again.empty() || again == "again") << text;
+    line.again = again == "again";
     lines.push_back(line);
   }
   return lines;
@@ -98,10 +102,42 @@ TEST(BuiltinTables, EveryTableHoldsTheBuiltRowsAndItsConstants) {
     }
     EXPECT_EQ(actual, expected);
   }
-  // A name on two lines has two bodies.
+  // A name on two lines has two bodies, unless one line is the other's second row.
   for (const auto& [line, function] : bodies)
-    for (const auto& [other, otherFunction] : bodies)
-      if (line != other && line->name == other->name) EXPECT_NE(function, otherFunction) << line->name;
+    for (const auto& [other, otherFunction] : bodies) {
+      if (line == other || line->name != other->name) continue;
+      if (line->again || other->again)
+        EXPECT_EQ(function, otherFunction) << line->name;
+      else
+        EXPECT_NE(function, otherFunction) << line->name;
+    }
+}
+
+TEST(BuiltinTables, EveryTableHasItsSizeAndOnlyItsOwnDuplicateNames) {
+  // Counted as assembled, constants included; the language's own rows are the compiler's. The stage
+  // table has the 367 rows its builtins are named for.
+  struct Size {
+    script_kind kind;
+    size_t rows;
+    std::set<std::string> twice;  // the names the table holds on two rows
+  };
+  const Size sizes[] = {
+      {script_kind::spell, 322, {"AddBomb"}}, {script_kind::enemy, 418, {}}, {script_kind::dialogue, 117, {"GetPlayerType"}},
+      {script_kind::shot, 356, {}},           {script_kind::stage, 367, {}},
+  };
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(static_cast<int>(size.kind));
+    const stg::BuiltinRows& table = stg::BuiltinTable(size.kind);
+    EXPECT_EQ(table.size(), size.rows);
+    std::map<std::string, int> counts;
+    for (const script::builtin_row& row : table) ++counts[row.name];
+    std::set<std::string> twice;
+    for (const auto& [name, count] : counts) {
+      EXPECT_LE(count, 2) << name;
+      if (count > 1) twice.insert(name);
+    }
+    EXPECT_EQ(twice, size.twice);
+  }
 }
 
 TEST(BuiltinTables, AssembledOnceAndKept) {
