@@ -12,6 +12,7 @@
 #include "stg/builtin/debug_builtins.h"
 #include "stg/debug/debug_window.h"
 #include "tests/builtins/builtin_world.h"
+#include "tests/debug/model_debug_window.h"
 #include "tests/front/archive_fixture.h"
 #include "tests/support/headless_graphics.h"
 
@@ -19,11 +20,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-std::unique_ptr<StageDebugWindow> ModelWindow() {
-  CSTGDebugWindow::Services services = GameDebugWindowServices();
-  services.withView = false;
-  return std::make_unique<CSTGDebugWindow>(std::move(services));
-}
+using debugtest::ModelWindow;
 
 class DebugBuiltinsTest : public builtintest::BuiltinWorld {
  protected:
