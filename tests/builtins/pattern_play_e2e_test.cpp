@@ -24,7 +24,6 @@
 #include "tests/stage/app_fixtures.h"
 #include "tests/stage/probe_play.h"
 #include "tests/support/headless_driver.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -94,24 +93,6 @@ constexpr const char* kPatternStage =
     "  @DrawLoop { let r = rand(0, 1); }\n"
     "}\n";
 
-HeadlessDriver::Options PatternOptions(std::vector<std::pair<std::string, std::string>> files = {}) {
-  HeadlessDriver::Options options;
-  options.files = std::move(files);
-  options.files.emplace_back("script/stage.txt", kPatternStage);
-  return options;
-}
-
-GameStartRequest PatternRequest() {
-  GameStartRequest request;
-  request.path = "script\\stage.txt";
-  request.type = 2;
-  request.title = "Patterns";
-  request.scriptVersion = 2;
-  request.player.playerFile = "builtin";
-  request.player.builtInType = 0;
-  return request;
-}
-
 // The shot key held throughout, one bomb, and a seeded walk of the arrows and the slow key.
 void ScriptKeys(HeadlessDriver& driver, int32_t from, uint32_t seed) {
   driver.Hold(kDikZ, from, kFrames);
@@ -165,18 +146,13 @@ void Play(HeadlessDriver& driver, PatternRun& run) {
 // returned there.
 PatternRun Record(uint32_t seed, std::string* replay = nullptr) {
   PatternRun run;
-  HeadlessDriver driver(PatternOptions());
+  HeadlessDriver driver(stagetest::StageFileOptions(kPatternStage));
   EXPECT_TRUE(driver.Started());
   driver.Step(3);
-  EXPECT_TRUE(driver.StartPlay(PatternRequest()));
+  EXPECT_TRUE(driver.StartPlay(stagetest::StageFileRequest("Patterns")));
   ScriptKeys(driver, driver.FramesRun(), seed);
   Play(driver, run);
-  if (replay != nullptr) {
-    CSTGSystem* scene = GetSTGSystem();
-    EXPECT_EQ(scene->EndStage(1), 1);
-    EXPECT_EQ(scene->SaveReplay("replay\\stage_replay00.dat", "tester"), 1);
-    *replay = testsupport::ReadFileBytes(driver.dir().path() / "replay" / "stage_replay00.dat");
-  }
+  if (replay != nullptr) *replay = stagetest::SaveReplayBytes(driver, "patterns.dat");
   return run;
 }
 
@@ -213,12 +189,12 @@ TEST_P(PatternPlaybackE2E, ARecordedPlayPlaysBackToTheSameStateInEveryFrame) {
   const PatternRun recorded = Record(4242, &replay);
   ASSERT_FALSE(replay.empty());
   ASSERT_EQ(recorded.boxes, 0u);
-  HeadlessDriver::Options options = PatternOptions({{"replay/stage_replay00.dat", replay}});
-  if (fast) options.files.emplace_back("config.dat", stagetest::ConfigDat({{"Device", stagetest::DeviceRecord(3)}}));
+  HeadlessDriver::Options options = stagetest::StageFileOptions(kPatternStage);
+  stagetest::AddPlaybackFiles(options, replay, "patterns.dat", fast);
   HeadlessDriver driver(options);
   ASSERT_TRUE(driver.Started());
-  GameStartRequest request = PatternRequest();
-  request.replayPath = "replay\\stage_replay00.dat";
+  GameStartRequest request = stagetest::StageFileRequest("Patterns");
+  request.replayPath = "replay\\patterns.dat";
   ASSERT_TRUE(driver.StartPlay(request));
   ASSERT_EQ(GetSTGSystem()->playbackFlag, 1);
   // Live keys during the playback change nothing.

@@ -122,8 +122,11 @@ TEST(BuiltinTables, EveryTableHasItsSizeAndOnlyItsOwnDuplicateNames) {
     std::set<std::string> twice;  // the names the table holds on two rows
   };
   const Size sizes[] = {
-      {script_kind::spell, 322, {"AddBomb"}}, {script_kind::enemy, 418, {}}, {script_kind::dialogue, 117, {"GetPlayerType"}},
-      {script_kind::shot, 356, {}},           {script_kind::stage, 367, {}},
+      {script_kind::spell, 322, {"AddBomb"}},
+      {script_kind::enemy, 418, {}},
+      {script_kind::dialogue, 117, {"GetPlayerType"}},
+      {script_kind::shot, 356, {}},
+      {script_kind::stage, 367, {}},
   };
   for (const Size& size : sizes) {
     SCOPED_TRACE(static_cast<int>(size.kind));

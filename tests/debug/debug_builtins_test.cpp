@@ -12,7 +12,7 @@
 #include "stg/builtin/debug_builtins.h"
 #include "stg/debug/debug_window.h"
 #include "tests/builtins/builtin_world.h"
-#include "tests/debug/model_debug_window.h"
+#include "tests/debug/debug_window_fixtures.h"
 #include "tests/front/archive_fixture.h"
 #include "tests/support/headless_graphics.h"
 

@@ -10,6 +10,8 @@
 #include "stg/debug/debug_window.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
+#include "tests/debug/debug_window_fixtures.h"
+#include "tests/stage/app_fixtures.h"
 #include "tests/support/headless_driver.h"
 
 namespace {
@@ -34,29 +36,13 @@ constexpr const char* kStageFile =
 
 constexpr const char* kFileEnemy = "script_enemy_main { @Initialize { SetLife(70); } @MainLoop { } @DrawLoop { } }\n";
 
-GameStartRequest Request() {
-  GameStartRequest request;
-  request.path = "script\\stage.txt";
-  request.type = 2;
-  request.title = "Stage";
-  request.scriptVersion = 2;
-  request.player.playerFile = "builtin";
-  request.player.builtInType = 0;
-  return request;
-}
-
-CSTGDebugWindow* Window() {
-  CSTGSystem* scene = GetSTGSystem();
-  return scene != nullptr ? dynamic_cast<CSTGDebugWindow*>(scene->GetDebugWindow()) : nullptr;
-}
-
 TEST(DebugWindowPlayE2E, TheWindowFollowsThePlayAndGoesWithIt) {
   HeadlessDriver driver(
       HeadlessDriver::Options{{{"script/stage.txt", kStageFile}, {"script/enemy.txt", kFileEnemy}}, nullptr, true, 0});
   ASSERT_TRUE(driver.Started());
-  ASSERT_TRUE(driver.StartPlay(Request()));
+  ASSERT_TRUE(driver.StartPlay(stagetest::StageFileRequest("Stage")));
   driver.Step(5);
-  CSTGDebugWindow* window = Window();
+  CSTGDebugWindow* window = debugtest::SceneDebugWindow();
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->GetView(), nullptr);
   const platform::HWND hwnd = window->GetView()->GetWindow();
@@ -89,7 +75,7 @@ TEST(DebugWindowPlayE2E, TheWindowFollowsThePlayAndGoesWithIt) {
   driver.Step(4);
   ASSERT_NE(GetSTGSystem(), nullptr);
   EXPECT_LT(GetSTGSystem()->stageFrameCounter, before) << "the stage started again";
-  ASSERT_EQ(Window(), window);
+  ASSERT_EQ(debugtest::SceneDebugWindow(), window);
   EXPECT_TRUE(platform::IsWindow(hwnd));
   EXPECT_EQ(window->GetLogWindow().GetText().substr(0, 7), "Texture");
   EXPECT_GE(window->GetInfoWindow().GetList().rows.size(), 3u);

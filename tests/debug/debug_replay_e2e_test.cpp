@@ -13,11 +13,10 @@
 #include "platform/report/report_view.h"
 #include "stg/debug/debug_window.h"
 #include "stg/stage/stg_system.h"
-#include "tests/debug/model_debug_window.h"
+#include "tests/debug/debug_window_fixtures.h"
 #include "tests/stage/app_fixtures.h"
 #include "tests/stage/probe_play.h"
 #include "tests/support/headless_driver.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -72,29 +71,6 @@ class WindowCreator {
   WindowCreator& operator=(const WindowCreator&) = delete;
 };
 
-HeadlessDriver::Options Options(std::vector<std::pair<std::string, std::string>> files = {}) {
-  HeadlessDriver::Options options;
-  options.files = std::move(files);
-  options.files.emplace_back("script/stage.txt", kStageFile);
-  return options;
-}
-
-GameStartRequest Request() {
-  GameStartRequest request;
-  request.path = "script\\stage.txt";
-  request.type = 2;
-  request.title = "Debug";
-  request.scriptVersion = 2;
-  request.player.playerFile = "builtin";
-  request.player.builtInType = 0;
-  return request;
-}
-
-CSTGDebugWindow* OpenWindow() {
-  CSTGSystem* scene = GetSTGSystem();
-  return scene != nullptr ? dynamic_cast<CSTGDebugWindow*>(scene->GetDebugWindow()) : nullptr;
-}
-
 // The logic hashes of kFrames frames from the play's start.
 std::vector<uint64_t> Play(HeadlessDriver& driver) {
   const size_t base = driver.LogicHashes().size() - 1;
@@ -104,7 +80,7 @@ std::vector<uint64_t> Play(HeadlessDriver& driver) {
 
 // What the window showed at the end of a play: the stage's frame row and the number of rows.
 void ExpectRowsWritten(Window window) {
-  CSTGDebugWindow* open = OpenWindow();
+  CSTGDebugWindow* open = debugtest::SceneDebugWindow();
   if (window == Window::kNone) {
     EXPECT_EQ(GetSTGSystem()->GetDebugWindow(), nullptr);
     return;
@@ -127,17 +103,14 @@ struct Recording {
 Recording Record(Window window) {
   WindowCreator creator(window);
   Recording recording;
-  HeadlessDriver driver(Options());
+  HeadlessDriver driver(stagetest::StageFileOptions(kStageFile));
   EXPECT_TRUE(driver.Started());
-  EXPECT_TRUE(driver.StartPlay(Request()));
+  EXPECT_TRUE(driver.StartPlay(stagetest::StageFileRequest("Debug")));
   stagetest::probeplay::ScriptKeys(driver, driver.FramesRun(), kFrames, 2468);
   recording.hashes = Play(driver);
   EXPECT_TRUE(driver.Boxes().empty());
   ExpectRowsWritten(window);
-  CSTGSystem* scene = GetSTGSystem();
-  if (scene == nullptr || scene->EndStage(1) != 1 || scene->SaveReplay("replay\\debug.dat", "tester") != 1)
-    return recording;
-  recording.replay = testsupport::ReadFileBytes(driver.dir().path() / "replay" / "debug.dat");
+  recording.replay = stagetest::SaveReplayBytes(driver, "debug.dat");
   return recording;
 }
 
@@ -162,11 +135,11 @@ TEST_P(DebugWindowPlaybackE2E, ARecordedPlayWithTheWindowOpenPlaysBackToTheSameS
   const Recording recorded = Record(Window::kModel);
   ASSERT_FALSE(recorded.replay.empty());
   WindowCreator creator(p.window);
-  HeadlessDriver::Options options = Options({{"replay/debug.dat", recorded.replay}});
-  if (p.fast) options.files.emplace_back("config.dat", stagetest::ConfigDat({{"Device", stagetest::DeviceRecord(3)}}));
+  HeadlessDriver::Options options = stagetest::StageFileOptions(kStageFile);
+  stagetest::AddPlaybackFiles(options, recorded.replay, "debug.dat", p.fast);
   HeadlessDriver driver(options);
   ASSERT_TRUE(driver.Started());
-  GameStartRequest request = Request();
+  GameStartRequest request = stagetest::StageFileRequest("Debug");
   request.replayPath = "replay\\debug.dat";
   ASSERT_TRUE(driver.StartPlay(request));
   ASSERT_EQ(GetSTGSystem()->playbackFlag, 1);
@@ -176,7 +149,7 @@ TEST_P(DebugWindowPlaybackE2E, ARecordedPlayWithTheWindowOpenPlaysBackToTheSameS
   for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], recorded.hashes[i]) << "frame " << i;
   EXPECT_TRUE(driver.Boxes().empty());
   ExpectRowsWritten(p.window);
-  if (p.window == Window::kGame) EXPECT_GT(OpenWindow()->GetView()->GetPaintCount(), 0) << "painted between frames";
+  if (p.window == Window::kGame) EXPECT_GT(debugtest::SceneDebugWindow()->GetView()->GetPaintCount(), 0) << "painted between frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, DebugWindowPlaybackE2E,

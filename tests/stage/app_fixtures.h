@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the application tests: the fixed keys by scan code, a counting task, settings
-// records, and a driver whose title is a probe.
+// records, a stage file's play with its replay saved and played back, and a driver whose title is a
+// probe.
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -10,8 +11,11 @@
 
 #include "framework/app/game_app_base.h"
 #include "framework/task/task_work_space.h"
+#include "front/game_start.h"
+#include "stg/stage/stg_system.h"
 #include "tests/support/config_file_bytes.h"
 #include "tests/support/headless_driver.h"
+#include "tests/support/temp_dir.h"
 
 namespace stagetest {
 
@@ -46,6 +50,41 @@ inline std::vector<uint8_t> DeviceRecord(int32_t frameSkip, int32_t item7 = 0) {
 inline std::string ConfigDat(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& records) {
   const std::vector<uint8_t> bytes = testsupport::ConfigFileBytes(records);
   return std::string(bytes.begin(), bytes.end());
+}
+
+// The request that starts the stage file script\stage.txt (second generation) as a Stage play with
+// the built-in player of type 0.
+inline GameStartRequest StageFileRequest(const std::string& title) {
+  GameStartRequest request;
+  request.path = "script\\stage.txt";
+  request.type = 2;
+  request.title = title;
+  request.scriptVersion = 2;
+  request.player.playerFile = "builtin";
+  request.player.builtInType = 0;
+  return request;
+}
+
+// The driver's options with the stage file at script\stage.txt.
+inline testsupport::HeadlessDriver::Options StageFileOptions(const std::string& stageFile) {
+  testsupport::HeadlessDriver::Options options;
+  options.files.emplace_back("script/stage.txt", stageFile);
+  return options;
+}
+
+// Ends the stage of the running play and saves its replay as replay\<name>: the file's bytes, or
+// empty when no play could be saved.
+inline std::string SaveReplayBytes(testsupport::HeadlessDriver& driver, const std::string& name) {
+  CSTGSystem* scene = GetSTGSystem();
+  if (scene == nullptr || scene->EndStage(1) != 1 || scene->SaveReplay("replay\\" + name, "tester") != 1) return {};
+  return testsupport::ReadFileBytes(driver.dir().path() / "replay" / name);
+}
+
+// Puts the replay's bytes at replay\<name> for a playback, and with `fast` a frame skip of 3.
+inline void AddPlaybackFiles(testsupport::HeadlessDriver::Options& options, const std::string& replay,
+                             const std::string& name, bool fast) {
+  options.files.emplace_back("replay/" + name, replay);
+  if (fast) options.files.emplace_back("config.dat", ConfigDat({{"Device", DeviceRecord(3)}}));
 }
 
 // A title that counts how often it was made.

@@ -19,7 +19,6 @@
 #include "tests/audio/memory_sound_files.h"
 #include "tests/stage/app_fixtures.h"
 #include "tests/support/headless_driver.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -239,15 +238,14 @@ TEST(StageScriptPlayE2E, TheDebugKeyHTakesATenthOfEveryEnemysLifeWhereDebugKeysA
     const std::string stage = DebugKeyStage(c.initialize, c.clearFrame);
     std::string replay;
     if (c.playback) {
-      HeadlessDriver recorder(HeadlessDriver::Options{{{"script/stage.txt", stage}}, nullptr, true, 0});
+      HeadlessDriver recorder(stagetest::StageFileOptions(stage));
       ASSERT_TRUE(recorder.StartPlay(Request("script\\stage.txt", 2)));
       recorder.Step(20);
-      ASSERT_EQ(GetSTGSystem()->EndStage(1), 1);
-      ASSERT_EQ(GetSTGSystem()->SaveReplay("replay\\keys.dat", "tester"), 1);
-      replay = testsupport::ReadFileBytes(recorder.dir().path() / "replay" / "keys.dat");
+      replay = stagetest::SaveReplayBytes(recorder, "keys.dat");
+      ASSERT_FALSE(replay.empty());
     }
-    HeadlessDriver::Options options{{{"script/stage.txt", stage}}, nullptr, true, 0};
-    if (c.playback) options.files.emplace_back("replay/keys.dat", replay);
+    HeadlessDriver::Options options = stagetest::StageFileOptions(stage);
+    if (c.playback) stagetest::AddPlaybackFiles(options, replay, "keys.dat", false);
     HeadlessDriver driver(options);
     ASSERT_TRUE(driver.Started());
     GameStartRequest request = Request("script\\stage.txt", 2);
