@@ -125,6 +125,7 @@ TEST(BuiltinTables, EveryTableHasItsSizeAndOnlyItsOwnDuplicateNames) {
       {script_kind::spell, 322, {"AddBomb"}},
       {script_kind::enemy, 418, {}},
       {script_kind::dialogue, 117, {"GetPlayerType"}},
+      {script_kind::player, 351, {"MULTIPLY", "SUBTRACT"}},
       {script_kind::shot, 356, {}},
       {script_kind::stage, 367, {}},
   };
