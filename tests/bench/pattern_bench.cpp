@@ -37,7 +37,18 @@
 //   lasers_allocs         the heap allocations per frame of the curving and standing lasers once
 //                         their trails are full;
 //   queries_worst         GetEnemyX with 200 enemies of ids 56 to 255 and no boss, per call above the
-//                         machine's own call cost (as builtin_calls).
+//                         machine's own call cost (as builtin_calls);
+//   shot_scripts.2000     2,000 shot scripts of one block, "MainLoop" turning by one degree and
+//                         registering its default circles, "DrawLoop" drawing the default graphic,
+//                         near a still player: the shot manager's Work and Render and the hit pass,
+//                         ms per frame, and shot_scripts.2000_allocs their allocations per frame;
+//   shot_script_spawn     100 shot scripts made and ended per frame (top level, "Initialize", 30
+//                         frames, End, removal with "Finalize"): the enemy's and the shot manager's
+//                         work per shot, less the live shots' frames (their cost per frame measured
+//                         in the same run over 3,000 shots that do not end), microseconds;
+//   laser_mode            200 laser-mode shot scripts of trail length 64 turning in circles with
+//                         SetCollisionLaser and DrawLaser: Work + Render per trail point, and
+//                         laser_mode_allocs the most allocations of a frame once the trails are full.
 // Drawing goes to a headless device whose submission to GL is switched off, so the batches are
 // filled but nothing is handed to GL.
 #include <benchmark/benchmark.h>
@@ -58,6 +69,7 @@
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/obj_laser.h"
 #include "stg/shot/obj_shot.h"
+#include "stg/shot/shot_script_vosk.h"
 #include "stg/shot/sinuatable_laser.h"
 #include "stg/shot/task_shot.h"
 #include "stg/shot/timed_bullets.h"
@@ -609,5 +621,166 @@ void BM_CommonDataSaveLoad(benchmark::State& state) {
   testsupport::Figures().Add("common_data_load", load, "ms");
 }
 BENCHMARK(BM_CommonDataSaveLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// ---- Shot scripts. The enemy file holds the shot blocks; its "MainLoop" makes the shots.
+
+constexpr int kScriptShots = 2000;
+constexpr const char* kShotScriptsFile =
+    "script_enemy_main {\n"
+    "  let t = 0;\n"
+    "  @Initialize { SetLife(1000); }\n"
+    "  @MainLoop {\n"
+    "    if (t == 0) {\n"
+    "      let i = 0;\n"
+    "      loop(2000) { CreateShotFromScript(\"Turn\", 24 + (i % 100) * 4, 40 + int(i / 100) * 14, 0, i, 0, 0); i++; }\n"
+    "    }\n"
+    "    t++;\n"
+    "  }\n"
+    "  @DrawLoop { }\n"
+    "}\n"
+    "script_shot Turn {\n"
+    "  @Initialize { SetDefault(RED01); }\n"
+    "  @MainLoop { SetAngle(GetAngle() + 1); SetCollisionBDefault(); }\n"
+    "  @DrawLoop { DrawGraphicDefault(); }\n"
+    "}\n";
+
+void BM_ShotScripts(benchmark::State& state) {
+  if (!GetDevice().graphics) return state.SkipWithError("no headless device");
+  std::vector<double> frameMs, allocations;
+  for (auto _ : state) {
+    ScriptPlay play(kShotScriptsFile);
+    for (int frame = 0; frame < kWarmFrames + kMeasuredFrames; ++frame) {
+      play.enemies.Work();
+      // The still player's body, 60 px below the lowest row of shots.
+      play.hit->AddBodyCircle(224, 400, 2, CSTGShotBase::kSidePlayer, 0);
+      const int64_t allocationsBefore = testsupport::HeapAllocations();
+      const double start = testsupport::ThreadCpuMs();
+      play.shots->Work();
+      play.shots->Render();
+      play.ShotsAndHits();
+      const double ms = testsupport::ThreadCpuMs() - start;
+      const int64_t allocated = testsupport::HeapAllocations() - allocationsBefore;
+      if (frame < kWarmFrames) continue;
+      if (play.shots->GetShotCount() != kScriptShots) return state.SkipWithError("not 2,000 shot scripts alive");
+      frameMs.push_back(ms);
+      allocations.push_back(double(allocated));
+    }
+  }
+  testsupport::Figures().Add("shot_scripts.2000", Median(frameMs), "ms/frame");
+  testsupport::Figures().Add("shot_scripts.2000_allocs", Median(allocations), "allocs/frame");
+}
+BENCHMARK(BM_ShotScripts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Frames 0 to 659 make 100 shots living 30 frames; frame 660 makes 3,000 that live on, whose frames
+// give the cost of a live shot's frame.
+constexpr int kSpawnPhase = 660;
+constexpr int kShotsMadePerFrame = 100;
+constexpr const char* kShotSpawnFile =
+    "script_enemy_main {\n"
+    "  let t = 0;\n"
+    "  let a = 0;\n"
+    "  @Initialize { SetLife(1000); }\n"
+    "  @MainLoop {\n"
+    "    if (t < 660) {\n"
+    "      loop(100) { CreateShotFromScript(\"Life\", 224, 200, 0, a, 0, 30); a += 3.6; }\n"
+    "    } else if (t == 660) {\n"
+    "      loop(3000) { CreateShotFromScript(\"Life\", 224, 200, 0, a, 0, 1000000); a += 0.12; }\n"
+    "    }\n"
+    "    t++;\n"
+    "  }\n"
+    "  @DrawLoop { }\n"
+    "}\n"
+    "script_shot Life {\n"
+    "  let n = 0;\n"
+    "  let life = GetArgument();\n"
+    "  @Initialize { SetDefault(RED01); }\n"
+    "  @MainLoop { n++; if (n == life) { End(); } }\n"
+    "  @Finalize { n = 0; }\n"
+    "}\n";
+
+void BM_ShotScriptSpawn(benchmark::State& state) {
+  std::vector<double> spawningMs, spawningLive, liveFrameMs;
+  for (auto _ : state) {
+    ScriptPlay play(kShotSpawnFile);
+    for (int frame = 0; frame < kSpawnPhase + kWarmFrames + kMeasuredFrames / 2; ++frame) {
+      const double start = testsupport::ThreadCpuMs();
+      play.enemies.Work();
+      const double made = testsupport::ThreadCpuMs();
+      const int32_t live = play.shots->GetShotCount();
+      play.shots->Work();
+      const double end = testsupport::ThreadCpuMs();
+      if (frame >= kWarmFrames && frame < kSpawnPhase) {
+        spawningMs.push_back(end - start);
+        spawningLive.push_back(live);
+      } else if (frame >= kSpawnPhase + kWarmFrames) {
+        if (live != 3000) return state.SkipWithError("not 3,000 lasting shot scripts");
+        liveFrameMs.push_back((end - made) / live);
+      }
+    }
+  }
+  // Per shot: a spawning frame's cost less its live shots' frames, over the shots made in it.
+  const double perLiveFrame = Median(liveFrameMs);
+  std::vector<double> perShot;
+  for (size_t i = 0; i < spawningMs.size(); ++i)
+    perShot.push_back((spawningMs[i] - spawningLive[i] * perLiveFrame) * 1e3 / kShotsMadePerFrame);
+  testsupport::Figures().Add("shot_script_spawn", Median(perShot), "us/shot");
+  testsupport::Figures().Add("shot_script_spawn_frame", perLiveFrame * 1e6, "ns/live_shot");
+}
+BENCHMARK(BM_ShotScriptSpawn)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int kLaserScripts = 200;
+constexpr const char* kLaserModeFile =
+    "script_enemy_main {\n"
+    "  let t = 0;\n"
+    "  @Initialize { SetLife(1000); }\n"
+    "  @MainLoop {\n"
+    "    if (t == 0) {\n"
+    "      let i = 0;\n"
+    "      loop(200) { CreateShotFromScript(\"Ray\", 80 + (i * 37) % 288, 80 + (i * 53) % 288, 2, (i * 17) % 360, 0, 0); i++; }\n"
+    "    }\n"
+    "    t++;\n"
+    "  }\n"
+    "  @DrawLoop { }\n"
+    "}\n"
+    "script_shot Ray {\n"
+    "  SetLaser(12, 64, RED01);\n"
+    "  @MainLoop { SetAngle(GetAngle() + 3); SetCollisionLaser(); }\n"
+    "  @DrawLoop { DrawLaser(); }\n"
+    "}\n";
+
+void BM_LaserMode(benchmark::State& state) {
+  if (!GetDevice().graphics) return state.SkipWithError("no headless device");
+  std::vector<double> perPoint, allocations;
+  for (auto _ : state) {
+    ScriptPlay play(kLaserModeFile);
+    std::vector<const CSTGShotScriptVosk*> rays;
+    for (int frame = 0; frame < kWarmFrames + kMeasuredFrames; ++frame) {
+      play.enemies.Work();
+      if (frame == 0) {
+        play.shots->ForEachShot([&](const CSTGShotBase& s) {
+          if (const auto* ray = dynamic_cast<const CSTGShotScriptVosk*>(&s)) rays.push_back(ray);
+        });
+        if (rays.size() != kLaserScripts) return state.SkipWithError("not 200 laser-mode shot scripts");
+      }
+      size_t points = 0;
+      for (const CSTGShotScriptVosk* ray : rays) points += ray->Trail().Size();
+      const int64_t allocationsBefore = testsupport::HeapAllocations();
+      const double start = testsupport::ThreadCpuMs();
+      play.shots->Work();
+      play.shots->Render();
+      const double ms = testsupport::ThreadCpuMs() - start;
+      const int64_t allocated = testsupport::HeapAllocations() - allocationsBefore;
+      play.ShotsAndHits();
+      if (frame < kWarmFrames) continue;
+      if (play.shots->GetShotCount() != kLaserScripts) return state.SkipWithError("a laser-mode shot ended");
+      perPoint.push_back(ms * 1e6 / double(points));
+      allocations.push_back(double(allocated));
+    }
+  }
+  testsupport::Figures().Add("laser_mode", Median(perPoint), "ns/point");
+  std::sort(allocations.begin(), allocations.end());
+  testsupport::Figures().Add("laser_mode_allocs", allocations.empty() ? 0.0 : allocations.back(), "max_per_frame");
+}
+BENCHMARK(BM_LaserMode)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
