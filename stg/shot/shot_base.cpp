@@ -11,6 +11,7 @@
 #include "stg/game_random.h"
 #include "stg/play_field.h"
 #include "stg/shot/shot_data_record.h"
+#include "stg/shot/shot_marks.h"
 #include "stg/hit/task_hit.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
@@ -40,11 +41,20 @@ CSTGShotBase::~CSTGShotBase() {
   }
 }
 
+namespace {
+uint64_t g_markCount = 0;
+}  // namespace
+
 void CSTGShotBase::MarkHit(int32_t n) {
   life -= n;
   canGraze = 0;
   deleteRequest = 1;
+  ++g_markCount;
 }
+
+namespace stg {
+uint64_t ShotMarkCount() { return g_markCount; }
+}  // namespace stg
 
 void CSTGShotBase::BecomeBonusItem(int32_t value) {
   life = 0;

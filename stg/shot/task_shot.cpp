@@ -11,11 +11,17 @@
 #include "stg/play_field.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/shot_data_reader.h"
+#include "stg/shot/shot_marks.h"
 #include "stg/stage/stg_system.h"
 
 namespace {
 
 CSTGTaskShot* g_manager = nullptr;
+// The shot mark count at the last clear of the intersected flags, and the manager that made it.
+struct LastClear {
+  const CSTGTaskShot* manager = nullptr;
+  uint64_t marks = 0;
+} g_lastClear;
 const std::vector<script::builtin_row>* g_testShotTable = nullptr;
 
 constexpr size_t kIdTableSize = 0xA0000;
@@ -85,6 +91,7 @@ CSTGTaskShot::~CSTGTaskShot() {
     if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(kBuiltinShotImage);
   }
   if (g_manager == this) g_manager = nullptr;
+  if (g_lastClear.manager == this) g_lastClear = {};  // a manager made later in its place clears anew
 }
 
 void CSTGTaskShot::Work() {
@@ -209,8 +216,10 @@ std::shared_ptr<script::script_engine> CSTGTaskShot::CompileShotScript(
 }
 
 void CSTGTaskShot::Unlink() {
-  size_t kept = 0;
-  for (size_t i = 0; i < shots_.size(); ++i) {
+  // Each listed shot's index is its place, so the shots before the first emptied entry stay as they
+  // are: only the list is read up to it.
+  size_t kept = static_cast<size_t>(std::find(shots_.begin(), shots_.end(), nullptr) - shots_.begin());
+  for (size_t i = kept; i < shots_.size(); ++i) {
     PrefetchField(shots_, i, &CSTGShotBase::listIndex);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
@@ -338,6 +347,10 @@ int32_t CSTGTaskShot::GetEnemyShotCountInCircle(int32_t cx, int32_t cy, int32_t 
 }
 
 void CSTGTaskShot::ClearIntersected() {
+  // Only MarkHit sets the flag, and only on listed shots: while this manager made the last clear and
+  // no shot was marked since, every flag is still clear.
+  if (g_lastClear.manager == this && g_lastClear.marks == stg::ShotMarkCount()) return;
+  g_lastClear = {this, stg::ShotMarkCount()};
   for (size_t i = 0; i < shots_.size(); ++i) {
     PrefetchField(shots_, i, &CSTGShotBase::deleteRequest);
     if (CSTGShotBase* shot = shots_[i]) shot->deleteRequest = 0;

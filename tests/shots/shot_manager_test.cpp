@@ -239,6 +239,27 @@ TEST_F(ShotManagerTest, ClearIntersectedTouchesEverySide) {
   shots_->ClearIntersected();
   EXPECT_FALSE(enemy->IsIntersected());
   EXPECT_FALSE(player->IsIntersected());
+  // A mark after a clear is cleared by the next one, also when clears without marks came between.
+  shots_->ClearIntersected();
+  player->MarkHit(1);
+  shots_->ClearIntersected();
+  EXPECT_FALSE(player->IsIntersected());
+}
+
+TEST_F(ShotManagerTest, ShotsAfterAnEmptiedEntryMoveUpAndCanStillBeRemoved) {
+  std::vector<std::string> log;
+  std::vector<ActingShot*> shots;
+  for (const char* name : {"a", "b", "c", "d", "e"}) shots.push_back(Add(new ActingShot(name, &log)));
+  shots_->DeleteShotById(shots[1]->id);
+  shots_->Work();
+  // Removed by their own entries after the list closed up: the first one before the gap, the last after.
+  EXPECT_TRUE(shots_->RemoveShot(shots[4]));
+  EXPECT_TRUE(shots_->RemoveShot(shots[0]));
+  log.clear();
+  shots_->Work();
+  EXPECT_EQ(log, (std::vector<std::string>{"c", "d"}));
+  EXPECT_TRUE(shots_->RemoveShot(shots[3]));
+  EXPECT_EQ(shots_->GetShotCount(), 1);
 }
 
 TEST_F(ShotManagerTest, TheShotImageIsDeletedOnlyByTheManagerThatLoadedIt) {
