@@ -32,7 +32,9 @@ class BenchFigures {
       if (f.samples.size() > 1) f.samples.erase(f.samples.begin());
       std::sort(f.samples.begin(), f.samples.end());
       // Significant digits, so a figure of microseconds printed in ms does not read as 0.000.
-      std::printf("%s %.6g %s\n", name.c_str(), f.samples[f.samples.size() / 2], f.unit.c_str());
+      const size_t n = f.samples.size();
+      const double median = n % 2 ? f.samples[n / 2] : (f.samples[n / 2 - 1] + f.samples[n / 2]) / 2;
+      std::printf("%s %.6g %s\n", name.c_str(), median, f.unit.c_str());
     }
   }
 
