@@ -17,26 +17,21 @@ using builtin::ArgFloat;
 using builtin::ArgInt;
 using builtin::ArgReal;
 using builtin::ArgText;
+using builtin::OnOwner;
 using builtin::ReturnReal;
 using script::script_machine;
 using script::script_value;
 
-template <typename Body>
-script_value* OnSpell(script_value* r, script_machine* m, Body&& body) {
-  if (CSTGSpellScriptVosk* spell = builtin::OwnerAs<CSTGSpellScriptVosk>(m)) body(*spell);
-  return r;
-}
-
 script_value* ObjCreate(script_value* r, script_machine* m, int, script_value* a) {
   int32_t id = -1;
-  OnSpell(r, m, [&](CSTGSpellScriptVosk& s) { id = s.CreateObject(ArgInt(a[0])); });
+  OnOwner<CSTGSpellScriptVosk>(r, m, [&](CSTGSpellScriptVosk& s) { id = s.CreateObject(ArgInt(a[0])); });
   return ReturnReal(r, m, id);
 }
 script_value* ObjDelete(script_value* r, script_machine* m, int, script_value* a) {
-  return OnSpell(r, m, [&](CSTGSpellScriptVosk& s) { s.DeleteObject(ArgInt(a[0])); });
+  return OnOwner<CSTGSpellScriptVosk>(r, m, [&](CSTGSpellScriptVosk& s) { s.DeleteObject(ArgInt(a[0])); });
 }
 script_value* SetSpeed(script_value* r, script_machine* m, int, script_value* a) {
-  return OnSpell(r, m, [&](CSTGSpellScriptVosk&) {
+  return OnOwner<CSTGSpellScriptVosk>(r, m, [&](CSTGSpellScriptVosk&) {
     if (CSTGPlayerBase* player = FindPlayer()) {
       player->fastSpeed = ArgFloat(a[0]);
       player->slowSpeed = ArgFloat(a[1]);
@@ -44,20 +39,22 @@ script_value* SetSpeed(script_value* r, script_machine* m, int, script_value* a)
   });
 }
 script_value* End(script_value* r, script_machine* m, int, script_value*) {
-  return OnSpell(r, m, [&](CSTGSpellScriptVosk& s) { s.EndSpell(); });
+  return OnOwner<CSTGSpellScriptVosk>(r, m, [&](CSTGSpellScriptVosk& s) { s.EndSpell(); });
 }
 script_value* SetIntersectionCircle(script_value* r, script_machine* m, int, script_value* a) {
-  return OnSpell(r, m, [&](CSTGSpellScriptVosk& s) {
+  return OnOwner<CSTGSpellScriptVosk>(r, m, [&](CSTGSpellScriptVosk& s) {
     s.AddDamageCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), ArgReal(a[3]), ArgFlag(a[4]));
   });
 }
 script_value* GetArgument(script_value* r, script_machine* m, int, script_value*) {
-  return OnSpell(r, m, [&](CSTGSpellScriptVosk& s) {
+  return OnOwner<CSTGSpellScriptVosk>(r, m, [&](CSTGSpellScriptVosk& s) {
     if (!s.GetArgument().is_empty()) *r = s.GetArgument();
   });
 }
 script_value* CutIn(script_value* r, script_machine* m, int, script_value* a) {
-  return OnSpell(r, m, [&](CSTGSpellScriptVosk&) { StartPlayerCutIn(ArgText(a[1]), ArgText(a[2]), FindPlayer()); });
+  return OnOwner<CSTGSpellScriptVosk>(r, m, [&](CSTGSpellScriptVosk&) {
+    StartPlayerCutIn(ArgText(a[1]), ArgText(a[2]), FindPlayer());
+  });
 }
 
 }  // namespace

@@ -24,4 +24,12 @@ Owner* OwnerAs(script::script_machine* machine) {
   return owner;
 }
 
+// A row that acts on its owner: `body` runs only when the owner is of the asked class, and the row
+// returns `r` as it stands either way.
+template <class Owner, class Body>
+script::script_value* OnOwner(script::script_value* r, script::script_machine* machine, Body&& body) {
+  if (Owner* owner = OwnerAs<Owner>(machine)) body(*owner);
+  return r;
+}
+
 }  // namespace stg::builtin

@@ -16,16 +16,11 @@ namespace {
 using builtin::ArgFloat;
 using builtin::ArgInt;
 using builtin::ArgText;
+using builtin::OnOwner;
 using builtin::OwnerAs;
 using builtin::ReturnReal;
 using script::script_machine;
 using script::script_value;
-
-template <typename Owner, typename Body>
-script_value* On(script_value* r, script_machine* m, Body&& body) {
-  if (Owner* owner = OwnerAs<Owner>(m)) body(*owner);
-  return r;
-}
 
 template <typename Value>
 script_value* Query(script_value* r, script_machine* m, Value&& value) {
@@ -34,10 +29,10 @@ script_value* Query(script_value* r, script_machine* m, Value&& value) {
 }
 
 script_value* SetSpeed(script_value* r, script_machine* m, int, script_value* a) {
-  return On<CSTGObjectBase>(r, m, [&](CSTGObjectBase& o) { o.speed = ArgFloat(a[0]); });
+  return OnOwner<CSTGObjectBase>(r, m, [&](CSTGObjectBase& o) { o.speed = ArgFloat(a[0]); });
 }
 script_value* SetAngle(script_value* r, script_machine* m, int, script_value* a) {
-  return On<CSTGObjectBase>(r, m, [&](CSTGObjectBase& o) { o.angle = ArgFloat(a[0]); });
+  return OnOwner<CSTGObjectBase>(r, m, [&](CSTGObjectBase& o) { o.angle = ArgFloat(a[0]); });
 }
 script_value* GetX(script_value* r, script_machine* m, int, script_value*) {
   return Query(r, m, [](const CSTGObjectBase& o) { return o.x; });
@@ -60,26 +55,28 @@ script_value* GetAngleToPlayer(script_value* r, script_machine* m, int, script_v
 }
 
 script_value* SetTexture(script_value* r, script_machine* m, int, script_value* a) {
-  return On<CSTGScriptVoskBase>(r, m, [&](CSTGScriptVoskBase& o) { o.SetDrawTexture(ArgText(a[0])); });
+  return OnOwner<CSTGScriptVoskBase>(r, m, [&](CSTGScriptVoskBase& o) { o.SetDrawTexture(ArgText(a[0])); });
 }
 script_value* SetGraphicScale(script_value* r, script_machine* m, int, script_value* a) {
-  return On<CSTGScriptVoskBase>(r, m, [&](CSTGScriptVoskBase& o) { o.SetDrawScale(ArgFloat(a[0]), ArgFloat(a[1])); });
+  return OnOwner<CSTGScriptVoskBase>(r, m, [&](CSTGScriptVoskBase& o) {
+    o.SetDrawScale(ArgFloat(a[0]), ArgFloat(a[1]));
+  });
 }
 script_value* SetGraphicAngle(script_value* r, script_machine* m, int, script_value* a) {
-  return On<CSTGScriptVoskBase>(
+  return OnOwner<CSTGScriptVoskBase>(
       r, m, [&](CSTGScriptVoskBase& o) { o.SetDrawAngles(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2])); });
 }
 script_value* SetAlpha(script_value* r, script_machine* m, int, script_value* a) {
-  return On<CSTGScriptVoskBase>(r, m, [&](CSTGScriptVoskBase& o) { o.SetDrawAlpha(ArgInt(a[0])); });
+  return OnOwner<CSTGScriptVoskBase>(r, m, [&](CSTGScriptVoskBase& o) { o.SetDrawAlpha(ArgInt(a[0])); });
 }
 script_value* SetColor(script_value* r, script_machine* m, int, script_value* a) {
-  return On<CSTGScriptVoskBase>(
+  return OnOwner<CSTGScriptVoskBase>(
       r, m, [&](CSTGScriptVoskBase& o) { o.SetDrawColour(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2])); });
 }
 // The blend mode of what is drawn next: ALPHA, ADD, MULTIPLY or SUBTRACT (1 to 4); other values change
 // nothing.
 script_value* SetRenderState(script_value* r, script_machine* m, int, script_value* a) {
-  return On<CSTGScriptVoskBase>(r, m, [&](CSTGScriptVoskBase&) {
+  return OnOwner<CSTGScriptVoskBase>(r, m, [&](CSTGScriptVoskBase&) {
     const int32_t mode = ArgInt(a[0]);
     CDirectGraphics* graphics = GetDirectGraphics();
     if (graphics != nullptr && mode >= 1 && mode <= 4) graphics->SetBlendMode(mode);

@@ -19,80 +19,79 @@ using builtin::ArgFloat;
 using builtin::ArgInt;
 using builtin::ArgReal;
 using builtin::ArgText;
+using builtin::OnOwner;
 using builtin::ReturnFlag;
 using builtin::ReturnReal;
 using script::script_machine;
 using script::script_value;
 using Player = CSTGPlayerScriptVosk;
 
-template <typename Body>
-script_value* OnPlayer(script_value* r, script_machine* m, Body&& body) {
-  if (Player* player = builtin::OwnerAs<Player>(m)) body(*player);
-  return r;
-}
-
 // Objects.
 script_value* ObjCreate(script_value* r, script_machine* m, int, script_value* a) {
   int32_t id = -1;
-  OnPlayer(r, m, [&](Player& p) { id = p.CreateObject(ArgInt(a[0])); });
+  OnOwner<Player>(r, m, [&](Player& p) { id = p.CreateObject(ArgInt(a[0])); });
   return ReturnReal(r, m, id);
 }
 script_value* ObjDelete(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.DeleteObject(ArgInt(a[0])); });
+  return OnOwner<Player>(r, m, [&](Player& p) { p.DeleteObject(ArgInt(a[0])); });
 }
 
 // Drawing.
 script_value* DrawGraphic(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { builtin::DrawScriptGraphic(p, p.graphicRect, ArgFloat(a[0]), ArgFloat(a[1])); });
+  return OnOwner<Player>(r, m, [&](Player& p) {
+    builtin::DrawScriptGraphic(p, p.graphicRect, ArgFloat(a[0]), ArgFloat(a[1]));
+  });
 }
 script_value* SetGraphicRect(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) {
+  return OnOwner<Player>(r, m, [&](Player& p) {
     for (int i = 0; i < 4; ++i) p.graphicRect[i] = ArgInt(a[i]);
   });
 }
 
 // The player.
 script_value* SetX(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.x = ArgFloat(a[0]); });
+  return OnOwner<Player>(r, m, [&](Player& p) { p.x = ArgFloat(a[0]); });
 }
 script_value* SetY(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.y = ArgFloat(a[0]); });
+  return OnOwner<Player>(r, m, [&](Player& p) { p.y = ArgFloat(a[0]); });
 }
 script_value* SetSpeed(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) {
+  return OnOwner<Player>(r, m, [&](Player& p) {
     p.fastSpeed = ArgFloat(a[0]);
     p.slowSpeed = ArgFloat(a[1]);
   });
 }
 script_value* SetIntersectionCircle(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.AddIntersectionCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2])); });
+  return OnOwner<Player>(r, m, [&](Player& p) {
+    p.AddIntersectionCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]));
+  });
 }
 script_value* SetGrazeCircle(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.grazeRadius = ArgReal(a[0]) * 0.5; });
+  return OnOwner<Player>(r, m, [&](Player& p) { p.grazeRadius = ArgReal(a[0]) * 0.5; });
 }
 // SetRibirthFrame and SetRebirthFrame.
 script_value* SetRebirthFrame(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) {
+  return OnOwner<Player>(r, m, [&](Player& p) {
     p.rebirthFrames = ArgInt(a[0]);
     p.maxRebirthFrames = p.rebirthFrames;
   });
 }
 // GetRibirthFrame and GetRebirthFrame.
 script_value* GetRebirthFrame(script_value* r, script_machine* m, int, script_value*) {
-  return OnPlayer(r, m, [&](Player& p) { ReturnReal(r, m, p.rebirthFrames); });
+  return OnOwner<Player>(r, m, [&](Player& p) { ReturnReal(r, m, p.rebirthFrames); });
 }
 script_value* SetRebirthFrameReduction(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.rebirthFrameReduction = std::max(ArgInt(a[0]), 0); });
+  return OnOwner<Player>(r, m, [&](Player& p) { p.rebirthFrameReduction = std::max(ArgInt(a[0]), 0); });
 }
 script_value* SetInitialBombCount(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) {
+  return OnOwner<Player>(r, m, [&](Player& p) {
     p.initialBombs = ArgInt(a[0]);
     p.bombs = static_cast<float>(p.initialBombs);
   });
 }
 script_value* LoadPlayerShotData(script_value* r, script_machine* m, int, script_value* a) {
   bool loaded = false;
-  OnPlayer(r, m, [&](Player&) {
+  OnOwner<Player>(r, m, [&](Player&) {
     CSTGTaskShot* shots = GetShotManager();
     loaded = shots != nullptr && shots->LoadPlayerShotData(ArgText(a[0]));
   });
@@ -100,43 +99,43 @@ script_value* LoadPlayerShotData(script_value* r, script_machine* m, int, script
 }
 script_value* CreatePlayerShot01(script_value* r, script_machine* m, int, script_value* a) {
   int32_t id = -1;
-  OnPlayer(r, m, [&](Player& p) {
+  OnOwner<Player>(r, m, [&](Player& p) {
     id = p.CreatePlayerShot(ArgReal(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), ArgFloat(a[3]), ArgReal(a[4]), ArgInt(a[5]),
                             ArgInt(a[6]));
   });
   return ReturnReal(r, m, id);
 }
 script_value* SetPlayerLifeImage(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) {
+  return OnOwner<Player>(r, m, [&](Player& p) {
     p.lifeTexture = ArgText(a[0]);
     p.lifeRect = {ArgInt(a[1]), ArgInt(a[2]), ArgInt(a[3]), ArgInt(a[4])};
   });
 }
 script_value* CutIn(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { StartPlayerCutIn(ArgText(a[1]), ArgText(a[2]), &p); });
+  return OnOwner<Player>(r, m, [&](Player& p) { StartPlayerCutIn(ArgText(a[1]), ArgText(a[2]), &p); });
 }
 script_value* UseSpellCard(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) {
+  return OnOwner<Player>(r, m, [&](Player& p) {
     const int32_t id = p.UseSpellCard(ArgText(a[0]), a[1]);
     if (id != -1) ReturnReal(r, m, id);
   });
 }
 script_value* CallSpellCard(script_value* r, script_machine* m, int, script_value*) {
-  return OnPlayer(r, m, [&](Player& p) { p.bombRequest = 1; });
+  return OnOwner<Player>(r, m, [&](Player& p) { p.bombRequest = 1; });
 }
 script_value* SetItemCollectLine(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.itemCollectLine = ArgInt(a[0]); });
+  return OnOwner<Player>(r, m, [&](Player& p) { p.itemCollectLine = ArgInt(a[0]); });
 }
 script_value* SetAutoEffect(script_value* r, script_machine* m, int, script_value* a) {
-  return OnPlayer(r, m, [&](Player& p) { p.SetAutomaticEffect(ArgFlag(a[0])); });
+  return OnOwner<Player>(r, m, [&](Player& p) { p.SetAutomaticEffect(ArgFlag(a[0])); });
 }
 
 // IsLastSpell and OnBorderOfLife: the death-bomb window.
 script_value* InDeathBombWindow(script_value* r, script_machine* m, int, script_value*) {
-  return OnPlayer(r, m, [&](Player& p) { ReturnFlag(r, m, p.state == Player::kDeathBombWindow); });
+  return OnOwner<Player>(r, m, [&](Player& p) { ReturnFlag(r, m, p.state == Player::kDeathBombWindow); });
 }
 script_value* OnMissed(script_value* r, script_machine* m, int, script_value*) {
-  return OnPlayer(r, m, [&](Player& p) {
+  return OnOwner<Player>(r, m, [&](Player& p) {
     ReturnFlag(r, m, p.state == Player::kGameOver || p.state == Player::kRespawn || p.state == Player::kDeathBombWindow);
   });
 }

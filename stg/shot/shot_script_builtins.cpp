@@ -16,49 +16,46 @@ namespace {
 
 using builtin::ArgFloat;
 using builtin::ArgInt;
+using builtin::OnOwner;
 using builtin::ReturnFlag;
 using builtin::ReturnReal;
 using script::script_machine;
 using script::script_value;
 using Shot = CSTGShotScriptVosk;
 
-template <typename Body>
-script_value* OnShot(script_value* r, script_machine* m, Body&& body) {
-  if (Shot* shot = builtin::OwnerAs<Shot>(m)) body(*shot);
-  return r;
-}
-
 int32_t Graphic(const script_value& v) { return NormalizeShotGraphicId(ArgInt(v)); }
 
 // Position and movement.
 
 script_value* SetX(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) { s.PlaceAt(ArgFloat(a[0]), s.y); });
+  return OnOwner<Shot>(r, m, [&](Shot& s) { s.PlaceAt(ArgFloat(a[0]), s.y); });
 }
 script_value* SetY(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) { s.PlaceAt(s.x, ArgFloat(a[0])); });
+  return OnOwner<Shot>(r, m, [&](Shot& s) { s.PlaceAt(s.x, ArgFloat(a[0])); });
 }
 script_value* SetMovePosition01(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) { s.movement.SetMovePosition01(s, ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2])); });
+  return OnOwner<Shot>(r, m, [&](Shot& s) {
+    s.movement.SetMovePosition01(s, ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]));
+  });
 }
 script_value* SetMovePosition02(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) {
+  return OnOwner<Shot>(r, m, [&](Shot& s) {
     s.movement.SetMovePosition02(s, ArgFloat(a[0]), ArgFloat(a[1]), static_cast<float>(ArgInt(a[2])));
   });
 }
 script_value* SetMovePosition03(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) {
+  return OnOwner<Shot>(r, m, [&](Shot& s) {
     s.movement.SetMovePosition03(s, ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), ArgFloat(a[3]));
   });
 }
 script_value* SetMovePositionHermite(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) {
+  return OnOwner<Shot>(r, m, [&](Shot& s) {
     s.movement.SetMovePositionHermite(s, ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), ArgFloat(a[3]),
                                       ArgFloat(a[4]), ArgFloat(a[5]), static_cast<float>(ArgInt(a[6])));
   });
 }
 script_value* SetMovePositionRandom01(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) {
+  return OnOwner<Shot>(r, m, [&](Shot& s) {
     s.movement.SetMovePositionRandom01(s, ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), ArgFloat(a[3]),
                                        ArgFloat(a[4]), ArgFloat(a[5]), ArgFloat(a[6]));
   });
@@ -93,16 +90,16 @@ script_value* ObjDelete(script_value* r, script_machine* m, int, script_value* a
 // Drawing.
 
 script_value* DrawGraphic(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) { s.DrawGraphic(ArgFloat(a[0]), ArgFloat(a[1])); });
+  return OnOwner<Shot>(r, m, [&](Shot& s) { s.DrawGraphic(ArgFloat(a[0]), ArgFloat(a[1])); });
 }
 script_value* SetGraphicRect(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) { s.rect = {ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2]), ArgInt(a[3])}; });
+  return OnOwner<Shot>(r, m, [&](Shot& s) { s.rect = {ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2]), ArgInt(a[3])}; });
 }
 script_value* DrawGraphicDefault(script_value* r, script_machine* m, int, script_value*) {
-  return OnShot(r, m, [](Shot& s) { s.DrawGraphicDefault(); });
+  return OnOwner<Shot>(r, m, [](Shot& s) { s.DrawGraphicDefault(); });
 }
 script_value* DrawLaser(script_value* r, script_machine* m, int, script_value*) {
-  return OnShot(r, m, [&](Shot& s) {
+  return OnOwner<Shot>(r, m, [&](Shot& s) {
     if (!s.InLaserMode()) {
       m->raise_error("没有SetLaser就调用了DrawLaser");
       return;
@@ -111,22 +108,22 @@ script_value* DrawLaser(script_value* r, script_machine* m, int, script_value*) 
   });
 }
 script_value* SetDefault(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) { s.SetDefault(Graphic(a[0])); });
+  return OnOwner<Shot>(r, m, [&](Shot& s) { s.SetDefault(Graphic(a[0])); });
 }
 script_value* SetLaser(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) { s.SetLaser(ArgFloat(a[0]), ArgInt(a[1]), Graphic(a[2])); });
+  return OnOwner<Shot>(r, m, [&](Shot& s) { s.SetLaser(ArgFloat(a[0]), ArgInt(a[1]), Graphic(a[2])); });
 }
 
 // Collision, life and end.
 
 script_value* SetCollisionB(script_value* r, script_machine* m, int, script_value* a) {
-  return OnShot(r, m, [&](Shot& s) { s.RegisterCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2])); });
+  return OnOwner<Shot>(r, m, [&](Shot& s) { s.RegisterCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2])); });
 }
 script_value* SetCollisionBDefault(script_value* r, script_machine* m, int, script_value*) {
-  return OnShot(r, m, [](Shot& s) { s.RegisterGraphicCircles(); });
+  return OnOwner<Shot>(r, m, [](Shot& s) { s.RegisterGraphicCircles(); });
 }
 script_value* SetCollisionLaser(script_value* r, script_machine* m, int, script_value*) {
-  return OnShot(r, m, [&](Shot& s) {
+  return OnOwner<Shot>(r, m, [&](Shot& s) {
     if (!s.InLaserMode()) {
       m->raise_error("没有SetLaser就调用了SetCollisionLaser");
       return;
@@ -135,16 +132,16 @@ script_value* SetCollisionLaser(script_value* r, script_machine* m, int, script_
   });
 }
 script_value* SetBombResist(script_value* r, script_machine* m, int, script_value*) {
-  return OnShot(r, m, [](Shot& s) { s.life = Shot::kBombResistantLife; });
+  return OnOwner<Shot>(r, m, [](Shot& s) { s.life = Shot::kBombResistantLife; });
 }
 script_value* End(script_value* r, script_machine* m, int, script_value*) {
-  return OnShot(r, m, [](Shot& s) { s.killTime = 0; });
+  return OnOwner<Shot>(r, m, [](Shot& s) { s.killTime = 0; });
 }
 
 // Queries.
 
 script_value* GetArgument(script_value* r, script_machine* m, int, script_value*) {
-  return OnShot(r, m, [&](Shot& s) {
+  return OnOwner<Shot>(r, m, [&](Shot& s) {
     if (!s.GetArgument().is_empty()) *r = s.GetArgument();
   });
 }
