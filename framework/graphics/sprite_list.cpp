@@ -149,6 +149,28 @@ int32_t CSpriteList::AddSpriteExRolled(int32_t srcLeft, int32_t srcTop, int32_t 
   return 1;
 }
 
+int32_t CSpriteList::AddJoinedRolledStrip(int32_t srcLeft, int32_t srcRight, int32_t dstLeft, int32_t dstTop,
+                                          int32_t dstRight, std::span<const RolledStripSlice> slices,
+                                          D3DCOLOR specular) {
+  CTexture* texture = Lookup();
+  if (!texture || slices.empty()) return 1;
+  // The room first: growing it moves the last quad, which is read from where it then lies.
+  Room();
+  quad::RolledStripWriter strip(*texture, srcLeft, srcRight, float(dstLeft), float(dstTop), float(dstRight), specular,
+                                GetLastQuad());
+  // As many quads at a time as the storage holds; it grows where one quad at a time would grow it.
+  for (size_t done = 0; done < slices.size();) {
+    Room();
+    const size_t fit = std::min(slices.size() - done, (capacity_ - used_) / 6);
+    ScreenVertex* out = vertices_.get() + used_;
+    for (size_t i = 0; i < fit; ++i) strip.Write(*reinterpret_cast<ScreenVertex(*)[6]>(out + 6 * i), slices[done + i]);
+    used_ += 6 * fit;
+    count_ += static_cast<int32_t>(fit);
+    done += fit;
+  }
+  return 1;
+}
+
 int32_t CSpriteList::Draw() {
   CTexture* texture = Lookup();
   GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "framework/graphics/rolled_strip.h"
 #include "framework/graphics/texture_manager.h"
 #include "platform/gl/d3d_types.h"
 
@@ -52,6 +53,12 @@ class CSpriteList {
                             int32_t dstTop, int32_t dstRight, int32_t dstBottom, int32_t previousA, int32_t previousB,
                             int32_t newA, int32_t newB, float x, float y, float rollCos, float rollSin,
                             platform::D3DCOLOR color, platform::D3DCOLOR specular);
+  // AddSpriteExRolled once per slice, joining corners 0 and 1 of the quad before as corners 2 and 3
+  // (the first slice joins the batch's last quad), the slices sharing the source's left and right and
+  // the local left, top and right: the same quads, cheaper (the local bottom never shows, as both
+  // bottom corners are joined).
+  int32_t AddJoinedRolledStrip(int32_t srcLeft, int32_t srcRight, int32_t dstLeft, int32_t dstTop, int32_t dstRight,
+                               std::span<const RolledStripSlice> slices, platform::D3DCOLOR specular);
   // Draws and empties the batch; with its texture missing nothing is drawn and the quads stay.
   int32_t Draw();
 

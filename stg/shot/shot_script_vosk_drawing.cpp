@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/graphics/direct_graphics.h"
+#include "framework/graphics/rolled_strip_buffer.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
@@ -111,6 +112,8 @@ void CSTGShotScriptVosk::AddTrail(bool asDying) {
   const auto fall = static_cast<float>(255 / length);
   float brightness = f;
   float offset = 0.0f;
+  // One strip after the seed, each quad joining its corners 2 and 3 to the quad before.
+  RolledStripBuffer strip(batch, rect.left, rect.right, dstLeft, dstTop, dstRight, kSpecular);
   const size_t n = trail_.Size();
   for (size_t i = 0; i < n; ++i) {
     const LaserTrailPoint& point = trail_[n - 1 - i];
@@ -125,7 +128,6 @@ void CSTGShotScriptVosk::AddTrail(bool asDying) {
     const uint32_t colour =
         asDying ? PackColour(255.0f, brightness, brightness, brightness)
                 : PackColour(255.0f, brightness * factorRed, brightness * factorGreen, brightness * factorBlue);
-    batch->AddSpriteExRolled(rect.left, top, rect.right, bottom, dstLeft, dstTop, dstRight, dstBottom, 0, 1, 2, 3,
-                             point.x, point.y, point.rollCos, point.rollSin, colour, kSpecular);
+    strip.Add({point.x, point.y, point.rollCos, point.rollSin, top, bottom, colour});
   }
 }

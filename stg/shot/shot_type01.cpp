@@ -18,13 +18,8 @@ namespace {
 
 constexpr uint32_t kSpecular = 0x00FFFFFF;
 constexpr float kDepth = 0.5f;
-uint32_t LowByte(float value) { return static_cast<uint32_t>(TruncateToInt32(value)) & 0xFFu; }
 
 }  // namespace
-
-uint32_t CSTGShotType01::PackColour(float a, float r, float g, float b) {
-  return LowByte(a) << 24 | LowByte(r) << 16 | LowByte(g) << 8 | LowByte(b);
-}
 
 CSTGShotType01::CSTGShotType01() {
   if (const CSTGTaskShot* manager = GetShotManager()) {

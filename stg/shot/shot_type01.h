@@ -4,6 +4,7 @@
 // manager at construction. Bullets, lasers and script shots derive from it.
 #include <cstdint>
 
+#include "framework/math/int_truncate.h"
 #include "stg/shot/shot_base.h"
 
 class CSpriteList;
@@ -43,9 +44,13 @@ class CSTGShotType01 : public CSTGShotBase {
   CSpriteList* EnemyBatch(bool additive) const;
   float GraphicRoll() const;
   // An ARGB word of four real components, each truncated to an integer and kept to its low byte.
-  static uint32_t PackColour(float alpha, float red, float green, float blue);
+  // Inline: lasers pack one per trail point.
+  static uint32_t PackColour(float alpha, float red, float green, float blue) {
+    return ColourByte(alpha) << 24 | ColourByte(red) << 16 | ColourByte(green) << 8 | ColourByte(blue);
+  }
 
  private:
+  static uint32_t ColourByte(float value) { return static_cast<uint32_t>(TruncateToInt32(value)) & 0xFFu; }
   void UseRecord(const CSTGShotDataRecord& record);
   CAngleCosSin roll_;  // of the roll of the shot's own quad
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/graphics/rolled_strip_buffer.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/math/int_truncate.h"
 #include "stg/shot/laser_segment.h"
@@ -72,6 +73,8 @@ void CSTGObjSinuatableLaser::AddTrailQuads(CSpriteList* batch, bool withObjectAl
   const auto srcTop = static_cast<float>(source.top);
   int32_t a = fullAlpha;
   float offset = 0.0f;
+  // One strip, each quad joining its corners 2 and 3 to the quad before.
+  RolledStripBuffer strip(batch, source.left, source.right, left, top, right, kSpecular);
   const size_t n = trail_.Size();
   for (size_t k = 0; k < n; ++k) {
     const LaserTrailPoint& p = trail_[n - 1 - k];
@@ -86,9 +89,8 @@ void CSTGObjSinuatableLaser::AddTrailQuads(CSpriteList* batch, bool withObjectAl
             ? PackColour(255.0f, fa * red * objectAlpha / 255.0f, fa * green * objectAlpha / 255.0f,
                          fa * blue * objectAlpha / 255.0f)
             : PackColour(255.0f, fa * red, fa * green, fa * blue);
-    batch->AddSpriteExRolled(source.left, TruncateToInt32(srcTop + offset), source.right,
-                             TruncateToInt32(srcTop + offset + step), left, top, right, 0, 0, 1, 2, 3, p.x, p.y,
-                             p.rollCos, p.rollSin, colour, kSpecular);
+    strip.Add({p.x, p.y, p.rollCos, p.rollSin, TruncateToInt32(srcTop + offset), TruncateToInt32(srcTop + offset + step),
+               colour});
   }
 }
 

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "framework/graphics/camera.h"
+#include "framework/graphics/rolled_strip_buffer.h"
 #include "framework/graphics/sheet_base.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/math/angle_cos_sin.h"
@@ -131,6 +133,15 @@ TEST_F(GraphicsTest, JoinedQuadsStartWhereTheLastOneEnded) {
 // The roll-only batch forms against the full ones, quad after quad in one batch each: joins to the
 // last quad (also to a drawn batch's and an empty one's), corners outside 0..3, and a batch that grows
 // while joining.
+// Two batches hold the same vertices and the same last quad, bit for bit.
+void ExpectSameQuads(const CSpriteList& expected, const CSpriteList& actual) {
+  const std::span<const ScreenVertex> a = expected.GetVertices(), b = actual.GetVertices();
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(ScreenVertex)), 0) << "vertex " << i;
+  ASSERT_EQ(std::memcmp(&expected.GetLastQuad(), &actual.GetLastQuad(), sizeof(ScreenVertex[4])), 0);
+  EXPECT_EQ(expected.GetCount(), actual.GetCount());
+}
+
 TEST_F(GraphicsTest, RolledBatchQuadsAreTheFullOnesBitForBit) {
   AddPixels("strip", 16, 32, std::vector<uint32_t>(16 * 32, 0xFFFFFFFF));
   CSpriteList full(graphics_), rolled(graphics_);
@@ -155,13 +166,7 @@ TEST_F(GraphicsTest, RolledBatchQuadsAreTheFullOnesBitForBit) {
       {false, 0, 32, -8, 300, 8, 0, 0, 0, 0, 0, 10, 20, 0.5f, -1, 2, -90, false},
       {true, 0, 32, -2147483647, 0, 2147483647, 5, 0, 1, 2, 3, 1e6f, -1e6f, 0, 1, 1, 1e30f, false},
   };
-  const auto same = [&] {
-    const std::span<const ScreenVertex> a = full.GetVertices(), b = rolled.GetVertices();
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i)
-      ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(ScreenVertex)), 0) << "vertex " << i;
-    ASSERT_EQ(std::memcmp(&full.GetLastQuad(), &rolled.GetLastQuad(), sizeof(ScreenVertex[4])), 0);
-  };
+  const auto same = [&] { ExpectSameQuads(full, rolled); };
   CAngleCosSin roll;
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "roll " << s.roll << " joined " << s.joined);
@@ -197,6 +202,67 @@ TEST_F(GraphicsTest, RolledBatchQuadsAreTheFullOnesBitForBit) {
   EXPECT_EQ(rolled.GetCount(), full.GetCount());
   full.Draw();
   rolled.Draw();
+  manager_->DeleteTexture("strip");
+}
+
+// A strip is the same quads as one joined AddSpriteExRolled per slice (0 to 2, 1 to 3), whatever the
+// local bottom given there: after nothing, after a 3-D quad, after a drawn batch, across the growth of
+// the batch's storage and across the chunks of a strip buffer.
+TEST_F(GraphicsTest, JoinedStripIsTheJoinedQuadsBitForBit) {
+  AddPixels("strip", 16, 32, std::vector<uint32_t>(16 * 32, 0xFFFFFFFF));
+  CSpriteList joined(graphics_), strip(graphics_);
+  joined.SetTexture("strip");
+  strip.SetTexture("strip");
+  struct Run {
+    int32_t srcLeft, srcRight, dstLeft, dstTop, dstRight, dstBottom;
+    int slices;
+    float x, y, roll, turn;  // the first slice's point and roll, the roll's change per slice
+    bool seed3D, drawBefore, buffered;
+  } const runs[] = {
+      {0, 16, -6, 2, 6, 0, 5, 100, 100, 270, 3, false, false, false},  // the first quads of the batch
+      {0, 16, -6, 2, 6, 0, 8, 102.5f, 99, 273, 0, true, false, false},  // after a 3-D seed; one roll kept
+      {2, 14, -8, 0, 8, 10, 3, 50, 60, -0.0f, 1e-42f, false, true, false},  // joined to the drawn batch
+      {0, 16, -2147483647, 5, 2147483647, -3, 4, 1e6f, -1e6f, 1e30f, 90, false, false, false},
+      {0, 16, -6, 3, 6, 0, 1500, 0, 0, 270, 1.5f, true, false, false},  // grows the storage mid-strip
+      {1, 15, -5, 2, 5, 0, 150, 30, 40, 10, 7, false, false, true},     // in chunks of the buffer
+      {0, 16, -6, 2, 6, 0, 2000, 5, 5, 0, 0.25f, true, true, true},     // chunks across the growth
+  };
+  const auto same = [&] { ExpectSameQuads(joined, strip); };
+  CAngleCosSin roll;
+  for (const Run& r : runs) {
+    SCOPED_TRACE(testing::Message() << "run of " << r.slices << " from roll " << r.roll);
+    if (r.drawBefore) {
+      joined.Draw();
+      strip.Draw();
+    }
+    if (r.seed3D) {
+      for (CSpriteList* batch : {&joined, &strip})
+        batch->AddSprite3D(0, 0, 16, 32, r.dstLeft, r.dstTop, r.dstRight, 0, r.x, r.y, 0.5f, 1, 1, 0, 0, r.roll + 5,
+                           0xFF00FF00, 0x808080);
+    }
+    std::vector<RolledStripSlice> slices;
+    for (int i = 0; i < r.slices; ++i) {
+      const float angle = r.roll + r.turn * float(i);
+      roll.Update(angle);
+      const RolledStripSlice s{r.x + float(i % 97) * 1.25f, r.y - float(i % 89) * 0.75f, roll.Cos(), roll.Sin(),
+                               i % 32, i % 32 + 1 + i % 3, 0x80000000u | uint32_t(i * 2654435761u >> 8)};
+      slices.push_back(s);
+      joined.AddSpriteExRolled(r.srcLeft, s.srcTop, r.srcRight, s.srcBottom, r.dstLeft, r.dstTop, r.dstRight,
+                               r.dstBottom, 0, 1, 2, 3, s.x, s.y, s.rollCos, s.rollSin, s.color, 0xFFFFFF);
+    }
+    if (r.buffered) {
+      RolledStripBuffer buffer(&strip, r.srcLeft, r.srcRight, r.dstLeft, r.dstTop, r.dstRight, 0xFFFFFF);
+      for (const RolledStripSlice& s : slices) buffer.Add(s);
+    } else {
+      strip.AddJoinedRolledStrip(r.srcLeft, r.srcRight, r.dstLeft, r.dstTop, r.dstRight, slices, 0xFFFFFF);
+    }
+    same();
+  }
+  // No slices add nothing.
+  strip.AddJoinedRolledStrip(0, 16, -6, 2, 6, {}, 0xFFFFFF);
+  same();
+  joined.Draw();
+  strip.Draw();
   manager_->DeleteTexture("strip");
 }
 
