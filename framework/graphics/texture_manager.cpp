@@ -25,7 +25,7 @@ CTextureManager::~CTextureManager() {
   if (g_textureManager == this) g_textureManager = nullptr;
 }
 
-std::shared_ptr<CTexture> CTextureManager::Find(const std::string& name) const {
+std::shared_ptr<CTexture> CTextureManager::Find(std::string_view name) const {
   for (const auto& texture : textures_)
     if (texture->GetName() == name) return texture;
   return nullptr;
@@ -39,15 +39,15 @@ int32_t CTextureManager::LoadTexture(const std::string& name, uint32_t colorKey,
   return 1;
 }
 
-CTexture* CTextureManager::GetTexture(const std::string& name) {
+CTexture* CTextureManager::GetTexture(std::string_view name) {
   if (CTexture* texture = FindTexture(name)) return texture;
   GraphicsLog("テクスチャが存在しません(%s)", platform::SystemToUtf8(name).c_str());
   return nullptr;
 }
 
-CTextureHandle CTextureManager::GetTextureHandle(const std::string& name) { return Find(name); }
+CTextureHandle CTextureManager::GetTextureHandle(std::string_view name) { return Find(name); }
 
-int32_t CTextureManager::IsTextureLoaded(const std::string& name) const { return Find(name) ? 1 : 0; }
+int32_t CTextureManager::IsTextureLoaded(std::string_view name) const { return Find(name) ? 1 : 0; }
 
 int32_t CTextureManager::DeleteTexture(const std::string& name) {
   for (auto it = textures_.begin(); it != textures_.end(); ++it) {

@@ -1,11 +1,12 @@
 #pragma once
 // Every texture by name, in load order: images by their path, render targets and rendered text by a
-// chosen name. Names are compared exactly. Code that keeps a texture across frames keeps a handle,
+// chosen name. Names are compared exactly; lookups take a view, so a literal name costs no copy. Code that keeps a texture across frames keeps a handle,
 // which reads as empty once the texture is deleted.
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "framework/graphics/texture.h"
 
@@ -23,11 +24,11 @@ class CTextureManager {
 
   int32_t LoadTexture(const std::string& name, uint32_t colorKey, int32_t format);
   // Null (after a log line) when there is none.
-  CTexture* GetTexture(const std::string& name);
+  CTexture* GetTexture(std::string_view name);
   // Null when there is none, without a log line: for callers to whom a missing texture is normal.
-  CTexture* FindTexture(const std::string& name) const { return Find(name).get(); }
-  CTextureHandle GetTextureHandle(const std::string& name);
-  int32_t IsTextureLoaded(const std::string& name) const;
+  CTexture* FindTexture(std::string_view name) const { return Find(name).get(); }
+  CTextureHandle GetTextureHandle(std::string_view name);
+  int32_t IsTextureLoaded(std::string_view name) const;
   int32_t DeleteTexture(const std::string& name);
   int32_t DeleteAllTextures();
   // Takes the entry under the name (1), or leaves it to the caller when the name is taken (0).
@@ -42,7 +43,7 @@ class CTextureManager {
   const std::list<std::shared_ptr<CTexture>>& GetTextures() const { return textures_; }
 
  private:
-  std::shared_ptr<CTexture> Find(const std::string& name) const;
+  std::shared_ptr<CTexture> Find(std::string_view name) const;
 
   CDirectGraphics* graphics_;
   std::list<std::shared_ptr<CTexture>> textures_;

@@ -54,9 +54,7 @@ void CSTGBackGroundBase::DrawFrame() const {
   CTextureManager* textures = GetTextureManager();
   const CSTGSystem* scene = GetSTGSystem();
   if (graphics == nullptr || textures == nullptr || scene == nullptr) return;
-  // Looked up by a name made once: a name this long would otherwise be a heap allocation per frame.
-  static const std::string frameName = kFrameImage;
-  CTexture* frame = textures->FindTexture(frameName);
+  CTexture* frame = textures->FindTexture(kFrameImage);
   if (frame == nullptr) return;
   graphics->SetBlendMode(1);
   graphics->SetTextureFilter(6);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "framework/file/string_util.h"
 #include "framework/graphics/auto_fps_controller.h"
@@ -27,7 +28,7 @@ constexpr uint32_t kSpecular = 0xFFFFFF;
 constexpr uint32_t kInfoColour = 0xFF80FFFF;
 constexpr float kScreenRight = 640.0f;
 
-CTexture* Texture(const std::string& name) {
+CTexture* Texture(std::string_view name) {
   CTextureManager* textures = GetTextureManager();
   return textures != nullptr ? textures->FindTexture(name) : nullptr;
 }
