@@ -3,11 +3,13 @@
 // one frame: whatever collides registers again in each frame's work pass. CSTGTaskHit derives from
 // this; it is the one of its kind from construction to destruction, and the getter answers null while
 // none exists (shots then register nothing).
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/task/task_work_space.h"
 
 class CSTGShotBase;
+class LaserTrail;
 
 namespace stg {
 
@@ -28,6 +30,10 @@ class HitRegistryTask : public CTaskWorkSpace {
   // A bullet segment (lasers); the registry halves the width it is given.
   virtual void AddShotLine(float x1, float y1, float x2, float y2, float width, int32_t side, double damage,
                            int32_t penetrating, CSTGShotBase* bullet) = 0;
+  // `count` bullet segments along a trail from its point `newest` toward the older ones: segment j from
+  // point newest - j to point newest - j - 1, each as AddShotLine registers it, in that order.
+  virtual void AddShotLineChain(const LaserTrail& trail, size_t newest, size_t count, float width, int32_t side,
+                                double damage, int32_t penetrating, CSTGShotBase* bullet);
   // A damage circle (bombs, spell objects, spell-side bullets); with hitsEnemyBullets 1 it also wears
   // down enemy bullets. The owner is an effect id or, for a bullet's own circle, its shot id.
   virtual void AddDamageCircle(float x, float y, float r, int32_t side, double damage, int32_t hitsEnemyBullets,

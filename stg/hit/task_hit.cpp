@@ -14,6 +14,7 @@
 #include "stg/play_field.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
+#include "stg/shot/laser_trail.h"
 #include "stg/shot/shot_base.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
@@ -86,13 +87,21 @@ CSTGTaskHit::~CSTGTaskHit() {
   if (g_taskHit == this) g_taskHit = nullptr;
 }
 
-uint32_t CSTGTaskHit::NewRecord() {
-  if (used_ == records_.size()) records_.emplace_back();
-  CSTGHitRecord& record = records_[used_];
+namespace {
+
+// Every field at its initial value, active.
+inline void ResetRecord(CSTGHitRecord& record) {
   // Copied from a constant: a fresh temporary would be stored field by field and read back whole.
   static const CSTGHitShape kFresh{};
   static_cast<CSTGHitShape&>(record) = kFresh;
   record.enemiesHit.clear();  // keeps its storage for reuse
+}
+
+}  // namespace
+
+uint32_t CSTGTaskHit::NewRecord() {
+  if (used_ == records_.size()) records_.emplace_back();
+  ResetRecord(records_[used_]);
   return static_cast<uint32_t>(used_++);
 }
 
@@ -120,9 +129,8 @@ void CSTGTaskHit::AddShotCircleWithDamage(float x, float y, float r, double dama
   records_[shapes_.back()].damage = damage;
 }
 
-void CSTGTaskHit::AddShotLine(float x1, float y1, float x2, float y2, float width, int32_t side, double damage,
-                              int32_t penetrating, CSTGShotBase* bullet) {
-  CSTGHitRecord& record = ShapeRecord(NewRecord(), bullet);
+void CSTGTaskHit::SetShotLine(CSTGHitRecord& record, float x1, float y1, float x2, float y2, float width,
+                              int32_t side, double damage, int32_t penetrating) {
   record.shape = CSTGHitRecord::kSegment;
   record.x1 = x1;
   record.y1 = y1;
@@ -132,6 +140,31 @@ void CSTGTaskHit::AddShotLine(float x1, float y1, float x2, float y2, float widt
   record.side = side;
   record.damage = damage;
   record.recordsHits = penetrating;
+}
+
+void CSTGTaskHit::AddShotLine(float x1, float y1, float x2, float y2, float width, int32_t side, double damage,
+                              int32_t penetrating, CSTGShotBase* bullet) {
+  SetShotLine(ShapeRecord(NewRecord(), bullet), x1, y1, x2, y2, width, side, damage, penetrating);
+}
+
+void CSTGTaskHit::AddShotLineChain(const LaserTrail& trail, size_t newest, size_t count, float width, int32_t side,
+                                   double damage, int32_t penetrating, CSTGShotBase* bullet) {
+  if (count == 0) return;
+  // Room for every record and list entry first, then each filled in order.
+  if (records_.size() < used_ + count) records_.resize(used_ + count);
+  const size_t firstShape = shapes_.size();
+  shapes_.resize(firstShape + count);
+  uint32_t* listed = shapes_.data() + firstShape;
+  for (size_t j = 0; j < count; ++j) {
+    const LaserTrailPoint& a = trail[newest - j];
+    const LaserTrailPoint& b = trail[newest - j - 1];
+    CSTGHitRecord& record = records_[used_];
+    ResetRecord(record);
+    record.bullet = bullet;
+    SetShotLine(record, a.x, a.y, b.x, b.y, width, side, damage, penetrating);
+    listed[j] = static_cast<uint32_t>(used_++);
+  }
+  if (bullet != nullptr) bullet->hasHitRecords = true;
 }
 
 void CSTGTaskHit::AddBodyCircle(float x, float y, float r, int32_t side, int32_t owner, EnemyRef enemy) {

@@ -31,6 +31,9 @@ class CSTGTaskHit : public stg::HitRegistryTask {
   // A bullet segment; the half width is width / 2.
   void AddShotLine(float x1, float y1, float x2, float y2, float width, int32_t side, double damage,
                    int32_t penetrating, CSTGShotBase* bullet) override;
+  // The trail's records made and listed at once.
+  void AddShotLineChain(const LaserTrail& trail, size_t newest, size_t count, float width, int32_t side, double damage,
+                        int32_t penetrating, CSTGShotBase* bullet) override;
   // A body: side 1 an enemy (its id and stable reference), side 0 the player (owner 0, no reference).
   void AddBodyCircle(float x, float y, float r, int32_t side, int32_t owner, EnemyRef enemy = {});
   void AddDamageCircle(float x, float y, float r, int32_t side, double damage, int32_t hitsEnemyBullets,
@@ -66,6 +69,9 @@ class CSTGTaskHit : public stg::HitRegistryTask {
   // A fresh record from the arena, active, with every field at its initial value.
   uint32_t NewRecord();
   CSTGHitRecord& ShapeRecord(uint32_t index, CSTGShotBase* bullet);
+  // A fresh record's fields as a bullet segment, but its bullet.
+  static void SetShotLine(CSTGHitRecord& record, float x1, float y1, float x2, float y2, float width, int32_t side,
+                          double damage, int32_t penetrating);
   CSTGHitRecord& DamageRecord(double damage, int32_t hitsEnemyBullets, int32_t owner, stg::DamageOwnerKind ownerKind);
   double GrazeRadius() const;
 

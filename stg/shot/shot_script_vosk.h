@@ -19,6 +19,7 @@
 #include "stg/shot/pending_shot_owner.h"
 #include "stg/shot/script_shot_movement.h"
 #include "stg/shot/shot_type01.h"
+#include "stg/shot/trail_slice_looks.h"
 
 // What the creating builtin hands to the constructor. Texts and engine are shared with the compiled-
 // script cache and the creator, so the shot keeps what it runs on however long it lives.
@@ -104,8 +105,22 @@ class CSTGShotScriptVosk : public CSTGShotType01, public CSTGScriptVoskBase, pub
   // The texture the drawing state names, when one of that name is loaded.
   bool HasLoadedTexture() const;
 
+  // What the trail slices' rows and colours depend on, and their running values.
+  struct SliceLook {
+    bool asDying;
+    int32_t length;
+    float step, fade, red, green, blue;
+    int32_t srcTop;
+    bool operator==(const SliceLook&) const = default;
+  };
+  struct SliceState {
+    float brightness;
+    float offset;
+  };
+
   PendingShotList pendingShots_;
   script::script_value argument_;
   LaserTrail trail_;
+  TrailSliceLooks<SliceLook, SliceState> looks_;  // kept by the trail's drawing
   bool destroying_ = false;
 };

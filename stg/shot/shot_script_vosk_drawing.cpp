@@ -110,24 +110,25 @@ void CSTGShotScriptVosk::AddTrail(bool asDying) {
   // 255 / length per point.
   const int64_t ramp = asDying ? length / 4 : length / 2;
   const auto fall = static_cast<float>(255 / length);
-  float brightness = f;
-  float offset = 0.0f;
-  // One strip after the seed, each quad joining its corners 2 and 3 to the quad before.
-  RolledStripBuffer strip(batch, rect.left, rect.right, dstLeft, dstTop, dstRight, kSpecular);
+  const SliceLook look{asDying, length, step, f, factorRed, factorGreen, factorBlue, rect.top};
   const size_t n = trail_.Size();
-  for (size_t i = 0; i < n; ++i) {
-    const LaserTrailPoint& point = trail_[n - 1 - i];
+  const TrailSliceLook* slices = looks_.For(look, SliceState{f, 0.0f}, n, static_cast<size_t>(length),
+                                            [&](SliceState& state, size_t i) {
+    float& brightness = state.brightness;
     brightness -= fall;
     if (static_cast<int64_t>(i) < ramp) brightness = static_cast<float>(static_cast<int64_t>(i) * 256 / ramp);
     if (brightness < 0.0f) brightness = 0.0f;
-    if (asDying && brightness > f) brightness = f;
+    if (look.asDying && brightness > look.fade) brightness = look.fade;
     // The offset grows before the slice is cut, so point i shows slice i + 1.
-    offset += step;
-    const int32_t top = TruncateToInt32(static_cast<float>(rect.top) + offset);
+    state.offset += step;
+    const int32_t top = TruncateToInt32(static_cast<float>(look.srcTop) + state.offset);
     const int32_t bottom = TruncateToInt32(static_cast<float>(top) + step);
     const uint32_t colour =
-        asDying ? PackColour(255.0f, brightness, brightness, brightness)
-                : PackColour(255.0f, brightness * factorRed, brightness * factorGreen, brightness * factorBlue);
-    strip.Add({point.x, point.y, point.rollCos, point.rollSin, top, bottom, colour});
-  }
+        look.asDying ? PackColour(255.0f, brightness, brightness, brightness)
+                     : PackColour(255.0f, brightness * look.red, brightness * look.green, brightness * look.blue);
+    return TrailSliceLook{top, bottom, colour};
+  });
+  // One strip after the seed, each quad joining its corners 2 and 3 to the quad before.
+  RolledStripBuffer strip(batch, rect.left, rect.right, dstLeft, dstTop, dstRight, kSpecular);
+  AddTrailStrip(strip, trail_, slices);
 }

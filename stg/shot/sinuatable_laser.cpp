@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "framework/graphics/rolled_strip_buffer.h"
-#include "framework/graphics/sprite_list.h"
 #include "framework/math/int_truncate.h"
 #include "stg/shot/laser_segment.h"
 #include "stg/shot/task_shot.h"
@@ -66,32 +65,30 @@ void CSTGObjSinuatableLaser::AddTrailQuads(CSpriteList* batch, bool withObjectAl
   const int32_t top = TruncateToInt32(step);
   const int32_t right = TruncateToInt32(width * 0.5f);
   const int32_t half = length / 2;
-  // Read once: the batch cannot change this laser, but the compiler cannot know that.
-  const int32_t fall = 255 / length, fullAlpha = fadeAlpha;
-  const float red = factorRed, green = factorGreen, blue = factorBlue, objectAlpha = alpha;
-  const SourceRect source = rect;
-  const auto srcTop = static_cast<float>(source.top);
-  int32_t a = fullAlpha;
-  float offset = 0.0f;
-  // One strip, each quad joining its corners 2 and 3 to the quad before.
-  RolledStripBuffer strip(batch, source.left, source.right, left, top, right, kSpecular);
+  const int32_t fall = 255 / length;
+  const SliceLook look{length, fadeAlpha, step, factorRed, factorGreen, factorBlue, alpha, withObjectAlpha, rect.top};
+  const auto srcTop = static_cast<float>(look.srcTop);
   const size_t n = trail_.Size();
-  for (size_t k = 0; k < n; ++k) {
-    const LaserTrailPoint& p = trail_[n - 1 - k];
+  const TrailSliceLook* slices = looks_.For(look, SliceState{look.fullAlpha, 0.0f}, n, static_cast<size_t>(length),
+                                            [&](SliceState& state, size_t k) {
+    int32_t& a = state.alpha;
     a -= fall;
     if (k < static_cast<size_t>(half)) a = static_cast<int32_t>(static_cast<int64_t>(k) * 256 / half);
-    a = std::max(0, std::min(a, fullAlpha));
+    a = std::max(0, std::min(a, look.fullAlpha));
     // The offset grows before the slice is cut, so point k shows slice k + 1.
-    offset += step;
+    state.offset += step;
+    const float offset = state.offset;
     const auto fa = static_cast<float>(a);
     const uint32_t colour =
-        withObjectAlpha
-            ? PackColour(255.0f, fa * red * objectAlpha / 255.0f, fa * green * objectAlpha / 255.0f,
-                         fa * blue * objectAlpha / 255.0f)
-            : PackColour(255.0f, fa * red, fa * green, fa * blue);
-    strip.Add({p.x, p.y, p.rollCos, p.rollSin, TruncateToInt32(srcTop + offset), TruncateToInt32(srcTop + offset + step),
-               colour});
-  }
+        look.withObjectAlpha
+            ? PackColour(255.0f, fa * look.red * look.objectAlpha / 255.0f, fa * look.green * look.objectAlpha / 255.0f,
+                         fa * look.blue * look.objectAlpha / 255.0f)
+            : PackColour(255.0f, fa * look.red, fa * look.green, fa * look.blue);
+    return TrailSliceLook{TruncateToInt32(srcTop + offset), TruncateToInt32(srcTop + offset + step), colour};
+  });
+  // One strip, each quad joining its corners 2 and 3 to the quad before.
+  RolledStripBuffer strip(batch, rect.left, rect.right, left, top, right, kSpecular);
+  AddTrailStrip(strip, trail_, slices);
 }
 
 void CSTGObjSinuatableLaser::Render() {

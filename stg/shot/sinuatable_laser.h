@@ -8,6 +8,7 @@
 
 #include "stg/shot/laser_trail.h"
 #include "stg/shot/shot_type01.h"
+#include "stg/shot/trail_slice_looks.h"
 
 class CSpriteList;
 
@@ -38,5 +39,19 @@ class CSTGObjSinuatableLaser : public CSTGShotType01 {
   void AddTrailQuads(CSpriteList* batch, bool withObjectAlpha) const;
 
  private:
+  // What the slices' rows and colours depend on, and their running values.
+  struct SliceLook {
+    int32_t length, fullAlpha;
+    float step, red, green, blue, objectAlpha;
+    bool withObjectAlpha;
+    int32_t srcTop;
+    bool operator==(const SliceLook&) const = default;
+  };
+  struct SliceState {
+    int32_t alpha;
+    float offset;
+  };
+
   LaserTrail trail_;
+  mutable TrailSliceLooks<SliceLook, SliceState> looks_;  // kept by the drawing
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
+#include "framework/math/int_truncate.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/scriptobj/shot_script_world.h"
@@ -197,6 +199,74 @@ TEST_F(ShotScriptDrawing, TheLaserTrailIsASeedAndOneSlicePerPointByBrightness) {
     for (size_t k = 1; k < grey.size(); ++k)
       EXPECT_EQ(colours[k], 0xFF000000u | grey[k] << 16 | grey[k] << 8 | grey[k]) << k;
   }
+}
+
+// The trail slices' rows and colours are kept from frame to frame while the laser's look is unchanged:
+// the quads stay those of the whole computation made afresh each frame (as below: the seed, then one
+// joined quad per point), bit for bit, as the trail grows, turns and slides, after each change of fade,
+// colour factor, length (also below the trail's size), width and graphic, and while dying.
+TEST_F(ShotScriptDrawing, TheLaserTrailKeepsItsSlicesOnlyWhileItsLookIsUnchanged) {
+  CSTGShotScriptVosk* shot = Shot("SetLaser(10, 20, RED01); SetSpeed(3); @MainLoop { SetAngle(GetAngle() + 9); }");
+  ASSERT_NE(shot, nullptr);
+  CSpriteList reference(graphics_);
+  reference.SetTexture(kBuiltinShotImage);
+  const auto expected = [&](bool asDying) {
+    const CSTGShotScriptVosk& l = *shot;
+    const int32_t length = l.trailLength;
+    const float step = float(int64_t(l.rect.bottom) - l.rect.top) / float(length);
+    const int32_t halfWidth = TruncateToInt32(l.laserWidth) / 2;
+    const int32_t dstLeft = -halfWidth, dstTop = TruncateToInt32(step), dstRight = halfWidth;
+    const auto f = float(l.fadeAlpha);
+    const auto byte = [](float v) { return uint32_t(TruncateToInt32(v)) & 0xFFu; };
+    const auto pack = [&](float a, float r, float g, float b) { return byte(a) << 24 | byte(r) << 16 | byte(g) << 8 | byte(b); };
+    if (asDying)
+      reference.AddSprite3D(l.rect.left, l.rect.top, l.rect.right, l.rect.bottom, dstLeft, dstTop, dstRight, 0, l.x, l.y,
+                            0.5f, 1, 1, 0, 0, l.angle + 270.0f, pack(f, f, f, f), 0x00FFFFFF);
+    else
+      reference.AddSprite3D(0, 0, 0, 0, dstLeft, dstTop, dstRight, 0, l.x, l.y, 0.5f, 1, 1, 0, 0, l.angle + 270.0f,
+                            pack(255.0f, f * l.factorRed, f * l.factorGreen, f * l.factorBlue), 0x00FFFFFF);
+    const int64_t ramp = asDying ? length / 4 : length / 2;
+    const auto fall = float(255 / length);
+    float brightness = f, offset = 0.0f;
+    const size_t n = l.Trail().Size();
+    for (size_t i = 0; i < n; ++i) {
+      const LaserTrailPoint& p = l.Trail()[n - 1 - i];
+      brightness -= fall;
+      if (int64_t(i) < ramp) brightness = float(int64_t(i) * 256 / ramp);
+      if (brightness < 0.0f) brightness = 0.0f;
+      if (asDying && brightness > f) brightness = f;
+      offset += step;
+      const int32_t top = TruncateToInt32(float(l.rect.top) + offset);
+      const int32_t bottom = TruncateToInt32(float(top) + step);
+      const uint32_t colour = asDying ? pack(255.0f, brightness, brightness, brightness)
+                                      : pack(255.0f, brightness * l.factorRed, brightness * l.factorGreen,
+                                             brightness * l.factorBlue);
+      reference.AddSpriteExRolled(l.rect.left, top, l.rect.right, bottom, dstLeft, dstTop, dstRight, 0, 0, 1, 2, 3, p.x,
+                                  p.y, p.rollCos, p.rollSin, colour, 0x00FFFFFF);
+    }
+  };
+  CSpriteList* batch = shots_->GetBatch(Batch::kBuiltinAdditive);
+  for (int frame = 0; frame < 70; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    if (frame == 25) shot->fadeAlpha = 180;
+    if (frame == 28) shot->factorBlue = 0.5f;
+    if (frame == 31) shot->trailLength = 12;  // the trail holds more points than its length for a while
+    if (frame == 37) shot->SetLaser(14, 30, kFirstBuiltinShotGraphic + 9);
+    if (frame == 43) shot->laserWidth = 5;
+    const bool dying = frame >= 55;
+    if (frame == 55) shot->dying = 1;
+    if (dying) shot->fadeAlpha = 200 - 4 * (frame - 55);
+    else shots_->Work();
+    batch->Draw();
+    reference.Draw();
+    if (dying) shot->Render();
+    else shot->DrawLaser();
+    expected(dying);
+    const auto a = reference.GetVertices(), b = batch->GetVertices();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(a[i])), 0) << "vertex " << i;
+  }
+  EXPECT_GT(shot->Trail().Size(), 20u);
 }
 
 TEST_F(ShotScriptDrawing, ALaserOfAShotDataGraphicIsDrawnFromTheUserBatch) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "framework/graphics/sprite_list.h"
+#include "framework/math/int_truncate.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/obj_laser.h"
 #include "stg/shot/sinuatable_laser.h"
@@ -163,6 +165,63 @@ TEST_F(LaserGraphicsTest, ACurvingLaserFadesInOverItsNewestHalfAndTakesSliceKPlu
     EXPECT_NEAR(quads[k].v[0].x, 180 - 10 * float(k) + 2, 1e-3);
     if (k > 0) EXPECT_FLOAT_EQ(quads[k].v[2].x, quads[k - 1].v[0].x);
   }
+}
+
+// The slices' rows and colours are kept from frame to frame while the laser's look is unchanged: the
+// quads stay those of the whole computation made afresh each frame (as below, one joined quad per
+// point), bit for bit, while the trail grows, turns and slides, and after each change of fade,
+// colour factor, object alpha, length (also below the trail's size) and graphic.
+TEST_F(LaserGraphicsTest, ACurvingLaserKeepsItsSlicesOnlyWhileItsLookIsUnchanged) {
+  CSTGObjSinuatableLaser* laser = CurvingLaser();
+  laser->length = 20;
+  laser->speed = 3;
+  CSpriteList reference(graphics_);
+  reference.SetTexture(kBuiltinShotImage);
+  CSpriteList* batch = shots_->GetBatch(CSTGTaskShot::kBuiltinAdditive);
+  const auto expected = [&] {
+    const CSTGObjSinuatableLaser& l = *laser;
+    const float step = float(int64_t(l.rect.bottom) - l.rect.top) / float(l.length);
+    const int32_t left = TruncateToInt32(-l.width * 0.5f), top = TruncateToInt32(step);
+    const int32_t right = TruncateToInt32(l.width * 0.5f), half = l.length / 2, fall = 255 / l.length;
+    const auto srcTop = float(l.rect.top);
+    int32_t a = l.fadeAlpha;
+    float offset = 0.0f;
+    const size_t n = l.Trail().Size();
+    for (size_t k = 0; k < n; ++k) {
+      const LaserTrailPoint& p = l.Trail()[n - 1 - k];
+      a -= fall;
+      if (k < size_t(half)) a = int32_t(int64_t(k) * 256 / half);
+      a = std::max(0, std::min(a, l.fadeAlpha));
+      offset += step;
+      const auto fa = float(a);
+      const auto byte = [](float v) { return uint32_t(TruncateToInt32(v)) & 0xFFu; };
+      const uint32_t colour = 0xFF000000u | byte(fa * l.factorRed * l.alpha / 255.0f) << 16 |
+                              byte(fa * l.factorGreen * l.alpha / 255.0f) << 8 | byte(fa * l.factorBlue * l.alpha / 255.0f);
+      reference.AddSpriteExRolled(l.rect.left, TruncateToInt32(srcTop + offset), l.rect.right,
+                                  TruncateToInt32(srcTop + offset + step), left, top, right, 0, 0, 1, 2, 3, p.x, p.y,
+                                  p.rollCos, p.rollSin, colour, 0x00FFFFFF);
+    }
+  };
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    laser->angle += 7.0f;
+    if (frame == 25) laser->fadeAlpha = 200;
+    if (frame == 28) laser->factorGreen = 0.5f;
+    if (frame == 31) laser->alpha = 0.25f;
+    if (frame == 34) laser->length = 12;  // the trail holds more points than its length for a while
+    if (frame == 40) laser->SetGraphic(kFirstBuiltinShotGraphic + 7);
+    if (frame == 44) laser->length = 30;
+    if (frame == 47) laser->width = 9;
+    shots_->Work();
+    laser->Render();
+    expected();
+    const auto a = reference.GetVertices(), b = batch->GetVertices();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(a[i])), 0) << "vertex " << i;
+    reference.Draw();
+    EmptyBatches();
+  }
+  EXPECT_GT(laser->Trail().Size(), 20u);
 }
 
 TEST_F(LaserGraphicsTest, TimedLasersIgnoreTheObjectAlphaAndTheStraightOnesAlwaysGlowWhileAlive) {
