@@ -16,10 +16,4 @@ float VelocityAngle(float vx, float vy) {
   return static_cast<float>(std::atan2(static_cast<double>(vy), static_cast<double>(vx)) * kDegreesPerRadian);
 }
 
-float WrapAngle(float degrees) {
-  if (degrees >= 360.0f) degrees -= 360.0f;
-  if (degrees < 0.0f) degrees += 360.0f;
-  return degrees;
-}
-
 }  // namespace stg

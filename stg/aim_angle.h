@@ -10,7 +10,12 @@ float AimAngleUnwrapped(float dx, float dy);
 // The direction of a velocity in degrees (57.295776 per radian), not wrapped.
 float VelocityAngle(float vx, float vy);
 
-// One wrap step into [0, 360): 360 off an angle at or above 360, 360 onto one below 0.
-float WrapAngle(float degrees);
+// One wrap step into [0, 360): 360 off an angle at or above 360, 360 onto one below 0. Inline: the
+// bullets' frames call it once each.
+inline float WrapAngle(float degrees) {
+  if (degrees >= 360.0f) degrees -= 360.0f;
+  if (degrees < 0.0f) degrees += 360.0f;
+  return degrees;
+}
 
 }  // namespace stg

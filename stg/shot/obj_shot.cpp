@@ -7,12 +7,6 @@
 #include "stg/hit/hit_registry_task.h"
 #include "stg/shot/task_shot.h"
 
-float stg::Accelerate(float value, float acceleration, float maximum) {
-  value += acceleration;
-  if ((acceleration < 0.0f && value < maximum) || (acceleration > 0.0f && value > maximum)) value = maximum;
-  return value;
-}
-
 CSTGObjShot::CSTGObjShot() {
   life = 5;
   SetGraphic(-65536);

@@ -10,8 +10,12 @@
 namespace stg {
 
 // Speed or velocity plus acceleration, held at the maximum once it passes it in the acceleration's
-// direction.
-float Accelerate(float value, float acceleration, float maximum);
+// direction. Inline: the bullets' frames call it once or twice each.
+inline float Accelerate(float value, float acceleration, float maximum) {
+  value += acceleration;
+  if ((acceleration < 0.0f && value < maximum) || (acceleration > 0.0f && value > maximum)) value = maximum;
+  return value;
+}
 
 }  // namespace stg
 

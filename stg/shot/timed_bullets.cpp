@@ -82,11 +82,21 @@ void CSTGShot401::AddChildShot(int32_t frame, CSTGShotBase* child) {
   UpdateNextDue();
 }
 
+void CSTGShot401::TakeDueEntries() {
+  entries_.TakeDue(frameCounter, [this](const Entry& e) { Apply(e, true); });
+}
+
+void CSTGShot401::ReleaseDueChildren() {
+  if (dying == 0) stg::ReleaseDueChildren(children_, frameCounter, owner, stg::PlaceAtParent(*this));
+  UpdateNextDue();
+}
+
 void CSTGShot401::Work() {
   if (!BeginFrame()) return;
   // Before nextDue_ both schedules would answer that nothing is due; nothing in this frame adds to them.
   const bool due = frameCounter >= nextDue_;
-  if (due) entries_.TakeDue(frameCounter, [this](const Entry& e) { Apply(e, true); });
+  if (due) [[unlikely]]
+    TakeDueEntries();
   float heading = angle, pace = speed;
   if (current_.byVelocity != 0) {
     const float radians = heading * platform::kDegreeToRadian;
@@ -105,10 +115,8 @@ void CSTGShot401::Work() {
   MoveAlongAngle();
   AnimationStep();
   RegisterHitCircles(x, y, rect, angle);
-  if (due) {
-    if (dying == 0) stg::ReleaseDueChildren(children_, frameCounter, owner, stg::PlaceAtParent(*this));
-    UpdateNextDue();
-  }
+  if (due) [[unlikely]]
+    ReleaseDueChildren();
   frameCounter += 1;
 }
 

@@ -55,6 +55,10 @@ class CSTGShot401 : public CSTGObjShot {
   void Apply(const Entry& entry, bool inFlight);
   // nextDue_ from the two schedules, after either has changed.
   void UpdateNextDue();
+  // The two halves of a frame on which something may be due, kept out of Work: its common frame then
+  // needs few registers and no schedule code.
+  [[gnu::noinline]] void TakeDueEntries();
+  [[gnu::noinline]] void ReleaseDueChildren();
 
   // What a frame reads beyond a plain bullet's fields lies right after them, so that the shot walks
   // fetch it with them: the frame before which neither schedule has anything due, and the start of
