@@ -8,6 +8,7 @@
 #include "framework/math/int_truncate.h"
 #include "platform/gl/d3dx_math.h"
 #include "stg/aim_angle.h"
+#include "stg/shot/shot_block_pool.h"
 
 namespace {
 
@@ -20,12 +21,30 @@ float AccelerateAxis(float velocity, float acceleration, float maximum) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of a CSTGShot401 the shot walks fetch: the base's and one line more, as for any shot, and
+// this class's extra bytes, which make it five whole lines.
+constexpr size_t kFetchedBytes = 5 * 64;
+
+// Timed bullets come and go by the hundred per frame.
+using Shot401Blocks = stg::ShotBlockPool<sizeof(CSTGShot401), alignof(CSTGShot401), 1024>;
+
+}  // namespace
+
+void* CSTGShot401::operator new(std::size_t size, std::align_val_t) {
+  if (size != sizeof(CSTGShot401)) return ::operator new(size, std::align_val_t{alignof(CSTGShot401)});
+  return Shot401Blocks::Take();
+}
+
+void CSTGShot401::operator delete(void* memory, std::size_t size, std::align_val_t) noexcept {
+  if (size != sizeof(CSTGShot401)) return ::operator delete(memory, size, std::align_val_t{alignof(CSTGShot401)});
+  Shot401Blocks::Give(memory);
+}
+
 CSTGShot401::CSTGShot401(float x0, float y0, int32_t delay0, int32_t life0) {
   Place(x0, y0, 0.0f, 0.0f, delay0, life0);
-  // Up to the end of what a polar entry's frame reads of the current entry.
-  const auto* start = reinterpret_cast<const char*>(this);
-  const auto* end = reinterpret_cast<const char*>(&current_.maximumSpeed + 1);
-  prefetchExtraBytes = static_cast<uint16_t>(end - start - static_cast<std::ptrdiff_t>(sizeof(CSTGShotBase)));
+  prefetchExtraBytes = static_cast<uint16_t>(kFetchedBytes - (sizeof(CSTGShotBase) + 64));
   SetGraphic(-65535);
 }
 
@@ -73,6 +92,11 @@ void CSTGShot401::Apply(const Entry& entry, bool inFlight) {
   e.angle = stg::EntryAngle(e.angle, e.directionType, angle, inFlight, *this);
   stg::TakeEntryGraphic(*this, &e.graphic, e.red, e.green, e.blue);
   current_ = e;
+  step_.byVelocity = e.byVelocity;
+  if (e.byVelocity != 0)
+    step_.axes = {e.accelerationX, e.accelerationY, e.maximumVelocityX, e.maximumVelocityY};
+  else
+    step_.polar = {e.angularVelocity, e.acceleration, e.maximumSpeed};
   angle = e.angle;
   speed = e.speed;
 }
@@ -80,6 +104,13 @@ void CSTGShot401::Apply(const Entry& entry, bool inFlight) {
 void CSTGShot401::AddChildShot(int32_t frame, CSTGShotBase* child) {
   children_.Add({frame, 0.0f, std::unique_ptr<CSTGShotBase>(child)});
   UpdateNextDue();
+}
+
+void CSTGShot401::PrefetchDue() {
+  entries_.PrefetchNext();
+  // The child's head lies in the fetched lines: its own fields that the release writes.
+  if (const TimedChild* child = children_.Next(); child != nullptr && child->shot != nullptr)
+    stg::PrefetchBytes(child->shot.get(), sizeof(CSTGShotBase));
 }
 
 void CSTGShot401::TakeDueEntries() {
@@ -92,23 +123,26 @@ void CSTGShot401::ReleaseDueChildren() {
 }
 
 void CSTGShot401::Work() {
+  if (frameCounter >= nextDue_) [[unlikely]]
+    PrefetchDue();
   if (!BeginFrame()) return;
   // Before nextDue_ both schedules would answer that nothing is due; nothing in this frame adds to them.
   const bool due = frameCounter >= nextDue_;
   if (due) [[unlikely]]
     TakeDueEntries();
   float heading = angle, pace = speed;
-  if (current_.byVelocity != 0) {
+  if (step_.byVelocity != 0) {
     const float radians = heading * platform::kDegreeToRadian;
-    const float vx = AccelerateAxis(pace * std::cos(radians) + current_.accelerationX, current_.accelerationX,
-                                    current_.maximumVelocityX);
-    const float vy = AccelerateAxis(pace * std::sin(radians) + current_.accelerationY, current_.accelerationY,
-                                    current_.maximumVelocityY);
+    const AxisStep& axes = step_.axes;
+    const float vx =
+        AccelerateAxis(pace * std::cos(radians) + axes.accelerationX, axes.accelerationX, axes.maximumVelocityX);
+    const float vy =
+        AccelerateAxis(pace * std::sin(radians) + axes.accelerationY, axes.accelerationY, axes.maximumVelocityY);
     pace = std::sqrt(vx * vx + vy * vy);
     heading = stg::VelocityAngle(vx, vy);
   } else {
-    heading = stg::WrapAngle(heading + current_.angularVelocity);
-    pace = stg::Accelerate(pace, current_.acceleration, current_.maximumSpeed);
+    heading = stg::WrapAngle(heading + step_.polar.angularVelocity);
+    pace = stg::Accelerate(pace, step_.polar.acceleration, step_.polar.maximumSpeed);
   }
   speed = pace;
   angle = heading;

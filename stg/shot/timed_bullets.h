@@ -8,15 +8,19 @@
 // NULL graphic keeps the current graphic. Each entry records the manager's direction type and shot
 // colour when it is added. An entry of frame 0 is applied when it is added and, since it stays, again
 // on the first moving frame.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "stg/shot/obj_shot.h"
 #include "stg/shot/timed_schedule.h"
 
-class CSTGShot401 : public CSTGObjShot {
+// Aligned to a cache line, so that the shot walks' fetch of its first five lines (the bullet's own
+// fields and the one line more they fetch for any shot) holds what every frame reads, the current
+// step, and the heads of both schedules that a due frame or the bullet's end reads first.
+class alignas(64) CSTGShot401 : public CSTGObjShot {
  public:
   struct Entry {
-    // First what a polar entry's frames read (see nextDue_).
     uint8_t byVelocity = 0;  // an x/y entry
     float angularVelocity = 0.0f;
     float acceleration = 0.0f;
@@ -32,8 +36,15 @@ class CSTGShot401 : public CSTGObjShot {
     int32_t directionType = 0;
     float red = 0.0f, green = 0.0f, blue = 0.0f;
   };
+  // A program of up to this many entries and one child keeps them inside the bullet.
+  static constexpr size_t kInlineEntries = 4;
+  static constexpr size_t kInlineChildren = 1;
 
   CSTGShot401(float x, float y, int32_t delay, int32_t life);
+
+  // From and back to this class's block pool.
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept;
 
   void Work() override;
 
@@ -49,24 +60,48 @@ class CSTGShot401 : public CSTGObjShot {
   size_t PendingChildren() const { return children_.Size(); }
 
  private:
+  // What a frame's motion reads of the current entry: a polar entry's turn, acceleration and top
+  // speed, or an x/y entry's accelerations and limits.
+  struct PolarStep {
+    float angularVelocity = 0.0f;
+    float acceleration = 0.0f;
+    float maximumSpeed = 0.0f;
+  };
+  struct AxisStep {
+    float accelerationX;
+    float accelerationY;
+    float maximumVelocityX;
+    float maximumVelocityY;
+  };
+  struct Step {
+    uint8_t byVelocity = 0;
+    union {
+      PolarStep polar{};
+      AxisStep axes;
+    };
+  };
+
   void Append(Entry entry);
   // An entry applied: NULL kept, aimed under PLAYER, turned from the heading under SEQUENCE (only in
   // flight, not when a frame-0 entry is added), its graphic and colour taken.
   void Apply(const Entry& entry, bool inFlight);
   // nextDue_ from the two schedules, after either has changed.
   void UpdateNextDue();
+  // Starts fetching what a frame with something due reads beyond the first five lines: the next
+  // entry and the next child, while the frame's start runs.
+  [[gnu::noinline]] void PrefetchDue();
   // The two halves of a frame on which something may be due, kept out of Work: its common frame then
   // needs few registers and no schedule code.
   [[gnu::noinline]] void TakeDueEntries();
   [[gnu::noinline]] void ReleaseDueChildren();
 
-  // What a frame reads beyond a plain bullet's fields lies right after them, so that the shot walks
-  // fetch it with them: the frame before which neither schedule has anything due, and the start of
-  // the current entry. The schedules themselves are read only on the frames they name.
+  // The frame before which neither schedule has anything due; the schedules are read only on the
+  // frames they name.
   int32_t nextDue_ = INT32_MIN;
+  Step step_;
+  TimedSchedule<TimedChild, kInlineChildren> children_;
+  TimedSchedule<Entry, kInlineEntries> entries_;
   Entry current_;
-  TimedSchedule<Entry> entries_;
-  TimedSchedule<TimedChild> children_;
 };
 
 class CSTGShot402 : public CSTGObjShot {

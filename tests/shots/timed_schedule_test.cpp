@@ -1,11 +1,13 @@
 // The timed schedule's own ordering against the library's stable sort over random programs: items
-// added before and after the first question, many of one frame, more items than it sorts by itself,
-// frames asked in order, skipped and asked again.
+// added before and after the first question, many of one frame, more items than it sorts by itself
+// or keeps inside itself, frames asked in order, skipped and asked again; and the items it holds end
+// with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -51,7 +53,24 @@ class PlainSchedule {
   bool sorted_ = false;
 };
 
-TEST(TimedSchedule, TakesWhatTheLibrarysStableSortTakes) {
+int32_t IdOf(const Item& item) { return item.id; }
+
+// An item that only moves, as a child's owner does: what a schedule keeps inside itself must move
+// and end with it.
+struct OwningItem {
+  int32_t frame = 0;
+  std::unique_ptr<int32_t> id;
+  OwningItem() = default;
+  explicit OwningItem(const Item& item) : frame(item.frame), id(std::make_unique<int32_t>(item.id)) {}
+};
+// Taken as a child is: its owner moved out.
+int32_t IdOf(OwningItem& item) {
+  const std::unique_ptr<int32_t> owned = std::move(item.id);
+  return *owned;
+}
+
+template <typename Schedule, typename Wrap>
+void TakesWhatTheLibrarysStableSortTakes(Wrap&& wrap) {
   struct Case {
     uint32_t seed;
     int32_t maxAdded;  // items added at a time, 0 to this
@@ -62,6 +81,7 @@ TEST(TimedSchedule, TakesWhatTheLibrarysStableSortTakes) {
       {3, 40, 30},    // more than the schedule sorts by itself
       {4, 120, 500},  // long programs added in one go
       {5, 1, 0},      // every item at frame 0
+      {6, 2, 8},      // short programs, around what a schedule keeps inside itself
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed);
@@ -69,20 +89,21 @@ TEST(TimedSchedule, TakesWhatTheLibrarysStableSortTakes) {
     const auto draw = [&](int32_t low, int32_t high) {
       return std::uniform_int_distribution<int32_t>(low, high)(random);
     };
-    TimedSchedule<Item> schedule;
+    Schedule schedule;
     PlainSchedule plain;
     int32_t id = 0, frame = 0;
     std::vector<int32_t> taken, plainTaken;
+    const auto takeInto = [&](auto& item) { taken.push_back(IdOf(item)); };
     for (int step = 0; step < 400; ++step) {
       if (draw(0, 3) == 0 || step == 0) {
         // The first frame asked always has something to look at.
         for (int32_t n = draw(step == 0 ? 1 : 0, c.maxAdded); n > 0; --n) {
           const Item item{draw(0, c.frames), id++};
-          schedule.Add(item);
+          schedule.Add(wrap(item));
           plain.Add(item);
         }
       }
-      schedule.TakeDue(frame, [&](const Item& item) { taken.push_back(item.id); });
+      schedule.TakeDue(frame, takeInto);
       plain.TakeDue(frame, [&](const Item& item) { plainTaken.push_back(item.id); });
       ASSERT_EQ(taken, plainTaken) << "frame " << frame;
       ASSERT_EQ(schedule.Size(), plain.Size());
@@ -93,6 +114,60 @@ TEST(TimedSchedule, TakesWhatTheLibrarysStableSortTakes) {
       frame += move < 7 ? 1 : move == 7 ? draw(2, 12) : -draw(0, 3);
     }
     EXPECT_FALSE(taken.empty());
+  }
+}
+
+TEST(TimedSchedule, TakesWhatTheLibrarysStableSortTakes) {
+  const auto same = [](const Item& item) { return item; };
+  const auto owning = [](const Item& item) { return OwningItem(item); };
+  // On the heap only, with one item or four inside before the rest goes to the heap.
+  TakesWhatTheLibrarysStableSortTakes<TimedSchedule<Item>>(same);
+  TakesWhatTheLibrarysStableSortTakes<TimedSchedule<Item, 1>>(same);
+  TakesWhatTheLibrarysStableSortTakes<TimedSchedule<Item, 4>>(same);
+  TakesWhatTheLibrarysStableSortTakes<TimedSchedule<OwningItem>>(owning);
+  TakesWhatTheLibrarysStableSortTakes<TimedSchedule<OwningItem, 1>>(owning);
+  TakesWhatTheLibrarysStableSortTakes<TimedSchedule<OwningItem, 4>>(owning);
+}
+
+TEST(TimedSchedule, NextIsTheItemTheNextQuestionLooksAtFirst) {
+  TimedSchedule<Item, 2> schedule;
+  EXPECT_EQ(schedule.Next(), nullptr);
+  schedule.Add({20, 0});
+  schedule.Add({10, 1});
+  ASSERT_NE(schedule.Next(), nullptr);
+  std::vector<int32_t> taken;
+  schedule.TakeDue(0, [&](const Item& item) { taken.push_back(item.id); });
+  ASSERT_NE(schedule.Next(), nullptr);
+  EXPECT_EQ(schedule.Next()->id, 1) << "sorted by frame";
+  schedule.Add({15, 2});  // past what fits inside
+  schedule.TakeDue(10, [&](const Item& item) { taken.push_back(item.id); });
+  ASSERT_NE(schedule.Next(), nullptr);
+  EXPECT_EQ(schedule.Next()->id, 2);
+  schedule.TakeDue(20, [&](const Item& item) { taken.push_back(item.id); });
+  EXPECT_EQ(schedule.Next(), nullptr);
+  EXPECT_EQ(taken, (std::vector<int32_t>{1, 0}));
+}
+
+// Items still in a schedule end with it, taken or not, inside it or on the heap.
+TEST(TimedSchedule, EndsTheItemsItStillHolds) {
+  for (int32_t added : {0, 1, 3, 6}) {
+    SCOPED_TRACE(testing::Message() << added << " items");
+    std::vector<std::weak_ptr<int32_t>> watched;
+    {
+      struct Shared {
+        int32_t frame = 0;
+        std::shared_ptr<int32_t> value;
+      };
+      TimedSchedule<Shared, 3> schedule;
+      for (int32_t i = 0; i < added; ++i) {
+        Shared item{i, std::make_shared<int32_t>(i)};
+        watched.push_back(item.value);
+        schedule.Add(std::move(item));
+      }
+      schedule.TakeDue(1, [](Shared&) {});  // passes frame 0, takes frame 1 without moving it out
+      for (const auto& w : watched) EXPECT_FALSE(w.expired());
+    }
+    for (const auto& w : watched) EXPECT_TRUE(w.expired());
   }
 }
 

@@ -3,6 +3,7 @@
 // end, growth and orbit, and the curving timed laser's head.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,46 @@ TEST_F(TimedShotTest, AChildStartsAtItsParentAtItsFrameAndANeverReleasedChildDie
     EXPECT_NEAR(child->x, 110, 1e-3);
     EXPECT_NEAR(child->y, 100 + 62 + 1, 1e-3);
     shots_->DeleteAllShots();
+  }
+}
+
+// Programs shorter and longer than what a bullet keeps inside itself: every entry takes effect at its
+// frame, in the order added for one frame, and every child leaves at its frame, in the order added.
+TEST_F(TimedShotTest, EveryEntryAndChildOfAShortOrLongProgramTakesEffectAtItsFrame) {
+  for (const int32_t entries : {1, 3, 4, 5, 9}) {
+    for (const int32_t children : {0, 1, 2, 4}) {
+      SCOPED_TRACE(testing::Message() << entries << " entries, " << children << " children");
+      auto* parent = new CSTGShot401(200, 100, 0, 5);
+      // Added from the last frame back; entry k is due at frame 4k and sets speed k + 1, and a second
+      // entry of the same frame, added after it, adds 0.5 on even frames.
+      for (int32_t k = entries - 1; k >= 0; --k) {
+        parent->SetShotDataA(4 * k, static_cast<float>(k + 1), 90, 0, 0, 0, kRed01);
+        if (k % 2 == 0) parent->SetShotDataA(4 * k, static_cast<float>(k + 1) + 0.5f, 90, 0, 0, 0, kRed01);
+      }
+      std::vector<CSTGShot301*> released;
+      for (int32_t j = 0; j < children; ++j) {
+        auto* child = new CSTGShot301(static_cast<float>(j), 0, 0, 0, kRed01, 0, 5);
+        released.push_back(child);
+        parent->AddChildShot(3 + 5 * (j / 2), child);  // two children at each of frames 3, 8, ...
+      }
+      Add(parent);
+      for (int32_t frame = 0; frame < 4 * entries + 12; ++frame) {
+        Frames(1);
+        const int32_t k = std::min(frame / 4, entries - 1);
+        EXPECT_EQ(parent->speed, static_cast<float>(k + 1) + (k % 2 == 0 ? 0.5f : 0.0f)) << "frame " << frame;
+        int32_t out = 0;
+        for (int32_t j = 0; j < children; ++j) out += frame >= 3 + 5 * (j / 2) ? 1 : 0;
+        ASSERT_EQ(shots_->GetShotCount(), 1 + out) << "frame " << frame;
+        EXPECT_EQ(parent->PendingChildren(), static_cast<size_t>(children - out));
+      }
+      // In the manager in the order added.
+      std::vector<const CSTGShotBase*> listed;
+      shots_->ForEachShot([&](const CSTGShotBase& shot) { listed.push_back(&shot); });
+      ASSERT_EQ(listed.size(), released.size() + 1);
+      for (size_t j = 0; j < released.size(); ++j) EXPECT_EQ(listed[j + 1], released[j]);
+      EXPECT_EQ(parent->PendingEntries(), 0u);
+      shots_->DeleteAllShots();
+    }
   }
 }
 

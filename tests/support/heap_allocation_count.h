@@ -1,6 +1,7 @@
 #pragma once
-// Counts every heap allocation of the process by replacing the global operator new. Include it in
-// exactly one source file of a benchmark executable; read the count with HeapAllocations().
+// Counts every heap allocation of the process by replacing the global operator new, the aligned one
+// too. Include it in exactly one source file of a benchmark executable; read the count with
+// HeapAllocations().
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -18,3 +19,12 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  testsupport::g_heapAllocations.fetch_add(1, std::memory_order_relaxed);
+  const auto align = static_cast<std::size_t>(alignment);
+  // aligned_alloc wants a size that is a multiple of the alignment.
+  if (void* p = std::aligned_alloc(align, (size + align - 1) / align * align)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
