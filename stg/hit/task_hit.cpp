@@ -56,9 +56,6 @@ float SquaredDistance(float ax, float ay, float bx, float by) {
   return dx * dx + dy * dy;
 }
 
-bool HasHit(const CSTGHitRecord& record, EnemyRef enemy) {
-  return std::find(record.enemiesHit.begin(), record.enemiesHit.end(), enemy) != record.enemiesHit.end();
-}
 
 // Made only while the effect manager exists: a spark draws random numbers as it is constructed.
 template <typename Spark>
@@ -91,10 +88,11 @@ namespace {
 
 // Every field at its initial value, active.
 inline void ResetRecord(CSTGHitRecord& record) {
-  // Copied from a constant: a fresh temporary would be stored field by field and read back whole.
-  static const CSTGHitShape kFresh{};
-  static_cast<CSTGHitShape&>(record) = kFresh;
-  record.enemiesHit.clear();  // keeps its storage for reuse
+  // Copied from a fresh record: a temporary would be stored field by field and read back whole. Not
+  // const, or the copy of known contents becomes a string store, which is slow to start for so few
+  // bytes.
+  static CSTGHitRecord fresh{};
+  record = fresh;
 }
 
 }  // namespace
@@ -215,6 +213,10 @@ void CSTGTaskHit::AddDamageLine(float x1, float y1, float x2, float y2, float ha
   record.halfWidth = halfWidth;
 }
 
+bool CSTGTaskHit::HasHit(uint32_t record, EnemyRef enemy) const {
+  return std::find(enemiesHit_.begin(), enemiesHit_.end(), EnemyHit{record, enemy}) != enemiesHit_.end();
+}
+
 double CSTGTaskHit::GrazeRadius() const {
   const CSTGPlayerBase* player = stg::FindPlayer();
   return player != nullptr ? player->grazeRadius : 0.0;
@@ -271,6 +273,7 @@ void CSTGTaskHit::ClearRecords() {
     if (records_[index].bullet != nullptr) records_[index].bullet->hasHitRecords = false;
   }
   used_ = 0;
+  enemiesHit_.clear();
   bodies_.clear();
   shapes_.clear();
   damages_.clear();
@@ -319,9 +322,9 @@ void CSTGTaskHit::BodiesAgainstShotShapes(double graze) {
         if (enemy == nullptr) continue;
         const EnemyRef ref = body.enemy;
         const uint32_t shapeIndex = shapes_[s];
-        if (shape.recordsHits == 0 || !HasHit(shape, ref)) {
+        if (shape.recordsHits == 0 || !HasHit(shapeIndex, ref)) {
           enemy->DamageByShot(shape.damage);
-          if (records_[shapeIndex].recordsHits == 1) records_[shapeIndex].enemiesHit.push_back(ref);
+          if (records_[shapeIndex].recordsHits == 1) enemiesHit_.push_back({shapeIndex, ref});
         }
         CSTGHitRecord& after = records_[shapeIndex];
         if (after.bullet != nullptr) after.bullet->MarkHit(1);
@@ -404,9 +407,9 @@ void CSTGTaskHit::DamageAgainstBodies() {
       const float bx = body.x;
       const float by = body.y;
       const float rb = body.r;
-      if (!HasHit(shape, ref)) {
+      if (!HasHit(index, ref)) {
         const double damage = shape.damage;
-        records_[index].enemiesHit.push_back(ref);
+        enemiesHit_.push_back({index, ref});
         enemy->DamageBySpell(damage);
       }
       const float hitX = bx + static_cast<float>(stg::RandReal(-rb, rb));

@@ -74,6 +74,8 @@ class CSTGTaskHit : public stg::HitRegistryTask {
                           double damage, int32_t penetrating);
   CSTGHitRecord& DamageRecord(double damage, int32_t hitsEnemyBullets, int32_t owner, stg::DamageOwnerKind ownerKind);
   double GrazeRadius() const;
+  // True when the record has damaged the enemy this frame.
+  bool HasHit(uint32_t record, EnemyRef enemy) const;
 
   void BodiesAgainstShotShapes(double graze);
   void DamageAgainstEnemyBullets();
@@ -85,6 +87,13 @@ class CSTGTaskHit : public stg::HitRegistryTask {
   std::vector<uint32_t> shapes_;
   std::vector<uint32_t> damages_;
   std::vector<uint32_t> playerBodies_;
+  // The enemies each record that damages an enemy once has damaged this frame.
+  struct EnemyHit {
+    uint32_t record;
+    EnemyRef enemy;
+    bool operator==(const EnemyHit&) const = default;
+  };
+  std::vector<EnemyHit> enemiesHit_;
 };
 
 // The collision registry while one exists, else null.

@@ -116,15 +116,14 @@ void ExpectSameRecord(const CSTGHitRecord& a, const CSTGHitRecord& b) {
   EXPECT_EQ(a.enemy, b.enemy);
   EXPECT_EQ(a.shape, b.shape);
   EXPECT_EQ(a.side, b.side);
-  for (auto field : {&CSTGHitShape::x, &CSTGHitShape::y, &CSTGHitShape::r, &CSTGHitShape::x1, &CSTGHitShape::y1,
-                     &CSTGHitShape::x2, &CSTGHitShape::y2, &CSTGHitShape::halfWidth, &CSTGHitShape::hitAngle,
-                     &CSTGHitShape::hitX, &CSTGHitShape::hitY})
+  for (auto field : {&CSTGHitRecord::x, &CSTGHitRecord::y, &CSTGHitRecord::r, &CSTGHitRecord::x1, &CSTGHitRecord::y1,
+                     &CSTGHitRecord::x2, &CSTGHitRecord::y2, &CSTGHitRecord::halfWidth, &CSTGHitRecord::hitAngle,
+                     &CSTGHitRecord::hitX, &CSTGHitRecord::hitY})
     EXPECT_EQ(bits(a.*field), bits(b.*field));
   EXPECT_EQ(std::bit_cast<uint64_t>(a.damage), std::bit_cast<uint64_t>(b.damage));
   EXPECT_EQ(a.recordsHits, b.recordsHits);
   EXPECT_EQ(a.bullet, b.bullet);
   EXPECT_EQ(a.hitsEnemyBullets, b.hitsEnemyBullets);
-  EXPECT_EQ(a.enemiesHit, b.enemiesHit);
 }
 
 // A trail's segments registered in one call are the records one AddShotLine per step makes (or one
