@@ -127,7 +127,7 @@ void CSTGTaskHit::AddShotCircleWithDamage(float x, float y, float r, double dama
   records_[shapes_.back()].damage = damage;
 }
 
-void CSTGTaskHit::SetShotLine(CSTGHitRecord& record, float x1, float y1, float x2, float y2, float width,
+inline void CSTGTaskHit::SetShotLine(CSTGHitRecord& record, float x1, float y1, float x2, float y2, float width,
                               int32_t side, double damage, int32_t penetrating) {
   record.shape = CSTGHitRecord::kSegment;
   record.x1 = x1;

@@ -13,11 +13,12 @@ constexpr float kLaserTrailQuadRoll = 270.0f;
 struct LaserTrailPoint {
   float x = 0.0f;
   float y = 0.0f;
-  float angle = 0.0f;
   // The cosine and sine of the point's quad roll (angle + kLaserTrailQuadRoll), taken once when the
-  // point joins: the trail is drawn every frame and its points never turn.
+  // point joins: the trail is drawn every frame and its points never turn. Next to the position, as
+  // the drawing reads the four together.
   float rollCos = 1.0f;
   float rollSin = 0.0f;
+  float angle = 0.0f;
 };
 
 class LaserTrail {
@@ -31,7 +32,7 @@ class LaserTrail {
   void PushNewest(float x, float y, float angle) {
     if (size_ == buffer_.size()) Grow();
     roll_.Update(angle + kLaserTrailQuadRoll);
-    buffer_[(first_ + size_) & (buffer_.size() - 1)] = {x, y, angle, roll_.Cos(), roll_.Sin()};
+    buffer_[(first_ + size_) & (buffer_.size() - 1)] = {x, y, roll_.Cos(), roll_.Sin(), angle};
     ++size_;
   }
   void DropOldest() {
