@@ -1,13 +1,27 @@
 #include "framework/graphics/sprite_list.h"
 
 #include <algorithm>
+#include <new>
 
 #include "framework/graphics/direct_graphics.h"
 
 using namespace platform;
 
+namespace {
+constexpr std::align_val_t kVertexAlignment{64};
+constexpr size_t kFirstCapacity = 6 * 1024;
+}  // namespace
+
 CSpriteList::CSpriteList(CDirectGraphics* graphics)
-    : graphics_(graphics), vertices_(std::make_unique_for_overwrite<ScreenVertex[]>(6 * 1024)), capacity_(6 * 1024) {}
+    : graphics_(graphics), vertices_(AllocateVertices(kFirstCapacity)), capacity_(kFirstCapacity) {}
+
+void CSpriteList::FreeVertices::operator()(ScreenVertex* vertices) const {
+  ::operator delete[](vertices, kVertexAlignment);
+}
+
+CSpriteList::VertexStorage CSpriteList::AllocateVertices(size_t count) {
+  return VertexStorage(static_cast<ScreenVertex*>(::operator new[](count * sizeof(ScreenVertex), kVertexAlignment)));
+}
 
 void CSpriteList::SetTexture(const std::string& name) {
   textureName_ = name;
@@ -26,7 +40,7 @@ CTexture* CSpriteList::LookupByName() {
 ScreenVertex (&CSpriteList::Room())[6] {
   if (used_ + 6 > capacity_) {
     const size_t capacity = capacity_ * 2;
-    auto grown = std::make_unique_for_overwrite<ScreenVertex[]>(capacity);
+    VertexStorage grown = AllocateVertices(capacity);
     std::copy(vertices_.get(), vertices_.get() + used_, grown.get());
     vertices_ = std::move(grown);
     capacity_ = capacity;
@@ -87,8 +101,15 @@ int32_t CSpriteList::AddSpriteRolled(int32_t srcLeft, int32_t srcTop, int32_t sr
                                      D3DCOLOR color, D3DCOLOR specular) {
   CTexture* texture = Lookup();
   if (!texture) return 1;
-  quad::BuildCentredRolledTriangles(Room(), *texture, srcLeft, srcTop, srcRight, srcBottom, x, y, z, sx, sy, rollCos,
-                                    rollSin, color, specular);
+  ScreenVertex (&room)[6] = Room();
+  // Past its first quads a batch is larger than the cache keeps until Draw: its stores need not
+  // fetch the lines they fill.
+  if (count_ >= kStreamedFrom)
+    quad::StreamCentredRolledTriangles(room, *texture, srcLeft, srcTop, srcRight, srcBottom, x, y, z, sx, sy, rollCos,
+                                      rollSin, color, specular);
+  else
+    quad::BuildCentredRolledTriangles(room, *texture, srcLeft, srcTop, srcRight, srcBottom, x, y, z, sx, sy, rollCos,
+                                      rollSin, color, specular);
   Commit();
   return 1;
 }
@@ -176,6 +197,7 @@ int32_t CSpriteList::Draw() {
   GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
   if (!texture || !device) return 1;
   if (count_ > 0) {
+    quad::FenceStreamedVertices();  // the streamed quads reach memory before the device reads them
     device->SetTexture(0, texture->GetDeviceTexture());
     device->SetVertexShader(kScreenVertexFormat);
     device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<uint32_t>(2 * count_), vertices_.get(),

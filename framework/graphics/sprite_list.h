@@ -62,6 +62,9 @@ class CSpriteList {
   // Draws and empties the batch; with its texture missing nothing is drawn and the quads stay.
   int32_t Draw();
 
+  // AddSpriteRolled writes the quads from this one on with non-temporal stores (the same vertices).
+  static constexpr int32_t kStreamedFrom = 1024;
+
   int32_t GetCount() const { return count_; }
   std::span<const platform::ScreenVertex> GetVertices() const { return {vertices_.get(), used_}; }
   // The corners of the last quad added, also once the batch has been drawn (zero before any).
@@ -85,8 +88,13 @@ class CSpriteList {
   CTextureHandle cached_;  // the texture of the last lookup, while it lives
   CTexture* cachedTexture_ = nullptr;  // the same, read while cached_ has not expired
   // Raw storage, so that each vertex is written once (a vector would zero it first or copy it in from
-  // a temporary).
-  std::unique_ptr<platform::ScreenVertex[]> vertices_;
+  // a temporary), aligned to a cache line so that every quad fills three whole lines.
+  struct FreeVertices {
+    void operator()(platform::ScreenVertex* vertices) const;
+  };
+  using VertexStorage = std::unique_ptr<platform::ScreenVertex[], FreeVertices>;
+  static VertexStorage AllocateVertices(size_t count);
+  VertexStorage vertices_;
   size_t used_ = 0, capacity_ = 0;
   platform::ScreenVertex last_[4] = {};  // the last quad once drawn; zero until the first quad
   int32_t count_ = 0;

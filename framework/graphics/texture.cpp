@@ -160,6 +160,8 @@ struct CornerJoin {
 };
 
 // RolledCorners, then the join, as a batch stores the quad: the two triangles 0 1 2 and 3 2 1.
+// kStreamed: the stores are non-temporal (aligned), else plain.
+template <bool kStreamed = false>
 inline __attribute__((always_inline)) void RolledTriangles(ScreenVertex (&v)[6], const CTexture& texture,
                                                            int32_t srcLeft, int32_t srcTop, int32_t srcRight,
                                                            int32_t srcBottom, float left, float top, float right,
@@ -198,8 +200,13 @@ inline __attribute__((always_inline)) void RolledTriangles(ScreenVertex (&v)[6],
   constexpr int kOrder[6] = {0, 1, 2, 3, 2, 1};
   for (int i = 0; i < 6; ++i) {
     const int c = kOrder[i];
-    _mm_storeu_ps(out + 8 * i, p[c]);
-    _mm_storeu_ps(out + 8 * i + 4, rest(u[c], tv[c]));
+    if constexpr (kStreamed) {
+      _mm_stream_ps(out + 8 * i, p[c]);
+      _mm_stream_ps(out + 8 * i + 4, rest(u[c], tv[c]));
+    } else {
+      _mm_storeu_ps(out + 8 * i, p[c]);
+      _mm_storeu_ps(out + 8 * i + 4, rest(u[c], tv[c]));
+    }
   }
 #else
   ScreenVertex q[4];
@@ -226,6 +233,20 @@ void BuildCentredRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, 
   const CentredRect c = CentredRectOf(srcLeft, srcTop, srcRight, srcBottom);
   RolledTriangles(v, texture, srcLeft, srcTop, srcRight, srcBottom, c.left, c.top, c.right, c.bottom, x, y, z, sx, sy,
                   rollCos, rollSin, color, specular, CornerJoin{});
+}
+
+void StreamCentredRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
+                                  int32_t srcRight, int32_t srcBottom, float x, float y, float z, float sx, float sy,
+                                  float rollCos, float rollSin, D3DCOLOR color, D3DCOLOR specular) {
+  const CentredRect c = CentredRectOf(srcLeft, srcTop, srcRight, srcBottom);
+  RolledTriangles<true>(v, texture, srcLeft, srcTop, srcRight, srcBottom, c.left, c.top, c.right, c.bottom, x, y, z,
+                        sx, sy, rollCos, rollSin, color, specular, CornerJoin{});
+}
+
+void FenceStreamedVertices() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 void BuildRolledTriangles(ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft, int32_t srcTop,

@@ -119,6 +119,14 @@ void BuildCentredRolledTriangles(platform::ScreenVertex (&v)[6], const CTexture&
                                  int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y, float z,
                                  float sx, float sy, float rollCos, float rollSin, platform::D3DCOLOR color,
                                  platform::D3DCOLOR specular);
+// The same vertices written with non-temporal stores, which skip fetching the lines they fill: for
+// batches far larger than the cache. `v` must be 16-byte aligned; FenceStreamedVertices must run before
+// another thread or the device reads them.
+void StreamCentredRolledTriangles(platform::ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft,
+                                  int32_t srcTop, int32_t srcRight, int32_t srcBottom, float x, float y, float z,
+                                  float sx, float sy, float rollCos, float rollSin, platform::D3DCOLOR color,
+                                  platform::D3DCOLOR specular);
+void FenceStreamedVertices();
 // BuildRolled as a batch stores it (the two triangles 0 1 2 and 3 2 1).
 void BuildRolledTriangles(platform::ScreenVertex (&v)[6], const CTexture& texture, int32_t srcLeft, int32_t srcTop,
                           int32_t srcRight, int32_t srcBottom, float left, float top, float right, float bottom,

@@ -288,6 +288,43 @@ TEST_F(GraphicsTest, BatchGrowsPastTheOldLimitAndDrawsEveryQuad) {
   manager_->DeleteTexture("dot");
 }
 
+TEST_F(GraphicsTest, LargeRolledBatchStoresAndDrawsTheFullQuads) {
+  AddPixels("dot", 1, 1, {0xFFFFFFFF});
+  CSpriteList full(graphics_), rolled(graphics_);
+  full.SetTexture("dot");
+  rolled.SetTexture("dot");
+  graphics_->SetBlendMode(2);
+  // Past the streamed-from quad and past two growths of the storage, turned every way. The last 320
+  // quads are not turned and lie side by side on row 100 apart from the others: each 2 x 2 quad
+  // covers the four pixels around its odd centre, so the row shows that they were drawn.
+  constexpr int kQuads = 4 * CSpriteList::kStreamedFrom + 7;
+  CAngleCosSin roll;
+  for (int i = 0; i < kQuads; ++i) {
+    const bool last = i >= kQuads - 320;
+    const float x = float(1 + 2 * (i % 320)), y = last ? 101.0f : float(1 + 2 * (i / 320));
+    const float r = last ? 0.0f : float(i % 360) + 0.25f;
+    roll.Update(r);
+    full.AddSprite(0, 0, 2, 2, x, y, 0.5f, 1, 1, 0, 0, r, 0xFF00FF00 | uint32_t(i & 0xFF), 0xFFFFFF);
+    rolled.AddSpriteRolled(0, 0, 2, 2, x, y, 0.5f, 1, 1, roll.Cos(), roll.Sin(), 0xFF00FF00 | uint32_t(i & 0xFF),
+                           0xFFFFFF);
+  }
+  ASSERT_EQ(rolled.GetCount(), kQuads);
+  const std::span<const ScreenVertex> a = full.GetVertices(), b = rolled.GetVertices();
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(ScreenVertex)), 0) << "vertex " << i;
+  ASSERT_EQ(std::memcmp(&full.GetLastQuad(), &rolled.GetLastQuad(), sizeof(ScreenVertex[4])), 0);
+  rolled.Draw();
+  EXPECT_EQ(std::memcmp(&full.GetLastQuad(), &rolled.GetLastQuad(), sizeof(ScreenVertex[4])), 0)
+      << "the last quad is kept once drawn";
+  std::vector<uint32_t> row;
+  ASSERT_TRUE(device()->ReadPixels(nullptr, 0, 101, 640, 1, &row));
+  int lit = 0;
+  for (uint32_t p : row) lit += (p & 0x00FF00) == 0x00FF00;
+  EXPECT_EQ(lit, 640);
+  full.Draw();
+  manager_->DeleteTexture("dot");
+}
+
 TEST_F(GraphicsTest, BatchWithoutItsTextureKeepsItsQuadsUntilItIsBack) {
   AddPixels("later", 1, 1, {0xFFFFFFFF});
   CSpriteList batch(graphics_);
@@ -440,6 +477,16 @@ TEST(ScreenQuad, RolledQuadsAreTheFullQuadsBitForBit) {
     const ScreenVertex again[4] = {triangles[0], triangles[5], triangles[4], triangles[3]};
     same(full, corners);
     same(full, again);
+    // Non-temporal stores into an aligned batch slot: the same vertices.
+    alignas(64) ScreenVertex streamed[6];
+    quad::StreamCentredRolledTriangles(streamed, unsized, c.left, c.top, c.right, c.bottom, c.x, c.y, c.z, c.sx, c.sy,
+                                       roll.Cos(), roll.Sin(), c.color, 0xFFFFFF);
+    quad::FenceStreamedVertices();
+    for (int i = 0; i < 6; ++i) {
+      const ScreenVertex a[4] = {triangles[i], triangles[i], triangles[i], triangles[i]};
+      const ScreenVertex b[4] = {streamed[i], streamed[i], streamed[i], streamed[i]};
+      same(a, b);
+    }
     const float left = float(c.left), top = float(c.top), right = float(c.right), bottom = float(c.bottom);
     quad::Build(full, unsized, c.left, c.top, c.right, c.bottom, left, top, right, bottom, c.x, c.y, c.z, c.sx, c.sy,
                 0, 0, c.roll, c.color, 0x808080);
