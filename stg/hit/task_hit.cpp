@@ -229,7 +229,12 @@ bool CSTGTaskHit::IsNearPlayerBody(int32_t x, int32_t y, int32_t r) const {
     const CSTGHitRecord& body = records_[index];
     const double dx = static_cast<double>(body.x) - x;
     const double dy = static_cast<double>(body.y) - y;
-    if (std::sqrt(dx * dx + dy * dy) <= static_cast<double>(r) + body.r + graze + 36.0) return true;
+    const double squared = dx * dx + dy * dy, limit = static_cast<double>(r) + body.r + graze + 36.0;
+    // Most bullets are far: a square above the limit's square by more than the roundings of both
+    // has its root above the limit too, so the root is taken only near the limit (and for a limit
+    // below 1, whose square may lose its precision).
+    if (limit >= 1.0 && squared > limit * limit * (1.0 + 0x1p-40)) continue;
+    if (std::sqrt(squared) <= limit) return true;
   }
   return false;
 }

@@ -165,7 +165,7 @@ void CSTGShotBase::RegisterCircles(float cx, float cy, const SourceRect& area, f
   const int64_t h = std::llabs(static_cast<int64_t>(area.bottom) - area.top);
   if (w == 0 || h == 0) return;
   int64_t size = std::min(w, h);
-  const int64_t count = std::min(std::max(w, h) / size, kMaxChainCircles);
+  const int64_t longSide = std::max(w, h), shortSide = size;
   if (withDamage || side == kSidePlayer) {
     size /= 2;
   } else if (side == kSideEnemy) {
@@ -173,6 +173,8 @@ void CSTGShotBase::RegisterCircles(float cx, float cy, const SourceRect& area, f
     const auto r = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
     if (!registry->IsNearPlayerBody(TruncateToInt32(cx), TruncateToInt32(cy), r)) return;
   }
+  // Counted after the near-player test: most enemy bullets are far and register nothing.
+  const int64_t count = std::min(longSide / shortSide, kMaxChainCircles);
   const float radians = direction * platform::kDegreeToRadian;
   const float c = std::cos(radians), s = std::sin(radians);
   const auto step = static_cast<float>(size);

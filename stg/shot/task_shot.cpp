@@ -216,6 +216,9 @@ std::shared_ptr<script::script_engine> CSTGTaskShot::CompileShotScript(
 }
 
 void CSTGTaskShot::Unlink() {
+  // The walks skip emptied entries, so the list closes up only once they are an eighth of it: the
+  // oldest shots leave first, and each close-up moves (and rewrites the index of) nearly every shot.
+  if ((shots_.size() - static_cast<size_t>(listed_)) * 8 < shots_.size()) return;
   // Each listed shot's index is its place, so the shots before the first emptied entry stay as they
   // are: only the list is read up to it.
   size_t kept = static_cast<size_t>(std::find(shots_.begin(), shots_.end(), nullptr) - shots_.begin());

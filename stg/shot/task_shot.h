@@ -5,8 +5,8 @@
 // the bombs and the collision pass. One exists while a stage runs (GetShotManager).
 //
 // Shots are removed by emptying their list entry first and destroying them second; emptied entries
-// are unlinked after each work pass, so a shot may remove itself or others, or add shots (reached in
-// the same pass), during it.
+// are unlinked after a work pass (once they are an eighth of the list), so a shot may remove itself
+// or others, or add shots (reached in the same pass), during it.
 #include <array>
 #include <cstdint>
 #include <memory>

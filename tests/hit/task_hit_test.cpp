@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "front/program_task_creators.h"
 #include "tests/hit/hit_world.h"
 
@@ -267,6 +270,29 @@ TEST_F(HitWorld, NearPlayerBodyAndAngleToEnemy) {
     bool near;
   } near[] = {{142, 100, 0, true}, {143, 100, 0, false}, {100, 145, 3, true}, {100, 146, 3, false}};
   for (const auto& c : near) EXPECT_EQ(hit_->IsNearPlayerBody(c.x, c.y, c.r), c.near) << c.x << "," << c.y;
+  hit_->ClearRecords();
+
+  // Every point around bodies whose reach is whole (exact at 3-4-5 distances) or not, small, below 1,
+  // beyond a square's range or not a number: near exactly when the distance's root is within reach.
+  const struct {
+    float x, y, r;
+    double graze;
+  } bodies[] = {{100, 100, 2, 4}, {100.3f, 99.7f, 2.5f, 0.1}, {100, 100, 0, -38}, {100, 100, -30, 4},
+                {100, 100, 1e30f, 1e160}, {100, 100, 2, std::nan("")}, {100, 100, 2, 12.000000000000002}};
+  for (const auto& b : bodies) {
+    player_->grazeRadius = b.graze;
+    hit_->AddBodyCircle(b.x, b.y, b.r, 0, 0);
+    for (const int32_t r : {0, 3, 7, -36, INT32_MAX})
+      for (int32_t x = 30; x <= 170; ++x)
+        for (int32_t y = 30; y <= 170; ++y) {
+          const double dx = static_cast<double>(b.x) - x, dy = static_cast<double>(b.y) - y;
+          const bool expected = std::sqrt(dx * dx + dy * dy) <= static_cast<double>(r) + b.r + b.graze + 36.0;
+          ASSERT_EQ(hit_->IsNearPlayerBody(x, y, r), expected)
+              << x << "," << y << " r " << r << " body " << b.x << "," << b.y << "," << b.r << " graze " << b.graze;
+        }
+    hit_->ClearRecords();
+  }
+  player_->grazeRadius = 4.0;
 
   EXPECT_EQ(hit_->GetAngleToEnemy(0, 0), 65792.0f);
   ProbeEnemy* gone = Enemy("gone", 100, 100);

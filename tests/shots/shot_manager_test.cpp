@@ -262,6 +262,49 @@ TEST_F(ShotManagerTest, ShotsAfterAnEmptiedEntryMoveUpAndCanStillBeRemoved) {
   EXPECT_EQ(shots_->GetShotCount(), 1);
 }
 
+TEST_F(ShotManagerTest, AfterRemovalsOfEverySizeTheWalkKeepsItsOrderAndEachShotItsEntry) {
+  // Removals over three frames, few or many, at the front, in the middle and at the end: the walks
+  // after them visit the rest in order, and every shot left is still removed through its own entry.
+  const struct {
+    const char* name;
+    std::vector<std::vector<int>> removedPerFrame;
+  } cases[] = {
+      {"one at the front", {{0}}},
+      {"one in the middle, one more each frame", {{20}, {21}, {39}}},
+      {"a tenth, oldest first", {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}}},
+      {"half, every other one", {{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31, 33, 35, 37, 39}}},
+      {"all but the last", {{}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> log;
+    std::vector<ActingShot*> shots;
+    std::vector<bool> gone(40, false);
+    for (int i = 0; i < 40; ++i) shots.push_back(Add(new ActingShot(std::to_string(i), &log)));
+    for (const std::vector<int>& removed : c.removedPerFrame) {
+      for (int i : removed) {
+        ASSERT_TRUE(shots_->RemoveShot(shots[size_t(i)]));
+        gone[size_t(i)] = true;
+      }
+      log.clear();
+      shots_->Work();
+      std::vector<std::string> expected;
+      for (int i = 0; i < 40; ++i)
+        if (!gone[size_t(i)]) expected.push_back(std::to_string(i));
+      EXPECT_EQ(log, expected);
+      EXPECT_EQ(shots_->GetShotCount(), int32_t(expected.size()));
+    }
+    // From the back, so that each removal empties an entry behind the ones still to be removed.
+    for (int i = 39; i >= 0; --i)
+      if (!gone[size_t(i)]) EXPECT_TRUE(shots_->RemoveShot(shots[size_t(i)])) << i;
+    EXPECT_EQ(shots_->GetShotCount(), 0);
+    log.clear();
+    shots_->Work();
+    EXPECT_TRUE(log.empty());
+  }
+}
+
 TEST_F(ShotManagerTest, TheShotImageIsDeletedOnlyByTheManagerThatLoadedIt) {
   // The world's own "img\Shot.png" was there first: it outlives the manager.
   services_->tasks.DeleteTask(CSTGTaskShot::kTaskId);
