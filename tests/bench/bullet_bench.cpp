@@ -97,7 +97,10 @@ Device& GetDevice() {
 }
 
 struct Frames {
-  int warm = 120, measured = 600;
+  // The warm-up outlasts the slowest passing bullet's way to the player (384 frames at 1 px per frame
+  // from y 16 to 400): only then have the shapes near the player, the grazes and their sparks reached
+  // their steady numbers, and the lists and pools that hold them their size.
+  int warm = 400, measured = 600;
 };
 Frames GetFrames() {
   Frames f;
