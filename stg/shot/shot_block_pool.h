@@ -28,7 +28,7 @@ class ShotBlockPool {
   static void Give(void* memory) {
     Kept& kept = KeptBlocks();
     if (kept.count == kKept) {
-      ::operator delete(memory, kSize, std::align_val_t{kAlign});
+      ::operator delete(memory, std::align_val_t{kAlign});
       return;
     }
     auto* block = static_cast<Block*>(memory);
@@ -53,7 +53,7 @@ class ShotBlockPool {
         Block* block = first;
         Unpoison(block);
         first = block->next;
-        ::operator delete(block, kSize, std::align_val_t{kAlign});
+        ::operator delete(block, std::align_val_t{kAlign});
       }
     }
   };

@@ -38,7 +38,7 @@ void* CSTGShot401::operator new(std::size_t size, std::align_val_t) {
 }
 
 void CSTGShot401::operator delete(void* memory, std::size_t size, std::align_val_t) noexcept {
-  if (size != sizeof(CSTGShot401)) return ::operator delete(memory, size, std::align_val_t{alignof(CSTGShot401)});
+  if (size != sizeof(CSTGShot401)) return ::operator delete(memory, std::align_val_t{alignof(CSTGShot401)});
   Shot401Blocks::Give(memory);
 }
 
