@@ -23,6 +23,7 @@
 #include "platform/report/report_view.h"
 #include "stg/debug/debug_window.h"
 #include "stg/stage/stg_system.h"
+#include "tests/stage/app_fixtures.h"
 #include "tests/support/bench_figures.h"
 #include "tests/support/headless_driver.h"
 #include "tests/support/headless_graphics.h"
@@ -149,13 +150,7 @@ double FrameCpu(testsupport::HeadlessDriver& driver, int frames) {
 
 void BM_FrameCost(benchmark::State& state) {
   testsupport::HeadlessDriver driver(testsupport::HeadlessDriver::Options{{{"script/stage.txt", kStage}}, nullptr, true, 0});
-  GameStartRequest request;
-  request.path = "script\\stage.txt";
-  request.type = 2;
-  request.title = "Bench";
-  request.scriptVersion = 2;
-  request.player.playerFile = "builtin";
-  request.player.builtInType = 0;
+  GameStartRequest request = stagetest::StageFileRequest("Bench");
   if (!driver.Started() || !driver.StartPlay(request)) {
     state.SkipWithError("no headless play");
     return;

@@ -18,6 +18,7 @@
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 #include "tests/scriptobj/random_shot_boss.h"
+#include "tests/stage/app_fixtures.h"
 #include "tests/support/headless_driver.h"
 #include "tests/support/temp_dir.h"
 
@@ -43,16 +44,7 @@ HeadlessDriver::Options Options(std::vector<std::pair<std::string, std::string>>
   return options;
 }
 
-GameStartRequest Request() {
-  GameStartRequest request;
-  request.path = "script\\stage.txt";
-  request.type = 2;
-  request.title = "Sparks";
-  request.scriptVersion = 2;
-  request.player.playerFile = "builtin";
-  request.player.builtInType = 0;
-  return request;
-}
+GameStartRequest Request() { return stagetest::StageFileRequest("Sparks"); }
 
 struct PlayRun {
   std::vector<uint64_t> hashes;
