@@ -1,6 +1,7 @@
 #include "stg/shot/task_shot.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/sprite_list.h"
@@ -42,6 +43,22 @@ void PrefetchShot(const std::vector<CSTGShotBase*>& shots, size_t i, size_t byte
   const char* shot = reinterpret_cast<const char*>(shots[i + kPrefetchDistance]);
   if (shot == nullptr) return;
   for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(shot + line, 1);
+}
+
+// What the shot's next Work reads: the lines it named, else `bytes` from its start. Always inlined:
+// a call to it has no effect the compiler counts, so an outlined copy would be dropped as dead.
+[[gnu::always_inline]] inline void PrefetchWork(const std::vector<CSTGShotBase*>& shots, const std::vector<uint16_t>& lines, size_t i,
+                  size_t bytes) {
+  if (i + kPrefetchDistance >= shots.size()) return;
+  const char* shot = reinterpret_cast<const char*>(shots[i + kPrefetchDistance]);
+  if (shot == nullptr) return;
+  unsigned named = lines[i + kPrefetchDistance];
+  if (named == 0) {
+    for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(shot + line, 1);
+    return;
+  }
+  const char* first = shot - (reinterpret_cast<uintptr_t>(shot) & 63);
+  for (; named != 0; named &= named - 1) __builtin_prefetch(first + 64 * __builtin_ctz(named), 1);
 }
 
 // One field of the shot, for the walks that only write it.
@@ -99,12 +116,14 @@ void CSTGTaskShot::Work() {
   // Shots appended during the walk are reached by it.
   if (!guard.MayContinue()) return;
   for (size_t i = 0; i < shots_.size(); ++i) {
-    PrefetchShot(shots_, i, prefetchBytes_);
+    PrefetchWork(shots_, workLines_, i, prefetchBytes_);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->Work();
     // Checked before the list is read again: the call may have destroyed the manager.
     if (!guard.MayContinue()) return;
+    // A shot that removed itself left its entry empty; one that stays is still in the cache.
+    if (shots_[i] != nullptr) workLines_[i] = shot->workLines;
   }
   Unlink();
 }
@@ -159,6 +178,7 @@ int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {
   shot->owner = owner;
   shot->listIndex = static_cast<int32_t>(shots_.size());
   shots_.push_back(shot);
+  workLines_.push_back(shot->workLines);
   ++listed_;
   prefetchBytes_ = std::max<size_t>(prefetchBytes_, kBasePrefetchBytes + shot->prefetchExtraBytes);
   return id;
@@ -227,9 +247,11 @@ void CSTGTaskShot::Unlink() {
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->listIndex = static_cast<int32_t>(kept);
+    workLines_[kept] = workLines_[i];
     shots_[kept++] = shot;
   }
   shots_.resize(kept);
+  workLines_.resize(kept);
 }
 
 void CSTGTaskShot::SetAutoDeleteClip(float left, float top, float right, float bottom) {

@@ -147,6 +147,9 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   int32_t heldIds_ = 0;
   int32_t nextId_ = kFirstId;
   std::vector<CSTGShotBase*> shots_;
+  // Beside shots_: each shot's workLines as it left them, which the work walk reads instead of the
+  // shot that has not been fetched yet.
+  std::vector<uint16_t> workLines_;
   // How much of each shot the walks fetch ahead: the base's fields and a line for an object that does
   // not start on one, more once a larger class that names its extra bytes has been added (so a stage
   // of plain bullets fetches no more than it reads).
