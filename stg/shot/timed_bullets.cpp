@@ -23,10 +23,6 @@ float AccelerateAxis(float velocity, float acceleration, float maximum) {
 
 namespace {
 
-// The bytes of a CSTGShot401 the shot walks fetch: the base's and one line more, as for any shot, and
-// this class's extra bytes, which make it five whole lines.
-constexpr size_t kFetchedBytes = 5 * 64;
-
 // Timed bullets come and go by the hundred per frame.
 using Shot401Blocks = stg::ShotBlockPool<sizeof(CSTGShot401), alignof(CSTGShot401), 1024>;
 
@@ -44,11 +40,33 @@ void CSTGShot401::operator delete(void* memory, std::size_t size, std::align_val
 
 CSTGShot401::CSTGShot401(float x0, float y0, int32_t delay0, int32_t life0) {
   Place(x0, y0, 0.0f, 0.0f, delay0, life0);
-  prefetchExtraBytes = static_cast<uint16_t>(kFetchedBytes - (sizeof(CSTGShotBase) + 64));
   SetGraphic(-65535);
+  NameWorkLines();
 }
 
-void CSTGShot401::UpdateNextDue() { nextDue_ = std::min(entries_.NextFrame(), children_.NextFrame()); }
+void CSTGShot401::UpdateNextDue() {
+  nextDue_ = std::min(entries_.NextFrame(), children_.NextFrame());
+  NameWorkLines();
+}
+
+uint16_t CSTGShot401::DueFrameLines() const {
+  const auto* start = reinterpret_cast<const unsigned char*>(this);
+  // The lines of [from, from + bytes) when they lie inside the bullet; a spilled schedule's items
+  // lie elsewhere and are read cold.
+  const auto linesOf = [start](const void* from, size_t bytes) -> uint16_t {
+    const auto* first = static_cast<const unsigned char*>(from);
+    if (first < start || first + bytes > start + sizeof(CSTGShot401)) return 0;
+    const auto firstLine = static_cast<unsigned>((first - start) / 64);
+    const auto lastLine = static_cast<unsigned>((first + bytes - 1 - start) / 64);
+    return static_cast<uint16_t>(((2u << lastLine) - 1) & ~((1u << firstLine) - 1));
+  };
+  uint16_t lines = step_.byVelocity != 0 ? LinesBefore(&step_ + 1) : LinesBefore(&step_.polar + 1);
+  lines |= linesOf(&children_, sizeof(children_));
+  lines |= linesOf(&entries_, entries_.HeadBytes());
+  if (const Entry* next = entries_.Next())
+    lines |= linesOf(next, sizeof(Entry));
+  return lines;
+}
 
 void CSTGShot401::SetShotDataA(int32_t frame, float speed0, float angle0, float angularVelocity0,
                                float acceleration0, float maximumSpeed0, int32_t code) {
@@ -82,8 +100,8 @@ void CSTGShot401::Append(Entry e) {
   e.directionType = stg::CurrentDirectionType();
   stg::CurrentShotColour(&e.red, &e.green, &e.blue);
   entries_.Add(e);
-  UpdateNextDue();
   if (e.frame == 0) Apply(e, false);
+  UpdateNextDue();
 }
 
 void CSTGShot401::Apply(const Entry& entry, bool inFlight) {
@@ -91,7 +109,6 @@ void CSTGShot401::Apply(const Entry& entry, bool inFlight) {
   e.speed = stg::KeepOr(e.speed, speed);
   e.angle = stg::EntryAngle(e.angle, e.directionType, angle, inFlight, *this);
   stg::TakeEntryGraphic(*this, &e.graphic, e.red, e.green, e.blue);
-  current_ = e;
   step_.byVelocity = e.byVelocity;
   if (e.byVelocity != 0)
     step_.axes = {e.accelerationX, e.accelerationY, e.maximumVelocityX, e.maximumVelocityY};
@@ -106,9 +123,9 @@ void CSTGShot401::AddChildShot(int32_t frame, CSTGShotBase* child) {
   UpdateNextDue();
 }
 
-void CSTGShot401::PrefetchDue() {
-  entries_.PrefetchNext();
-  // The child's head lies in the fetched lines: its own fields that the release writes.
+void CSTGShot401::PrefetchDueChild() {
+  // The schedule itself was fetched with the lines this bullet named; the child's head holds its
+  // own fields that the release writes.
   if (const TimedChild* child = children_.Next(); child != nullptr && child->shot != nullptr)
     stg::PrefetchBytes(child->shot.get(), sizeof(CSTGShotBase));
 }
@@ -122,36 +139,38 @@ void CSTGShot401::ReleaseDueChildren() {
   UpdateNextDue();
 }
 
+void CSTGShot401::StepByVelocity() {
+  const float radians = angle * platform::kDegreeToRadian;
+  const AxisStep& axes = step_.axes;
+  const float vx =
+      AccelerateAxis(speed * std::cos(radians) + axes.accelerationX, axes.accelerationX, axes.maximumVelocityX);
+  const float vy =
+      AccelerateAxis(speed * std::sin(radians) + axes.accelerationY, axes.accelerationY, axes.maximumVelocityY);
+  speed = std::sqrt(vx * vx + vy * vy);
+  angle = stg::VelocityAngle(vx, vy);
+}
+
 void CSTGShot401::Work() {
   if (frameCounter >= nextDue_) [[unlikely]]
-    PrefetchDue();
+    PrefetchDueChild();
   if (!BeginFrame()) return;
   // Before nextDue_ both schedules would answer that nothing is due; nothing in this frame adds to them.
   const bool due = frameCounter >= nextDue_;
   if (due) [[unlikely]]
     TakeDueEntries();
-  float heading = angle, pace = speed;
   if (step_.byVelocity != 0) {
-    const float radians = heading * platform::kDegreeToRadian;
-    const AxisStep& axes = step_.axes;
-    const float vx =
-        AccelerateAxis(pace * std::cos(radians) + axes.accelerationX, axes.accelerationX, axes.maximumVelocityX);
-    const float vy =
-        AccelerateAxis(pace * std::sin(radians) + axes.accelerationY, axes.accelerationY, axes.maximumVelocityY);
-    pace = std::sqrt(vx * vx + vy * vy);
-    heading = stg::VelocityAngle(vx, vy);
+    StepByVelocity();
   } else {
-    heading = stg::WrapAngle(heading + step_.polar.angularVelocity);
-    pace = stg::Accelerate(pace, step_.polar.acceleration, step_.polar.maximumSpeed);
+    angle = stg::WrapAngle(angle + step_.polar.angularVelocity);
+    speed = stg::Accelerate(speed, step_.polar.acceleration, step_.polar.maximumSpeed);
   }
-  speed = pace;
-  angle = heading;
   MoveAlongAngle();
   AnimationStep();
   RegisterHitCircles(x, y, rect, angle);
   if (due) [[unlikely]]
     ReleaseDueChildren();
   frameCounter += 1;
+  NameWorkLines();
 }
 
 CSTGShot402::CSTGShot402(float x0, float y0, int32_t delay0, int32_t life0) {

@@ -15,12 +15,12 @@
 #include "stg/shot/obj_shot.h"
 #include "stg/shot/timed_schedule.h"
 
-// Aligned to a cache line, so that the shot walks' fetch of its first five lines (the bullet's own
-// fields and the one line more they fetch for any shot) holds what every frame reads, the current
-// step, and the heads of both schedules that a due frame or the bullet's end reads first.
+// Aligned to a cache line: a frame with nothing due reads its first four lines (five for an x/y
+// step), which it names to the work walk; a frame with something due adds the lines of the schedules'
+// heads and of the next entry, each entry a line of its own.
 class alignas(64) CSTGShot401 : public CSTGObjShot {
  public:
-  struct Entry {
+  struct alignas(64) Entry {
     uint8_t byVelocity = 0;  // an x/y entry
     float angularVelocity = 0.0f;
     float acceleration = 0.0f;
@@ -55,7 +55,6 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   // The child is owned from now on and released at that frame.
   void AddChildShot(int32_t frame, CSTGShotBase* child);
 
-  const Entry& CurrentEntry() const { return current_; }
   size_t PendingEntries() const { return entries_.Size(); }
   size_t PendingChildren() const { return children_.Size(); }
 
@@ -85,11 +84,27 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   // An entry applied: NULL kept, aimed under PLAYER, turned from the heading under SEQUENCE (only in
   // flight, not when a frame-0 entry is added), its graphic and colour taken.
   void Apply(const Entry& entry, bool inFlight);
-  // nextDue_ from the two schedules, after either has changed.
+  // nextDue_ from the two schedules, after either has changed, and the lines the next frame reads.
   void UpdateNextDue();
-  // Starts fetching what a frame with something due reads beyond the first five lines: the next
-  // entry and the next child, while the frame's start runs.
-  [[gnu::noinline]] void PrefetchDue();
+  // workLines for the next frame.
+  void NameWorkLines() {
+    if (frameCounter >= nextDue_) [[unlikely]]
+      workLines = DueFrameLines();
+    else
+      workLines = step_.byVelocity != 0 ? LinesBefore(&step_ + 1) : LinesBefore(&step_.polar + 1);
+  }
+  // The lines from the bullet's start up to the one holding the byte before `end` (folded to a
+  // constant for a member's end).
+  uint16_t LinesBefore(const void* end) const {
+    const auto bytes = static_cast<const unsigned char*>(end) - reinterpret_cast<const unsigned char*>(this);
+    return static_cast<uint16_t>((2u << ((bytes - 1) / 64)) - 1);
+  }
+  [[gnu::noinline]] uint16_t DueFrameLines() const;
+  // A frame's change of heading and speed by an x/y entry; out of line, so the usual polar step
+  // needs no stack.
+  [[gnu::noinline]] void StepByVelocity();
+  // Starts fetching the head of the child due next, a shot of its own, while the frame's start runs.
+  [[gnu::noinline]] void PrefetchDueChild();
   // The two halves of a frame on which something may be due, kept out of Work: its common frame then
   // needs few registers and no schedule code.
   [[gnu::noinline]] void TakeDueEntries();
@@ -101,7 +116,6 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   Step step_;
   TimedSchedule<TimedChild, kInlineChildren> children_;
   TimedSchedule<Entry, kInlineEntries> entries_;
-  Entry current_;
 };
 
 class CSTGShot402 : public CSTGObjShot {

@@ -56,11 +56,9 @@ class TimedSchedule {
   int32_t NextFrame() const { return sorted_ ? nextFrame_ : INT32_MIN; }
   // The next item, or null past the end (before the first question it may not be the next due).
   Item* Next() { return next_ < count_ ? Items() + next_ : nullptr; }
-  // Asks for what TakeDue will read: the schedule's head and the next item.
-  void PrefetchNext() {
-    stg::PrefetchBytes(this, static_cast<size_t>(inline_ - reinterpret_cast<const unsigned char*>(this)));
-    if (const Item* item = Next()) stg::PrefetchBytes(item, sizeof(Item));
-  }
+  const Item* Next() const { return next_ < count_ ? Items() + next_ : nullptr; }
+  // The bytes before the items kept inside, which every question reads.
+  size_t HeadBytes() const { return static_cast<size_t>(inline_ - reinterpret_cast<const unsigned char*>(this)); }
 
   // Calls take(item) for every item of that frame, in insertion order; the taken items leave the
   // schedule's reach (a child's owner may be moved out by take).
@@ -80,7 +78,9 @@ class TimedSchedule {
 
  private:
   Item* InlineItems() { return std::launder(reinterpret_cast<Item*>(inline_)); }
+  const Item* InlineItems() const { return std::launder(reinterpret_cast<const Item*>(inline_)); }
   Item* Items() { return spill_ != nullptr ? spill_->data() : InlineItems(); }
+  const Item* Items() const { return spill_ != nullptr ? spill_->data() : InlineItems(); }
   // More items than fit inside: all of them move to the heap, in their order.
   void Spill() {
     auto spill = std::make_unique<std::vector<Item>>();

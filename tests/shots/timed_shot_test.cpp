@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,35 @@ TEST_F(TimedShotTest, ABulletFallsForSixtyFramesThenTurnsAndKeepsItsSpeedAndGrap
   EXPECT_EQ(shot->graphic, kRed01);
   EXPECT_EQ(shot->rect.left, 1);
   EXPECT_EQ(shot->PendingEntries(), 0u);
+}
+
+// The work walk fetches what a bullet names: its first four lines on a polar frame with nothing due,
+// five under an x/y entry, and more (inside the bullet) on the frame before something is due.
+TEST_F(TimedShotTest, ABulletNamesTheLinesItsNextFrameReads) {
+  constexpr uint16_t kPolar = 0x000F, kAxis = 0x001F;
+  const auto inside = static_cast<uint16_t>((1u << ((sizeof(CSTGShot401) + 63) / 64)) - 1);
+  auto* shot = new CSTGShot401(200, 100, 0, 5);
+  shot->SetShotDataA(0, 2, 90, 0, 0, 2, kRed01);
+  shot->SetShotDataA(3, kNull, kNull, 0, 0, 2, kNullGraphic);
+  shot->SetShotDataA_XY(5, 1, 1, 0, 0, 2, 2, kNullGraphic);
+  Add(shot);
+  std::vector<uint16_t> named;
+  for (int frame = 0; frame < 7; ++frame) {
+    Frames(1);
+    named.push_back(shot->workLines);
+  }
+  // After frames 0 to 6: entries are due at frames 3 and 5.
+  EXPECT_EQ(named[0], kPolar);
+  EXPECT_EQ(named[1], kPolar);
+  EXPECT_EQ(named[3], kPolar);
+  EXPECT_EQ(named[5], kAxis);
+  EXPECT_EQ(named[6], kAxis);
+  for (int before : {2, 4}) {
+    SCOPED_TRACE(before);
+    EXPECT_EQ(named[before] & kPolar, kPolar);
+    EXPECT_NE(named[before] & ~kAxis, 0);
+    EXPECT_EQ(named[before] & ~inside, 0);
+  }
 }
 
 TEST_F(TimedShotTest, AnEntryIsAimedUnderPlayerTurnedFromTheHeadingUnderSequenceAndTakenAsItIsOtherwise) {
