@@ -29,7 +29,8 @@
 //                         one child each per frame (about 10,000 live CSTGShot401), then the same
 //                         enemy firing CSTGShot301 at a rate that keeps about as many alive; each is
 //                         the shot manager's work pass per live shot over 600 frames;
-//   timed_401, timed_301  those two per-shot costs; timed_live the live timed bullets;
+//   timed_401, timed_301  those two per-shot costs; timed_live and timed_live_301 the live bullets
+//                         of each at the end of its half;
 //   lasers_curving        Work + Render of 200 curving lasers of length 64 turning in circles, per
 //                         trail point;
 //   lasers_201, lasers_211  Work + Render per straight laser of 200 CSTGLaser201 (standing) and 200
@@ -301,8 +302,9 @@ void BM_Spawn(benchmark::State& state) {
 BENCHMARK(BM_Spawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // 100 programs per frame, each of three keyframes (start, speed up, change graphic; no turning, as
-// the plain bullets do not turn) and one child released at its frame 30; then CreateShot01 at twice
-// the rate (a program fires two bullets) and the child's speed.
+// the plain bullets do not turn) and one child released at its frame 30; then CreateShot01 at the
+// child's speed and at the rate that keeps as many alive (the children live longer than a plain
+// bullet, so that is more than the two bullets of a program).
 constexpr const char* kTimedScript =
     "script_enemy_main {\n"
     "  let t = 0;\n"
@@ -322,7 +324,7 @@ constexpr const char* kTimedScript =
     "        a += 3.6;\n"
     "      }\n"
     "    } else {\n"
-    "      loop(200) { CreateShot01(224, 120, 5, a, RED01, 0); a += 1.8; }\n"
+    "      loop(240) { CreateShot01(224, 120, 5, a, RED01, 0); a += 1.5; }\n"
     "    }\n"
     "    t++;\n"
     "  }\n"
@@ -331,7 +333,7 @@ constexpr const char* kTimedScript =
 
 void BM_Timed(benchmark::State& state) {
   std::vector<double> timed, plain;
-  double live = 0;
+  double live = 0, livePlain = 0;
   for (auto _ : state) {
     ScriptPlay play(kTimedScript);
     // 720 frames of programs (the last 600 measured), then the plain bullets: 120 frames for the
@@ -347,6 +349,7 @@ void BM_Timed(benchmark::State& state) {
       if (phaseFrame < kWarmFrames || count == 0) continue;
       (frame < kWarmFrames + kMeasuredFrames ? timed : plain).push_back(ms * 1e6 / count);
       if (frame == kWarmFrames + kMeasuredFrames - 1) live = count;
+      if (frame == 2 * (kWarmFrames + kMeasuredFrames) - 1) livePlain = count;
     }
   }
   const double timedNs = Median(timed), plainNs = Median(plain);
@@ -354,6 +357,7 @@ void BM_Timed(benchmark::State& state) {
   testsupport::Figures().Add("timed_401", timedNs, "ns/shot");
   testsupport::Figures().Add("timed_301", plainNs, "ns/shot");
   testsupport::Figures().Add("timed_live", live, "shots");
+  testsupport::Figures().Add("timed_live_301", livePlain, "shots");
 }
 BENCHMARK(BM_Timed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
