@@ -70,7 +70,8 @@ class CSTGShotBase : public CSTGObjectBase {
   int32_t animationFrame = 0;
   // The lines of the shot that its next Work reads, bit k for the k-th 64-byte line from the one the
   // shot starts in, for the manager's work walk to fetch ahead; 0 leaves it to the walk's usual
-  // fetch. A class whose frames read different parts of it sets this in each Work.
+  // fetch. Read when the shot is added; a listed shot that changes it tells the manager
+  // (CSTGTaskShot::TakeWorkLines).
   uint16_t workLines = 0;
   double graphicAngle = 0.0;
   double angularVelocity = 0.0;

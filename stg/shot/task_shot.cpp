@@ -58,6 +58,12 @@ void PrefetchShot(const std::vector<CSTGShotBase*>& shots, size_t i, size_t byte
     return;
   }
   const char* first = shot - (reinterpret_cast<uintptr_t>(shot) & 63);
+  // Most name their first lines only: a run from the first line is fetched as the usual bytes are.
+  if ((named & (named + 1)) == 0) {
+    const char* end = first + 64 * static_cast<unsigned>(__builtin_ctz(named + 1));
+    for (const char* line = first; line < end; line += 64) __builtin_prefetch(line, 1);
+    return;
+  }
   for (; named != 0; named &= named - 1) __builtin_prefetch(first + 64 * __builtin_ctz(named), 1);
 }
 
@@ -122,8 +128,6 @@ void CSTGTaskShot::Work() {
     shot->Work();
     // Checked before the list is read again: the call may have destroyed the manager.
     if (!guard.MayContinue()) return;
-    // A shot that removed itself left its entry empty; one that stays is still in the cache.
-    if (shots_[i] != nullptr) workLines_[i] = shot->workLines;
   }
   Unlink();
 }
@@ -160,6 +164,11 @@ int32_t CSTGTaskShot::AllocateId() {
   }
   nextId_ = id == kLastId ? kFirstId : id + 1;
   return id;
+}
+
+void CSTGTaskShot::TakeWorkLines(const CSTGShotBase& shot) {
+  const auto index = static_cast<size_t>(shot.listIndex);
+  if (shot.listIndex >= 0 && index < shots_.size() && shots_[index] == &shot) workLines_[index] = shot.workLines;
 }
 
 int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {

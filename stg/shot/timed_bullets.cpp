@@ -130,6 +130,11 @@ void CSTGShot401::PrefetchDueChild() {
     stg::PrefetchBytes(child->shot.get(), sizeof(CSTGShotBase));
 }
 
+void CSTGShot401::TellWorkLines(uint16_t lines) {
+  workLines = lines;
+  if (CSTGTaskShot* manager = GetShotManager()) manager->TakeWorkLines(*this);
+}
+
 void CSTGShot401::TakeDueEntries() {
   entries_.TakeDue(frameCounter, [this](const Entry& e) { Apply(e, true); });
 }
@@ -151,11 +156,12 @@ void CSTGShot401::StepByVelocity() {
 }
 
 void CSTGShot401::Work() {
-  if (frameCounter >= nextDue_) [[unlikely]]
+  // Before nextDue_ both schedules would answer that nothing is due; nothing in this frame adds to
+  // them, and the frame's start changes neither the counter nor nextDue_.
+  const bool due = frameCounter >= nextDue_;
+  if (due) [[unlikely]]
     PrefetchDueChild();
   if (!BeginFrame()) return;
-  // Before nextDue_ both schedules would answer that nothing is due; nothing in this frame adds to them.
-  const bool due = frameCounter >= nextDue_;
   if (due) [[unlikely]]
     TakeDueEntries();
   if (step_.byVelocity != 0) {
@@ -170,7 +176,9 @@ void CSTGShot401::Work() {
   if (due) [[unlikely]]
     ReleaseDueChildren();
   frameCounter += 1;
-  NameWorkLines();
+  // Only a due frame, or the frame before one, changes what the next frame reads.
+  if (due || frameCounter >= nextDue_) [[unlikely]]
+    NameWorkLines();
 }
 
 CSTGShot402::CSTGShot402(float x0, float y0, int32_t delay0, int32_t life0) {

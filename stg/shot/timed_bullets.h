@@ -86,13 +86,14 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   void Apply(const Entry& entry, bool inFlight);
   // nextDue_ from the two schedules, after either has changed, and the lines the next frame reads.
   void UpdateNextDue();
-  // workLines for the next frame.
+  // workLines for the next frame, handed to the manager when they change.
   void NameWorkLines() {
-    if (frameCounter >= nextDue_) [[unlikely]]
-      workLines = DueFrameLines();
-    else
-      workLines = step_.byVelocity != 0 ? LinesBefore(&step_ + 1) : LinesBefore(&step_.polar + 1);
+    const uint16_t lines = frameCounter >= nextDue_ ? DueFrameLines()
+                           : step_.byVelocity != 0  ? LinesBefore(&step_ + 1)
+                                                    : LinesBefore(&step_.polar + 1);
+    if (lines != workLines) TellWorkLines(lines);
   }
+  [[gnu::noinline]] void TellWorkLines(uint16_t lines);
   // The lines from the bullet's start up to the one holding the byte before `end` (folded to a
   // constant for a member's end).
   uint16_t LinesBefore(const void* end) const {
