@@ -24,7 +24,7 @@ float AccelerateAxis(float velocity, float acceleration, float maximum) {
 namespace {
 
 // Timed bullets come and go by the hundred per frame.
-using Shot401Blocks = stg::ShotBlockPool<sizeof(CSTGShot401), alignof(CSTGShot401), 1024>;
+using Shot401Blocks = stg::ShotBlockPool<sizeof(CSTGShot401), alignof(CSTGShot401)>;
 
 }  // namespace
 
