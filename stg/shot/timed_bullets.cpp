@@ -46,6 +46,7 @@ CSTGShot401::CSTGShot401(float x0, float y0, int32_t delay0, int32_t life0) {
 
 void CSTGShot401::UpdateNextDue() {
   nextDue_ = std::min(entries_.NextFrame(), children_.NextFrame());
+  step_.dueLines = DueFrameLines();
   NameWorkLines();
 }
 

@@ -74,6 +74,9 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   };
   struct Step {
     uint8_t byVelocity = 0;
+    // The lines the frame before the next due one names, found while the schedules were last read;
+    // kept here, in a line every frame reads, so naming them reads no schedule.
+    uint16_t dueLines = 0;
     union {
       PolarStep polar{};
       AxisStep axes;
@@ -84,11 +87,12 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   // An entry applied: NULL kept, aimed under PLAYER, turned from the heading under SEQUENCE (only in
   // flight, not when a frame-0 entry is added), its graphic and colour taken.
   void Apply(const Entry& entry, bool inFlight);
-  // nextDue_ from the two schedules, after either has changed, and the lines the next frame reads.
+  // nextDue_ and the due frame's lines from the two schedules, after either has changed, and the
+  // lines the next frame reads.
   void UpdateNextDue();
   // workLines for the next frame, handed to the manager when they change.
   void NameWorkLines() {
-    const uint16_t lines = frameCounter >= nextDue_ ? DueFrameLines()
+    const uint16_t lines = frameCounter >= nextDue_ ? step_.dueLines
                            : step_.byVelocity != 0  ? LinesBefore(&step_ + 1)
                                                     : LinesBefore(&step_.polar + 1);
     if (lines != workLines) TellWorkLines(lines);
@@ -100,7 +104,7 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
     const auto bytes = static_cast<const unsigned char*>(end) - reinterpret_cast<const unsigned char*>(this);
     return static_cast<uint16_t>((2u << ((bytes - 1) / 64)) - 1);
   }
-  [[gnu::noinline]] uint16_t DueFrameLines() const;
+  uint16_t DueFrameLines() const;
   // A frame's change of heading and speed by an x/y entry; out of line, so the usual polar step
   // needs no stack.
   [[gnu::noinline]] void StepByVelocity();
