@@ -37,26 +37,25 @@ constexpr int32_t kFilterLinear = 6;
 // in no order the hardware could guess, so each walk asks for the shot a few entries ahead.
 constexpr size_t kPrefetchDistance = 8;
 
+// The fetches below are always inlined: a call whose only work is fetching has no effect the
+// compiler counts, so an outlined copy would be dropped as dead.
+
 // The whole shot, for the walks that call into it: `bytes` from its start.
-void PrefetchShot(const std::vector<CSTGShotBase*>& shots, size_t i, size_t bytes) {
+[[gnu::always_inline]] inline void PrefetchShot(const std::vector<CSTGShotBase*>& shots, size_t i, size_t bytes) {
   if (i + kPrefetchDistance >= shots.size()) return;
   const char* shot = reinterpret_cast<const char*>(shots[i + kPrefetchDistance]);
   if (shot == nullptr) return;
   for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(shot + line, 1);
 }
 
-// What the shot's next Work reads: the lines it named, else `bytes` from its start. Always inlined:
-// a call to it has no effect the compiler counts, so an outlined copy would be dropped as dead.
-[[gnu::always_inline]] inline void PrefetchWork(const std::vector<CSTGShotBase*>& shots, const std::vector<uint16_t>& lines, size_t i,
-                  size_t bytes) {
+// What the shot's next Work reads: the lines it named, else `bytes` from its start.
+[[gnu::always_inline]] inline void PrefetchWork(const std::vector<CSTGShotBase*>& shots,
+                                                const std::vector<uint16_t>& lines, size_t i, size_t bytes) {
   if (i + kPrefetchDistance >= shots.size()) return;
+  unsigned named = lines[i + kPrefetchDistance];
+  if (named == 0) return PrefetchShot(shots, i, bytes);
   const char* shot = reinterpret_cast<const char*>(shots[i + kPrefetchDistance]);
   if (shot == nullptr) return;
-  unsigned named = lines[i + kPrefetchDistance];
-  if (named == 0) {
-    for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(shot + line, 1);
-    return;
-  }
   const char* first = shot - (reinterpret_cast<uintptr_t>(shot) & 63);
   // Most name their first lines only: a run from the first line is fetched as the usual bytes are.
   if ((named & (named + 1)) == 0) {
@@ -69,7 +68,7 @@ void PrefetchShot(const std::vector<CSTGShotBase*>& shots, size_t i, size_t byte
 
 // One field of the shot, for the walks that only write it.
 template <typename Owner, typename Field>
-void PrefetchField(const std::vector<CSTGShotBase*>& shots, size_t i, Field Owner::*field) {
+[[gnu::always_inline]] inline void PrefetchField(const std::vector<CSTGShotBase*>& shots, size_t i, Field Owner::*field) {
   if (i + kPrefetchDistance >= shots.size()) return;
   if (CSTGShotBase* shot = shots[i + kPrefetchDistance]) __builtin_prefetch(&(shot->*field), 1);
 }

@@ -61,7 +61,7 @@ uint16_t CSTGShot401::DueFrameLines() const {
     const auto lastLine = static_cast<unsigned>((first + bytes - 1 - start) / 64);
     return static_cast<uint16_t>(((2u << lastLine) - 1) & ~((1u << firstLine) - 1));
   };
-  uint16_t lines = step_.byVelocity != 0 ? LinesBefore(&step_ + 1) : LinesBefore(&step_.polar + 1);
+  uint16_t lines = StepLines();
   lines |= linesOf(&children_, sizeof(children_));
   lines |= linesOf(&entries_, entries_.HeadBytes());
   if (const Entry* next = entries_.Next())

@@ -92,10 +92,12 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   void UpdateNextDue();
   // workLines for the next frame, handed to the manager when they change.
   void NameWorkLines() {
-    const uint16_t lines = frameCounter >= nextDue_ ? step_.dueLines
-                           : step_.byVelocity != 0  ? LinesBefore(&step_ + 1)
-                                                    : LinesBefore(&step_.polar + 1);
+    const uint16_t lines = frameCounter >= nextDue_ ? step_.dueLines : StepLines();
     if (lines != workLines) TellWorkLines(lines);
+  }
+  // The lines a frame with nothing due reads: up to the end of its polar or x/y step.
+  uint16_t StepLines() const {
+    return step_.byVelocity != 0 ? LinesBefore(&step_ + 1) : LinesBefore(&step_.polar + 1);
   }
   [[gnu::noinline]] void TellWorkLines(uint16_t lines);
   // The lines from the bullet's start up to the one holding the byte before `end` (folded to a
