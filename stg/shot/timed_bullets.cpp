@@ -51,11 +51,11 @@ void CSTGShot401::UpdateNextDue() {
 }
 
 uint16_t CSTGShot401::DueFrameLines() const {
-  const auto* start = reinterpret_cast<const unsigned char*>(this);
+  const auto start = reinterpret_cast<uintptr_t>(this);
   // The lines of [from, from + bytes) when they lie inside the bullet; a spilled schedule's items
   // lie elsewhere and are read cold.
   const auto linesOf = [start](const void* from, size_t bytes) -> uint16_t {
-    const auto* first = static_cast<const unsigned char*>(from);
+    const auto first = reinterpret_cast<uintptr_t>(from);
     if (first < start || first + bytes > start + sizeof(CSTGShot401)) return 0;
     const auto firstLine = static_cast<unsigned>((first - start) / 64);
     const auto lastLine = static_cast<unsigned>((first + bytes - 1 - start) / 64);

@@ -33,7 +33,7 @@ TEST(ShotBlockPool, TakesTheLastGivenBlockFirstAndKeepsEveryBlockGivenBack) {
 TEST(ShotBlockPool, CutsItsBlocksOneAfterAnotherAcrossLargeBlocks) {
   using Pool = stg::ShotBlockPool<200, 64>;  // a stride of 256: a large block holds 8192
   const size_t perLarge = platform::kLargePageBlockBytes / Pool::kStride;
-  while (Pool::KeptCount() > 0) Pool::Take();  // start on fresh cuts
+  ASSERT_EQ(Pool::KeptCount(), 0u) << "every block below is a fresh cut";
   std::vector<char*> blocks;
   for (size_t i = 0; i < perLarge + 2; ++i) blocks.push_back(static_cast<char*>(Pool::Take()));
   size_t adjacent = 0;
