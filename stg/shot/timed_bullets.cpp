@@ -38,15 +38,36 @@ void CSTGShot401::operator delete(void* memory, std::size_t size, std::align_val
   Shot401Blocks::Give(memory);
 }
 
-CSTGShot401::CSTGShot401(float x0, float y0, int32_t delay0, int32_t life0) {
+CSTGShot401::CSTGShot401(float x0, float y0, int32_t delay0, int32_t life0) : children_(), entries_() {
   Place(x0, y0, 0.0f, 0.0f, delay0, life0);
   SetGraphic(-65535);
   NameWorkLines();
 }
 
+CSTGShot401::~CSTGShot401() {
+  if (step_.scheduleEnded != 0) return;
+  entries_.~TimedSchedule();
+  children_.~TimedSchedule();
+}
+
+void CSTGShot401::ReopenSchedules() {
+  if (step_.scheduleEnded == 0) return;
+  new (&children_) TimedSchedule<TimedChild, kInlineChildren>();
+  new (&entries_) TimedSchedule<Entry, kInlineEntries>();
+  step_.scheduleEnded = 0;
+}
+
 void CSTGShot401::UpdateNextDue() {
   nextDue_ = std::min(entries_.NextFrame(), children_.NextFrame());
-  step_.dueLines = DueFrameLines();
+  if (nextDue_ == INT32_MAX) {
+    // Nothing is ever due again: the lines are hot now, and not at the bullet's end.
+    entries_.~TimedSchedule();
+    children_.~TimedSchedule();
+    step_.scheduleEnded = 1;
+    step_.dueLines = StepLines();
+  } else {
+    step_.dueLines = DueFrameLines();
+  }
   NameWorkLines();
 }
 
@@ -98,6 +119,7 @@ void CSTGShot401::SetShotDataA_XY(int32_t frame, float vx, float vy, float ax, f
 }
 
 void CSTGShot401::Append(Entry e) {
+  ReopenSchedules();
   e.directionType = stg::CurrentDirectionType();
   stg::CurrentShotColour(&e.red, &e.green, &e.blue);
   entries_.Add(e);
@@ -120,6 +142,7 @@ void CSTGShot401::Apply(const Entry& entry, bool inFlight) {
 }
 
 void CSTGShot401::AddChildShot(int32_t frame, CSTGShotBase* child) {
+  ReopenSchedules();
   children_.Add({frame, 0.0f, std::unique_ptr<CSTGShotBase>(child)});
   UpdateNextDue();
 }
@@ -127,6 +150,7 @@ void CSTGShot401::AddChildShot(int32_t frame, CSTGShotBase* child) {
 void CSTGShot401::PrefetchDueChild() {
   // The schedule itself was fetched with the lines this bullet named; the child's head holds its
   // own fields that the release writes.
+  if (step_.scheduleEnded != 0) return;
   if (const TimedChild* child = children_.Next(); child != nullptr && child->shot != nullptr)
     stg::PrefetchBytes(child->shot.get(), sizeof(CSTGShotBase));
 }
@@ -137,10 +161,12 @@ void CSTGShot401::TellWorkLines(uint16_t lines) {
 }
 
 void CSTGShot401::TakeDueEntries() {
+  if (step_.scheduleEnded != 0) return;
   entries_.TakeDue(frameCounter, [this](const Entry& e) { Apply(e, true); });
 }
 
 void CSTGShot401::ReleaseDueChildren() {
+  if (step_.scheduleEnded != 0) return;
   if (dying == 0) stg::ReleaseDueChildren(children_, frameCounter, owner, stg::PlaceAtParent(*this));
   UpdateNextDue();
 }

@@ -41,6 +41,7 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   static constexpr size_t kInlineChildren = 1;
 
   CSTGShot401(float x, float y, int32_t delay, int32_t life);
+  ~CSTGShot401() override;
 
   // From and back to this class's block pool.
   static void* operator new(std::size_t size, std::align_val_t alignment);
@@ -55,8 +56,8 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   // The child is owned from now on and released at that frame.
   void AddChildShot(int32_t frame, CSTGShotBase* child);
 
-  size_t PendingEntries() const { return entries_.Size(); }
-  size_t PendingChildren() const { return children_.Size(); }
+  size_t PendingEntries() const { return step_.scheduleEnded != 0 ? 0 : entries_.Size(); }
+  size_t PendingChildren() const { return step_.scheduleEnded != 0 ? 0 : children_.Size(); }
 
  private:
   // What a frame's motion reads of the current entry: a polar entry's turn, acceleration and top
@@ -74,6 +75,9 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   };
   struct Step {
     uint8_t byVelocity = 0;
+    // Both schedules are past their last item and destroyed; the bullet's end then reads none of
+    // their lines, which have long left the cache by then.
+    uint8_t scheduleEnded = 0;
     // The lines the frame before the next due one names, found while the schedules were last read;
     // kept here, in a line every frame reads, so naming them reads no schedule.
     uint16_t dueLines = 0;
@@ -84,6 +88,8 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   };
 
   void Append(Entry entry);
+  // The schedules again after they ended (an item added later starts them anew, empty).
+  void ReopenSchedules();
   // An entry applied: NULL kept, aimed under PLAYER, turned from the heading under SEQUENCE (only in
   // flight, not when a frame-0 entry is added), its graphic and colour taken.
   void Apply(const Entry& entry, bool inFlight);
@@ -121,8 +127,13 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   // frames they name.
   int32_t nextDue_ = INT32_MIN;
   Step step_;
-  TimedSchedule<TimedChild, kInlineChildren> children_;
-  TimedSchedule<Entry, kInlineEntries> entries_;
+  // Destroyed by hand once ended (see Step::scheduleEnded).
+  union {
+    TimedSchedule<TimedChild, kInlineChildren> children_;
+  };
+  union {
+    TimedSchedule<Entry, kInlineEntries> entries_;
+  };
 };
 
 class CSTGShot402 : public CSTGObjShot {

@@ -156,6 +156,34 @@ TEST_F(TimedShotTest, AChildStartsAtItsParentAtItsFrameAndANeverReleasedChildDie
   }
 }
 
+// Once every entry and child is past, the bullet drops its program; an entry or child added after
+// that starts a new one and still takes effect at its frame, and a child never released is freed with
+// its parent.
+TEST_F(TimedShotTest, AnEntryOrChildAddedAfterTheProgramEndedTakesEffectAtItsFrame) {
+  auto* shot = new CSTGShot401(200, 100, 0, 5);
+  shot->SetShotDataA(0, 2, 90, 0, 0, 2, kRed01);
+  Add(shot);
+  Frames(3);
+  EXPECT_EQ(shot->PendingEntries(), 0u);
+  shot->SetShotDataA(6, 3, kNull, 0, 0, 3, kNullGraphic);
+  shot->SetShotDataA(1, 9, kNull, 0, 0, 9, kNullGraphic);  // already past: never due
+  auto* child = new CSTGShot301(0, 0, 0, 0, kRed01, 0, 5);
+  shot->AddChildShot(8, child);
+  shot->AddChildShot(100, new CSTGShot301(0, 0, 0, 0, kRed01, 0, 5));
+  EXPECT_EQ(shot->PendingEntries(), 2u);
+  EXPECT_EQ(shot->PendingChildren(), 2u);
+  Frames(3);
+  EXPECT_EQ(shot->speed, 2);
+  Frames(1);  // frame 6
+  EXPECT_EQ(shot->speed, 3);
+  EXPECT_EQ(shot->PendingEntries(), 0u);
+  Frames(2);  // frame 8
+  EXPECT_EQ(shots_->GetShotCount(), 2);
+  EXPECT_EQ(shot->PendingChildren(), 1u);
+  EXPECT_NEAR(child->y, 100 + 2 * 6 + 3 * 3, 1e-3);
+  shots_->DeleteAllShots();
+}
+
 // Programs shorter and longer than what a bullet keeps inside itself: every entry takes effect at its
 // frame, in the order added for one frame, and every child leaves at its frame, in the order added.
 TEST_F(TimedShotTest, EveryEntryAndChildOfAShortOrLongProgramTakesEffectAtItsFrame) {
