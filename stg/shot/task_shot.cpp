@@ -57,10 +57,18 @@ constexpr size_t kPrefetchDistance = 8;
   const char* shot = reinterpret_cast<const char*>(shots[i + kPrefetchDistance]);
   if (shot == nullptr) return;
   const char* first = shot - (reinterpret_cast<uintptr_t>(shot) & 63);
-  // Most name their first lines only: a run from the first line is fetched as the usual bytes are.
+  // Most name a run from their first line of four lines or more: the first four are fetched without a
+  // loop, as that is most of what a walk does for such a shot.
   if ((named & (named + 1)) == 0) {
-    const char* end = first + 64 * static_cast<unsigned>(__builtin_ctz(named + 1));
-    for (const char* line = first; line < end; line += 64) __builtin_prefetch(line, 1);
+    if (named >= 0xF) {
+      __builtin_prefetch(first, 1);
+      __builtin_prefetch(first + 64, 1);
+      __builtin_prefetch(first + 128, 1);
+      __builtin_prefetch(first + 192, 1);
+      first += 256;
+      named >>= 4;
+    }
+    for (; named != 0; named >>= 1, first += 64) __builtin_prefetch(first, 1);
     return;
   }
   for (; named != 0; named &= named - 1) __builtin_prefetch(first + 64 * __builtin_ctz(named), 1);
