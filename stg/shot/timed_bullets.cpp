@@ -182,15 +182,7 @@ void CSTGShot401::StepByVelocity() {
   angle = stg::VelocityAngle(vx, vy);
 }
 
-void CSTGShot401::Work() {
-  // Before nextDue_ both schedules would answer that nothing is due; nothing in this frame adds to
-  // them, and the frame's start changes neither the counter nor nextDue_.
-  const bool due = frameCounter >= nextDue_;
-  if (due) [[unlikely]]
-    PrefetchDueChild();
-  if (!BeginFrame()) return;
-  if (due) [[unlikely]]
-    TakeDueEntries();
+void CSTGShot401::MoveFrame() {
   if (step_.byVelocity != 0) {
     StepByVelocity();
   } else {
@@ -200,12 +192,29 @@ void CSTGShot401::Work() {
   MoveAlongAngle();
   AnimationStep();
   RegisterHitCircles(x, y, rect, angle);
-  if (due) [[unlikely]]
-    ReleaseDueChildren();
+}
+
+void CSTGShot401::Work() {
+  // Before nextDue_ both schedules would answer that nothing is due; nothing in this frame adds to
+  // them, and the frame's start changes neither the counter nor nextDue_.
+  if (frameCounter >= nextDue_) [[unlikely]]
+    return WorkDueFrame();
+  if (!BeginFrame()) return;
+  MoveFrame();
   frameCounter += 1;
-  // Only a due frame, or the frame before one, changes what the next frame reads.
-  if (due || frameCounter >= nextDue_) [[unlikely]]
+  // The frame before a due one names what the due one reads.
+  if (frameCounter >= nextDue_) [[unlikely]]
     NameWorkLines();
+}
+
+void CSTGShot401::WorkDueFrame() {
+  PrefetchDueChild();
+  if (!BeginFrame()) return;
+  TakeDueEntries();
+  MoveFrame();
+  ReleaseDueChildren();
+  frameCounter += 1;
+  NameWorkLines();
 }
 
 CSTGShot402::CSTGShot402(float x0, float y0, int32_t delay0, int32_t life0) {

@@ -118,10 +118,13 @@ class alignas(64) CSTGShot401 : public CSTGObjShot {
   [[gnu::noinline]] void StepByVelocity();
   // Starts fetching the head of the child due next, a shot of its own, while the frame's start runs.
   [[gnu::noinline]] void PrefetchDueChild();
-  // The two halves of a frame on which something may be due, kept out of Work: its common frame then
-  // needs few registers and no schedule code.
-  [[gnu::noinline]] void TakeDueEntries();
-  [[gnu::noinline]] void ReleaseDueChildren();
+  // A frame on which something may be due, kept out of Work: the usual frame then needs few registers
+  // and no schedule code.
+  [[gnu::noinline]] void WorkDueFrame();
+  void TakeDueEntries();
+  void ReleaseDueChildren();
+  // A frame's step, move, animation and hit circles, the same whether or not something is due.
+  [[gnu::always_inline]] inline void MoveFrame();
 
   // The frame before which neither schedule has anything due; the schedules are read only on the
   // frames they name.
