@@ -5,6 +5,7 @@
 // machine without an owner answers null quietly.
 #include "script/script_machine.h"
 #include "script/script_vosk_base.h"
+#include "stg/builtin/owner_cast.h"
 
 namespace stg::builtin {
 
@@ -19,7 +20,7 @@ template <class Owner>
 Owner* OwnerAs(script::script_machine* machine) {
   CSTGScriptVoskBase* base = ScriptOwner(machine);
   if (base == nullptr) return nullptr;
-  Owner* owner = dynamic_cast<Owner*>(base);
+  Owner* owner = RememberedCast<Owner>(base);
   if (owner == nullptr) machine->raise_error(kWrongOwnerMessage);
   return owner;
 }

@@ -6,6 +6,7 @@
 #include "script/script_value.h"
 #include "stg/builtin/builtin_owner.h"
 #include "stg/builtin/builtin_values.h"
+#include "stg/builtin/owner_cast.h"
 #include "stg/builtin/object_ids.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_movement_builtins.h"
@@ -56,7 +57,7 @@ struct Shooter {
 
 Shooter ShooterOf(script_machine* machine) {
   Shooter shooter;
-  if (auto* stage = dynamic_cast<CSTGStageScriptVosk*>(builtin::ScriptOwner(machine))) {
+  if (auto* stage = builtin::RememberedCast<CSTGStageScriptVosk>(builtin::ScriptOwner(machine))) {
     shooter.valid = true;
     shooter.programs = &stage->PendingShots();
     shooter.owner = shooter.velocityOwner = CSTGStageScriptVosk::kShotOwnerId;
@@ -64,7 +65,7 @@ Shooter ShooterOf(script_machine* machine) {
     shooter.selfChildFails = stage;
     return shooter;
   }
-  if (auto* shot = dynamic_cast<CSTGShotScriptVosk*>(builtin::ScriptOwner(machine))) {
+  if (auto* shot = builtin::RememberedCast<CSTGShotScriptVosk>(builtin::ScriptOwner(machine))) {
     shooter.valid = true;
     shooter.programs = &shot->PendingShots();
     shooter.owner = shot->owner;
@@ -76,7 +77,7 @@ Shooter ShooterOf(script_machine* machine) {
   CSTGEnemyBase* enemy = EnemyOfMachine(machine);
   if (enemy == nullptr) return shooter;
   shooter.valid = true;
-  if (auto* owner = dynamic_cast<PendingShotOwner*>(enemy)) shooter.programs = &owner->PendingShots();
+  if (auto* owner = builtin::RememberedCast<PendingShotOwner>(enemy)) shooter.programs = &owner->PendingShots();
   shooter.owner = enemy->GetId();
   shooter.velocityOwner = enemy->GetId();
   return shooter;
