@@ -26,7 +26,7 @@ TEST(ContactSheet, EveryPackImageOnceWithItsOwnTexels) {
     const std::string n = archive.GetEntryName(i);
     if (n.size() > 4 && n.compare(n.size() - 4, 4, ".png") == 0) pngEntries.insert(n);
   }
-  ASSERT_EQ(pngEntries.size(), 27u);
+  ASSERT_EQ(pngEntries.size(), 29u);
   ASSERT_EQ(images.size(), pngEntries.size());
 
   const contactsheet::Sheet sheet = contactsheet::LayOut(images);

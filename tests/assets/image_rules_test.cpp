@@ -104,6 +104,8 @@ const std::vector<ImageSpec>& Specs() {
       {"CutIn_PlayerChar11.png", 256, 384, kSheet, {{1, 1, 256, 384}}, {}},
       {"Select_Player01.png", 512, 512, kSheet | kGutters, {{1, 1, 270, 511}}, {}},
       {"Select_Player11.png", 512, 512, kSheet | kGutters, {{1, 1, 270, 511}}, {}},
+      {"STG_Warden.png", 64, 64, kSheet | kGutters, {{1, 1, 63, 63}}, {}},
+      {"CutIn_Warden.png", 256, 384, kSheet, {{1, 1, 256, 384}}, {}},
       {"Title.png", 640, 480, kOpaque, {{0, 0, 640, 480}}, {}},
       {"Menu01.png", 640, 480, kOpaque, {{0, 0, 640, 480}}, {}},
       {"BackGroundDefault01.png", 256, 256, kOpaque | kTileX | kTileY, {{0, 0, 255, 255}}, {}},

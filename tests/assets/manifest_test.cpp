@@ -18,7 +18,7 @@ const char* const kEntries[] = {
     "Shot.png", "Item.png", "Font.png", "System.png", "Effect.png", "STG_Frame.png", "MagicCircle.png",
     "PowerOfAurelith.png", "Bomb1A.png", "Bomb1B1.png", "Bomb1B2.png", "Bomb2A.png", "Bomb2B.png",
     "STG_Player01.png", "STG_Player11.png", "CutIn_PlayerChar01.png", "CutIn_PlayerChar11.png",
-    "Select_Player01.png", "Select_Player11.png", "Title.png", "Menu01.png", "BackGroundDefault01.png",
+    "Select_Player01.png", "Select_Player11.png", "STG_Warden.png", "CutIn_Warden.png", "Title.png", "Menu01.png", "BackGroundDefault01.png",
     "BackGroundDefault02.png", "SystemText.png", "EnemyChar.png", "BackGround_Default_01.x",
     "BackGround_IceMountain.x", "BackGround_Default_Pool.png", "BackGround_IceMountain.png",
     "sePlayerShot01.wav", "sePlayerSpellCard.wav", "sePlayerCollision.wav", "seBomb_SeranA.wav",
@@ -52,7 +52,7 @@ std::set<std::string> ListedNames() {
 
 TEST(Manifest, ExactlyTheCataloguedEntries) {
   std::set<std::string> expected(std::begin(kEntries), std::end(kEntries));
-  ASSERT_EQ(expected.size(), 48u);
+  ASSERT_EQ(expected.size(), 50u);
   std::set<std::string> lowered;
   for (const std::string& n : expected) EXPECT_TRUE(lowered.insert(Lower(n)).second) << "case clash: " << n;
 
@@ -76,7 +76,7 @@ TEST(Manifest, GeneratorIsDeterministic) {
     EXPECT_EQ(ReadBytes(dir.path() / n), ReadBytes(StagingDir() / n)) << n;
     ++compared;
   }
-  EXPECT_EQ(compared, 48);
+  EXPECT_EQ(compared, 50);
 }
 
 TEST(Manifest, StaleFilesLeaveTheStagingFolder) {

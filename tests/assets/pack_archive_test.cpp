@@ -32,7 +32,7 @@ TEST(PackArchive, HoldsEveryStagedFileUnderItsBareName) {
   std::set<std::string> staged;
   for (const auto& e : std::filesystem::directory_iterator(StagingDir()))
     if (e.path().filename() != "files.txt") staged.insert(e.path().filename().string());
-  ASSERT_EQ(staged.size(), 48u);
+  ASSERT_EQ(staged.size(), 50u);
 
   std::set<std::string> names, lowered;
   for (int i = 0;; ++i) {

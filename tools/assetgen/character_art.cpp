@@ -18,6 +18,9 @@ const Theme kSeran = {rgb8(40, 170, 170), rgb8(20, 90, 100), rgb8(215, 225, 235)
                       rgb8(250, 222, 205), rgb8(90, 240, 220), rgb8(14, 22, 34)};
 const Theme kTovela = {rgb8(110, 50, 170), rgb8(55, 22, 90), rgb8(238, 228, 250), rgb8(240, 200, 90),
                        rgb8(250, 222, 205), rgb8(255, 200, 60), rgb8(22, 12, 30)};
+// The example scripts' boss, a lantern keeper in ember colours.
+const Theme kWarden = {rgb8(170, 40, 40), rgb8(90, 18, 24), rgb8(245, 225, 200), rgb8(70, 40, 40),
+                       rgb8(250, 222, 205), rgb8(255, 170, 50), rgb8(30, 10, 10)};
 
 struct Part {
   float d;
@@ -154,6 +157,14 @@ void player_sheet(AssetSink& out, const char* name, const Theme& t, Rect option)
   out.add_png(name, img);
 }
 
+// An enemy faces the player: the figure from the front, still, in one cell.
+void enemy_sprite(AssetSink& out, const char* name, const Theme& t) {
+  Image img(64, 64);
+  draw_figure(img, {1, 1, 63, 63}, Figure(t, true, 0.0f), 2.0f, 58.0f);
+  img.bleed_into_transparent();
+  out.add_png(name, img);
+}
+
 void portrait(AssetSink& out, const char* name, const Theme& t, int w, int h, float top, float height, float xoff,
               uint32_t seed) {
   Image img(w, h);
@@ -182,6 +193,9 @@ void make_character_art(AssetSink& out) {
   // Select pictures: the figure in the left half (x < 270), the menu text is on the right.
   portrait(out, "Select_Player01.png", kSeran, 512, 512, 50.0f, 400.0f, -128.0f, 45);
   portrait(out, "Select_Player11.png", kTovela, 512, 512, 50.0f, 400.0f, -128.0f, 47);
+  // The example boss: its sprite and the portrait its cut-in, dialogue and catalogue picture show.
+  enemy_sprite(out, "STG_Warden.png", kWarden);
+  portrait(out, "CutIn_Warden.png", kWarden, 256, 384, 12.0f, 368.0f, 0.0f, 49);
 }
 
 }  // namespace assetgen
