@@ -30,6 +30,10 @@ constexpr int32_t kEventTaskId = 1012;
 
 class DodgingPilot {
  public:
+  // Bombs on purpose at the given frame of the play (counted by Steer), with the slow key or without:
+  // a player script chooses its spell card by it.
+  void PlanBomb(int32_t frame, bool slow) { planned_.push_back({frame, slow}); }
+
   // Sets the keys of the next frame, with `extra` held as well.
   void Steer(testsupport::HeadlessDriver& driver, std::vector<int32_t> extra = {}) {
     std::vector<int32_t> keys = std::move(extra);
@@ -76,14 +80,21 @@ class DodgingPilot {
     if (bestDx > 0) keys.push_back(kDikRight);
     if (bestDy < 0) keys.push_back(kDikUp);
     if (bestDy > 0) keys.push_back(kDikDown);
-    if (bestSlow) keys.push_back(kDikShift);
     // A bullet right on top of the player even after the best move: bomb, at most every 4 seconds.
     ++sinceBomb_;
-    if (player->state == 0 && player->invincibility == 0 && sinceBomb_ > 240 && Nearest(px, py, 1) < 6.0f) {
+    bool bomb = player->state == 0 && player->invincibility == 0 && sinceBomb_ > 240 && Nearest(px, py, 1) < 6.0f;
+    for (const auto& [frame, slow] : planned_) {
+      if (frame != frame_) continue;
+      bomb = true;
+      bestSlow = slow;
+    }
+    if (bestSlow) keys.push_back(kDikShift);
+    if (bomb) {
       keys.push_back(kDikX);
       sinceBomb_ = 0;
       ++bombs_;
     }
+    ++frame_;
     driver.SetHeld(keys);
   }
 
@@ -159,6 +170,8 @@ class DodgingPilot {
 
   std::vector<Threat> threats_;
   float minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
+  std::vector<std::pair<int32_t, bool>> planned_;
+  int32_t frame_ = 0;
   int sinceBomb_ = 1000;
   int bombs_ = 0;
 };

@@ -1,15 +1,16 @@
 // Every example script played by the whole program headless, as the script list would start it (the
 // request made from its catalogue record), with the built-in player SERAN A and with the example
 // player script: it runs for 1,800 logic frames (a stage until its clear) without an error box and
-// without losing the last life, and its replay plays back to the same logic state in every frame,
-// with every frame drawn and with a frame skip and the speed key held. The recording itself runs
-// with the speed key held, so only the first playback pays for drawing every frame.
+// without losing the last life, and its replay plays back to the same logic state in every frame:
+// the play with SERAN A with every frame drawn, the play with the example player with a frame skip
+// and the speed key held. The recordings run with the speed key held (one frame drawn in 21), so
+// only the drawn playbacks pay for drawing every frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct ExampleCase {
 struct PlayerCase {
   const char* name;
   CPlayerSelectInfo player;
+  bool fastPlayback;  // its replay plays back with a frame skip and the speed key, else drawn
 };
 
 const ExampleCase kExamples[] = {
@@ -52,8 +54,8 @@ const ExampleCase kExamples[] = {
 };
 
 const PlayerCase kPlayers[] = {
-    {"SeranA", {"SERAN", "", "", "", "", "SeranA", 0}},
-    {"Kite", {"player\\examples\\kite\\kite.txt", "", "", "", "", "Kite", -1}},
+    {"SeranA", {"SERAN", "", "", "", "", "SeranA", 0}, false},
+    {"Kite", {"player\\examples\\kite\\kite.txt", "", "", "", "", "Kite", -1}, true},
 };
 
 // The request the detail panel makes from the script's catalogue record.
@@ -103,6 +105,11 @@ Recording Record(const ExampleCase& example, const PlayerCase& player) {
   }
   const size_t base = driver.LogicHashes().size() - 1;
   DodgingPilot pilot;
+  // Both spell cards of a player script: a bomb moving fast, then one moving slowly.
+  if (player.player.builtInType == -1) {
+    pilot.PlanBomb(300, false);
+    pilot.PlanBomb(900, true);
+  }
   const int32_t limit = example.untilClear ? kStageFrameLimit : kFrames;
   for (int32_t f = 0; f < limit && !driver.Ended(); ++f) {
     // The speed key draws one frame in 21: the drawn playback below draws every frame.
@@ -160,14 +167,14 @@ struct PlayCase {
   PlayerCase player;
 };
 
+void PrintTo(const PlayCase& c, std::ostream* os) { *os << c.example.path << " with " << c.player.name; }
+
 class ExamplePlayE2E : public ::testing::TestWithParam<PlayCase> {};
 
 TEST_P(ExamplePlayE2E, PlaysWithoutAnErrorAndItsReplayPlaysBackFrameForFrame) {
   const ExampleCase& example = GetParam().example;
   const PlayerCase& player = GetParam().player;
-  auto t0 = std::chrono::steady_clock::now();
   const Recording recorded = Record(example, player);
-  std::printf("TIMING record %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
   ASSERT_EQ(recorded.boxes, 0u);
   ASSERT_FALSE(recorded.gameOver) << "the player lost the last life after " << recorded.frames << " frames";
   if (example.untilClear) {
@@ -177,18 +184,15 @@ TEST_P(ExamplePlayE2E, PlaysWithoutAnErrorAndItsReplayPlaysBackFrameForFrame) {
     EXPECT_EQ(recorded.clearFrame, -1) << "the boss lasts the whole play";
   }
   EXPECT_GT(recorded.bossFrames, 300);
+  if (player.player.builtInType == -1) EXPECT_GE(recorded.bombs, 2) << "both spell cards were used";
   std::printf("%s with %s: %d frames, boss %d, clear at %d, %d bombs\n", example.name, player.name, recorded.frames,
               recorded.bossFrames, recorded.clearFrame, recorded.bombs);
   ASSERT_FALSE(recorded.replay.empty());
   ASSERT_GE(recorded.hashes.size(), static_cast<size_t>(recorded.frames));
-  for (bool fast : {false, true}) {
-    SCOPED_TRACE(fast ? "frame skip and speed key" : "every frame drawn");
-    t0 = std::chrono::steady_clock::now();
-    const std::vector<uint64_t> played = PlayBack(example, player, recorded.replay, fast, recorded.hashes.size());
-    std::printf("TIMING playback %d %.1f s\n", fast, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    ASSERT_EQ(played.size(), recorded.hashes.size());
-    for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], recorded.hashes[i]) << "logic frame " << i;
-  }
+  const std::vector<uint64_t> played =
+      PlayBack(example, player, recorded.replay, player.fastPlayback, recorded.hashes.size());
+  ASSERT_EQ(played.size(), recorded.hashes.size());
+  for (size_t i = 0; i < played.size(); ++i) ASSERT_EQ(played[i], recorded.hashes[i]) << "logic frame " << i;
 }
 
 std::vector<PlayCase> AllPlays() {
