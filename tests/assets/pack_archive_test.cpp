@@ -128,7 +128,7 @@ TEST(PackArchive, ImagesDecodeThroughTheEngineLoaderUnchangedByTheColourKey) {
     }
     ++images;
   }
-  EXPECT_EQ(images, 27);
+  EXPECT_EQ(images, 29);
 }
 
 }  // namespace
