@@ -5,6 +5,7 @@
 
 #include "stg/effect/explosions.h"
 #include "tests/enemy/script_enemy_world.h"
+#include "tests/support/scoped_step_budgets.h"
 
 namespace {
 
@@ -181,6 +182,44 @@ TEST_F(EnemyScriptFrame, AMainLoopErrorAsksForTheScriptListAndStopsTheWalk) {
   EXPECT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(Lines("returnToMenu 1").size(), 1u);
   EXPECT_TRUE(Starting("main").empty());  // the later slot was not worked
+}
+
+TEST_F(EnemyScriptFrame, ARoutineThatNeverReturnsIsARuntimeErrorOfItsLine) {
+  testsupport::ScopedStepBudgets budgets(100'000, 0);
+  struct Case {
+    const char* name;
+    const char* file;
+    int line;
+  };
+  const Case cases[] = {
+      {"MainLoop", "script_enemy_main {\n @Initialize { SetLife(1); }\n @MainLoop {\n  loop { }\n }\n}", 4},
+      {"a task", "script_enemy_main {\n let frame = 0;\n task t {\n  while (true) { frame++; }\n }\n"
+                 " @Initialize { SetLife(1); }\n @MainLoop { t; yield; }\n}", 4},
+      {"Initialize", "script_enemy_main {\n @Initialize {\n  SetLife(1);\n  ascent(i in 0 .. 10^300) {}\n }\n"
+                     " @MainLoop { }\n}", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.clear();
+    Write("spin.txt", c.file);
+    CSTGEnemyScriptVosk* e = Spawn("spin.txt");
+    if (e) manager_->Work();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].second.rfind(std::string(script::kRanTooLongMessage) + "(" + std::to_string(c.line) + "行目)", 0),
+              0u)
+        << boxes_[0].second;
+  }
+}
+
+TEST_F(EnemyScriptFrame, AMainLoopThatNeverReturnsAsksForTheScriptListLikeAnyError) {
+  testsupport::ScopedStepBudgets budgets(100'000, 0);
+  Write("spin.txt", "script_enemy_main { @Initialize { SetLife(1); } @MainLoop { loop { } } }");
+  CSTGEnemyScriptVosk* e = Spawn("spin.txt");
+  ASSERT_NE(e, nullptr);
+  manager_->Work();
+  EXPECT_TRUE(e->HasErrorFlag());
+  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(Lines("returnToMenu 1").size(), 1u);
 }
 
 TEST_F(EnemyScriptFrame, ADrawLoopErrorStopsTheEnemyAndItsNextFrameRemovesIt) {
