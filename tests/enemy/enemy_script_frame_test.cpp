@@ -22,6 +22,17 @@ class EnemyScriptFrame : public ScriptEnemyWorld {
     return same;
   }
   void StartCountingDraws() { reference_ = dir_->app().GetRandGenerator(); }
+  // The enemy of the file starts and works one frame under a small step budget; the one box is the
+  // budget's run-time error of the line.
+  void ExpectRanTooLong(const std::string& file, int line) {
+    testsupport::ScopedStepBudgets budgets(100'000, 0);
+    Write("spin.txt", file);
+    if (Spawn("spin.txt")) manager_->Work();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].second.rfind(std::string(script::kRanTooLongMessage) + "(" + std::to_string(line) + "行目)", 0),
+              0u)
+        << boxes_[0].second;
+  }
 
   CMersenneTwister reference_{0};
 };
@@ -184,31 +195,20 @@ TEST_F(EnemyScriptFrame, AMainLoopErrorAsksForTheScriptListAndStopsTheWalk) {
   EXPECT_TRUE(Starting("main").empty());  // the later slot was not worked
 }
 
-TEST_F(EnemyScriptFrame, ARoutineThatNeverReturnsIsARuntimeErrorOfItsLine) {
-  testsupport::ScopedStepBudgets budgets(100'000, 0);
-  struct Case {
-    const char* name;
-    const char* file;
-    int line;
-  };
-  const Case cases[] = {
-      {"MainLoop", "script_enemy_main {\n @Initialize { SetLife(1); }\n @MainLoop {\n  loop { }\n }\n}", 4},
-      {"a task", "script_enemy_main {\n let frame = 0;\n task t {\n  while (true) { frame++; }\n }\n"
-                 " @Initialize { SetLife(1); }\n @MainLoop { t; yield; }\n}", 4},
-      {"Initialize", "script_enemy_main {\n @Initialize {\n  SetLife(1);\n  ascent(i in 0 .. 10^300) {}\n }\n"
-                     " @MainLoop { }\n}", 4},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    boxes_.clear();
-    Write("spin.txt", c.file);
-    CSTGEnemyScriptVosk* e = Spawn("spin.txt");
-    if (e) manager_->Work();
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].second.rfind(std::string(script::kRanTooLongMessage) + "(" + std::to_string(c.line) + "行目)", 0),
-              0u)
-        << boxes_[0].second;
-  }
+TEST_F(EnemyScriptFrame, AMainLoopThatNeverReturnsIsARuntimeErrorOfItsLine) {
+  ExpectRanTooLong("script_enemy_main {\n @Initialize { SetLife(1); }\n @MainLoop {\n  loop { }\n }\n}", 4);
+}
+
+TEST_F(EnemyScriptFrame, ATaskThatNeverYieldsIsARuntimeErrorOfItsLine) {
+  ExpectRanTooLong("script_enemy_main {\n let frame = 0;\n task t {\n  while (true) { frame++; }\n }\n"
+                   " @Initialize { SetLife(1); }\n @MainLoop { t; yield; }\n}",
+                   4);
+}
+
+TEST_F(EnemyScriptFrame, AnInitializeThatNeverReturnsIsARuntimeErrorOfItsLine) {
+  ExpectRanTooLong("script_enemy_main {\n @Initialize {\n  SetLife(1);\n  ascent(i in 0 .. 10^300) {}\n }\n"
+                   " @MainLoop { }\n}",
+                   4);
 }
 
 TEST_F(EnemyScriptFrame, AMainLoopThatNeverReturnsAsksForTheScriptListLikeAnyError) {
