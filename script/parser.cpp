@@ -161,6 +161,10 @@ void parser::write_operation(code_block* b, const char* name, int32_t argc) {
   write_call(b, op_call_value, s->block, argc);
 }
 
+void parser::own_loop_tail(code_block* b, size_t from, int32_t line) {
+  for (size_t i = from; i < b->code.size(); ++i) b->code[i].line = line;
+}
+
 void parser::expect(token_kind kind, const char* message) {
   if (lex_->next_kind != kind) throw parser_error(message);
   lex_->next();
@@ -394,6 +398,7 @@ void parser::parse_block(code_block* b, const std::vector<std::string>* args, bo
     }
   parse_statements(b);
   frames_.pop_back();
+  b->close_line = lex_->line;
   expect(tk_close_brace, "\"}\"が必要です");
 }
 
@@ -598,48 +603,61 @@ void parser::parse_statements(code_block* b) {
         }
         write(b, op_branch_end);
         break;
-      case tk_LOOP:
+      case tk_LOOP: {
         simple = false;
+        const int32_t line = lex_->line;
         lex_->next();
         if (lex_->next_kind == tk_open_paren) {
           parse_parentheses(b);
           const int32_t mark = static_cast<int32_t>(b->code.size());
           write(b, op_loop_count);
+          const size_t tail = b->code.size();
           parse_inline_block(b, block_loop);
           write(b, op_jump_back, mark);
           write(b, op_pop);
+          own_loop_tail(b, tail, line);
         } else {
           const int32_t mark = static_cast<int32_t>(b->code.size());
+          const size_t tail = b->code.size();
           parse_inline_block(b, block_loop);
           write(b, op_jump_back, mark);
+          own_loop_tail(b, tail, line);
         }
         break;
+      }
       case tk_TIMES: {
         simple = false;
+        const int32_t line = lex_->line;
         lex_->next();
         parse_parentheses(b);
         const int32_t mark = static_cast<int32_t>(b->code.size());
         write(b, op_loop_count);
         if (lex_->next_kind == tk_LOOP) lex_->next();
+        const size_t tail = b->code.size();
         parse_inline_block(b, block_loop);
         write(b, op_jump_back, mark);
         write(b, op_pop);
+        own_loop_tail(b, tail, line);
         break;
       }
       case tk_WHILE: {
         simple = false;
+        const int32_t line = lex_->line;
         lex_->next();
         const int32_t mark = static_cast<int32_t>(b->code.size());
         parse_parentheses(b);
         write(b, op_loop_while);
         if (lex_->next_kind == tk_LOOP) lex_->next();
+        const size_t tail = b->code.size();
         parse_inline_block(b, block_loop);
         write(b, op_jump_back, mark);
+        own_loop_tail(b, tail, line);
         break;
       }
       case tk_ASCENT:
       case tk_DESCENT: {
         simple = false;
+        const int32_t line = lex_->line;
         const bool ascent = lex_->next_kind == tk_ASCENT;
         lex_->next();
         expect(tk_open_paren, "\"(\"が必要です");
@@ -662,11 +680,13 @@ void parser::parse_statements(code_block* b) {
         write(b, op_dup);
         code_block* body = engine_->new_block(b->level + 1, block_loop);
         parse_block(body, &counter, false);
+        const size_t tail = b->code.size();
         write_call(b, op_call, body, 1);
         if (ascent) write_operation(b, "successor", 1);
         write(b, op_jump_back, mark);
         write(b, op_pop);
         write(b, op_pop);
+        own_loop_tail(b, tail, line);
         break;
       }
       default: return;

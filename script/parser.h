@@ -41,6 +41,10 @@ class parser {
   void write_const(code_block* b, script_value value);
   void write_call(code_block* b, opcode code, code_block* target, int32_t argc);
   void write_operation(code_block* b, const char* name, int32_t argc);
+  // Gives the instructions from `from` on, the call of a loop's body and what follows it, the loop's
+  // own line rather than that of the token after the body: a loop that never ends is reported where
+  // it stands.
+  void own_loop_tail(code_block* b, size_t from, int32_t line);
 
   void expect(token_kind kind, const char* message);
   void parse_parentheses(code_block* b);

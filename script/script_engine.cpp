@@ -113,7 +113,7 @@ void script_engine::resolve_targets() {
     instruction end;
     end.code = op_end;
     end.exec = op_end;
-    end.line = n > 0 ? code[n - 1].line : 0;
+    end.line = n > 0 ? code[n - 1].line : block->close_line;
     end.target = n;
     code.push_back(end);
     block->length = n;

@@ -107,6 +107,7 @@ struct code_block {
   int32_t kind;
   fast_operation fast = fast_none;
   int32_t slots = 0;  // variables its frames need (parameters, result and hoisted declarations)
+  int32_t close_line = 0;  // the line of its closing brace: the END's line when it has no code
   // loop_exit[i]: the index a loop left from index i continues at (just after the next JUMP_BACK).
   std::vector<uint32_t> loop_exit;
 };

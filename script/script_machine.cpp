@@ -45,9 +45,14 @@ SORVANE_HOT_INLINE bool test_of(opcode test, double x) {
   return x != 0;
 }
 
+uint64_t g_step_budget_for_testing = 0;
+
 }  // namespace
 
-script_machine::script_machine(std::shared_ptr<const script_engine> engine) : engine_(std::move(engine)) {}
+void script_machine::set_step_budget_for_testing(uint64_t steps) { g_step_budget_for_testing = steps; }
+
+script_machine::script_machine(std::shared_ptr<const script_engine> engine)
+    : engine_(std::move(engine)), step_budget_(g_step_budget_for_testing ? g_step_budget_for_testing : kStepBudget) {}
 
 script_machine::~script_machine() {
   // Drop the values before the frames so nothing refers into a half-destroyed frame list.
@@ -173,7 +178,9 @@ void script_machine::run_steps() {
   type_registry* types = engine_->get_registry();
   const value_type* const real_type = types->real_type();
   const value_type* const boolean_type = types->boolean_type();
-  uint64_t budget = step_limit_;
+  // Steps left in this entry. A test limit below the budget ends the run silently when spent.
+  const bool silent_limit = kLimited && step_limit_ < step_budget_;
+  uint64_t budget = silent_limit ? step_limit_ : step_budget_;
   call_frame* f;
   const instruction* code;
   uint32_t count;
@@ -316,18 +323,12 @@ void script_machine::run_steps() {
     pc = f->index;
   };
 
-// The next instruction: its line is current from here on. Fused groups are not taken when the
-// step budget could run out inside one.
+// The next instruction: its line is current from here on. Fused groups are not taken when a
+// counted step limit could run out inside one; an unlimited run counts a group as one step.
 #define SORVANE_NEXT()                                                                  \
   do {                                                                                  \
     if (finished_) goto out;                                                            \
-    if constexpr (kLimited) {                                                           \
-      if (budget-- == 0) {                                                              \
-        limit_hit_ = true;                                                              \
-        finished_ = true;                                                               \
-        goto out;                                                                       \
-      }                                                                                 \
-    }                                                                                   \
+    if (budget-- == 0) goto spent;                                                      \
     ip = code + pc++;                                                                   \
     current_line_ = ip->line;                                                           \
     goto* handlers[kLimited && budget < 16 ? static_cast<int32_t>(ip->code) : ip->exec]; \
@@ -697,6 +698,13 @@ do_op_store: {
 #undef SORVANE_PLAIN
 #undef SORVANE_TARGET
 #undef SORVANE_RETURN_NEXT
+spent:
+  if (silent_limit) {
+    limit_hit_ = true;
+    finished_ = true;
+  } else {
+    raise_error(kRanTooLongMessage);
+  }
 out:
   save();
 }

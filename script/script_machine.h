@@ -12,6 +12,9 @@
 
 namespace script {
 
+// The run-time error of a run, call or resume that spent its whole step budget.
+inline constexpr char kRanTooLongMessage[] = "yieldしないまま処理が長く続きすぎました";
+
 // The run loop is one large function; its hottest helpers must stay inline in it.
 #define SORVANE_HOT_INLINE inline __attribute__((always_inline))
 
@@ -99,6 +102,14 @@ class script_machine {
  public:
   // Deeper chains of frames are a run-time error rather than memory exhausted by runaway recursion.
   static constexpr uint32_t kMaxCallDepth = 100000;
+  // Steps one run, call or resume may take, its tasks' turns included, before it ends in the
+  // run-time error kRanTooLongMessage: a script that never lets the call return would freeze the
+  // game. About ten seconds of the fastest steps, far beyond any script that yields in time; counted
+  // in steps, so a play and its replay stop at the same step on any machine.
+  static constexpr uint64_t kStepBudget = 3'000'000'000;
+  // Tests give the machines made from now on a smaller budget, so they run the game's own path
+  // quickly; 0 gives back kStepBudget.
+  static void set_step_budget_for_testing(uint64_t steps);
 
   // The machine keeps the engine alive for as long as it exists.
   explicit script_machine(std::shared_ptr<const script_engine> engine);
@@ -128,7 +139,11 @@ class script_machine {
   bool get_resuming() const { return resuming_; }
   size_t get_thread_count() const { return threads_.size(); }
 
+  // The budget of steps each run, call or resume of this machine has.
+  uint64_t get_step_budget() const { return step_budget_; }
+
   // For tests and fuzzing: stop (finished, no error) after this many more instructions; 0 = no limit.
+  // A limit below the budget is reached first and stops the run silently.
   void set_step_limit(uint64_t steps) { step_limit_ = steps; }
   bool step_limit_reached() const { return limit_hit_; }
 
@@ -156,6 +171,7 @@ class script_machine {
   bool finished_ = false;
   bool stop_ = false;
   bool resuming_ = false;
+  uint64_t step_budget_;
   uint64_t step_limit_ = 0;
   bool limit_hit_ = false;
 };

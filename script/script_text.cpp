@@ -40,9 +40,13 @@ std::optional<ScriptToken> ReadScriptToken(std::string_view text, size_t i) {
     if (found == std::string_view::npos) return std::nullopt;
     i = found + terminator.size();
   }
+  return ReadScriptRun(text, i);
+}
+
+std::optional<ScriptToken> ReadScriptRun(std::string_view text, size_t i) {
   const size_t start = i;
-  while (i < n && IsTokenChar(text[i])) ++i;
-  if (i >= n) return std::nullopt;
+  while (i < text.size() && IsTokenChar(text[i])) ++i;
+  if (i >= text.size()) return std::nullopt;
   return ScriptToken{i, std::string(text.substr(start, i - start))};
 }
 

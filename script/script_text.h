@@ -18,6 +18,8 @@ struct ScriptToken {
 // the longest run of A-Z, a-z, 0-9 and # $ - . \ _ @ (possibly empty). Nothing when the end is reached
 // before the run, inside a comment, or by the run itself.
 std::optional<ScriptToken> ReadScriptToken(std::string_view text, size_t position = 0);
+// The last step of ReadScriptToken alone: the run that starts at `position`, nothing skipped before it.
+std::optional<ScriptToken> ReadScriptRun(std::string_view text, size_t position);
 
 // The text between a bracket and its balanced partner, and the position after the block counted as
 // (position after the closing character - position of the opening string), which is the position just

@@ -1,11 +1,14 @@
 #include "script/script_vosk_base.h"
 
 #include <cstring>
+#include <set>
+#include <string_view>
 
 #include "framework/app/game_app_base.h"
 #include "framework/file/string_util.h"
 #include "platform/codepage.h"
 #include "platform/native_file.h"
+#include "script/prependable_text.h"
 #include "script/script_services.h"
 #include "script/script_text.h"
 
@@ -14,10 +17,13 @@ namespace {
 bool lead_byte(char c) { return platform::IsDBCSLeadByte(static_cast<unsigned char>(c)); }
 
 // Length of the character at i: a lead byte with a byte after it makes a double-byte character.
-size_t char_length(const std::string& s, size_t i) { return lead_byte(s[i]) && i + 1 < s.size() ? 2 : 1; }
+size_t char_length(std::string_view s, size_t i) { return lead_byte(s[i]) && i + 1 < s.size() ? 2 : 1; }
 
 void include_error_box(const std::string& text_utf8) { script::show_script_message_box("ScriptError", text_utf8); }
 
+struct FileNameOrder {
+  bool operator()(const std::string& a, const std::string& b) const { return platform::CompareFileNames(a, b) < 0; }
+};
 
 }  // namespace
 
@@ -124,17 +130,32 @@ void CSTGScriptVoskBase::ReportRuntimeError() {
 
 std::optional<std::string> CSTGScriptVoskBase::ExpandIncludeFunction(const char* keyword, const char* text,
                                                                      int32_t length) {
-  std::string r(text ? text : "", text ? strnlen(text, length > 0 ? static_cast<size_t>(length) : 0) : 0);
-  std::vector<std::string> included;
+  // The scanned text goes to `out` and is never read again; a file's text goes in front of the rest,
+  // so the work grows with the result, not with the result times the directives.
+  const size_t given = text ? strnlen(text, length > 0 ? static_cast<size_t>(length) : 0) : 0;
+  PrependableText rest(std::string_view(text ? text : "", given));
+  std::string out;
+  // Files by their path below the program directory, compared as the resolver matches names, so
+  // script\inc.txt and Script\.\INC.txt are one file.
+  std::set<std::string, FileNameOrder> included;
   size_t pos = 0;
+  // Where the read that found the last directive had passed a comment, a read from the start of the
+  // text would reach the text put in its place straight after that comment and take a run there.
+  bool runOnly = false;
   for (;;) {
-    std::optional<ScriptToken> token = ReadScriptToken(r, pos);
-    if (!token) return r;
-    if (token->token != keyword) {
-      pos = token->position + char_length(r, token->position);
-      continue;
+    const std::string_view r = rest.View();
+    std::optional<ScriptToken> token = runOnly ? ReadScriptRun(r, pos) : ReadScriptToken(r, pos);
+    if (!token) {
+      rest.TakeUpTo(r.size(), out);
+      return out;
     }
     const size_t tokenStart = token->position - token->token.size();
+    if (token->token != keyword) {
+      pos = token->position + char_length(r, token->position);
+      runOnly = false;
+      continue;
+    }
+    runOnly = runOnly || r.find_first_not_of(" \t\n", pos) != tokenStart;
     // From the keyword to the second double quote, stepping over comments and double-byte characters.
     size_t open = std::string::npos, close = std::string::npos;
     for (size_t j = tokenStart; j < r.size();) {
@@ -162,30 +183,33 @@ std::optional<std::string> CSTGScriptVoskBase::ExpandIncludeFunction(const char*
       include_error_box("#include_function非法");
       return std::nullopt;
     }
-    const std::string directive = r.substr(tokenStart, close + 1 - tokenStart);
-    const std::string name = r.substr(open + 1, close - open - 1);
-    bool seen = false;
-    for (const std::string& n : included) seen = seen || n == name;
-    if (seen) {
-      r = ReplaceAll(r, directive, "");
-      pos = 0;
-      continue;
-    }
+    const size_t directiveEnd = close + 1;
+    const std::string name(r.substr(open + 1, close - open - 1));
     // A name with ".\\" is beside the script, any other in the program directory.
     const std::string path =
         name.find(".\\") != std::string::npos ? ResolveRelativePath(path_, name) : ProgramDirectory() + name;
     // A name taken from a script may not lead outside the program directory.
-    std::optional<std::string> file;
-    if (platform::IsWithinApplicationDirectory(path)) file = script::load_script_file(path);
-    if (!file) {
-      include_error_box(path.size() >= 256 ? std::string("#include_function引入的文件没找到")
-                                           : "#include_function引入的文件[" + platform::SystemToUtf8(path) + "]没找到");
+    const std::optional<std::string> below = platform::ConfinePath(path);
+    std::string content;
+    if (!below || !included.count(*below)) {
+      std::optional<std::string> file;
+      if (below) file = script::load_script_file(path);
+      if (!file) {
+        include_error_box(path.size() >= 256 ? std::string("#include_function引入的文件没找到")
+                                             : "#include_function引入的文件[" + platform::SystemToUtf8(path) + "]没找到");
+        return std::nullopt;
+      }
+      content.assign(file->c_str(), strnlen(file->c_str(), file->size()));
+      included.insert(*below);
+    }
+    // A file already in is not put in again: its directive is deleted where the scan found it.
+    const size_t resultSize = out.size() + (tokenStart - rest.Start()) + content.size() + (r.size() - directiveEnd);
+    if (resultSize > kMaxIncludeExpansionBytes) {
+      include_error_box("#include_function展开后的文本超过" + std::to_string(kMaxIncludeExpansionBytes) + "字节");
       return std::nullopt;
     }
-    std::string content(file->c_str(), strnlen(file->c_str(), file->size()));
-    // Insert where the scan found the directive, not at an earlier copy of its text (say, in a comment).
-    r.replace(tokenStart, directive.size(), content);
-    included.push_back(name);
-    pos = 0;
+    rest.TakeUpTo(tokenStart, out);
+    rest.ReplaceFront(directiveEnd, content);
+    pos = rest.Start();
   }
 }

@@ -37,8 +37,11 @@ class CSTGScriptVoskBase {
   // The top level and then, when named, that event; a run-time error is shown and sets the error
   // flag: false.
   bool RunTopLevel(const char* event = nullptr);
+  // The largest text an include expansion may make; one that would grow past it is refused.
+  static constexpr size_t kMaxIncludeExpansionBytes = 16u << 20;
   // The text with every directive of `keyword` ("#include_script" or "#include_function") replaced by
-  // the named file's text; nothing after an error that was shown in a box. An empty text is a success.
+  // the named file's text, each file (by its resolved path) once, later directives for it deleted;
+  // nothing after an error that was shown in a box. An empty text is a success.
   std::optional<std::string> ExpandIncludeFunction(const char* keyword, const char* text, int32_t length);
 
   // The program directory (the executable's, ending in '\\') that script-given paths are read under.

@@ -122,6 +122,19 @@ class CScriptBase {
   // End of the prepared block in the working text.
   size_t WorkingBlockEnd() const;
 
+  // Statements one top-level run (a frame's Step, an event) may execute before it ends in the
+  // script error kRanTooLongMessage and the failed flag: a block that never ends would freeze the
+  // game. About ten seconds of the fastest statements; counted, so a play and its replay stop at the
+  // same statement on any machine.
+  static constexpr uint64_t kRunStatementBudget = 1'000'000'000;
+  static constexpr char kRanTooLongMessage[] = "Waitしないまま処理が長く続きすぎました";
+  // Tests give every run from now on a smaller budget, so they take the game's own path quickly; 0
+  // gives back kRunStatementBudget.
+  static void SetRunStatementBudgetForTesting(uint64_t statements) { runBudgetForTesting_ = statements; }
+  static uint64_t RunStatementBudget() {
+    return runBudgetForTesting_ ? runBudgetForTesting_ : kRunStatementBudget;
+  }
+
   // Guards for hosts that run untrusted text unattended: after this many statements the script fails
   // silently. Unlimited by default.
   void SetStatementBudget(uint64_t statements) { budget_ = statements; }
@@ -200,6 +213,8 @@ class CScriptBase {
   bool ChargeStatement();
 
   static inline uint64_t sharedBudget_ = UINT64_MAX;
+  static inline uint64_t runBudgetForTesting_ = 0;
   uint64_t budget_ = UINT64_MAX;
+  uint64_t runStatementsLeft_ = 0;  // of the top-level run under way
   int depth_ = 0;
 };

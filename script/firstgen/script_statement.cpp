@@ -24,6 +24,11 @@ bool CScriptBase::ChargeStatement() {
     failed_ = 1;
     return false;
   }
+  if (runStatementsLeft_-- == 0) {
+    ShowError(kRanTooLongMessage, statementPos_);
+    failed_ = 1;
+    return false;
+  }
   if (budget_ != UINT64_MAX) --budget_;
   if (sharedBudget_ != UINT64_MAX) --sharedBudget_;
   return true;
@@ -31,6 +36,7 @@ bool CScriptBase::ChargeStatement() {
 
 int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
   if (end > Work().size()) end = Work().size();
+  if (depth_ == 0) runStatementsLeft_ = RunStatementBudget();
   if (++depth_ > kMaxBlockNesting) {
     --depth_;
     failed_ = 1;

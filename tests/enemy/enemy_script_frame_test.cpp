@@ -5,6 +5,7 @@
 
 #include "stg/effect/explosions.h"
 #include "tests/enemy/script_enemy_world.h"
+#include "tests/support/scoped_step_budgets.h"
 
 namespace {
 
@@ -21,6 +22,17 @@ class EnemyScriptFrame : public ScriptEnemyWorld {
     return same;
   }
   void StartCountingDraws() { reference_ = dir_->app().GetRandGenerator(); }
+  // The enemy of the file starts and works one frame under a small step budget; the one box is the
+  // budget's run-time error of the line.
+  void ExpectRanTooLong(const std::string& file, int line) {
+    testsupport::ScopedStepBudgets budgets(100'000, 0);
+    Write("spin.txt", file);
+    if (Spawn("spin.txt")) manager_->Work();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].second.rfind(std::string(script::kRanTooLongMessage) + "(" + std::to_string(line) + "行目)", 0),
+              0u)
+        << boxes_[0].second;
+  }
 
   CMersenneTwister reference_{0};
 };
@@ -181,6 +193,33 @@ TEST_F(EnemyScriptFrame, AMainLoopErrorAsksForTheScriptListAndStopsTheWalk) {
   EXPECT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(Lines("returnToMenu 1").size(), 1u);
   EXPECT_TRUE(Starting("main").empty());  // the later slot was not worked
+}
+
+TEST_F(EnemyScriptFrame, AMainLoopThatNeverReturnsIsARuntimeErrorOfItsLine) {
+  ExpectRanTooLong("script_enemy_main {\n @Initialize { SetLife(1); }\n @MainLoop {\n  loop { }\n }\n}", 4);
+}
+
+TEST_F(EnemyScriptFrame, ATaskThatNeverYieldsIsARuntimeErrorOfItsLine) {
+  ExpectRanTooLong("script_enemy_main {\n let frame = 0;\n task t {\n  while (true) { frame++; }\n }\n"
+                   " @Initialize { SetLife(1); }\n @MainLoop { t; yield; }\n}",
+                   4);
+}
+
+TEST_F(EnemyScriptFrame, AnInitializeThatNeverReturnsIsARuntimeErrorOfItsLine) {
+  ExpectRanTooLong("script_enemy_main {\n @Initialize {\n  SetLife(1);\n  ascent(i in 0 .. 10^300) {}\n }\n"
+                   " @MainLoop { }\n}",
+                   4);
+}
+
+TEST_F(EnemyScriptFrame, AMainLoopThatNeverReturnsAsksForTheScriptListLikeAnyError) {
+  testsupport::ScopedStepBudgets budgets(100'000, 0);
+  Write("spin.txt", "script_enemy_main { @Initialize { SetLife(1); } @MainLoop { loop { } } }");
+  CSTGEnemyScriptVosk* e = Spawn("spin.txt");
+  ASSERT_NE(e, nullptr);
+  manager_->Work();
+  EXPECT_TRUE(e->HasErrorFlag());
+  EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(Lines("returnToMenu 1").size(), 1u);
 }
 
 TEST_F(EnemyScriptFrame, ADrawLoopErrorStopsTheEnemyAndItsNextFrameRemovesIt) {

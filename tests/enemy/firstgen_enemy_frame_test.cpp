@@ -15,6 +15,7 @@
 #include "stg/game_random.h"
 #include "tests/enemy/firstgen_enemy_world.h"
 #include "tests/support/headless_graphics.h"
+#include "tests/support/scoped_step_budgets.h"
 
 namespace enemytest {
 namespace {
@@ -59,6 +60,21 @@ TEST_F(FirstGenEnemyFrame, FailureAndEndRemoveTheEnemyAndStopTheRecording) {
     EXPECT_EQ(scene_->GetScore().score, 0);
     EXPECT_EQ(Count<CSTGExplosion001>(), 0);
   }
+}
+
+TEST_F(FirstGenEnemyFrame, AMainLoopThatNeverEndsIsAScriptErrorAndTheEnemyGoes) {
+  testsupport::ScopedStepBudgets budgets(0, 10'000);
+  CSTGEnemyScript* spin = Main("SetLife(10);", "\nwhile (1) { }");
+  CSTGEnemyScript* calm = Main("SetLife(10);", "v++;");
+  ASSERT_NE(spin, nullptr);
+  ASSERT_NE(calm, nullptr);
+  manager_->Work();
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text.rfind(std::string(CScriptBase::kRanTooLongMessage) + "(2行目)", 0), 0u) << boxes_[0].text;
+  // Removed as after any failure; the other enemy goes on.
+  EXPECT_EQ(manager_->GetEnemyNum(), 1);
+  manager_->Work();
+  EXPECT_EQ(Var(calm, "v"), 2);
 }
 
 TEST_F(FirstGenEnemyFrame, TheTimerRunsOutWithAndWithoutADurableCard) {

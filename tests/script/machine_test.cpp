@@ -3,6 +3,7 @@
 
 #include "script/language_builtins.h"
 #include "tests/script/script_harness.h"
+#include "tests/support/scoped_step_budgets.h"
 
 namespace {
 
@@ -131,6 +132,49 @@ TEST(ScriptMachine, SuspendingBuiltinRunsAgainOnResume) {
 TEST(ScriptMachine, EndlessLoopInAnEventIsStoppedOnlyByTheStepLimit) {
   auto o = run("@Main { loop { yield; } }", {"Main"});
   EXPECT_FALSE(o.runtime_error);
+}
+
+TEST(ScriptMachine, ARunThatNeverReturnsEndsInARuntimeErrorWhenItsBudgetIsSpent) {
+  testsupport::ScopedStepBudgets budgets(100'000, 0);
+  struct form {
+    const char* text;
+    std::vector<std::string> events;
+    int line;
+  };
+  const form forms[] = {
+      {"@MainLoop {\n loop { }\n}", {"MainLoop"}, 2},
+      {"let frame = 0;\ntask t {\n while (true) { frame++; }\n}\n@MainLoop { t; yield; }", {"MainLoop"}, 3},
+      {"@Initialize {\n ascent(i in 0 .. 10^300) {}\n}", {"Initialize"}, 2},
+      // Yielding does not end a call that never returns.
+      {"@MainLoop {\n loop { yield; }\n}", {"MainLoop"}, 2},
+      // Nor does the top level stand outside the budget.
+      {"let n = 0;\nwhile (n >= 0) { n++; }", {}, 2},
+  };
+  for (const form& f : forms) {
+    auto o = run(f.text, f.events);
+    EXPECT_TRUE(o.runtime_error) << f.text;
+    EXPECT_EQ(o.message, kRanTooLongMessage) << f.text;
+    EXPECT_EQ(o.line, f.line) << f.text;
+  }
+}
+
+TEST(ScriptMachine, EachCallHasTheWholeBudget) {
+  testsupport::ScopedStepBudgets budgets(100'000, 0);
+  // Each call takes well over a third of the budget, the three together more than all of it.
+  auto o = run("let n = 0;\n@E { loop(10000) { n++; } print(n); }", {"E", "E", "E"});
+  EXPECT_FALSE(o.runtime_error) << o.message;
+  EXPECT_EQ(o.output, "10000.000000\n20000.000000\n30000.000000\n");
+}
+
+TEST(ScriptMachine, MachinesHaveTheGameBudgetUnlessATestShrinksIt) {
+  type_registry types;
+  auto engine = std::make_shared<script_engine>(&types, "", 0, nullptr);
+  EXPECT_EQ(script_machine(engine).get_step_budget(), script_machine::kStepBudget);
+  {
+    testsupport::ScopedStepBudgets budgets(500, 0);
+    EXPECT_EQ(script_machine(engine).get_step_budget(), 500u);
+  }
+  EXPECT_EQ(script_machine(engine).get_step_budget(), script_machine::kStepBudget);
 }
 
 TEST(ScriptMachine, DeepNestingIsReleasedWithoutRecursion) {

@@ -1,6 +1,8 @@
 // The game-side script base: error boxes with line and excerpt, line counting, include expansion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/message_box.h"
@@ -63,6 +65,13 @@ class test_object : public CSTGScriptVoskBase {
     return true;
   }
   using CSTGScriptVoskBase::ExpandIncludeFunction;
+  // The machine the kinds make for the block, as they make it; its step budget.
+  uint64_t game_machine_budget() {
+    static type_registry static_types;
+    auto rows = script_test::harness_rows();
+    engine_ = std::make_shared<script_engine>(&static_types, file_.c_str(), static_cast<int>(rows.size()), rows.data());
+    return MakeMachine() ? machine_->get_step_budget() : 0;
+  }
   bool call(const std::string& event) {
     machine_->call(event);
     return !machine_->get_error();
@@ -166,6 +175,84 @@ TEST(ScriptBase, IncludeFailures) {
   ASSERT_TRUE(empty);
   EXPECT_EQ(*empty, "");
   platform::SetApplicationDirectory("");
+}
+
+TEST(ScriptBase, GameMachinesHaveTheStepBudget) {
+  test_object o("s.txt", "@MainLoop { }");
+  EXPECT_EQ(o.game_machine_budget(), script_machine::kStepBudget);
+}
+
+TEST(ScriptBase, OneFileUnderAnySpellingOfItsPathIsIncludedOnce) {
+  testsupport::TempDir dir;
+  testsupport::AsProgramDirectory program(dir);
+  dir.Write("script/lib/a.txt", "print(\"a\");");
+  boxes b;
+  // The resolver ignores ASCII case, takes '/' for '\', skips empty components and reads ".." as
+  // paths do: these all name one file, from the program directory or beside the script.
+  test_object o(dir.internal() + "script\\x\\main.txt",
+                "s {\n#include_function \"script\\lib\\a.txt\"\n#include_function \"SCRIPT\\Lib\\A.TXT\"\n"
+                "#include_function \"script/lib\\\\a.txt\"\n#include_function \".\\..\\LIB\\a.txt\"\n"
+                "#include_function \".\\..\\lib\\..\\lib\\a.txt\"\nprint(\"end\"); }");
+  EXPECT_TRUE(o.load());
+  EXPECT_TRUE(b.shown.empty()) << b.shown.front().second;
+  EXPECT_EQ(o.output, "a\nend\n");
+}
+
+TEST(ScriptBase, AFileThatIncludesItselfUnderManySpellingsIsInsertedOnce) {
+  testsupport::TempDir dir;
+  testsupport::AsProgramDirectory program(dir);
+  // About 55 KB: a line of its own, then 1,500 directives for itself, each spelt in other cases.
+  std::string self = "print(1);\n";
+  for (int i = 0; i < 1500; ++i) {
+    std::string spelling = "script\\inc.txt";
+    int bit = 0;
+    for (char& ch : spelling)
+      if (std::isalpha(static_cast<unsigned char>(ch)) && ((i >> bit++) & 1))
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    self += "#include_function \"" + spelling + "\"\n";
+  }
+  self += "print(2);\n";
+  self += std::string(55'000 - std::min<size_t>(self.size(), 55'000), ' ');
+  dir.Write("script/inc.txt", self);
+  boxes b;
+  test_object o(dir.internal() + "script\\inc.txt", "");
+  auto expanded = o.ExpandIncludeFunction("#include_function", self.c_str(), static_cast<int32_t>(self.size()));
+  ASSERT_TRUE(expanded);
+  EXPECT_TRUE(b.shown.empty());
+  // The first directive takes the file, whose own directives then go, and so do the rest.
+  std::string bare = self;
+  for (size_t at; (at = bare.find("#include_function")) != std::string::npos;) bare.erase(at, bare.find('\n', at) - at);
+  const std::string after = bare.substr(std::string("print(1);\n").size());
+  EXPECT_EQ(*expanded, "print(1);\n" + bare + after);
+}
+
+TEST(ScriptBase, AnExpansionPastItsLimitIsRefusedWithABox) {
+  testsupport::TempDir dir;
+  testsupport::AsProgramDirectory program(dir);
+  const std::string directive = "#include_function \"big.txt\"";
+  const size_t limit = CSTGScriptVoskBase::kMaxIncludeExpansionBytes;
+  struct Case {
+    size_t fileSize;
+    bool accepted;
+  };
+  for (const Case& c : {Case{limit - 2, true}, Case{limit - 1, false}}) {
+    SCOPED_TRACE(c.fileSize);
+    dir.Write("big.txt", "/*" + std::string(c.fileSize - 4, 'x') + "*/");
+    boxes b;
+    test_object o(dir.internal() + "main.txt", "");
+    // The file replaces the directive between two bytes of the text.
+    const std::string text = "{" + directive + "}";
+    auto expanded = o.ExpandIncludeFunction("#include_function", text.c_str(), static_cast<int32_t>(text.size()));
+    EXPECT_EQ(expanded.has_value(), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(expanded->size(), limit);
+      EXPECT_TRUE(b.shown.empty());
+    } else {
+      ASSERT_EQ(b.shown.size(), 1u);
+      EXPECT_EQ(b.shown[0].first, "ScriptError");
+      EXPECT_EQ(b.shown[0].second, "#include_function展开后的文本超过" + std::to_string(limit) + "字节");
+    }
+  }
 }
 
 TEST(ScriptBase, EffectsDieWithTheObject) {

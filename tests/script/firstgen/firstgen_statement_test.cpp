@@ -1,4 +1,5 @@
 #include "tests/script/firstgen/firstgen_fixture.h"
+#include "tests/support/scoped_step_budgets.h"
 
 namespace firstgen_test {
 namespace {
@@ -143,6 +144,48 @@ TEST_F(FirstGenTest, SuspendingBuiltinAndTopLevelBreakAndEnd) {
   e.SetRunning(0);
   EXPECT_EQ(e.Step(), 1);
   EXPECT_EQ(e.out, std::vector<double>{1});
+}
+
+TEST_F(FirstGenTest, ARunThatNeverEndsIsAScriptErrorOfItsLine) {
+  testsupport::ScopedStepBudgets budgets(0, 10'000);
+  struct Case {
+    const char* text;
+    int line;
+  };
+  const Case cases[] = {
+      {"@Initialize { }\n@MainLoop {\n while (1) { }\n}", 3},
+      {"@Initialize {\n Out(1);\n loop (2147483647) { }\n}\n@MainLoop { }", 3},
+      {"sub S { loop (2147483647) { } }\n@Initialize { }\n@MainLoop {\n S;\n}", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    boxes.clear();
+    TestKind s;
+    ASSERT_TRUE(s.LoadText(c.text));
+    s.RunInitialize(0);
+    s.Step();
+    EXPECT_EQ(s.IsFailed(), 1);
+    EXPECT_EQ(s.Step(), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(std::string(CScriptBase::kRanTooLongMessage) + "(" + std::to_string(c.line) + "行目)", 0),
+              0u)
+        << boxes[0].text;
+  }
+}
+
+TEST_F(FirstGenTest, EachRunHasTheWholeStatementBudget) {
+  testsupport::ScopedStepBudgets budgets(0, 10'000);
+  // Each frame takes over a third of the budget, three frames more than all of it.
+  TestKind s;
+  ASSERT_TRUE(Start(s, "@Initialize { } @MainLoop { loop (2000) { v++; } Out(v); } real v;"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Step(), 1);
+  EXPECT_EQ(s.out, (std::vector<double>{2000, 4000, 6000}));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(CScriptBase::RunStatementBudget(), 10'000u);
+}
+
+TEST_F(FirstGenTest, TheGameRunsWithTheStatementBudget) {
+  EXPECT_EQ(CScriptBase::RunStatementBudget(), CScriptBase::kRunStatementBudget);
 }
 
 TEST_F(FirstGenTest, RunawayScriptsFailInsteadOfHanging) {
