@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/audio/midi_running_status.h"
+
 namespace platform {
 
 namespace {
@@ -106,10 +108,13 @@ bool MidiSynth::Accepts(const uint8_t* data, size_t size) {
     if (probeSettings_) probeSynth_ = new_fluid_synth(Settings(probeSettings_));
     if (!probeSynth_) return false;
   }
-  // The player reads the song when it first runs: one short render tells whether it could.
+  // The player reads the song when it first runs: one short render tells whether it could. It reads
+  // the copy that Play hands it too (the player copies the bytes it is given).
   fluid_player_t* player = new_fluid_player(Synth(probeSynth_));
   if (!player) return false;
-  bool ok = fluid_player_add_mem(player, data, size) == FLUID_OK && fluid_player_play(player) == FLUID_OK;
+  const std::vector<uint8_t> song = WithStatusBytesWrittenOut(data, size);
+  bool ok = fluid_player_add_mem(player, song.data(), song.size()) == FLUID_OK &&
+            fluid_player_play(player) == FLUID_OK;
   if (ok) {
     float left[64], right[64];
     fluid_synth_write_float(Synth(probeSynth_), 64, left, 0, 1, right, 0, 1);
@@ -155,7 +160,8 @@ bool MidiSynth::Play(int track, const uint8_t* data, size_t size, int plays) {
   if (!player) return false;
   song->player = player;
   // One pass in the player: the turns are counted and started by OnTick.
-  if (fluid_player_add_mem(player, data, size) != FLUID_OK || fluid_player_set_loop(player, 1) != FLUID_OK ||
+  const std::vector<uint8_t> bytes = WithStatusBytesWrittenOut(data, size);
+  if (fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK || fluid_player_set_loop(player, 1) != FLUID_OK ||
       fluid_player_set_tick_callback(player, &MidiSynth::OnTick, song.get()) != FLUID_OK ||
       fluid_player_play(player) != FLUID_OK) {
     delete_fluid_player(player);
