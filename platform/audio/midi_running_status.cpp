@@ -2,18 +2,11 @@
 
 #include <cstring>
 
+#include "platform/audio/big_endian.h"
+
 namespace platform {
 
 namespace {
-
-uint32_t BigEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
-void PutBigEndian32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
 
 // Reads a variable-length number at `at` (at most four bytes, as files store them); false past `end`.
 bool ReadVarLen(const uint8_t* data, size_t end, size_t& at, uint32_t& value) {
@@ -83,11 +76,11 @@ void RewriteTrack(const uint8_t* data, size_t at, size_t end, std::vector<uint8_
 std::vector<uint8_t> WithStatusBytesWrittenOut(const uint8_t* data, size_t size) {
   std::vector<uint8_t> out;
   out.reserve(size + size / 4);
-  const size_t headerEnd = 8 + static_cast<size_t>(BigEndian32(data + 4));
+  const size_t headerEnd = 8 + static_cast<size_t>(LoadBigEndian32(data + 4));
   out.insert(out.end(), data, data + headerEnd);
   size_t at = headerEnd;
   while (size - at >= 8) {
-    const size_t length = BigEndian32(data + at + 4);
+    const size_t length = LoadBigEndian32(data + at + 4);
     const size_t body = at + 8;
     if (length > size - body || std::memcmp(data + at, "MTrk", 4) != 0) {
       // Another kind of chunk (or one cut short) goes out as it is.
@@ -101,7 +94,7 @@ std::vector<uint8_t> WithStatusBytesWrittenOut(const uint8_t* data, size_t size)
     RewriteTrack(data, body, body + length, out);
     const size_t written = out.size() - chunkStart - 8;
     if (written > UINT32_MAX) return std::vector<uint8_t>(data, data + size);
-    PutBigEndian32(out.data() + chunkStart + 4, static_cast<uint32_t>(written));
+    StoreBigEndian32(out.data() + chunkStart + 4, static_cast<uint32_t>(written));
     at = body + length;
   }
   out.insert(out.end(), data + at, data + size);

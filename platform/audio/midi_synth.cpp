@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/audio/big_endian.h"
 #include "platform/audio/midi_running_status.h"
 
 namespace platform {
@@ -17,12 +18,6 @@ fluid_player_t* Player(void* p) { return static_cast<fluid_player_t*>(p); }
 
 // FluidSynth's own log would print to the console; the engine runs quietly.
 void QuietLog(int, const char*, void*) {}
-
-// MIDI files store their numbers big-endian.
-uint32_t BigEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
 
 // Settings for a synthesizer at the mixer's rate whose players run on rendered samples.
 fluid_settings_t* NewSettings() {
@@ -85,14 +80,14 @@ MidiSynth::~MidiSynth() {
 
 bool MidiSynth::IsMidiFile(const uint8_t* data, size_t size) {
   if (!data || size < 14 || std::memcmp(data, "MThd", 4) != 0) return false;
-  const uint64_t headerSize = BigEndian32(data + 4);
+  const uint64_t headerSize = LoadBigEndian32(data + 4);
   if (headerSize < 6 || headerSize > size - 8) return false;
   const unsigned tracks = static_cast<unsigned>(data[10]) << 8 | data[11];
   if (tracks == 0) return false;
   uint64_t at = 8 + headerSize;
   for (unsigned found = 0; found < tracks;) {
     if (size - at < 8) return false;
-    const uint64_t length = BigEndian32(data + at + 4);
+    const uint64_t length = LoadBigEndian32(data + at + 4);
     if (length > size - at - 8) return false;
     if (std::memcmp(data + at, "MTrk", 4) == 0) ++found;
     at += 8 + length;

@@ -8,7 +8,8 @@ namespace platform {
 namespace {
 
 // The filter: 16 zero crossings on each side, a Kaiser window of beta 7 (about 70 dB of stop band), the
-// cut-off at 0.97 of the lower of the two Nyquist frequencies. 32 taps for a sound played faster.
+// cut-off at 0.97 of the lower of the two Nyquist frequencies: 34 taps from a rate below the mixer's,
+// more from one above it.
 constexpr int kZeroCrossings = 16;
 constexpr double kBeta = 7.0;
 constexpr double kCutoff = 0.97;
@@ -37,8 +38,8 @@ double Kernel(double x) {
 }  // namespace
 
 SincResampler::SincResampler(uint32_t sourceRate, uint32_t targetRate) {
-  // Played slower (or at its rate) the filter cuts at the source's Nyquist frequency; played faster it
-  // widens to cut at the target's, so nothing folds back.
+  // From a lower rate the filter cuts below the source's Nyquist frequency; from a higher one below the
+  // target's, so nothing folds back, and it then spans more source frames.
   const double cutoff = kCutoff * std::min(1.0, static_cast<double>(targetRate) / sourceRate);
   reach_ = static_cast<int>(std::ceil(kZeroCrossings / cutoff));
   window_ = 2 * reach_;
