@@ -9,6 +9,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile vorbis ogg)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+# ALSA, which SDL plays through, only for its error handler.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
 # Dear ImGui with its SDL2 and OpenGL3 backends compiled in. Its pkg-config file asks for -lstb, whose
 # shared library exports the whole of stb_image, which the image decoder defines itself; the static

@@ -7,7 +7,7 @@ pkgs=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-arphic-uming
   libstb-dev libimgui-dev zlib1g-dev libvorbis-dev libogg-dev libmpg123-dev
-  libfluidsynth-dev timgm6mb-soundfont
+  libfluidsynth-dev timgm6mb-soundfont libasound2-dev
   liblua5.4-dev
 )
 missing=()

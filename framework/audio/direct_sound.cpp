@@ -1,5 +1,7 @@
 #include "framework/audio/direct_sound.h"
 
+#include <cstdio>
+
 #include "framework/app/error_log.h"
 #include "framework/audio/sound_data_stream.h"
 #include "framework/audio/sound_kind.h"
@@ -29,6 +31,12 @@ CDirectSound::CDirectSound(platform::HWND window, int useMusicPlayer,
   }
   if (openDevice) device_ = std::make_unique<platform::AudioDevice>(*mixer_);
   Log("%s", "CDirectSound初期化成功\n");
+  // The manager works on without a device; the player is told once that nothing will be heard.
+  if (device_ && device_->SoundIsOff()) {
+    std::fprintf(stderr, "%s\n", kSoundOffText);
+    std::fflush(stderr);
+    Log("%s", kSoundOffText);
+  }
 }
 
 CDirectSound::~CDirectSound() {

@@ -16,6 +16,8 @@
 class CDirectSound {
  public:
   static constexpr uint64_t kStreamFrom = 2000000;  // WAVE files of this size or more are streamed
+  // Said on standard error and in the status log when no audio device opens.
+  static constexpr const char* kSoundOffText = "no audio device: sound is off";
 
   // Plays through the audio device (silently when there is none), files from disk and packs.
   CDirectSound(platform::HWND window, int useMusicPlayer);

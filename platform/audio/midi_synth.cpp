@@ -5,6 +5,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/audio/big_endian.h"
+#include "platform/audio/midi_running_status.h"
+
 namespace platform {
 
 namespace {
@@ -15,12 +18,6 @@ fluid_player_t* Player(void* p) { return static_cast<fluid_player_t*>(p); }
 
 // FluidSynth's own log would print to the console; the engine runs quietly.
 void QuietLog(int, const char*, void*) {}
-
-// MIDI files store their numbers big-endian.
-uint32_t BigEndian32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
 
 // Settings for a synthesizer at the mixer's rate whose players run on rendered samples.
 fluid_settings_t* NewSettings() {
@@ -83,14 +80,14 @@ MidiSynth::~MidiSynth() {
 
 bool MidiSynth::IsMidiFile(const uint8_t* data, size_t size) {
   if (!data || size < 14 || std::memcmp(data, "MThd", 4) != 0) return false;
-  const uint64_t headerSize = BigEndian32(data + 4);
+  const uint64_t headerSize = LoadBigEndian32(data + 4);
   if (headerSize < 6 || headerSize > size - 8) return false;
   const unsigned tracks = static_cast<unsigned>(data[10]) << 8 | data[11];
   if (tracks == 0) return false;
   uint64_t at = 8 + headerSize;
   for (unsigned found = 0; found < tracks;) {
     if (size - at < 8) return false;
-    const uint64_t length = BigEndian32(data + at + 4);
+    const uint64_t length = LoadBigEndian32(data + at + 4);
     if (length > size - at - 8) return false;
     if (std::memcmp(data + at, "MTrk", 4) == 0) ++found;
     at += 8 + length;
@@ -106,10 +103,13 @@ bool MidiSynth::Accepts(const uint8_t* data, size_t size) {
     if (probeSettings_) probeSynth_ = new_fluid_synth(Settings(probeSettings_));
     if (!probeSynth_) return false;
   }
-  // The player reads the song when it first runs: one short render tells whether it could.
+  // The player reads the song when it first runs: one short render tells whether it could. It reads
+  // the copy that Play hands it too (the player copies the bytes it is given).
   fluid_player_t* player = new_fluid_player(Synth(probeSynth_));
   if (!player) return false;
-  bool ok = fluid_player_add_mem(player, data, size) == FLUID_OK && fluid_player_play(player) == FLUID_OK;
+  const std::vector<uint8_t> song = WithStatusBytesWrittenOut(data, size);
+  bool ok = fluid_player_add_mem(player, song.data(), song.size()) == FLUID_OK &&
+            fluid_player_play(player) == FLUID_OK;
   if (ok) {
     float left[64], right[64];
     fluid_synth_write_float(Synth(probeSynth_), 64, left, 0, 1, right, 0, 1);
@@ -155,7 +155,8 @@ bool MidiSynth::Play(int track, const uint8_t* data, size_t size, int plays) {
   if (!player) return false;
   song->player = player;
   // One pass in the player: the turns are counted and started by OnTick.
-  if (fluid_player_add_mem(player, data, size) != FLUID_OK || fluid_player_set_loop(player, 1) != FLUID_OK ||
+  const std::vector<uint8_t> bytes = WithStatusBytesWrittenOut(data, size);
+  if (fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK || fluid_player_set_loop(player, 1) != FLUID_OK ||
       fluid_player_set_tick_callback(player, &MidiSynth::OnTick, song.get()) != FLUID_OK ||
       fluid_player_play(player) != FLUID_OK) {
     delete_fluid_player(player);

@@ -28,10 +28,10 @@ class MidiSynth final : public MixSource {
   // bytes naming one track or more, then that many track chunks (other chunks may lie between), every
   // chunk inside the data.
   static bool IsMidiFile(const uint8_t* data, size_t size);
-  // True when the bytes are a MIDI file and the synthesizer's own player reads the song from them.
+  // True when the bytes are a MIDI file and the synthesizer's own player reads the song from them, in
+  // the form Play gives it (every status byte written out).
   bool Accepts(const uint8_t* data, size_t size);
-  // Starts the track afresh over the bytes (kept by the caller while it plays); plays -1 for endless,
-  // else that many times.
+  // Starts the track afresh over a copy of the bytes; plays -1 for endless, else that many times.
   bool Play(int track, const uint8_t* data, size_t size, int plays);
   void Stop(int track);
   // True until the song has reached its own end as many times as it plays.

@@ -22,6 +22,8 @@ bool SupportedFormat(const WaveFormat& f) {
 SoundBuffer::SoundBuffer(Mixer& mixer, const WaveFormat& format, uint32_t size)
     : mixer_(mixer), format_(format), data_(size, format.bitsPerSample == 8 ? 0x80 : 0) {
   frames_ = size / format.blockAlign;
+  if (format.samplesPerSec != Mixer::kRate)
+    resampler_ = std::make_unique<SincResampler>(format.samplesPerSec, Mixer::kRate);
 }
 
 SoundBuffer::~SoundBuffer() {
@@ -45,6 +47,7 @@ void SoundBuffer::Play(bool looping) {
   looping_ = looping;
   if (playing_) return;
   playing_ = true;
+  resamplerStarted_ = false;
   uint32_t cursor = static_cast<uint32_t>(position_) * format_.blockAlign;
   for (const BufferNotification& n : notifications_)
     if (n.offset == cursor) n.events->Set(n.index);
@@ -71,6 +74,7 @@ void SoundBuffer::SetCurrentPosition(uint32_t offset) {
   std::lock_guard<std::mutex> lock(mixer_.mutex_);
   uint32_t frame = offset / format_.blockAlign;
   position_ = frame < frames_ ? frame : 0;
+  resamplerStarted_ = false;
 }
 
 uint32_t SoundBuffer::GetCurrentPosition() const {
@@ -126,6 +130,22 @@ float SoundBuffer::Sample(uint32_t frame, int channel) const {
   }
 }
 
+void SoundBuffer::ReadFrame(uint32_t frame, float out[2]) const {
+  out[0] = Sample(frame, 0);
+  out[1] = Sample(frame, 1);
+}
+
+uint32_t SoundBuffer::PathFrame(uint32_t frame, uint32_t distance) const {
+  uint32_t last = UINT32_MAX;  // the farthest distance the cursor plays from here
+  if (!looping_) last = frames_ - 1 - frame;
+  if (hasEndMarker_) {
+    uint32_t toMarker = (endMarkerFrame_ + frames_ - frame) % frames_;
+    if (toMarker == 0) toMarker = frames_;
+    last = std::min(last, toMarker - 1);
+  }
+  return static_cast<uint32_t>((static_cast<uint64_t>(frame) + std::min(distance, last)) % frames_);
+}
+
 // Fires the offsets the cursor passes when moving `advanced` frames forward from frame `from`.
 void SoundBuffer::FireCrossingsLocked(uint32_t from, uint32_t advanced) {
   if (advanced == 0) return;
@@ -148,14 +168,20 @@ void SoundBuffer::MixLocked(float* out, int frames) {
   const double step = static_cast<double>(format_.samplesPerSec) / Mixer::kRate;
   for (int f = 0; f < frames; ++f) {
     uint32_t index = static_cast<uint32_t>(position_);
-    float frac = static_cast<float>(position_ - index);
-    uint32_t next = index + 1;
-    if (next >= frames_) next = looping_ ? 0 : index;
-    if (gain_ > 0.0f) {
-      for (int c = 0; c < 2; ++c) {
-        float a = Sample(index, c), b = Sample(next, c);
-        out[2 * f + c] += gain_ * (a + (b - a) * frac);
+    float frame[2] = {0.0f, 0.0f};
+    if (resampler_) {
+      // The window follows the cursor even while the buffer is silent, so a fade back in is continuous.
+      if (!resamplerStarted_) {
+        resampler_->Start([&](int d, float* o) { ReadFrame(PathFrame(index, d), o); });
+        resamplerStarted_ = true;
       }
+      resampler_->Output(position_ - index, frame);
+    } else if (gain_ > 0.0f) {
+      ReadFrame(index, frame);
+    }
+    if (gain_ > 0.0f) {
+      out[2 * f] += gain_ * frame[0];
+      out[2 * f + 1] += gain_ * frame[1];
     }
     double moved = position_ + step;
     uint32_t advanced = static_cast<uint32_t>(moved) - index;
@@ -181,6 +207,13 @@ void SoundBuffer::MixLocked(float* out, int frames) {
       moved = std::fmod(moved, static_cast<double>(frames_));
     }
     position_ = moved;
+    if (resampler_) {
+      const uint32_t reach = static_cast<uint32_t>(resampler_->Reach());
+      for (uint32_t i = 1; i <= advanced; ++i) {
+        ReadFrame(PathFrame(index, reach + i), frame);
+        resampler_->Push(frame);
+      }
+    }
   }
 }
 

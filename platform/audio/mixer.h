@@ -1,6 +1,7 @@
 #pragma once
 // Our mixer of emulated sound buffers. Each buffer keeps its samples in its own format (so play cursor
-// and notification offsets are in its own bytes) and is converted to 44.1 kHz stereo while mixing.
+// and notification offsets are in its own bytes) and is converted to 44.1 kHz stereo while mixing; a
+// buffer at another rate goes through a band-limited converter of its own.
 // Render is a plain call: the SDL device calls it from its thread, tests call it directly. The buffer
 // lock is held only while the buffers are mixed; the other sources render after it is released, under
 // their own locks, so the main thread's buffer calls never wait on them.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/event_set.h"
+#include "platform/audio/sinc_resampler.h"
 #include "platform/audio/wave_format.h"
 
 namespace platform {
@@ -57,6 +59,10 @@ class SoundBuffer {
   SoundBuffer(Mixer& mixer, const WaveFormat& format, uint32_t size);
   void MixLocked(float* out, int frames);
   float Sample(uint32_t frame, int channel) const;
+  void ReadFrame(uint32_t frame, float out[2]) const;
+  // The frame `distance` frames past `frame` along the way the cursor will play: wrapping when the
+  // buffer loops, held at the last frame before the buffer's end or its end marker.
+  uint32_t PathFrame(uint32_t frame, uint32_t distance) const;
   void FireStopLocked();
   void FireCrossingsLocked(uint32_t from, uint32_t advanced);
 
@@ -72,6 +78,8 @@ class SoundBuffer {
   bool hasEndMarker_ = false;
   uint32_t endMarkerFrame_ = 0;
   std::vector<BufferNotification> notifications_;
+  std::unique_ptr<SincResampler> resampler_;  // null at the mixer's own rate
+  bool resamplerStarted_ = false;             // its window follows the cursor since the last start or move
 };
 
 // Something rendered into the mix besides the buffers (the MIDI synthesizer).

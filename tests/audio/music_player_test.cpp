@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/audio/direct_sound.h"
+#include "platform/audio/midi_running_status.h"
 #include "platform/audio/midi_synth.h"
 #include "memory_sound_files.h"
 #include "midi_files.h"
@@ -112,6 +113,67 @@ TEST(MusicPlayer, DamagedMidiFilesAreNotLoaded) {
     EXPECT_EQ(rig.sound.Play(name, 0, 0, 0), c.loads ? 1 : 0) << c.what;
   }
   if (!synth) GTEST_SKIP() << "no General MIDI sound font";
+}
+
+// Notes on channel 0 written as many files write them: one status byte, then running status kept across
+// the meta (or system-exclusive) event `between` that stands before every note-on and note-off after
+// the first. Four notes of 48 ticks: one second.
+std::vector<uint8_t> RunningStatusAcross(const std::vector<uint8_t>& between) {
+  std::vector<uint8_t> track = {0x00, 0xC0, 0x00, 0x00, 0x90};
+  const uint8_t notes[] = {60, 64, 67, 72};
+  for (uint8_t note : notes) {
+    if (note != notes[0]) {
+      track.push_back(0x00);
+      track.insert(track.end(), between.begin(), between.end());
+      track.push_back(0x00);
+    }
+    track.insert(track.end(), {note, 100, 0x00});
+    track.insert(track.end(), between.begin(), between.end());
+    track.insert(track.end(), {0x30, note, 0});
+  }
+  track.push_back(0x00);
+  return MakeMidi({track});
+}
+
+TEST(MusicPlayer, StatusBytesAreWrittenOutForTheSynthesizer) {
+  // One track: a note-on, an empty text event, the note-off by running status, and a lyric of one letter
+  // before a note-on by running status.
+  const std::vector<uint8_t> track = {0x00, 0x90, 60, 100, 0x00, 0xFF, 0x01, 0x00, 0x30, 60, 0,
+                                      0x00, 0xFF, 0x05, 0x01, 'a', 0x81, 0x00, 62, 100, 0x30, 0x80, 62, 0, 0x00};
+  const std::vector<uint8_t> file = MakeMidi({track});
+  const std::vector<uint8_t> expectedTrack = {0x00, 0x90, 60, 100, 0x00, 0xFF, 0x01, 0x00, 0x30, 0x90,
+                                              60, 0, 0x00, 0xFF, 0x05, 0x01, 'a', 0x81, 0x00, 0x90, 62, 100,
+                                              0x30, 0x80, 62, 0, 0x00};
+  EXPECT_EQ(platform::WithStatusBytesWrittenOut(file.data(), file.size()), MakeMidi({expectedTrack}));
+  // What needs nothing written out, and what cannot be read, stays as it is.
+  const std::vector<uint8_t> plain = MakeMidi({NoteTrack({60, 64}, 48), NoteTrack({48}, 96)});
+  EXPECT_EQ(platform::WithStatusBytesWrittenOut(plain.data(), plain.size()), plain);
+  std::vector<uint8_t> noStatus = MakeMidi({{0x00, 0x40, 0x40, 0x00}});
+  EXPECT_EQ(platform::WithStatusBytesWrittenOut(noStatus.data(), noStatus.size()), noStatus);
+}
+
+TEST(MusicPlayer, RunningStatusAcrossMetaEventsPlays) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> between;
+  } cases[] = {
+      {"empty text", {0xFF, 0x01, 0x00}},
+      {"empty lyric", {0xFF, 0x05, 0x00}},
+      {"empty marker", {0xFF, 0x06, 0x00}},
+      {"text", {0xFF, 0x01, 0x02, 'l', 'a'}},
+      {"system exclusive", {0xF0, 0x03, 0x41, 0x10, 0xF7}},
+  };
+  for (const Case& c : cases) {
+    MusicRig rig;
+    if (!rig.sound.GetMusicPlayer()->HasSynthesizer()) GTEST_SKIP() << "no General MIDI sound font";
+    rig.files->disk["bgm\\lyrics.mid"] = RunningStatusAcross(c.between);
+    ASSERT_EQ(rig.sound.Load("bgm\\lyrics.mid"), 1) << c.what;
+    ASSERT_EQ(rig.sound.Play("lyrics", 0, 0, 0), 1) << c.what;
+    EXPECT_GT(rig.Rms(22050), 100) << c.what;
+    EXPECT_TRUE(rig.sound.GetMusicPlayer()->IsPlaying("lyrics")) << c.what;
+    rig.Rms(22050 + 4410);
+    EXPECT_FALSE(rig.sound.GetMusicPlayer()->IsPlaying("lyrics")) << c.what;  // at its end, a second in
+  }
 }
 
 // The song ends at the last event of its longest track (96 ticks a beat at 120 beats a minute: 192
