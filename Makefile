@@ -3,6 +3,9 @@ JOBS       ?= $(shell nproc)
 BUILD      ?= build
 TEST_BUILD ?= build-test
 FUZZ_BUILD ?= build-fuzz
+# The program directory: the game runs here and keeps what the user puts or saves here; the build
+# only refreshes sorvane, sorvan.dat and the examples in it, and clean leaves it alone.
+GAME       ?= $(CURDIR)/game
 FUZZ_SECONDS ?= 20
 GENERATOR  := -G Ninja
 
@@ -14,19 +17,22 @@ export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps build run test unit fuzz clean
+.PHONY: all deps configure build run test unit fuzz clean
 
 all: build
 
 deps:
 	bash tools/deps.sh
 
-build: deps
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_TESTS=OFF
+configure: deps
+	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_TESTS=OFF \
+	  -DSORVANE_PROGRAM_DIR=$(abspath $(GAME))
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	cd $(BUILD)/game && ./sorvane
+	cd $(GAME) && ./sorvane
 
 # Tests build with AddressSanitizer and UndefinedBehaviorSanitizer and run headless.
 unit: deps
@@ -45,5 +51,6 @@ fuzz: deps
 
 test: unit fuzz
 
+# Only the build trees: the program directory $(GAME) is the user's.
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

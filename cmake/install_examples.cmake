@@ -1,0 +1,73 @@
+# Copies the example scripts into a program directory without ever overwriting a file the user
+# changed there. The manifest "examples.sha256" in the program directory records the hash of every
+# file as it was last installed (sha256sum's format); an installed file is replaced only when it is
+# missing or still has that hash, so edits made in the program directory survive every build.
+
+# sorvane_install_examples(<examples dir> <program dir>): examples/script/** goes to
+# script/examples/**, examples/player/** to player/examples/**. A missing examples dir installs nothing.
+function(sorvane_install_examples examples program)
+  set(manifest ${program}/examples.sha256)
+  set(keys "")
+  if(EXISTS ${manifest})
+    file(STRINGS ${manifest} lines)
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^([0-9a-f]+)  (.+)$")
+        string(MD5 id "${CMAKE_MATCH_2}")
+        set(installed_${id} ${CMAKE_MATCH_1})
+        list(APPEND keys ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+  endif()
+
+  set(kept "")
+  foreach(kind script player)
+    if(NOT IS_DIRECTORY ${examples}/${kind})
+      continue()
+    endif()
+    file(GLOB_RECURSE sources RELATIVE ${examples}/${kind} ${examples}/${kind}/*)
+    foreach(rel IN LISTS sources)
+      set(key ${kind}/examples/${rel})
+      string(MD5 id "${key}")  # the record's variable, whatever characters the path holds
+      set(source ${examples}/${kind}/${rel})
+      set(target ${program}/${key})
+      file(SHA256 ${source} wanted)
+      set(copy FALSE)
+      if(NOT EXISTS ${target})
+        set(copy TRUE)
+      else()
+        file(SHA256 ${target} present)
+        if(present STREQUAL wanted)
+          # Already the example as it is now (also an install whose manifest was lost).
+        elseif(present STREQUAL "${installed_${id}}")
+          set(copy TRUE)  # untouched since the last install: the new version replaces it
+        else()
+          list(APPEND kept ${key})
+          continue()  # the user's edit: left alone, and its record with it
+        endif()
+      endif()
+      if(copy)
+        get_filename_component(parent ${target} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
+        file(COPY_FILE ${source} ${target})
+      endif()
+      set(installed_${id} ${wanted})
+      list(APPEND keys ${key})
+    endforeach()
+  endforeach()
+
+  list(REMOVE_DUPLICATES keys)
+  list(SORT keys)
+  set(text "")
+  foreach(key IN LISTS keys)
+    string(MD5 id "${key}")
+    string(APPEND text "${installed_${id}}  ${key}\n")
+  endforeach()
+  if(keys OR EXISTS ${manifest})
+    file(MAKE_DIRECTORY ${program})
+    file(WRITE ${manifest}.new "${text}")
+    file(RENAME ${manifest}.new ${manifest})
+  endif()
+  foreach(key IN LISTS kept)
+    message(STATUS "Kept your changed ${program}/${key}")
+  endforeach()
+endfunction()
