@@ -360,6 +360,10 @@ TEST_F(GraphicsTest, SheetOfNRowsShowsNMinusOneBands) {
   device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f);
   single.Draw(100, 100, 0.5f, 1, 1, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
   EXPECT_EQ(Pixel(100, 90), 0xFF000000u) << "one row draws nothing";
+  // A size beyond the integers is kept as it is for the rows.
+  CSheetBase wide;
+  ASSERT_EQ(wide.Create(graphics_, "circle", 4, 0, 0, 64, 8, 1e30f, 40), 1);
+  EXPECT_EQ(wide.GetRows()[0].left[0], -5e29f);
   manager_->DeleteTexture("circle");
 }
 
