@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "script/array_length_limit.h"
 #include "script/language_builtins.h"
 
 namespace script {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "script/array_length_limit.h"
+
 namespace script {
 
 type_registry::type_registry() {

@@ -55,11 +55,6 @@ struct value_body {
 // Nesting beyond this many levels is refused where a value has to be walked recursively.
 constexpr int kMaxValueDepth = 2000;
 
-// The most elements an array (a string: units) grows to by appending, concatenating or converting a
-// value to text; what would go past it is left out. A script doubling a string reaches it in a few
-// dozen steps, and its memory with it.
-constexpr size_t kMaxArrayLength = size_t{1} << 22;
-
 // A real, char or boolean made by arithmetic, a constant or a builtin is held inside the handle
 // itself (it has no body, so nothing can share it and copy-on-write has nothing to do). Arrays, and
 // scalars that must be shared in place (an element fetched for assignment through `index!`), live in

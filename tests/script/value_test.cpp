@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "script/array_length_limit.h"
 #include "script/script_value.h"
 #include "script/token_scanner.h"
 
