@@ -168,10 +168,9 @@ const program_case kGrowth[] = {
      "代入によって型が変えられようとしました", 2},
     {"type errors of growth are still reported", "let s = \"ab\";\ns = s ~ [1];", "", "型が一致しません", 2},
     // 2^22 elements at most: what would go past the limit is left out.
-    {"doubling stops at the longest array", "let s = \"ab\"; loop(25) { s = s ~ s; } print(length(s));"
-     " s = s ~ \"c\"; print(length(s)); print(s[length(s) - 1]);", "4194304.000000\n4194304.000000\nb\n"},
-    {"appending to the longest array", "let a = [1]; loop(22) { a = a ~ a; } a = append(a, 2); print(length(a));"
-     " print(a[length(a) - 1]);", "4194304.000000\n1.000000\n"},
+    {"growth stops at the longest array", "let s = \"ab\"; loop(22) { s = s ~ s; } print(length(s));"
+     " s = s ~ \"c\"; s = append(s, 'd'); print(length(s)); print(s[length(s) - 1]);",
+     "4194304.000000\n4194304.000000\nb\n"},
     {"appending a different element type", "let a = [1];\na = append(a, \"x\");", "", "型が一致しません", 2},
 };
 

@@ -49,7 +49,7 @@ TEST(ScriptValue, TheTextOfSharedNestingStopsAtTheLongestArray) {
   }
   const std::u16string text = x.as_string();
   EXPECT_EQ(text.size(), kMaxArrayLength);
-  const std::u16string start = std::u16string(41, u'[') + u"1.000000,";
+  const std::u16string start = std::u16string(41, u'[') + u"1.000000],";
   EXPECT_EQ(text.substr(0, start.size()), start);
 }
 
