@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "script/array_length_limit.h"
 #include "script/language_builtins.h"
 
 namespace script {
@@ -734,6 +735,7 @@ bool script_machine::fast_call(call_frame* f, fast_operation op, int32_t n, scri
       if (!et || !growable(f, a)) return false;
       value_body* b = a.mutable_body();
       if (!b->elements.empty() && b->type->element != et) return false;
+      if (b->elements.size() >= kMaxArrayLength) return false;  // the row leaves it at the limit
       b->type = engine_->get_registry()->array_type_of(et);
       b->elements.push_back(args[1]);
       return true;
@@ -745,6 +747,7 @@ bool script_machine::fast_call(call_frame* f, fast_operation op, int32_t n, scri
       if (a.length() == 0 || !growable(f, a)) return false;
       value_body* b = a.mutable_body();
       if (!other->elements.empty() && other->type != b->type) return false;
+      if (b->elements.size() + other->elements.size() > kMaxArrayLength) return false;  // the row cuts it
       b->elements.insert(b->elements.end(), other->elements.begin(), other->elements.end());
       return true;
     }

@@ -1,8 +1,11 @@
 #include "script/script_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
+
+#include "script/array_length_limit.h"
 
 namespace script {
 
@@ -269,7 +272,8 @@ void script_value::append_string(std::u16string& out, int depth) const {
         return;
       }
       out += u'[';
-      for (size_t i = 0; i < elements.size(); ++i) {
+      // Shared elements can make a short array's text longer than any memory; it stops at the limit.
+      for (size_t i = 0; i < elements.size() && out.size() < kMaxArrayLength; ++i) {
         if (i) out += u',';
         elements[i].append_string(out, depth + 1);
       }
@@ -283,6 +287,7 @@ void script_value::append_string(std::u16string& out, int depth) const {
 std::u16string script_value::as_string() const {
   std::u16string out;
   append_string(out, 0);
+  if (out.size() > kMaxArrayLength) out.resize(kMaxArrayLength);
   return out;
 }
 
@@ -335,7 +340,7 @@ void script_value::set_boolean(const value_type* type, bool boolean) {
 void script_value::append_element(const value_type* type, const script_value& element) {
   make_unique();
   u_.body->type = type;
-  u_.body->elements.push_back(element);
+  if (u_.body->elements.size() < kMaxArrayLength) u_.body->elements.push_back(element);
 }
 
 void script_value::concatenate_in_place(const script_value& other) {
@@ -343,7 +348,9 @@ void script_value::concatenate_in_place(const script_value& other) {
   if (u_.body->elements.empty()) u_.body->type = other.get_type();
   if (!other.body()) return;
   // Keep a copy of the handles first: other may share this body.
-  std::vector<script_value> add = other.u_.body->elements;
+  const std::vector<script_value>& from = other.u_.body->elements;
+  const size_t room = kMaxArrayLength - std::min(u_.body->elements.size(), kMaxArrayLength);
+  std::vector<script_value> add(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(std::min(from.size(), room)));
   u_.body->elements.insert(u_.body->elements.end(), add.begin(), add.end());
 }
 

@@ -1,6 +1,7 @@
 #include "framework/graphics/fps_controller.h"
 
 #include "framework/graphics/frame_times.h"
+#include "framework/math/int_truncate.h"
 #include "platform/clock.h"
 
 namespace {
@@ -74,12 +75,12 @@ int32_t CFpsController::Wait() {
   frames_ = 0;
   secondStart_ = now;
   ++measurements_;
-  sum_ = static_cast<int32_t>(static_cast<float>(sum_) + measuredFps_);
+  sum_ = TruncateToInt32(static_cast<float>(sum_) + measuredFps_);
   average_ = static_cast<float>(sum_) / static_cast<float>(measurements_);
   if (static_cast<float>(minimum_) > measuredFps_ && measurements_ != 1) {
-    minimum_ = static_cast<int32_t>(measuredFps_);
+    minimum_ = TruncateToInt32(measuredFps_);
   }
-  if (static_cast<float>(maximum_) < measuredFps_) maximum_ = static_cast<int32_t>(measuredFps_);
+  if (static_cast<float>(maximum_) < measuredFps_) maximum_ = TruncateToInt32(measuredFps_);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/power_of_two.h"
+#include "framework/math/int_truncate.h"
 #include "framework/task/task_manager.h"
 
 CScreenEffect_FadeOut::CScreenEffect_FadeOut(CDirectGraphics* graphics, CTaskManager* tasks, CTextureHandle texture,
@@ -35,7 +36,7 @@ void CScreenEffect_FadeOut::Render() {
   CTexture* drawn = texture.get();
   if (!hasTexture_ && manager) drawn = manager->FindTexture("BACK2");
   if (drawn) {
-    const uint32_t alpha = static_cast<uint32_t>(static_cast<int32_t>(alpha_)) & 0xFF;
+    const uint32_t alpha = static_cast<uint32_t>(TruncateToInt32(alpha_)) & 0xFF;
     drawn->DrawRotated(0, 0, 640, 480, 320, 240, 0.5f, 1, 1, 0, 0, 0, alpha << 24 | 0xFFFFFF, 0xFFFFFF);
   }
   graphics_->SetRenderTarget(previous);
@@ -123,7 +124,7 @@ void CScreenEffect_MotionBlurB::Render() {
     // Last frame's picture, weakened, under this frame's.
     g.SetRenderTarget(even ? "MotionBlurB" : "MotionBlurA");
     CTexture* previous = textures.GetTexture(even ? "MotionBlurA" : "MotionBlurB");
-    const uint32_t level = static_cast<uint32_t>(static_cast<int32_t>(a.strength_ * 255.0f)) & 0xFF;
+    const uint32_t level = static_cast<uint32_t>(TruncateToInt32(a.strength_ * 255.0f)) & 0xFF;
     if (trailMode_ == 2) {
       g.SetBlendMode(2);
       previous->DrawRect(l, t, r, b, l, t, r, b, 0xFF000000 | level << 16 | level << 8 | level, 0xFFFFFF);

@@ -3,6 +3,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/graphics/world_transform.h"
+#include "framework/math/int_truncate.h"
 #include "platform/clock.h"
 #include "platform/gl/d3dx_math.h"
 
@@ -29,8 +30,8 @@ int32_t CSheetBase::Build(CDirectGraphics* graphics, const std::string& textureN
   source_[1] = top;
   source_[2] = right;
   source_[3] = bottom;
-  width_ = static_cast<int32_t>(width);
-  height_ = static_cast<int32_t>(height);
+  width_ = TruncateToInt32(width);
+  height_ = TruncateToInt32(height);
   rowCount_ = rows > 0 ? rows : 0;
   rows_.assign(rowCount_, SheetRow{});
   CTexture* texture = FindTexture(graphics, textureName);

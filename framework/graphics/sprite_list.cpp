@@ -38,14 +38,18 @@ CTexture* CSpriteList::LookupByName() {
 }
 
 ScreenVertex (&CSpriteList::Room())[6] {
-  if (used_ + 6 > capacity_) {
-    const size_t capacity = capacity_ * 2;
-    VertexStorage grown = AllocateVertices(capacity);
-    std::copy(vertices_.get(), vertices_.get() + used_, grown.get());
-    vertices_ = std::move(grown);
-    capacity_ = capacity;
-  }
+  if (used_ + 6 > capacity_) Reserve(capacity_ / 6 + 1);
   return *reinterpret_cast<ScreenVertex(*)[6]>(vertices_.get() + used_);
+}
+
+void CSpriteList::Reserve(size_t quads) {
+  if (quads * 6 <= capacity_) return;
+  // At least twice the room, so that a count rising bit by bit allocates rarely.
+  const size_t capacity = std::max(quads * 6, capacity_ * 2);
+  VertexStorage grown = AllocateVertices(capacity);
+  std::copy(vertices_.get(), vertices_.get() + used_, grown.get());
+  vertices_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 void CSpriteList::Commit() {

@@ -61,6 +61,10 @@ class CSpriteList {
                                std::span<const RolledStripSlice> slices, platform::D3DCOLOR specular);
   // Draws and empties the batch; with its texture missing nothing is drawn and the quads stay.
   int32_t Draw();
+  // Room for at least `quads` quads from now on (growing at least twofold when it grows). An empty
+  // batch takes fresh storage without copying, so a frame of far more quads than any before need not
+  // grow it (and copy it) step by step.
+  void Reserve(size_t quads);
 
   // AddSpriteRolled writes the quads from this one on with non-temporal stores (the same vertices).
   static constexpr int32_t kStreamedFrom = 1024;

@@ -1,5 +1,6 @@
 #include "stg/builtin/object_builtins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -201,7 +202,7 @@ script_value* LaserGetEndY(script_value* r, script_machine* m, int, script_value
 }
 script_value* CurvingSetLength(script_value* r, script_machine* m, int, script_value* a) {
   CSTGObjSinuatableLaser* laser = FindCurvingLaser(ArgInt(a[0]));
-  if (laser != nullptr) laser->length = ArgInt(a[1]);
+  if (laser != nullptr) laser->length = std::min(ArgInt(a[1]), kMaximumTrailLength);
   return ReturnFlag(r, m, laser != nullptr);
 }
 script_value* CurvingSetWidth(script_value* r, script_machine* m, int, script_value* a) {

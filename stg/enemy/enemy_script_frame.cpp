@@ -2,6 +2,7 @@
 // ordinary death, the boss's death sequence and the hand-over to the next boss of a plural play; and
 // its drawing ("DrawLoop", then a boss's auras, time and life bar).
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -86,7 +87,8 @@ void CSTGEnemyScriptVosk::Work() {
   ++frameCounter;
   for (BossAura& aura : auras) aura.Step();
   if (deathCountdown > 0) UpdateSpellCardBonus();
-  if (initialTimer < kNoTimer) --timer;
+  // A timer set far below zero rests at the lowest value rather than wrapping to the highest.
+  if (initialTimer < kNoTimer && timer > std::numeric_limits<int32_t>::min()) --timer;
 }
 
 void CSTGEnemyScriptVosk::UpdateSpellCardBonus() {

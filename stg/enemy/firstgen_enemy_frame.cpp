@@ -2,6 +2,7 @@
 // death, the boss's death with the spell-card capture, its death sequence and the hand-over to the
 // next plural step.
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -88,7 +89,8 @@ void CSTGEnemyScript::LivingFrame() {
   frameCounter += 1;
   barFill_ = std::min(barFill_ + kFillPerFrame, 1.0f);
   for (BossAura& aura : auras_) aura.Step();
-  timer -= 1;
+  // A timer set far below zero rests at the lowest value rather than wrapping to the highest.
+  if (timer > std::numeric_limits<int32_t>::min()) timer -= 1;
 }
 
 void CSTGEnemyScript::CaptureSpellCard() {

@@ -3,12 +3,17 @@
 // trail that slides (one point in, one out per frame) allocates nothing; the buffer only grows when
 // the trail grows past it, to the next power of two.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "framework/math/angle_cos_sin.h"
 
 // Each point's quad lies across the trail: it is rolled by the heading plus this.
 constexpr float kLaserTrailQuadRoll = 270.0f;
+
+// The most points a curving laser of any kind keeps: its trail and the slices it is drawn with are
+// sized by the length a script gives, so a longer length acts as this one (18 minutes of points).
+constexpr int32_t kMaximumTrailLength = 65536;
 
 struct LaserTrailPoint {
   float x = 0.0f;

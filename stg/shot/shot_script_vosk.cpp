@@ -123,7 +123,7 @@ void CSTGShotScriptVosk::SetDefault(int32_t graphic) {
 
 void CSTGShotScriptVosk::SetLaser(float width, int32_t length, int32_t graphic) {
   laserWidth = width;
-  trailLength = std::max(length, kMinimumTrailLength);
+  trailLength = std::clamp(length, kMinimumTrailLength, kMaximumTrailLength);
   SetGraphic(graphic);
   laserMode = 1;
   texture_.clear();

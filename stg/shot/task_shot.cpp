@@ -142,6 +142,10 @@ void CSTGTaskShot::Work() {
 void CSTGTaskShot::Render() {
   const stg::WalkGuard guard(liveness_);
   if (!guard.MayContinue()) return;
+  // Every shot draws into one of the batches: room for all of them in each, so a frame of far more
+  // shots than before (thousands made in one call) does not grow a batch copy by copy. Room never
+  // written takes no memory.
+  for (auto& batch : batches_) batch->Reserve(static_cast<size_t>(listed_));
   for (size_t i = 0; i < shots_.size(); ++i) {
     PrefetchShot(shots_, i, prefetchBytes_);
     CSTGShotBase* shot = shots_[i];

@@ -185,7 +185,7 @@ CSTGLaser203::CSTGLaser203(float x0, float y0, float width0, int32_t length0, in
   x = x0;
   y = y0;
   width = width0;
-  length = std::max(length0, kMinimumLength);
+  length = std::clamp(length0, kMinimumLength, kMaximumTrailLength);
   SetGraphic(code);
   delay = delay0;
 }

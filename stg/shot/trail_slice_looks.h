@@ -4,6 +4,7 @@
 // the points lie, so they are kept while the look is unchanged: a laser drawn every frame computes
 // each slice's once, not once per frame. Each slice follows from the one before through a running
 // state (a falling alpha, a growing offset), so the kept slices can be extended as the trail grows.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,14 +24,17 @@ class TrailSliceLooks {
  public:
   // Slices 0 .. count - 1 of `look`. Slices not kept are made in order by next(state, index), which
   // returns the slice and advances the state; a changed look starts again from `start`. Room for
-  // `expected` slices is kept from the start, so a trail growing to its length allocates once.
+  // `expected` slices (up to kReservedSlices) is kept from the start, so a trail growing to its length
+  // allocates once; a longer one grows with its trail, so many long lasers take memory only as their
+  // trails fill.
   template <typename Next>
   const TrailSliceLook* For(const Look& look, const State& start, size_t count, size_t expected, Next&& next) {
     if (!valid_ || !(look == look_)) {
       look_ = look;
       state_ = start;
       slices_.clear();
-      if (slices_.capacity() < expected) slices_.reserve(expected);
+      const size_t reserved = std::min(expected, kReservedSlices);
+      if (slices_.capacity() < reserved) slices_.reserve(reserved);
       valid_ = true;
     }
     while (slices_.size() < count) slices_.push_back(next(state_, slices_.size()));
@@ -38,6 +42,8 @@ class TrailSliceLooks {
   }
 
  private:
+  static constexpr size_t kReservedSlices = 1024;
+
   bool valid_ = false;
   Look look_{};
   State state_{};

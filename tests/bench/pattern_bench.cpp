@@ -49,7 +49,10 @@
 //                         in the same run over 3,000 shots that do not end), microseconds;
 //   laser_mode            200 laser-mode shot scripts of trail length 64 turning in circles with
 //                         SetCollisionLaser and DrawLaser: Work + Render per trail point, and
-//                         laser_mode_allocs the most allocations of a frame once the trails are full.
+//                         laser_mode_allocs the most allocations of a frame once the trails are full;
+//   flood_100000          one script enemy whose "Initialize" fires 100,000 CreateShot01, with the
+//                         collision registry and a player: that call, then the next frame's work
+//                         (the enemy, the shots, the collision pass) and the shots' drawing, ms.
 // Drawing goes to a headless device whose submission to GL is switched off, so the batches are
 // filled but nothing is handed to GL.
 #include <benchmark/benchmark.h>
@@ -228,7 +231,8 @@ double Median(std::vector<double> v) {
 // A stage of script enemies: the program directory holding their file, the stage scene with its
 // script cache, the enemy and shot managers, the collision registry and a player at (224, 400).
 struct ScriptPlay {
-  explicit ScriptPlay(const char* enemyScript) {
+  // `spawn` false leaves the enemy for Spawn, so its "Initialize" can be measured.
+  explicit ScriptPlay(const char* enemyScript, bool spawn = true) {
     stg::InstallSystemServices(&services);
     auto* player = new CSTGPlayerBase();
     player->x = 224, player->y = 400;
@@ -238,6 +242,10 @@ struct ScriptPlay {
     hit = new CSTGTaskHit();
     services.tasks.AddTask(hit, CSTGTaskHit::kTaskId, 5, 5);
     dir.dir().Write("enemy.txt", enemyScript);
+    if (spawn) Spawn();
+  }
+  // The enemy of the script, its "Initialize" run at once.
+  void Spawn() {
     CSTGEnemySpawnRecord record;
     record.scriptPath = dir.dir().internal() + "enemy.txt";
     record.x = 224;
@@ -786,5 +794,34 @@ void BM_LaserMode(benchmark::State& state) {
   testsupport::Figures().Add("laser_mode_allocs", allocations.empty() ? 0.0 : allocations.back(), "max_per_frame");
 }
 BENCHMARK(BM_LaserMode)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int kFloodShots = 100000;
+constexpr const char* kFloodScript =
+    "script_enemy_main {\n"
+    "  @Initialize {\n"
+    "    SetLife(1000);\n"
+    "    let a = 0;\n"
+    "    loop(100000) { CreateShot01(224, 120, 2, a, RED01, 0); a += 0.0036; }\n"
+    "  }\n"
+    "  @MainLoop { }\n"
+    "  @DrawLoop { }\n"
+    "}\n";
+
+void BM_Flood(benchmark::State& state) {
+  if (!GetDevice().graphics) return state.SkipWithError("no headless device");
+  for (auto _ : state) {
+    ScriptPlay play(kFloodScript, false);
+    const double start = testsupport::ThreadCpuMs();
+    play.Spawn();
+    play.enemies.Work();
+    play.shots->Work();
+    play.ShotsAndHits();
+    play.shots->Render();
+    const double ms = testsupport::ThreadCpuMs() - start;
+    if (play.shots->GetShotCount() != kFloodShots) return state.SkipWithError("not 100,000 shots after the flood");
+    testsupport::Figures().Add("flood_100000", ms, "ms");
+  }
+}
+BENCHMARK(BM_Flood)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -127,6 +127,9 @@ TEST_F(ObjectRowsTest, EveryRowOnItsClassAndOnAnother) {
       // ObjSinuateLaser_: curving lasers only; true when one was found.
       {"Out(ObjSinuateLaser_SetLength(%, 12.9));", "curving", "true",
        [](T& t) { return T::Number(t.Get<CSTGObjSinuatableLaser>("curving")->length); }, "12"},
+      // A length past the most points a trail keeps acts as that most.
+      {"Out(ObjSinuateLaser_SetLength(%, 4294967296));", "curving", "true",
+       [](T& t) { return T::Number(t.Get<CSTGObjSinuatableLaser>("curving")->length); }, "65536"},
       {"Out(ObjSinuateLaser_SetWidth(%, 9));", "laser203", "true",
        [](T& t) { return T::Number(t.Get<CSTGObjSinuatableLaser>("laser203")->width); }, "9"},
       {"Out(ObjSinuateLaser_SetLength(%, 12));", "laser", "false",

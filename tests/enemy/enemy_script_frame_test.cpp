@@ -3,6 +3,9 @@
 // loops.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "stg/effect/explosions.h"
 #include "tests/enemy/script_enemy_world.h"
 #include "tests/support/scoped_step_budgets.h"
@@ -145,6 +148,17 @@ TEST_F(EnemyScriptFrame, ATimeOutEndsTheBossAndLosesTheCardUnlessItIsDurable) {
     EXPECT_EQ(Lines("se 14").size(), durable ? 1u : 0u);
     log_.clear();
   }
+}
+
+TEST_F(EnemyScriptFrame, ATimerSetFarBelowZeroRestsAtTheLowestValueAndEndsTheBoss) {
+  Write("n.txt", "script_enemy_main { @Initialize { SetLife(100); } @MainLoop { SetTimer(-100000000); } }");
+  CSTGEnemyScriptVosk* boss = Spawn("n.txt", true);
+  ASSERT_NE(boss, nullptr);
+  Frame();  // set in the loop, then the frame's own count-down
+  EXPECT_EQ(boss->timer, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(boss->life, 100.0);
+  Frame();
+  EXPECT_EQ(boss->life, 0.0);
 }
 
 TEST_F(EnemyScriptFrame, AVanishedBossLeavesWithoutExplosionOrScore) {

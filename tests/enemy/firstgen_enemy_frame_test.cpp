@@ -3,6 +3,8 @@
 // clean-up, and the bonus it offers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -90,6 +92,15 @@ TEST_F(FirstGenEnemyFrame, TheTimerRunsOutWithAndWithoutADurableCard) {
     EXPECT_EQ(scene_->spellCardBonusFlag, durable);
     EXPECT_EQ(manager_->GetEnemyNum(), 0);
   }
+}
+
+TEST_F(FirstGenEnemyFrame, ATimerSetFarBelowZeroRestsAtTheLowestValueAndEndsTheEnemy) {
+  CSTGEnemyScript* e = Main("SetLife(10);", "SetTimer(-100000000);");
+  manager_->Work();  // set in the step, then the living frame's count-down
+  EXPECT_EQ(e->timer, std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(manager_->GetEnemyNum(), 1);
+  manager_->Work();
+  EXPECT_EQ(manager_->GetEnemyNum(), 0);
 }
 
 TEST_F(FirstGenEnemyFrame, ALastBossCapturesItsCardAndGoesOnTheNextFrame) {

@@ -1,4 +1,6 @@
 // The fade-out and motion-blur screen effects: their timing and the trails they leave in real pixels.
+#include <limits>
+
 #include "framework/graphics/screen_effect.h"
 #include "framework/task/task_manager.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -99,6 +101,35 @@ TEST_F(GraphicsTest, MotionBlurTrailsFadeGeometrically) {
     graphics_->EndScene();
   }
   tasks.DeleteTask(kScreenEffectTaskId);
+  manager_->DeleteTexture("spark");
+}
+
+TEST_F(GraphicsTest, MotionBlurOfAStrengthOutsideAnyLevelStillDrawsATrail) {
+  // NaN gives level 0 (no trail), a strength past every level the lowest byte of the top level.
+  struct Case {
+    float strength;
+    uint32_t trail;
+  } const cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0xFF000000u}, {1e30f, 0xFFFFFFFFu}};
+  CTexture* white = AddPixels("spark", 1, 1, {0xFFFFFFFF});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strength);
+    CTaskManager tasks;
+    auto* blur = new CScreenEffect_MotionBlurA(graphics_, &tasks, manager_, 10, 32, 16, 416, 464, c.strength, 3, 2);
+    tasks.AddTask(blur, kScreenEffectTaskId, 0, 1);
+    CTaskWorkSpace* companion = tasks.GetTask(kMotionBlurCompanionTaskId);
+    ASSERT_NE(companion, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+      device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f);
+      graphics_->BeginScene();
+      blur->Render();
+      graphics_->SetBlendMode(1);
+      if (frame == 0) white->DrawRect(0, 0, 1, 1, 100, 100, 120, 120, 0xFFFFFFFF, 0xFFFFFF);
+      companion->Render();
+      graphics_->EndScene();
+    }
+    EXPECT_TRUE(ColorNear(Pixel(110, 110), c.trail, 2));
+    tasks.DeleteTask(kScreenEffectTaskId);
+  }
   manager_->DeleteTexture("spark");
 }
 

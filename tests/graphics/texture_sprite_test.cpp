@@ -288,6 +288,24 @@ TEST_F(GraphicsTest, BatchGrowsPastTheOldLimitAndDrawsEveryQuad) {
   manager_->DeleteTexture("dot");
 }
 
+TEST_F(GraphicsTest, ReservedRoomKeepsTheQuadsAlreadyAddedAndTheBatchGrowsOnPastIt) {
+  AddPixels("dot", 1, 1, {0xFFFFFFFF});
+  CSpriteList batch(graphics_);
+  batch.SetTexture("dot");
+  for (int i = 0; i < 3; ++i) batch.AddSpriteRect(0, 0, 1, 1, i, 0, i + 1, 1, 0xFF204060, 0xFFFFFF);
+  const std::vector<ScreenVertex> before(batch.GetVertices().begin(), batch.GetVertices().end());
+  batch.Reserve(2);  // less than it holds: nothing changes
+  batch.Reserve(5000);
+  ASSERT_EQ(batch.GetVertices().size(), before.size());
+  EXPECT_EQ(std::memcmp(batch.GetVertices().data(), before.data(), before.size() * sizeof(ScreenVertex)), 0);
+  for (int i = 3; i < 12000; ++i) batch.AddSpriteRect(0, 0, 1, 1, i % 640, i / 640, i % 640 + 1, i / 640 + 1, 0xFF204060, 0xFFFFFF);
+  EXPECT_EQ(batch.GetCount(), 12000);
+  EXPECT_EQ(std::memcmp(batch.GetVertices().data(), before.data(), before.size() * sizeof(ScreenVertex)), 0);
+  EXPECT_EQ(batch.GetVertices()[6 * 11999].x, 11999 % 640);
+  batch.Draw();
+  manager_->DeleteTexture("dot");
+}
+
 TEST_F(GraphicsTest, LargeRolledBatchStoresAndDrawsTheFullQuads) {
   AddPixels("dot", 1, 1, {0xFFFFFFFF});
   CSpriteList full(graphics_), rolled(graphics_);
@@ -360,6 +378,10 @@ TEST_F(GraphicsTest, SheetOfNRowsShowsNMinusOneBands) {
   device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f);
   single.Draw(100, 100, 0.5f, 1, 1, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
   EXPECT_EQ(Pixel(100, 90), 0xFF000000u) << "one row draws nothing";
+  // A size beyond the integers is kept as it is for the rows.
+  CSheetBase wide;
+  ASSERT_EQ(wide.Create(graphics_, "circle", 4, 0, 0, 64, 8, 1e30f, 40), 1);
+  EXPECT_EQ(wide.GetRows()[0].left[0], -5e29f);
   manager_->DeleteTexture("circle");
 }
 

@@ -167,6 +167,10 @@ const program_case kGrowth[] = {
     {"empty left side takes the right side's type", "let a = \"\";\na = a ~ erase([1], 0);", "",
      "代入によって型が変えられようとしました", 2},
     {"type errors of growth are still reported", "let s = \"ab\";\ns = s ~ [1];", "", "型が一致しません", 2},
+    // 2^22 elements at most: what would go past the limit is left out.
+    {"growth stops at the longest array", "let s = \"ab\"; loop(22) { s = s ~ s; } print(length(s));"
+     " s = s ~ \"c\"; s = append(s, 'd'); print(length(s)); print(s[length(s) - 1]);",
+     "4194304.000000\n4194304.000000\nb\n"},
     {"appending a different element type", "let a = [1];\na = append(a, \"x\");", "", "型が一致しません", 2},
 };
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "script/array_length_limit.h"
 #include "script/script_value.h"
 #include "script/token_scanner.h"
 
@@ -33,6 +34,23 @@ TEST(ScriptValue, Conversions) {
   nested.append_element(nested.get_type(), script_value(t.string_type(), u"ab"));
   nested.append_element(nested.get_type(), script_value(t.string_type(), u"c"));
   EXPECT_EQ(nested.as_string(), u"[ab,c]");
+}
+
+TEST(ScriptValue, TheTextOfSharedNestingStopsAtTheLongestArray) {
+  type_registry t;
+  // Each level holds the one below twice: 40 levels would spell 2^40 ones.
+  script_value x(t.array_type_of(t.real_type()), std::u16string_view());
+  x.append_element(x.get_type(), script_value(t.real_type(), 1.0));
+  for (int level = 0; level < 40; ++level) {
+    script_value pair(t.array_type_of(x.get_type()), std::u16string_view());
+    pair.append_element(pair.get_type(), x);
+    pair.append_element(pair.get_type(), x);
+    x = pair;
+  }
+  const std::u16string text = x.as_string();
+  EXPECT_EQ(text.size(), kMaxArrayLength);
+  const std::u16string start = std::u16string(41, u'[') + u"1.000000],";
+  EXPECT_EQ(text.substr(0, start.size()), start);
 }
 
 TEST(ScriptValue, CopyOnWriteAndOverwrite) {

@@ -42,6 +42,17 @@ TEST_F(ShotScriptLaser, TheTrailKeepsAtLeastEightPointsAndOneInOneOutAfterAShort
   EXPECT_FLOAT_EQ(shot->Trail()[29].x, shot->x);
 }
 
+TEST_F(ShotScriptLaser, ALengthPastTheLimitActsAsTheLimitAndTheTrailIsDrawn) {
+  CSTGShotScriptVosk* shot = Laser("SetLaser(10, 4294967296, RED01);\n@DrawLoop { DrawLaser(); }", "");
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->trailLength, kMaximumTrailLength);
+  for (int i = 0; i < 3; ++i) shots_->Work();
+  EXPECT_EQ(shot->Trail().Size(), 3u);
+  // Its slices are made for the three points, with room kept for no more than the limit.
+  shot->Render();
+  EXPECT_EQ(shot->Trail().Size(), 3u);
+}
+
 TEST_F(ShotScriptLaser, ALaserIsGrazedEveryTwentyFramesAPlainShotOnce) {
   AddPlayer(140, 212);  // 12 px below the course: outside the segment's reach, inside the graze radius
   ASSERT_NE(Laser("SetLaser(8, 8, RED01);", "SetCollisionLaser();"), nullptr);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "framework/graphics/sprite_list.h"
@@ -246,6 +247,15 @@ TEST_F(LaserGraphicsTest, TimedLasersIgnoreTheObjectAlphaAndTheStraightOnesAlway
   quads = Quads(CSTGTaskShot::kBuiltinAdditive);
   ASSERT_EQ(quads.size(), 8u);
   EXPECT_EQ(quads[3].v[0].diffuse, 0xFFC0C0C0u);  // the running alpha 192 alone
+}
+
+TEST_F(LaserGraphicsTest, ATimedCurvingLaserTakesALengthPastTheLimitAsTheLimitAndDrawsItsTrail) {
+  auto* curving = Add(new CSTGLaser203(100, 300, 16, std::numeric_limits<int32_t>::max(), -65535, 0));
+  EXPECT_EQ(curving->length, kMaximumTrailLength);
+  curving->SetLaserDataC(0, 1, 0, 0, 0, 0);
+  for (int i = 0; i < 3; ++i) curving->Work();
+  curving->Render();
+  EXPECT_EQ(Quads(CSTGTaskShot::kBuiltinAdditive).size(), 3u);
 }
 
 TEST_F(LaserGraphicsTest, PixelsShowTheStraightLaserAlongItsAngleAndTheCurvingLaserSliceBySlice) {

@@ -55,6 +55,26 @@ TEST_F(ShotManagerTest, IdsRiseFrom257AndWrapPastAShotThatStillHoldsItsId) {
   EXPECT_EQ(shots_->GetShotCount(), 1);
 }
 
+TEST_F(ShotManagerTest, PastTheIdCapANewShotTakesOverTheNextIdWithoutLookingForAFreeOne) {
+  // Every id held by a living shot.
+  constexpr int32_t kIds = CSTGTaskShot::kLastId - CSTGTaskShot::kFirstId + 1;
+  std::vector<CSTGShotBase*> held;
+  held.reserve(kIds);
+  for (int32_t i = 0; i < kIds; ++i) held.push_back(Add(new CSTGShotBase));
+  ASSERT_EQ(held.back()->id, CSTGTaskShot::kLastId);
+  // The next shots take the ids in turn from 257 on; the shots that held them stay listed.
+  auto* first = Add(new CSTGShotBase);
+  auto* second = Add(new CSTGShotBase);
+  EXPECT_EQ(first->id, 257);
+  EXPECT_EQ(second->id, 258);
+  EXPECT_EQ(shots_->GetById(257), first);
+  EXPECT_EQ(shots_->GetShotCount(), kIds + 2);
+  // The shot that held 257 ending leaves its successor's entry as it is.
+  ASSERT_TRUE(shots_->RemoveShot(held.front()));
+  EXPECT_EQ(shots_->GetById(257), first);
+  shots_->DeleteAllShots();
+}
+
 TEST_F(ShotManagerTest, AShotAddedDuringTheWalkWorksInTheSamePass) {
   std::vector<std::string> log;
   auto* maker = Add(new ActingShot("maker", &log));
