@@ -22,6 +22,7 @@
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
+#include "stg/stage/retry_teardown.h"
 #include "stg/stage/system_services.h"
 #include "stg/stage/task_creators.h"
 
@@ -45,6 +46,12 @@ bool HasTask(int32_t id) {
 }  // namespace
 
 CSTGSystem* GetSTGSystem() { return g_stageSystem; }
+
+namespace stg {
+
+bool InRetryTeardown() { return g_stageSystem != nullptr && g_stageSystem->retryTeardownFlag != 0; }
+
+}  // namespace stg
 
 std::shared_ptr<script::type_registry> PlayTypeRegistry() {
   if (g_stageSystem != nullptr) return g_stageSystem->GetTypeRegistry();
