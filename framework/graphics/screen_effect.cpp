@@ -15,6 +15,13 @@ CScreenEffect_FadeOut::CScreenEffect_FadeOut(CDirectGraphics* graphics, CTaskMan
       step_(255.0f / static_cast<float>(frames)),
       frames_(frames) {}
 
+std::unique_ptr<CScreenEffect_FadeOut> CScreenEffect_FadeOut::WithoutPicture(CDirectGraphics* graphics,
+                                                                             CTaskManager* tasks, int32_t frames) {
+  auto fade = std::make_unique<CScreenEffect_FadeOut>(graphics, tasks, CTextureHandle(), frames);
+  fade->hasTexture_ = true;  // its own texture, which is none: not "BACK2"
+  return fade;
+}
+
 void CScreenEffect_FadeOut::Work() {
   if (counter_ > frames_) {
     if (tasks_) tasks_->DeleteTask(GetTaskId());

@@ -23,6 +23,7 @@
 #include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
 #include "stg/stage/retry_teardown.h"
+#include "stg/stage/start_fade_in.h"
 #include "stg/stage/system_services.h"
 #include "stg/stage/task_creators.h"
 
@@ -308,6 +309,7 @@ void CSTGSystem::Retry() {
   score_.graze = 0;
   score_.point = 0;
   StartStage();
+  stg::AddFadeInOfRetry();
   missCount = 0;
   bombCount = 0;
   retryRequest = 0;

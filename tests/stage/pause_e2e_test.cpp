@@ -3,6 +3,7 @@
 // and a paused playback staying frame for frame alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -561,6 +562,34 @@ INSTANTIATE_TEST_SUITE_P(Playback, PauseReplayE2E,
 
 namespace {
 
+// Plays the replay back from the menus (with options given the file "replay/restarted.dat") and
+// checks that every recorded stage frame comes back with the same PlayHash.
+void ExpectPlaybackAlike(HeadlessDriver::Options options, GameStartRequest request, const std::string& replay,
+                         const std::map<int32_t, uint64_t>& recorded) {
+  ASSERT_FALSE(replay.empty());
+  options.files.emplace_back("replay/restarted.dat", replay);
+  HeadlessDriver driver(options);
+  driver.clock().now += 4321;
+  request.replayPath = "replay\\restarted.dat";
+  ASSERT_TRUE(driver.StartPlay(request));
+  std::map<int32_t, uint64_t> played;
+  StepTo(driver, recorded.rbegin()->first, played, &HeadlessDriver::PlayHash);
+  for (const auto& [frame, hash] : recorded) {
+    auto it = played.find(frame);
+    ASSERT_NE(it, played.end()) << "stage frame " << frame;
+    ASSERT_EQ(it->second, hash) << "stage frame " << frame;
+  }
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// Ends the play's stage and saves its replay as "replay\restarted.dat"; the file's bytes.
+std::string SaveRestartedReplay(HeadlessDriver& driver) {
+  EXPECT_EQ(GetSTGSystem()->EndStage(1), 1);
+  EXPECT_EQ(driver.GetState().scene->presentStageRecords, 1u);  // one stage: the play from the restart
+  EXPECT_EQ(GetSTGSystem()->SaveReplay("replay\\restarted.dat", "tester"), 1);
+  return testsupport::ReadFileBytes(driver.dir().path() / "replay" / "restarted.dat");
+}
+
 // "从头开始" chosen in a recording's pause starts the game again: the replay saved at the end covers
 // the play from the restart, and its playback matches that play frame for frame.
 TEST(PauseRestartE2E, ARestartFromThePauseIsRecordedFromTheRestartAndPlaysBackAlike) {
@@ -586,36 +615,60 @@ TEST(PauseRestartE2E, ARestartFromThePauseIsRecordedFromTheRestartAndPlaysBackAl
     EXPECT_LE(restartedAt, 1);
     recorded.clear();
     ScriptKeys(driver, driver.FramesRun(), 90, 12);
-    // The scene lives on from before the restart: its own frame count, the places of the tasks in
-    // its list and the start's fade-in are not the replay's to give back.
+    // The scene lives on from before the restart: its own frame count and the places of the tasks in
+    // its list are not the replay's to give back.
     StepTo(driver, 100, recorded, &HeadlessDriver::PlayHash);
-    ASSERT_EQ(GetSTGSystem()->EndStage(1), 1);
-    EXPECT_EQ(driver.GetState().scene->presentStageRecords, 1u);  // one stage: the play from the restart
-    ASSERT_EQ(GetSTGSystem()->SaveReplay("replay\\restarted.dat", "tester"), 1);
-    replay = testsupport::ReadFileBytes(driver.dir().path() / "replay" / "restarted.dat");
+    EXPECT_GE(recorded.size(), 99u);
+    replay = SaveRestartedReplay(driver);
     EXPECT_TRUE(driver.Boxes().empty());
   }
-  ASSERT_FALSE(replay.empty());
-
   Probes probes;
-  HeadlessDriver::Options options = KeyedOptions(&probes);
-  options.files.emplace_back("replay/restarted.dat", replay);
-  HeadlessDriver driver(options);
-  driver.clock().now += 4321;
+  ExpectPlaybackAlike(KeyedOptions(&probes), StageRequest(), replay, recorded);
+}
+
+// The real game: a stage file and the first built-in player.
+constexpr const char* kScoringStage =
+    "#Sorvane[Stage]\n#Title[Scoring]\n#ScriptVersion[2]\n"
+    "script_stage_main { @MainLoop { AddScore(truncate(rand(0, 100))); } }\n";
+
+HeadlessDriver::Options RealStageOptions() { return {{{"script/stage.txt", kScoringStage}}, nullptr, true, 0}; }
+
+GameStartRequest RealStageRequest() {
   GameStartRequest request = StageRequest();
-  request.replayPath = "replay\\restarted.dat";
-  ASSERT_TRUE(driver.StartPlay(request));
-  std::map<int32_t, uint64_t> played;
-  StepTo(driver, 100, played, &HeadlessDriver::PlayHash);
-  size_t compared = 0;
-  for (const auto& [frame, hash] : recorded) {
-    auto it = played.find(frame);
-    ASSERT_NE(it, played.end()) << "stage frame " << frame;
-    ASSERT_EQ(it->second, hash) << "stage frame " << frame;
-    ++compared;
+  request.scriptVersion = 2;
+  return request;
+}
+
+bool PlayerCutInShows(const HeadlessDriver& driver) {
+  const std::vector<int32_t> ids = driver.GetState().effectIds;
+  return std::find(ids.begin(), ids.end(), 0x10000) != ids.end();
+}
+
+// BACKSPACE at stage frame 30, while the start's fade-in still runs, then a bomb with its cut-in:
+// the restarted play and the playback of its replay run alike, the fade-in included.
+TEST(PauseRestartE2E, AnEarlyBackspaceRetryWithACutInPlaysBackAlike) {
+  std::map<int32_t, uint64_t> recorded;
+  std::string replay;
+  {
+    HeadlessDriver driver(RealStageOptions());
+    ASSERT_TRUE(driver.StartPlay(RealStageRequest()));
+    StepTo(driver, 30, recorded);
+    ASSERT_NE(Tasks().GetTask(stg::menu::kScreenEffectId), nullptr) << "the start's fade-in runs";
+    driver.Press(kDikBackspace, driver.FramesRun());
+    driver.Release(kDikBackspace, driver.FramesRun() + 1);
+    driver.Step(2);
+    ASSERT_LE(StageFrame(), 1) << "retried";
+    recorded.clear();
+    StepTo(driver, 10, recorded, &HeadlessDriver::PlayHash);
+    driver.Press(kDikX, driver.FramesRun());
+    driver.Release(kDikX, driver.FramesRun() + 2);
+    StepTo(driver, 13, recorded, &HeadlessDriver::PlayHash);
+    EXPECT_TRUE(PlayerCutInShows(driver));
+    StepTo(driver, 100, recorded, &HeadlessDriver::PlayHash);
+    replay = SaveRestartedReplay(driver);
+    EXPECT_TRUE(driver.Boxes().empty());
   }
-  EXPECT_GE(compared, 99u);
-  EXPECT_TRUE(driver.Boxes().empty());
+  ExpectPlaybackAlike(RealStageOptions(), RealStageRequest(), replay, recorded);
 }
 
 }  // namespace
