@@ -46,6 +46,8 @@ void CScreenEffect_FadeOut::Render() {
     drawn->DrawRotated(0, 0, 640, 480, 320, 240, 0.5f, 1, 1, 0, 0, 0, alpha << 24 | 0xFFFFFF, 0xFFFFFF);
   }
   graphics_->SetRenderTarget(previous);
+  // What draws after the fade keeps the clip of the pass (the play field while a stage runs).
+  graphics_->ReapplyViewport();
 }
 
 CScreenEffect_MotionBlurA::CScreenEffect_MotionBlurA(CDirectGraphics* graphics, CTaskManager* tasks,

@@ -12,6 +12,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/input/direct_input.h"
 #include "framework/task/task_manager.h"
+#include "platform/image/image_decoder.h"
 #include "stg/menu/stage_task_sets.h"
 #include "stg/menu/stg_pause.h"
 #include "stg/menu/stg_stage_clear.h"
@@ -208,15 +209,17 @@ HeadlessDriver::Options GradientOptions(Probes* probes) {
 }
 
 // The field shows the picture of the moment of pausing, darkening, from the third Work on; the frame
-// beside it keeps its colours.
-TEST(PauseE2E, TheFrozenPictureDarkensOverTheFieldWhileTheFrameStays) {
+// beside it keeps its colours. Also while the stage start's fade-in (0x10000, 60 frames) runs: it
+// selects the main target for its drawing, which resets the viewport, and gives the field clip back.
+class FrozenPictureE2E : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(FrozenPictureE2E, TheFrozenPictureDarkensOverTheFieldWhileTheFrameStays) {
   Probes probes;
   HeadlessDriver driver(GradientOptions(&probes));
   ASSERT_TRUE(driver.StartPlay(StageRequest()));
-  // Past the stage start's fade-in (0x10000, 60 frames), which selects the whole screen again after
-  // the scene's field clip.
-  driver.Step(65);
-  ASSERT_EQ(Tasks().GetTask(stg::menu::kScreenEffectId), nullptr);
+  const int32_t openAt = GetParam();
+  driver.Step(openAt);
+  ASSERT_EQ(Tasks().GetTask(stg::menu::kScreenEffectId) != nullptr, openAt < 60);
   const int32_t f = driver.FramesRun();
   driver.Press(kDikEscape, f);
   driver.Release(kDikEscape, f + 1);
@@ -243,6 +246,39 @@ TEST(PauseE2E, TheFrozenPictureDarkensOverTheFieldWhileTheFrameStays) {
   ASSERT_EQ(Pause(), nullptr);
   driver.Step(1);
   EXPECT_EQ(At(driver.ReadPicture(), 300, 200), At(live, 300, 200));  // the stage draws again
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenedAt, FrozenPictureE2E, ::testing::Values(20, 65),
+                         [](const auto& info) { return "Frame" + std::to_string(info.param); });
+
+// HOME seen in the frame whose pass opens the pause: the next scene is the pause's still and the
+// snapshot's picture at once, and both hold it.
+TEST(PauseE2E, ASnapshotOfTheFrameThePauseCapturesHoldsItsPictureAndSoDoesTheStill) {
+  constexpr int32_t kDikHome = 0xC7;
+  Probes probes;
+  HeadlessDriver driver(GradientOptions(&probes));
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  driver.Step(65);
+  const int32_t f = driver.FramesRun();
+  driver.Press(kDikEscape, f);
+  driver.Release(kDikEscape, f + 1);
+  driver.Press(kDikHome, f + 1);
+  driver.Step(2);
+  ASSERT_NE(Pause(), nullptr);
+  const std::vector<uint32_t> live = driver.ReadPicture();
+  driver.Step(3);  // the captured scene, then the third Work draws the still
+  const std::vector<uint32_t> still = driver.ReadPicture();
+  const std::string file = testsupport::ReadFileBytes(driver.dir().path() / "snapshot" / "snapshot000a.bmp");
+  platform::DecodedImage shot;
+  ASSERT_TRUE(platform::DecodeImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &shot));
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 480);
+  const int32_t grey = ExpectedGreys(3)[2];
+  for (int y : {20, 100, 200, 300, 450}) {
+    EXPECT_EQ(shot.argb[size_t(y) * 640 + 300] & 0xFFFFFF, At(live, 300, y)) << "snapshot, y " << y;
+    ExpectScaled(At(still, 300, y), At(live, 300, y), grey / 255.0, "still, y " + std::to_string(y));
+  }
+  EXPECT_EQ(shot.argb[240 * 640 + 10] & 0xFFFFFF, At(live, 10, 240));  // the frame is in the snapshot
 }
 
 // Draws a small marker in the left strip of the frame in its next Render only; it sets the
