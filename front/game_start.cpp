@@ -8,13 +8,13 @@
 #include "framework/file/pack_file.h"
 #include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
-#include "framework/graphics/screen_effect.h"
 #include "framework/task/task_manager.h"
 #include "front/plural_check.h"
 #include "platform/codepage.h"
 #include "platform/native_file.h"
 #include "platform/path_text.h"
 #include "script/script_text.h"
+#include "stg/stage/start_fade_in.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
 
@@ -133,9 +133,7 @@ bool StartGame(const GameStartRequest& request) {
   scene->StartStage();
   scene->scriptVersion = request.scriptVersion;
 
-  if (CDirectGraphics* graphics = GetDirectGraphics()) {
-    graphics->SetBack2Mode(0);
-    tasks.AddTask(new CScreenEffect_FadeOut(graphics, &tasks, CTextureHandle(), 60), kScreenEffectTaskId, 0, 7);
-  }
+  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBack2Mode(0);
+  stg::AddFadeInFromMenus();
   return true;
 }

@@ -5,6 +5,7 @@
 #include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
 #include "front/game_system_services.h"
+#include "platform/heap_pages.h"
 #include "platform/message_box.h"
 #include "stg/stage/scene_managers.h"
 #include "stg/stage/task_creators.h"
@@ -140,6 +141,8 @@ void CTTaskManager::ClearTasks(int32_t mode) {
     delete task;
   }
   clearing_ = wasClearing;
+  // A scene change is slow anyway, and what the cleared scene freed is free for good.
+  if (!wasClearing) platform::ReleaseFreeHeapPages();
 }
 
 int32_t CTTaskManager::AddTaskById(int32_t id) {

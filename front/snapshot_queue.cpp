@@ -37,6 +37,12 @@ void RestartPacers() {
   if (CAutoFpsController* pacer = GetAutoFpsController()) pacer->ResetTiming();
 }
 
+// Has the next scene captured into "PrintScreen", unless a menu has it captured into a still of its
+// own already: the scene is drawn into one target, which the menu and the snapshots then share.
+void CaptureNextScene(CDirectGraphics* graphics) {
+  if (graphics->GetUserRenderTarget().empty()) graphics->SetUserRenderTarget(SnapShotQueue::kScreenTarget);
+}
+
 std::string HomeFileName(const std::string& directory, int32_t number, char letter) {
   return Format("%ssnapshot%.3d%c.bmp", directory.c_str(), number, letter);
 }
@@ -67,7 +73,7 @@ bool SnapShotQueue::StartRequest(int32_t repaintFrames) {
     return false;
   }
   // The scene under way keeps its target; the next one is captured (EndSnapShots asks for it).
-  if (!IsScenePassRunning()) graphics->SetUserRenderTarget(kScreenTarget);
+  if (!IsScenePassRunning()) CaptureNextScene(graphics);
   return true;
 }
 
@@ -125,7 +131,9 @@ void SnapShotQueue::WriteSnapShots() {
   CDirectGraphics* graphics = GetDirectGraphics();
   CTextureManager* textures = GetTextureManager();
   if (graphics == nullptr || textures == nullptr) return;
-  CTexture* screen = textures->FindTexture(kScreenTarget);
+  // The scene was drawn into "PrintScreen", or into a menu's still that took the frame first.
+  const std::string captured = graphics->GetUserRenderTarget();
+  CTexture* screen = textures->FindTexture(captured.empty() ? std::string(kScreenTarget) : captured);
   CTexture* copy = textures->FindTexture(kCopyTarget);
   if (screen == nullptr || copy == nullptr || !copy->IsRenderTarget()) return;
   platform::GraphicsDevice* device = graphics->GetDevice();
@@ -164,5 +172,5 @@ void SnapShotQueue::EndSnapShots() {
   }
   // The scene that ended began before the waiting records: the next one is theirs.
   for (SnapShotRecord& record : records_) record.waitsForNextScene = false;
-  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetUserRenderTarget(kScreenTarget);
+  if (CDirectGraphics* graphics = GetDirectGraphics()) CaptureNextScene(graphics);
 }

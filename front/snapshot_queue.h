@@ -6,6 +6,9 @@
 // rectangle of it is written as a 24-bit BMP file. Written records leave the queue after the frame;
 // once none is left both work targets are deleted.
 //
+// A menu that captures the same scene for its still (the pause, the continue menu, the stage clear)
+// keeps it: the scene is drawn into the menu's target and the records are copied out of that one.
+//
 // A request made while a scene is being drawn (the render-pass switch is on) waits for the next
 // scene, since the picture under way was begun before it; a request on a frame that is not drawn
 // stays queued until a drawn frame. Files lie under the program directory only.

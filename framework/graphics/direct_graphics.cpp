@@ -192,6 +192,10 @@ void CDirectGraphics::SetViewport(int32_t x, int32_t y, int32_t width, int32_t h
   device_->SetTransform(D3DTS_PROJECTION, projection_);
 }
 
+void CDirectGraphics::ReapplyViewport() {
+  SetViewport(int32_t(viewport_.X), int32_t(viewport_.Y), int32_t(viewport_.Width), int32_t(viewport_.Height));
+}
+
 void CDirectGraphics::SetFog(int32_t on, float start, float end, D3DCOLOR color) {
   if (!device_) return;
   if (on && GetDeviceSettingItem(5) != 1) {

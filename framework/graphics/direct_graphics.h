@@ -32,6 +32,9 @@ class CDirectGraphics : public CWindowBase {
   void SetMaterial(float diffuse, float ambient, float emissive, float alpha);
   void SetMaterialColors(float emissiveRed, float emissiveGreen, float emissiveBlue, float diffuse, float ambient);
   void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+  // Selecting a render target resets the device's viewport to the whole target: this sets the last
+  // viewport set again, for code that switches targets inside a clipped pass.
+  void ReapplyViewport();
   void SetFog(int32_t on, float start, float end, platform::D3DCOLOR color);
 
   int32_t BeginScene();
@@ -40,6 +43,8 @@ class CDirectGraphics : public CWindowBase {
   int32_t ClearRenderTarget(const std::string& name);
   std::string GetRenderTargetName() const { return renderTargetName_; }
   int32_t SetUserRenderTarget(const std::string& name);
+  // The target the coming scene (or the one under way) is captured into; empty when none is set.
+  std::string GetUserRenderTarget() const { return userRenderTargetSet_ ? userRenderTarget_ : std::string(); }
   int32_t SetBack2Mode(int32_t mode);
   // Device loss never happens on OpenGL: nothing is lost, so nothing is re-created.
   int32_t Restore();

@@ -16,6 +16,13 @@ CScreenEffect_FadeOut::CScreenEffect_FadeOut(CDirectGraphics* graphics, CTaskMan
       step_(255.0f / static_cast<float>(frames)),
       frames_(frames) {}
 
+std::unique_ptr<CScreenEffect_FadeOut> CScreenEffect_FadeOut::WithoutPicture(CDirectGraphics* graphics,
+                                                                             CTaskManager* tasks, int32_t frames) {
+  auto fade = std::make_unique<CScreenEffect_FadeOut>(graphics, tasks, CTextureHandle(), frames);
+  fade->hasTexture_ = true;  // its own texture, which is none: not "BACK2"
+  return fade;
+}
+
 void CScreenEffect_FadeOut::Work() {
   if (counter_ > frames_) {
     if (tasks_) tasks_->DeleteTask(GetTaskId());
@@ -40,6 +47,8 @@ void CScreenEffect_FadeOut::Render() {
     drawn->DrawRotated(0, 0, 640, 480, 320, 240, 0.5f, 1, 1, 0, 0, 0, alpha << 24 | 0xFFFFFF, 0xFFFFFF);
   }
   graphics_->SetRenderTarget(previous);
+  // What draws after the fade keeps the clip of the pass (the play field while a stage runs).
+  graphics_->ReapplyViewport();
 }
 
 CScreenEffect_MotionBlurA::CScreenEffect_MotionBlurA(CDirectGraphics* graphics, CTaskManager* tasks,

@@ -2,6 +2,7 @@
 // Tasks that act on the whole picture: the fade-out of a picture when a scene is left, and the motion
 // blur that leaves fading trails of everything drawn between two render layers inside a rectangle.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/graphics/texture_manager.h"
@@ -19,6 +20,9 @@ class CScreenEffect_FadeOut : public CScreenEffectBase {
  public:
   // An empty handle fades the "BACK2" texture; a handle whose texture was deleted draws nothing.
   CScreenEffect_FadeOut(CDirectGraphics* graphics, CTaskManager* tasks, CTextureHandle texture, int32_t frames);
+  // A fade that runs its frames as any other but has no picture to draw.
+  static std::unique_ptr<CScreenEffect_FadeOut> WithoutPicture(CDirectGraphics* graphics, CTaskManager* tasks,
+                                                               int32_t frames);
   void Work() override;
   void Render() override;
   float GetAlpha() const { return alpha_; }

@@ -53,28 +53,21 @@ script_value* SetFontColor(script_value* r, script_machine*, int, script_value* 
   return r;
 }
 
-// Switching or clearing a render target keeps the viewport the device had.
-void KeepViewport(CDirectGraphics* graphics, const platform::D3DVIEWPORT8& viewport) {
-  graphics->SetViewport(static_cast<int32_t>(viewport.X), static_cast<int32_t>(viewport.Y),
-                        static_cast<int32_t>(viewport.Width), static_cast<int32_t>(viewport.Height));
-}
-
 script_value* SetRenderTarget(script_value* r, script_machine* m, int, script_value* a) {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return r;
   const std::string previous = graphics->GetRenderTargetName();
-  const platform::D3DVIEWPORT8 viewport = graphics->GetRememberedViewport();
+  // Switching or clearing a render target keeps the viewport the device had.
   graphics->SetRenderTarget(ArgText(a[0]));
-  KeepViewport(graphics, viewport);
+  graphics->ReapplyViewport();
   return ReturnText(r, m, previous);
 }
 
 script_value* ClearRenderTarget(script_value* r, script_machine*, int, script_value* a) {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return r;
-  const platform::D3DVIEWPORT8 viewport = graphics->GetRememberedViewport();
   graphics->ClearRenderTarget(ArgText(a[0]));
-  KeepViewport(graphics, viewport);
+  graphics->ReapplyViewport();
   return r;
 }
 

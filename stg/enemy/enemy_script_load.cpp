@@ -22,6 +22,7 @@
 #include "stg/shot/task_shot.h"
 #include "stg/stage/script_file_source.h"
 #include "stg/stage/script_sub_blocks.h"
+#include "stg/stage/retry_teardown.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
 
@@ -194,8 +195,7 @@ CSTGEnemyScriptVosk::~CSTGEnemyScriptVosk() {
   // Without a machine no script ran (never started, or its load or compile failed): no "Finalize"
   // and no boss clean-up.
   if (machine_) {
-    CSTGSystem* scene = GetSTGSystem();
-    if (errorFlag_ == 0 && (scene == nullptr || scene->retryTeardownFlag == 0)) RunRoutine("Finalize");
+    if (errorFlag_ == 0 && !stg::InRetryTeardown()) RunRoutine("Finalize");
     pendingShots_.Clear();  // programs never fired are destroyed, not fired
     if (IsBoss()) CleanUpAfterBoss();
     machine_.reset();

@@ -56,18 +56,20 @@ void CSTGEventScriptVosk::NamePlate::Render() const {
   const uint32_t colour = (static_cast<uint32_t>(alpha) << 24) | 0xFFFFFFu;
   graphics->SetTextureFilter(5);
   graphics->SetBlendMode(1);
-  // A whole texture with its bottom on the row, `inset` pixels in from the side.
+  // The picture of a texture with its bottom on the row, `inset` pixels in from the side. A text's
+  // texture is the power of two above the text, so the picture is its image size, not the texture's:
+  // placed by the texture, a line would float above its row by the texture's spare rows.
   struct Placed {
     int32_t left, top, right, bottom;
   };
   auto place = [&](const CTexture& t, int32_t inset, int32_t row) {
-    const int32_t w = t.GetWidth();
-    const int32_t h = t.GetHeight();
+    const int32_t w = t.GetImageWidth();
+    const int32_t h = t.GetImageHeight();
     const int32_t l = side == kLeft ? f.left + inset : fieldRight - inset - w;
     return Placed{l, row - h, l + w, row};
   };
   auto draw = [&](CTexture& t, const Placed& p, uint32_t c) {
-    t.DrawRect(0, 0, t.GetWidth(), t.GetHeight(), p.left, p.top, p.right, p.bottom, c, 0xFFFFFFu);
+    t.DrawRect(0, 0, t.GetImageWidth(), t.GetImageHeight(), p.left, p.top, p.right, p.bottom, c, 0xFFFFFFu);
   };
   if (kind == 1) {
     const std::shared_ptr<CTexture> image = textures->GetTextureHandle(textureName).lock();

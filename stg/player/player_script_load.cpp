@@ -14,6 +14,7 @@
 #include "stg/player/player_script.h"
 #include "stg/stage/script_block_cache.h"
 #include "stg/stage/script_sub_blocks.h"
+#include "stg/stage/retry_teardown.h"
 #include "stg/stage/stg_system.h"
 
 namespace {
@@ -48,8 +49,7 @@ CSTGPlayerScriptVosk::CSTGPlayerScriptVosk(const std::string& path) {
 }
 
 CSTGPlayerScriptVosk::~CSTGPlayerScriptVosk() {
-  const CSTGSystem* scene = GetSTGSystem();
-  if (errorFlag_ == 0 && scene != nullptr && scene->retryTeardownFlag == 0) Call("Finalize");
+  if (errorFlag_ == 0 && GetSTGSystem() != nullptr && !stg::InRetryTeardown()) Call("Finalize");
   machine_.reset();
 }
 

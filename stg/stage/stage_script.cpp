@@ -22,6 +22,7 @@
 #include "stg/shot/shot_base.h"
 #include "stg/stage/script_file_source.h"
 #include "stg/stage/script_sub_blocks.h"
+#include "stg/stage/retry_teardown.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
 
@@ -183,7 +184,8 @@ void CSTGStageScriptVosk::ApplyDebugKey() {
 
 CSTGStageScriptVosk::~CSTGStageScriptVosk() {
   CGameAppBase* app = GetGameApp();
-  if (errorFlag_ == 0 && machine_ && app != nullptr && app->IsRunning()) machine_->call("Finalize");
+  if (errorFlag_ == 0 && !stg::InRetryTeardown() && machine_ && app != nullptr && app->IsRunning())
+    machine_->call("Finalize");
   if (blockText_) {
     if (CSTGTaskEnemy* enemies = GetSTGTaskEnemy()) enemies->DeleteAllEnemy();
     machine_.reset();

@@ -22,6 +22,8 @@
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
+#include "stg/stage/retry_teardown.h"
+#include "stg/stage/start_fade_in.h"
 #include "stg/stage/system_services.h"
 #include "stg/stage/task_creators.h"
 
@@ -45,6 +47,12 @@ bool HasTask(int32_t id) {
 }  // namespace
 
 CSTGSystem* GetSTGSystem() { return g_stageSystem; }
+
+namespace stg {
+
+bool InRetryTeardown() { return g_stageSystem != nullptr && g_stageSystem->retryTeardownFlag != 0; }
+
+}  // namespace stg
 
 std::shared_ptr<script::type_registry> PlayTypeRegistry() {
   if (g_stageSystem != nullptr) return g_stageSystem->GetTypeRegistry();
@@ -301,6 +309,7 @@ void CSTGSystem::Retry() {
   score_.graze = 0;
   score_.point = 0;
   StartStage();
+  stg::AddFadeInOfRetry();
   missCount = 0;
   bombCount = 0;
   retryRequest = 0;

@@ -175,8 +175,10 @@ TEST_F(EventPortraitTest, TextPlatesDrawTheirBackingThenLowerThenUpper) {
     ASSERT_EQ(plate.alpha, 80);
     const std::vector<DrawRecord> draws = Record([&] { plate.Render(); });
     ASSERT_EQ(draws.size(), 3u);
-    const int32_t uw = plate.upperText->GetWidth(), uh = plate.upperText->GetHeight();
-    const int32_t lw = plate.lowerText->GetWidth(), lh = plate.lowerText->GetHeight();
+    // Placed by the texts' own sizes; their textures are the powers of two above them.
+    const int32_t uw = plate.upperText->GetImageWidth(), uh = plate.upperText->GetImageHeight();
+    const int32_t lw = plate.lowerText->GetImageWidth(), lh = plate.lowerText->GetImageHeight();
+    ASSERT_LT(lh, plate.lowerText->GetHeight());
     const float lowerLeft = side == NamePlate::kLeft ? L + 48 : L + W - 48 - lw;
     const float upperLeft = side == NamePlate::kLeft ? L + 32 : L + W - 32 - uw;
     const Quad backing = QuadOf(draws[0]), lower = QuadOf(draws[1]), upper = QuadOf(draws[2]);

@@ -1,11 +1,15 @@
 // The dialogue's drawing in pixels (headless Mesa), one frame over a black field: the window at 0xC0
-// alpha, a stepped-back portrait at half alpha, and a red text line clipped to the text viewport.
+// alpha, a stepped-back portrait at half alpha, a red text line clipped to the text viewport, and the
+// two lines of a name plate on their rows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stg/event/event_portrait.h"
+#include "stg/event/event_script_vosk_name_plate.h"
 #include "stg/event/event_window.h"
 #include "tests/events/events_world.h"
 
@@ -23,6 +27,24 @@ class EventWindowPixelsTest : public EventsWorld {
     std::vector<uint32_t> p;
     EXPECT_TRUE(device()->ReadPixels(nullptr, x, y, w, h, &p));
     return p;
+  }
+  // Rows [top, top + n) of the strip from x0 to x1 that hold a text pixel: one that is neither the
+  // black screen nor the grey of the backing (the white sheet at 3/4 alpha).
+  static std::vector<int32_t> TextRows(const std::vector<uint32_t>& rows, int32_t top, int32_t n, int32_t x0,
+                                       int32_t x1) {
+    std::vector<int32_t> out;
+    for (int32_t y = 0; y < n; ++y) {
+      for (int32_t x = x0; x < x1; ++x) {
+        const uint32_t p = rows[size_t(y) * 640 + size_t(x)];
+        const int32_t red = Red(p), green = Green(p), blue = Blue(p);
+        const bool backing = red == green && green == blue && std::abs(red - 191) <= 2;
+        if ((p & 0xFFFFFF) != 0 && !backing) {
+          out.push_back(top + y);
+          break;
+        }
+      }
+    }
+    return out;
   }
 };
 
@@ -75,6 +97,40 @@ TEST_F(EventWindowPixelsTest, ARedLineIsReddishAtItsFootAndClippedToTheViewport)
   EXPECT_EQ(GradientBottom(), StandardBottom());
   EXPECT_EQ(int32_t(graphics_->GetRememberedViewport().X), L);
   EXPECT_EQ(int32_t(graphics_->GetRememberedViewport().Width), W);
+}
+
+// Runs of consecutive rows: {first, last} each.
+std::vector<std::pair<int32_t, int32_t>> Bands(const std::vector<int32_t>& rows) {
+  std::vector<std::pair<int32_t, int32_t>> bands;
+  for (int32_t y : rows) {
+    if (!bands.empty() && bands.back().second + 1 == y) bands.back().second = y;
+    else bands.emplace_back(y, y);
+  }
+  return bands;
+}
+
+// Both lines of a text plate, with descenders, each end on their row (the upper 114 and the lower
+// 94 pixels above the field's bottom) with unlit rows between them, on either side.
+TEST_F(EventWindowPixelsTest, ATwoLineTextPlateShowsBothLinesApartEachEndingOnItsRow) {
+  graphics_->SetViewport(0, 0, 640, 480);
+  for (int32_t side : {CSTGEventScriptVosk::NamePlate::kLeft, CSTGEventScriptVosk::NamePlate::kRight}) {
+    device()->Clear(0, nullptr, platform::D3DCLEAR_TARGET, 0xFF000000, 1.0f);
+    CSTGEventScriptVosk::NamePlate plate(side);
+    plate.SetText("Upper gjpqy", "Lower gjpqy");
+    for (int i = 0; i < 70; ++i) plate.Work();
+    ASSERT_EQ(plate.alpha, 255);
+    plate.Render();
+    const int32_t top = B - 160;
+    const std::vector<uint32_t> rows = Rows(0, top, 640, 80);
+    const std::vector<std::pair<int32_t, int32_t>> bands =
+        Bands(TextRows(rows, top, 80, side == 0 ? L : L + W / 2, side == 0 ? L + W / 2 : L + W));
+    ASSERT_EQ(bands.size(), 2u) << "side " << side;
+    EXPECT_LT(bands[0].second + 1, bands[1].first) << "side " << side;
+    EXPECT_LE(bands[0].second, B - 115) << "side " << side;
+    EXPECT_GE(bands[0].second, B - 118) << "side " << side;
+    EXPECT_LE(bands[1].second, B - 95) << "side " << side;
+    EXPECT_GE(bands[1].second, B - 98) << "side " << side;
+  }
 }
 
 }  // namespace

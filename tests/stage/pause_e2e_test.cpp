@@ -3,6 +3,7 @@
 // and a paused playback staying frame for frame alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/input/direct_input.h"
 #include "framework/task/task_manager.h"
+#include "platform/image/image_decoder.h"
 #include "stg/menu/stage_task_sets.h"
 #include "stg/menu/stg_pause.h"
 #include "stg/menu/stg_stage_clear.h"
@@ -207,15 +209,17 @@ HeadlessDriver::Options GradientOptions(Probes* probes) {
 }
 
 // The field shows the picture of the moment of pausing, darkening, from the third Work on; the frame
-// beside it keeps its colours.
-TEST(PauseE2E, TheFrozenPictureDarkensOverTheFieldWhileTheFrameStays) {
+// beside it keeps its colours. Also while the stage start's fade-in (0x10000, 60 frames) runs: it
+// selects the main target for its drawing, which resets the viewport, and gives the field clip back.
+class FrozenPictureE2E : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(FrozenPictureE2E, TheFrozenPictureDarkensOverTheFieldWhileTheFrameStays) {
   Probes probes;
   HeadlessDriver driver(GradientOptions(&probes));
   ASSERT_TRUE(driver.StartPlay(StageRequest()));
-  // Past the stage start's fade-in (0x10000, 60 frames), which selects the whole screen again after
-  // the scene's field clip.
-  driver.Step(65);
-  ASSERT_EQ(Tasks().GetTask(stg::menu::kScreenEffectId), nullptr);
+  const int32_t openAt = GetParam();
+  driver.Step(openAt);
+  ASSERT_EQ(Tasks().GetTask(stg::menu::kScreenEffectId) != nullptr, openAt < 60);
   const int32_t f = driver.FramesRun();
   driver.Press(kDikEscape, f);
   driver.Release(kDikEscape, f + 1);
@@ -242,6 +246,39 @@ TEST(PauseE2E, TheFrozenPictureDarkensOverTheFieldWhileTheFrameStays) {
   ASSERT_EQ(Pause(), nullptr);
   driver.Step(1);
   EXPECT_EQ(At(driver.ReadPicture(), 300, 200), At(live, 300, 200));  // the stage draws again
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenedAt, FrozenPictureE2E, ::testing::Values(20, 65),
+                         [](const auto& info) { return "Frame" + std::to_string(info.param); });
+
+// HOME seen in the frame whose pass opens the pause: the next scene is the pause's still and the
+// snapshot's picture at once, and both hold it.
+TEST(PauseE2E, ASnapshotOfTheFrameThePauseCapturesHoldsItsPictureAndSoDoesTheStill) {
+  constexpr int32_t kDikHome = 0xC7;
+  Probes probes;
+  HeadlessDriver driver(GradientOptions(&probes));
+  ASSERT_TRUE(driver.StartPlay(StageRequest()));
+  driver.Step(65);
+  const int32_t f = driver.FramesRun();
+  driver.Press(kDikEscape, f);
+  driver.Release(kDikEscape, f + 1);
+  driver.Press(kDikHome, f + 1);
+  driver.Step(2);
+  ASSERT_NE(Pause(), nullptr);
+  const std::vector<uint32_t> live = driver.ReadPicture();
+  driver.Step(3);  // the captured scene, then the third Work draws the still
+  const std::vector<uint32_t> still = driver.ReadPicture();
+  const std::string file = testsupport::ReadFileBytes(driver.dir().path() / "snapshot" / "snapshot000a.bmp");
+  platform::DecodedImage shot;
+  ASSERT_TRUE(platform::DecodeImage(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &shot));
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 480);
+  const int32_t grey = ExpectedGreys(3)[2];
+  for (int y : {20, 100, 200, 300, 450}) {
+    EXPECT_EQ(shot.argb[size_t(y) * 640 + 300] & 0xFFFFFF, At(live, 300, y)) << "snapshot, y " << y;
+    ExpectScaled(At(still, 300, y), At(live, 300, y), grey / 255.0, "still, y " + std::to_string(y));
+  }
+  EXPECT_EQ(shot.argb[240 * 640 + 10] & 0xFFFFFF, At(live, 10, 240));  // the frame is in the snapshot
 }
 
 // Draws a small marker in the left strip of the frame in its next Render only; it sets the
@@ -561,6 +598,34 @@ INSTANTIATE_TEST_SUITE_P(Playback, PauseReplayE2E,
 
 namespace {
 
+// Plays the replay back from the menus (with options given the file "replay/restarted.dat") and
+// checks that every recorded stage frame comes back with the same PlayHash.
+void ExpectPlaybackAlike(HeadlessDriver::Options options, GameStartRequest request, const std::string& replay,
+                         const std::map<int32_t, uint64_t>& recorded) {
+  ASSERT_FALSE(replay.empty());
+  options.files.emplace_back("replay/restarted.dat", replay);
+  HeadlessDriver driver(options);
+  driver.clock().now += 4321;
+  request.replayPath = "replay\\restarted.dat";
+  ASSERT_TRUE(driver.StartPlay(request));
+  std::map<int32_t, uint64_t> played;
+  StepTo(driver, recorded.rbegin()->first, played, &HeadlessDriver::PlayHash);
+  for (const auto& [frame, hash] : recorded) {
+    auto it = played.find(frame);
+    ASSERT_NE(it, played.end()) << "stage frame " << frame;
+    ASSERT_EQ(it->second, hash) << "stage frame " << frame;
+  }
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// Ends the play's stage and saves its replay as "replay\restarted.dat"; the file's bytes.
+std::string SaveRestartedReplay(HeadlessDriver& driver) {
+  EXPECT_EQ(GetSTGSystem()->EndStage(1), 1);
+  EXPECT_EQ(driver.GetState().scene->presentStageRecords, 1u);  // one stage: the play from the restart
+  EXPECT_EQ(GetSTGSystem()->SaveReplay("replay\\restarted.dat", "tester"), 1);
+  return testsupport::ReadFileBytes(driver.dir().path() / "replay" / "restarted.dat");
+}
+
 // "从头开始" chosen in a recording's pause starts the game again: the replay saved at the end covers
 // the play from the restart, and its playback matches that play frame for frame.
 TEST(PauseRestartE2E, ARestartFromThePauseIsRecordedFromTheRestartAndPlaysBackAlike) {
@@ -586,36 +651,60 @@ TEST(PauseRestartE2E, ARestartFromThePauseIsRecordedFromTheRestartAndPlaysBackAl
     EXPECT_LE(restartedAt, 1);
     recorded.clear();
     ScriptKeys(driver, driver.FramesRun(), 90, 12);
-    // The scene lives on from before the restart: its own frame count, the places of the tasks in
-    // its list and the start's fade-in are not the replay's to give back.
+    // The scene lives on from before the restart: its own frame count and the places of the tasks in
+    // its list are not the replay's to give back.
     StepTo(driver, 100, recorded, &HeadlessDriver::PlayHash);
-    ASSERT_EQ(GetSTGSystem()->EndStage(1), 1);
-    EXPECT_EQ(driver.GetState().scene->presentStageRecords, 1u);  // one stage: the play from the restart
-    ASSERT_EQ(GetSTGSystem()->SaveReplay("replay\\restarted.dat", "tester"), 1);
-    replay = testsupport::ReadFileBytes(driver.dir().path() / "replay" / "restarted.dat");
+    EXPECT_GE(recorded.size(), 99u);
+    replay = SaveRestartedReplay(driver);
     EXPECT_TRUE(driver.Boxes().empty());
   }
-  ASSERT_FALSE(replay.empty());
-
   Probes probes;
-  HeadlessDriver::Options options = KeyedOptions(&probes);
-  options.files.emplace_back("replay/restarted.dat", replay);
-  HeadlessDriver driver(options);
-  driver.clock().now += 4321;
+  ExpectPlaybackAlike(KeyedOptions(&probes), StageRequest(), replay, recorded);
+}
+
+// The real game: a stage file and the first built-in player.
+constexpr const char* kScoringStage =
+    "#Sorvane[Stage]\n#Title[Scoring]\n#ScriptVersion[2]\n"
+    "script_stage_main { @MainLoop { AddScore(truncate(rand(0, 100))); } }\n";
+
+HeadlessDriver::Options RealStageOptions() { return {{{"script/stage.txt", kScoringStage}}, nullptr, true, 0}; }
+
+GameStartRequest RealStageRequest() {
   GameStartRequest request = StageRequest();
-  request.replayPath = "replay\\restarted.dat";
-  ASSERT_TRUE(driver.StartPlay(request));
-  std::map<int32_t, uint64_t> played;
-  StepTo(driver, 100, played, &HeadlessDriver::PlayHash);
-  size_t compared = 0;
-  for (const auto& [frame, hash] : recorded) {
-    auto it = played.find(frame);
-    ASSERT_NE(it, played.end()) << "stage frame " << frame;
-    ASSERT_EQ(it->second, hash) << "stage frame " << frame;
-    ++compared;
+  request.scriptVersion = 2;
+  return request;
+}
+
+bool PlayerCutInShows(const HeadlessDriver& driver) {
+  const std::vector<int32_t> ids = driver.GetState().effectIds;
+  return std::find(ids.begin(), ids.end(), 0x10000) != ids.end();
+}
+
+// BACKSPACE at stage frame 30, while the start's fade-in still runs, then a bomb with its cut-in:
+// the restarted play and the playback of its replay run alike, the fade-in included.
+TEST(PauseRestartE2E, AnEarlyBackspaceRetryWithACutInPlaysBackAlike) {
+  std::map<int32_t, uint64_t> recorded;
+  std::string replay;
+  {
+    HeadlessDriver driver(RealStageOptions());
+    ASSERT_TRUE(driver.StartPlay(RealStageRequest()));
+    StepTo(driver, 30, recorded);
+    ASSERT_NE(Tasks().GetTask(stg::menu::kScreenEffectId), nullptr) << "the start's fade-in runs";
+    driver.Press(kDikBackspace, driver.FramesRun());
+    driver.Release(kDikBackspace, driver.FramesRun() + 1);
+    driver.Step(2);
+    ASSERT_LE(StageFrame(), 1) << "retried";
+    recorded.clear();
+    StepTo(driver, 10, recorded, &HeadlessDriver::PlayHash);
+    driver.Press(kDikX, driver.FramesRun());
+    driver.Release(kDikX, driver.FramesRun() + 2);
+    StepTo(driver, 13, recorded, &HeadlessDriver::PlayHash);
+    EXPECT_TRUE(PlayerCutInShows(driver));
+    StepTo(driver, 100, recorded, &HeadlessDriver::PlayHash);
+    replay = SaveRestartedReplay(driver);
+    EXPECT_TRUE(driver.Boxes().empty());
   }
-  EXPECT_GE(compared, 99u);
-  EXPECT_TRUE(driver.Boxes().empty());
+  ExpectPlaybackAlike(RealStageOptions(), RealStageRequest(), replay, recorded);
 }
 
 }  // namespace

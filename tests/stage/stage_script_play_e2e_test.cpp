@@ -174,6 +174,38 @@ TEST(StageScriptPlayE2E, RetryStartsTheStageAgainWithAFreshStageScript) {
   EXPECT_TRUE(driver.Boxes().empty());
 }
 
+// Saves its frame count as common data in its "Finalize" and asks for a retry at its frame 20.
+constexpr const char* kSavingStage =
+    "#Sorvane[Stage]\n#Title[Saving]\n#ScriptVersion[2]\n"
+    "script_stage_main {\n"
+    "  let frame = 0;\n"
+    "  @MainLoop { frame++; if (frame == 20) { Retry; } }\n"
+    "  @Finalize { SetCommonData(\"frames\", frame); SaveCommonData(); }\n"
+    "}\n";
+
+bool Written(const HeadlessDriver& driver, const std::string& file) {
+  const std::vector<std::string> files = driver.GetState().files;
+  return std::find(files.begin(), files.end(), file) != files.end();
+}
+
+// The retry deletes the stage script of the aborted run without its "Finalize": nothing of that run
+// is saved. The stage script of the end of the play runs it.
+TEST(StageScriptPlayE2E, ARetrySkipsTheStageScriptsFinalizeAndTheEndOfThePlayRunsIt) {
+  HeadlessDriver driver(HeadlessDriver::Options{{{"script/stage.txt", kSavingStage}}, nullptr, true, 0});
+  ASSERT_TRUE(driver.Started());
+  ASSERT_TRUE(driver.StartPlay(Request("script\\stage.txt", 2)));
+  driver.Step(25);
+  ASSERT_NE(GetSTGSystem(), nullptr);
+  ASSERT_LT(GetSTGSystem()->stageFrameCounter, 10) << "the stage started again";
+  EXPECT_FALSE(Written(driver, "script/stage_save.dat"));
+  driver.Press(stagetest::kDikR, driver.FramesRun());
+  driver.Release(stagetest::kDikR, driver.FramesRun() + 1);
+  driver.Step(3);
+  ASSERT_EQ(GetSTGSystem(), nullptr);
+  EXPECT_TRUE(Written(driver, "script/stage_save.dat"));
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
 // The stage file of the debug-key cases: "Initialize" runs the case's statements and "MainLoop"
 // calls Clear in its frame `clearFrame` (0: never).
 std::string DebugKeyStage(const std::string& initialize, int clearFrame) {

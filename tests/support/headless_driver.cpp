@@ -218,10 +218,8 @@ uint64_t HeadlessDriver::Hash(bool wholeScene) const {
   hash.Add(logic.GetIndex());
   if (CTTaskManager* tasks = app_->GetTaskManager()) {
     std::vector<const CTaskWorkSpace*> listed;
-    // The screen effect of a start from the menus (its fade-in) is not repeated by a restart.
-    constexpr int32_t kScreenEffectId = 0x10000;
     for (const CTaskWorkSpace* task : tasks->GetTaskList())
-      if (task != nullptr && (wholeScene || task->GetTaskId() != kScreenEffectId)) listed.push_back(task);
+      if (task != nullptr) listed.push_back(task);
     if (!wholeScene) {
       std::stable_sort(listed.begin(), listed.end(),
                        [](const CTaskWorkSpace* a, const CTaskWorkSpace* b) { return a->GetTaskId() < b->GetTaskId(); });

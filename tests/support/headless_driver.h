@@ -110,9 +110,8 @@ class HeadlessDriver {
   // drawing-dependent.
   uint64_t StateHash() const;
   // StateHash as a replay recorded from a restart within the scene gives it back: the tasks in id
-  // order (the restart adds them into places the list freed), without the screen effect task (the
-  // fade-in of a start from the menus, which a restart does not make) and without the scene's own
-  // frame count (it runs on from the scene's start).
+  // order (the restart adds them into places the list freed) and without the scene's own frame
+  // count (it runs on from the scene's start).
   uint64_t PlayHash() const;
   // StateHash after each frame whose logic ran, in order.
   const std::vector<uint64_t>& LogicHashes() const { return hashes_; }
