@@ -78,8 +78,9 @@ bool SnapShotQueue::StartRequest(int32_t repaintFrames) {
 }
 
 void SnapShotQueue::Queue(const SnapShotRect& destination, const SnapShotRect& source, const SnapShotRect& saved,
-                          std::string path) {
+                          std::string path, bool onScriptRequest) {
   SnapShotRecord record;
+  record.onScriptRequest = onScriptRequest;
   record.destination = destination;
   record.source = source;
   record.saved = saved;
@@ -120,11 +121,17 @@ bool SnapShotQueue::SaveSnapShot(const std::string& path, int32_t left, int32_t 
                             std::min(bottom, kScreenHeight)};
   if (source.Width() < 1 || source.Height() < 1) return false;
   const std::string targetDirectory = platform::ApplicationDirectory() + *directory + "\\";
+  // Before any directory is made, so a link cannot lead even that out.
+  if (!MayWriteScriptSnapShot(targetDirectory + fileName)) return false;
   if (MakeDirectories(targetDirectory) == 0) return false;
   if (!StartRequest(kScriptRepaintFrames)) return false;
   const SnapShotRect copy{0, 0, source.Width(), source.Height()};
-  Queue(copy, source, copy, targetDirectory + fileName);
+  Queue(copy, source, copy, targetDirectory + fileName, true);
   return true;
+}
+
+bool SnapShotQueue::MayWriteScriptSnapShot(const std::string& path) {
+  return platform::CheckWriteTarget(path, platform::kBmpMagic) == platform::WriteTarget::Allowed;
 }
 
 void SnapShotQueue::WriteSnapShots() {
@@ -154,8 +161,9 @@ void SnapShotQueue::WriteSnapShots() {
     if (device != nullptr && device->ReadPixels(copy->GetRenderTarget(), record.saved.left, record.saved.top,
                                                 record.saved.Width(), record.saved.Height(), &pixels)) {
       const std::vector<uint8_t> file = platform::EncodeBmp24(record.saved.Width(), record.saved.Height(), pixels.data());
-      // A file that cannot be written is passed over; the next record is tried.
-      platform::WriteFileAtomically(record.path, file.data(), file.size());
+      // A file that cannot (or may not) be written is passed over; the next record is tried.
+      if (!record.onScriptRequest || MayWriteScriptSnapShot(record.path))
+        platform::WriteFileAtomically(record.path, file.data(), file.size());
     }
     record.written = true;
   }

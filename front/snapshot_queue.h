@@ -28,6 +28,9 @@ struct SnapShotRecord {
   SnapShotRect source;       // the part of the captured screen that is copied
   SnapShotRect saved;        // the part of "PrintScreenMin" written to the file
   std::string path;          // internal path of the BMP file, under the program directory
+  // A script's: written only where a script may write a bitmap (checked again when it is written,
+  // as the frame's scripts may have put something else there since).
+  bool onScriptRequest = false;
   bool written = false;
   bool waitsForNextScene = false;  // queued while a scene was being drawn
 };
@@ -47,8 +50,8 @@ class SnapShotQueue {
   // three names exists. False when the work targets cannot be made.
   bool TakeSnapShot();
   // A script's rectangle (left, top, right, bottom, clamped to the 640 x 480 screen) into the file
-  // program directory + path, which must lie below "snapshot\", "script\" or "player\". True when
-  // queued; a refused request leaves no trace.
+  // program directory + path, which must lie below "snapshot\", "script\" or "player\", not through
+  // a link, and may replace only a bitmap. True when queued; a refused request leaves no trace.
   bool SaveSnapShot(const std::string& path, int32_t left, int32_t top, int32_t right, int32_t bottom);
   // After a scene's render pass: writes the records queued before that scene began, in queue order.
   void WriteSnapShots();
@@ -65,7 +68,8 @@ class SnapShotQueue {
   // target cannot be made.
   bool StartRequest(int32_t repaintFrames);
   void Queue(const SnapShotRect& destination, const SnapShotRect& source, const SnapShotRect& saved,
-             std::string path);
+             std::string path, bool onScriptRequest = false);
+  static bool MayWriteScriptSnapShot(const std::string& path);
   static void DeleteWorkTargets();
 
   std::vector<SnapShotRecord> records_;

@@ -98,6 +98,10 @@ int CTALVERNApp::Initialize() {
   DefineVirtualKeys(*input_, ReadKeyRecord(GetCurrentDirectory() + "config.dat"));
   // An existing directory is fine; a failure shows only when a replay is saved.
   platform::CreateDirectories(GetCurrentDirectory() + "replay");
+  // A save cut off before it ended left its temporary file; those of the files the program names
+  // itself (the catalogue cache, replays, HOME's snapshots) go now. Others go with their next save.
+  for (const char* directory : {"", "replay", "snapshot"})
+    platform::RemoveInterruptedSaves(GetCurrentDirectory() + directory);
   StepDone("keys_and_replay_directory");
 
   tasks_->AddTask(new CSystem, 0, 3, 7);

@@ -214,6 +214,53 @@ bool WriteAll(int fd, const void* data, uint64_t size) {
   return true;
 }
 
+// Reads up to n bytes; the count read (short only at the end of the file), or -1.
+int64_t ReadAll(int fd, void* buffer, uint64_t n) {
+  char* p = static_cast<char*>(buffer);
+  uint64_t total = 0;
+  while (total < n) {
+    size_t chunk = static_cast<size_t>(std::min<uint64_t>(n - total, 1u << 30));
+    ssize_t r = read(fd, p + total, chunk);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    total += static_cast<uint64_t>(r);
+  }
+  return static_cast<int64_t>(total);
+}
+
+// A save's temporary file: the target's name behind a '.' and before ".saving".
+constexpr std::string_view kSavingSuffix = ".saving";
+
+std::string TemporaryName(std::string_view fileName) { return "." + std::string(fileName) + std::string(kSavingSuffix); }
+
+bool IsTemporaryName(std::string_view name) {
+  return name.size() > 1 + kSavingSuffix.size() && name.front() == '.' && name.ends_with(kSavingSuffix);
+}
+
+// The resolved path of a native path, every link followed; nothing when it cannot be resolved.
+std::optional<std::string> RealPath(const std::string& native) {
+  std::unique_ptr<char, decltype(&free)> real(realpath(DirectoryName(native).c_str(), nullptr), &free);
+  if (!real) return std::nullopt;
+  return std::string(real.get());
+}
+
+// The same for the nearest entry that exists at or above the path; nothing for a dangling link.
+std::optional<std::string> RealPathOfNearestExisting(std::string native) {
+  struct stat st;
+  while (lstat(DirectoryName(native).c_str(), &st) != 0) {
+    if (native.empty()) return std::nullopt;
+    const size_t slash = native.rfind('/');
+    native.erase(slash == std::string::npos ? 0 : slash);
+  }
+  return RealPath(native);
+}
+
+bool LiesWithin(const std::string& path, const std::string& top) {
+  if (top == "/") return true;
+  return path.compare(0, top.size(), top) == 0 && (path.size() == top.size() || path[top.size()] == '/');
+}
+
 }  // namespace
 
 std::string ApplicationDirectory() { return CurrentDirectory().internal; }
@@ -425,17 +472,7 @@ void NativeFile::Close() {
 
 int64_t NativeFile::Read(void* buffer, uint64_t n) {
   if (fd_ < 0) return -1;
-  char* p = static_cast<char*>(buffer);
-  uint64_t total = 0;
-  while (total < n) {
-    size_t chunk = static_cast<size_t>(std::min<uint64_t>(n - total, 1u << 30));
-    ssize_t r = read(fd_, p + total, chunk);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    total += static_cast<uint64_t>(r);
-  }
-  return static_cast<int64_t>(total);
+  return ReadAll(fd_, buffer, n);
 }
 
 int64_t NativeFile::Write(const void* buffer, uint64_t n) {
@@ -458,24 +495,41 @@ uint64_t NativeFile::Size() const {
 
 bool NativeFile::Flush() { return fd_ >= 0 && fsync(fd_) == 0; }
 
+WriteTarget CheckWriteTarget(std::string_view internalPath, std::string_view kindMagic) {
+  if (!IsWithinApplicationDirectory(internalPath)) return WriteTarget::RefusedPath;
+  const std::string native = ResolveForCreate(internalPath);
+  const std::optional<std::string> top = RealPath(CurrentDirectory().native);
+  const std::optional<std::string> directory = RealPathOfNearestExisting(native.substr(0, native.rfind('/')));
+  if (!top || !directory || !LiesWithin(*directory, *top)) return WriteTarget::RefusedPath;
+  struct stat st;
+  if (lstat(native.c_str(), &st) != 0) return WriteTarget::Allowed;
+  if (S_ISLNK(st.st_mode)) return WriteTarget::RefusedPath;
+  if (!S_ISREG(st.st_mode)) return WriteTarget::OtherKind;
+  if (kindMagic.empty()) return WriteTarget::Allowed;
+  const int fd = OpenRegular(native, O_RDONLY | O_NOFOLLOW);
+  if (fd < 0) return WriteTarget::OtherKind;
+  std::string head(kindMagic.size(), '\0');
+  const int64_t n = ReadAll(fd, head.data(), head.size());
+  close(fd);
+  return n == static_cast<int64_t>(head.size()) && head == kindMagic ? WriteTarget::Allowed : WriteTarget::OtherKind;
+}
+
 bool WriteFileAtomically(std::string_view internalPath, const void* data, uint64_t size) {
   std::string native = ResolveForCreate(internalPath);
   struct stat st;
   if (stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
   size_t slash = native.rfind('/');
   std::string dir = native.substr(0, slash == 0 ? 1 : slash);
-  std::string base = native.substr(slash + 1);
-  std::string tmpl = Join(dir, "." + base + ".XXXXXX");
-  std::unique_ptr<char[]> name(new char[tmpl.size() + 1]);
-  std::copy(tmpl.begin(), tmpl.end(), name.get());
-  name[tmpl.size()] = '\0';
-  int fd = mkostemp(name.get(), O_CLOEXEC);
+  const std::string temporary = native.substr(0, slash + 1) + TemporaryName(native.substr(slash + 1));
+  // An interrupted save of this name left its temporary file; it goes before the new one is made.
+  unlink(temporary.c_str());
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, data, size) && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
-  ok = ok && rename(name.get(), native.c_str()) == 0;
+  ok = ok && rename(temporary.c_str(), native.c_str()) == 0;
   if (!ok) {
-    unlink(name.get());
+    unlink(temporary.c_str());
     return false;
   }
   int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -484,6 +538,22 @@ bool WriteFileAtomically(std::string_view internalPath, const void* data, uint64
     close(dfd);
   }
   return true;
+}
+
+void RemoveInterruptedSaves(std::string_view internalDir) {
+  std::optional<std::string> native = ResolveExisting(internalDir);
+  if (!native) return;
+  DIR* d = opendir(native->c_str());
+  if (!d) return;
+  std::vector<std::string> leftovers;
+  while (dirent* e = readdir(d)) {
+    struct stat st;
+    if (IsTemporaryName(e->d_name) && fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode))
+      leftovers.emplace_back(e->d_name);
+  }
+  for (const std::string& name : leftovers) unlinkat(dirfd(d), name.c_str(), 0);
+  closedir(d);
 }
 
 }  // namespace platform

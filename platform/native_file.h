@@ -115,7 +115,21 @@ class NativeFile {
   int fd_ = -1;
 };
 
-// Writes a whole file safely: a temporary file beside the target, flushed, then renamed over it.
+// Whether a file the program writes on outside input's request (a script's save, a replay named
+// after its script) may be written. RefusedPath: the path leaves the application directory by name,
+// or through a link (the nearest existing directory above the file, links resolved, lies outside the directory's
+// own resolved path), or the file itself is a link. OtherKind: something exists there that is no
+// regular file beginning with `kindMagic`, the opening bytes of the kind of file about to be written
+// (an empty magic takes any regular file). Reads are not held to this: they follow links.
+enum class WriteTarget { Allowed, RefusedPath, OtherKind };
+WriteTarget CheckWriteTarget(std::string_view internalPath, std::string_view kindMagic);
+
+// Writes a whole file safely: a temporary file beside the target (the target's name with a leading
+// "." and the suffix ".saving"), flushed, then renamed over it. A temporary file of that name left by
+// an interrupted save is removed first.
 bool WriteFileAtomically(std::string_view internalPath, const void* data, uint64_t size);
+// Removes the temporary files interrupted saves left in a directory (not below it); links and
+// anything else that is no regular file stay.
+void RemoveInterruptedSaves(std::string_view internalDir);
 
 }  // namespace platform

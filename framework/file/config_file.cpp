@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/file/file.h"
+#include "framework/file/record_ranges.h"
 #include "platform/little_endian.h"
 
 namespace {
@@ -28,6 +29,7 @@ int CConfigFile::ReadFromImage(const uint8_t* image, uint64_t size) {
   if (size < headerSize + 4 || std::memcmp(image, header_.data(), headerSize) != 0) return 0;
   uint32_t count = LoadU32(image + headerSize);
   uint64_t at = headerSize + 4;
+  CRecordRanges ranges(size);
   for (uint32_t i = 0; i < count; ++i) {
     if (size - at < 4) break;
     uint32_t keyLength = LoadU32(image + at);
@@ -40,7 +42,7 @@ int CConfigFile::ReadFromImage(const uint8_t* image, uint64_t size) {
     uint32_t offset = LoadU32(image + at);
     uint32_t length = LoadU32(image + at + 4);
     at += 8;
-    if (offset > size || length > size - offset) break;
+    if (!ranges.Claim(offset, length)) break;
     r.data.assign(image + offset, image + offset + length);
     records_.push_back(std::move(r));
   }

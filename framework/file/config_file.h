@@ -9,8 +9,8 @@
 class CConfigFile {
  public:
   // 1, or 0 when the file cannot be opened or its header differs. A damaged directory entry (an
-  // over-long key, a field or record past the end of the file) ends the list there; the records
-  // before it stay readable.
+  // over-long key, a field or record past the end of the file, a record sharing bytes with an earlier
+  // one) ends the list there; the records before it stay readable.
   int ReadFromFile(const std::string& path);
   int ReadFromImage(const uint8_t* image, uint64_t size);
   // A copy of the first matching record's bytes; empty when none matches.

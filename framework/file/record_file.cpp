@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/file/file.h"
+#include "framework/file/record_ranges.h"
 #include "platform/little_endian.h"
 #include "platform/native_file.h"
 
@@ -28,6 +29,7 @@ int CRecordFile::ReadFromImage(const uint8_t* image, uint64_t size) {
   if (size < kHeaderSize + 4 || std::memcmp(image, header_.data(), kHeaderSize) != 0) return 0;
   uint32_t count = LoadU32(image + kHeaderSize);
   uint64_t at = kHeaderSize + 4;
+  CRecordRanges ranges(size);
   for (uint32_t i = 0; i < count; ++i) {
     if (size - at < 4) return 0;
     uint32_t keyLength = LoadU32(image + at);
@@ -39,7 +41,7 @@ int CRecordFile::ReadFromImage(const uint8_t* image, uint64_t size) {
     uint32_t offset = LoadU32(image + at);
     uint32_t length = LoadU32(image + at + 4);
     at += 8;
-    if (offset > size || length > size - offset) return 0;
+    if (!ranges.Claim(offset, length)) return 0;
     r.data.assign(image + offset, image + offset + length);
     r.offset = offset;
     records_.push_back(std::move(r));

@@ -9,7 +9,8 @@
 class CRecordFile {
  public:
   // Empties the record list, reads the file from disk (never from a pack) and parses it. 1, or 0 when
-  // it cannot be opened or is damaged (records before the damage stay).
+  // it cannot be opened or is damaged: a field or record past the end of the file, or a record that
+  // shares bytes with an earlier one (records before the damage stay).
   int ReadFromFile(const std::string& path);
   // Parses a file image already in memory, appending its records. 1 or 0 as above.
   int ReadFromImage(const uint8_t* image, uint64_t size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "framework/app/error_log.h"
 #include "platform/little_endian.h"
@@ -81,15 +82,12 @@ void CDirectInput::Update() {
 
   if (replaying_) {
     ++replayFrame_;
+    // A key's events of this frame apply in block order (the last wins); one of an earlier frame is
+    // passed over unapplied, as the counter never comes back to it.
     for (VirtualKey& key : keys_) {
-      for (auto it = playback_.begin(); it != playback_.end();) {
-        if (it->frame > replayFrame_) break;
-        if (it->frame == replayFrame_ && it->id == key.id) {
-          key.state = it->state;
-          it = playback_.erase(it);
-        } else {
-          ++it;
-        }
+      while (key.nextStep < key.playback.size() && key.playback[key.nextStep].frame <= replayFrame_) {
+        const ReplayStep& step = key.playback[key.nextStep++];
+        if (step.frame == replayFrame_) key.state = step.state;
       }
     }
   }
@@ -229,8 +227,14 @@ bool CDirectInput::IsValidReplayData(const void* block, size_t size) {
   uint64_t n = LoadU32(in + 15 + 4 * k);
   if (19 + 4 * k + 12 * n > size) return false;
   const uint8_t* events = in + 19 + 4 * k;
+  // Playback walks each key's events once, forward: a key's frames may not go back.
+  std::unordered_map<uint32_t, uint32_t> lastFrame;
   for (uint64_t i = 0; i < n; ++i) {
-    if (LoadU32(events + 12 * i + 8) > KEY_HOLD) return false;
+    const uint8_t* e = events + 12 * i;
+    if (LoadU32(e + 8) > KEY_HOLD) return false;
+    auto [last, first] = lastFrame.try_emplace(LoadU32(e + 4), LoadU32(e));
+    if (!first && LoadU32(e) < last->second) return false;
+    last->second = LoadU32(e);
   }
   return true;
 }
@@ -244,10 +248,11 @@ int CDirectInput::SetReplayData(const void* block, size_t size) {
   for (uint64_t i = 0; i < k; ++i) {
     if (VirtualKey* key = FindKey(static_cast<int32_t>(LoadU32(in + 15 + 4 * i)))) key->replayFlag = 1;
   }
+  // An event of an id that is no key could never be applied: it is not kept.
   for (uint64_t i = 0; i < n; ++i) {
     const uint8_t* e = events + 12 * i;
-    playback_.push_back({static_cast<int32_t>(LoadU32(e)), static_cast<int32_t>(LoadU32(e + 4)),
-                         static_cast<int32_t>(LoadU32(e + 8))});
+    if (VirtualKey* key = FindKey(static_cast<int32_t>(LoadU32(e + 4))))
+      key->playback.push_back({static_cast<int32_t>(LoadU32(e)), static_cast<int32_t>(LoadU32(e + 8))});
   }
   return 1;
 }
@@ -259,9 +264,12 @@ void CDirectInput::BeginReplay() {
 }
 
 void CDirectInput::EndReplay() {
-  playback_.clear();
   replaying_ = 0;
-  for (VirtualKey& key : keys_) key.replayFlag = 0;
+  for (VirtualKey& key : keys_) {
+    key.replayFlag = 0;
+    key.playback.clear();
+    key.nextStep = 0;
+  }
 }
 
 void CDirectInput::SuspendReplay() {

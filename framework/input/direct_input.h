@@ -4,7 +4,6 @@
 // virtual-key states that replays are made of (the REPLAYDATA block).
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -46,7 +45,8 @@ class CDirectInput {
 
   // Refuses (0, nothing changed) a block that IsValidReplayData refuses.
   int SetReplayData(const void* block, size_t size);
-  // False for a wrong magic, counts that do not fit the block's size, or a state outside 0..3.
+  // False for a wrong magic, counts that do not fit the block's size, a state outside 0..3, or a key
+  // id whose events go back in frame.
   static bool IsValidReplayData(const void* block, size_t size);
   void BeginReplay();
   void EndReplay();
@@ -59,6 +59,10 @@ class CDirectInput {
   int32_t GetReplayFrame() const { return replayFrame_; }
 
  private:
+  struct ReplayStep {
+    int32_t frame;
+    int32_t state;
+  };
   struct VirtualKey {
     int32_t id;
     int32_t keyCode;
@@ -67,6 +71,10 @@ class CDirectInput {
     int32_t recordFlag = 0;
     int32_t replayFlag = 0;
     int32_t state = KEY_FREE;
+    // The key's own playback events in frame order, and the first not yet passed, so a frame looks
+    // at only what is due for each key.
+    std::vector<ReplayStep> playback;
+    size_t nextStep = 0;
   };
   struct Event {
     int32_t frame;
@@ -96,7 +104,6 @@ class CDirectInput {
   int32_t replaying_ = 0;
   std::vector<VirtualKey> keys_;
   std::vector<Event> recorded_;
-  std::list<Event> playback_;
   std::vector<Snapshot> snapshot_;
   int32_t states_[kStateCount] = {};
 };

@@ -19,8 +19,8 @@ std::vector<uint8_t> EncodeBmp24(int width, int height, const uint32_t* argb) {
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
   const size_t imageSize = stride * height;
   std::vector<uint8_t> out(54 + imageSize, 0);
-  out[0] = 'B';
-  out[1] = 'M';
+  out[0] = static_cast<uint8_t>(kBmpMagic[0]);
+  out[1] = static_cast<uint8_t>(kBmpMagic[1]);
   Put32(out, 2, static_cast<uint32_t>(out.size()));
   Put32(out, 10, 54);
   Put32(out, 14, 40);

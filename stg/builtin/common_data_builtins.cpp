@@ -113,7 +113,9 @@ script_value* SaveCommonDataEx(script_value* r, script_machine* m, int, script_v
   if (AreaOrError(scene, m, name) == nullptr) return r;
   const std::string given = ArgText(a[1]);
   const std::optional<std::string> path = ConfineCommonDataPath(given);
-  if (!path) {
+  // A path that leaves the directories by name or through a link is refused alike; one naming a file
+  // of another kind is a failed save.
+  if (!path || CheckCommonDataSaveTarget(*path) == platform::WriteTarget::RefusedPath) {
     RaiseAbout(m, given, "无法保存");
     return r;
   }

@@ -4,13 +4,14 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "stg/stage/common_data_magic.h"
 
 namespace {
 
 using script::script_value;
 using script::type_registry;
 
-constexpr char kMagic[CCommonDataArea::kMagicSize] = {'C', 'O', 'M', 'M', 'O', 'N', '_', 'D', 'A', 'T', 'A', '\0'};
+static_assert(kCommonDataMagic.size() == CCommonDataArea::kMagicSize);
 constexpr size_t kMaxKeyBytes = 255;
 enum Tag : uint32_t { kTagReal = 0, kTagChar = 1, kTagBoolean = 2, kTagArray = 3, kTagEmpty = 4 };
 
@@ -168,7 +169,7 @@ bool CCommonDataArea::ReadValue(const uint8_t* data, size_t size, size_t* at, ty
 }
 
 std::optional<std::vector<uint8_t>> CCommonDataArea::Serialize() const {
-  std::vector<uint8_t> out(kMagic, kMagic + kMagicSize);
+  std::vector<uint8_t> out(kCommonDataMagic.begin(), kCommonDataMagic.end());
   PutU32(&out, static_cast<uint32_t>(entries_.size()));
   for (const CCommonDataEntry& entry : entries_) {
     PutU32(&out, static_cast<uint32_t>(entry.key.size()));
@@ -180,7 +181,7 @@ std::optional<std::vector<uint8_t>> CCommonDataArea::Serialize() const {
 
 bool CCommonDataArea::LoadFromBytes(const uint8_t* data, size_t size, type_registry& registry) {
   Empty();
-  if (size < kMagicSize + 4 || std::memcmp(data, kMagic, kMagicSize) != 0) return false;
+  if (size < kMagicSize + 4 || std::memcmp(data, kCommonDataMagic.data(), kMagicSize) != 0) return false;
   size_t at = kMagicSize;
   uint64_t count = 0;
   Take(size, &at, 4, data, &count);

@@ -5,6 +5,8 @@
 
 #include "platform/native_file.h"
 #include "platform/path_text.h"
+#include "script/script_vosk_base.h"
+#include "stg/stage/common_data_magic.h"
 
 std::optional<std::string> DefaultCommonDataSaveName(const std::string& scriptPath) {
   const size_t extension = platform::ExtensionOffset(scriptPath);
@@ -18,4 +20,8 @@ std::optional<std::string> ConfineCommonDataPath(const std::string& path) {
   const std::optional<std::string> directory = platform::ConfinePath(std::string_view(path).substr(0, nameAt), kAllowed);
   if (!directory) return std::nullopt;
   return *directory + "\\" + path.substr(nameAt);
+}
+
+platform::WriteTarget CheckCommonDataSaveTarget(const std::string& path) {
+  return platform::CheckWriteTarget(CSTGScriptVoskBase::ProgramDirectory() + path, kCommonDataMagic);
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/native_file.h"
+
 // The default save file of a script: its path without the extension, then "_save.dat"
 // ("script\a\boss.txt" saves to "script\a\boss_save.dat"); nothing when that leaves the program
 // directory.
@@ -13,3 +15,6 @@ std::optional<std::string> DefaultCommonDataSaveName(const std::string& scriptPa
 // "snapshot" (any letter case) or lie below one. The file used is the confined directory, "\" and the
 // path's file name; nothing when the directory is not allowed.
 std::optional<std::string> ConfineCommonDataPath(const std::string& path);
+// Whether a save may go to such a path: not through a link or out of the program directory, and over
+// nothing but a common-data file (a file of another kind is never replaced).
+platform::WriteTarget CheckCommonDataSaveTarget(const std::string& path);

@@ -1,6 +1,7 @@
 // The scene's common-data files and replay copies. Save files are read from disk only, never from a
 // pack, and written whole through the safe write, so a failed save leaves the previous file as it
-// was. Every path is confined to the program directory and the confined form is what is opened.
+// was. Every path is confined to the program directory and the confined form is what is opened; a
+// save also stays out of links and replaces only a common-data file.
 #include <memory>
 
 #include "framework/file/file.h"
@@ -30,7 +31,7 @@ bool CSTGSystem::SaveCommonDataArea(const std::string& path, const std::string& 
     DebugLog("[" + name + "] common data nests too deep to be saved");
     return false;
   }
-  if (!NamesAFile(path)) return false;
+  if (!NamesAFile(path) || CheckCommonDataSaveTarget(path) != platform::WriteTarget::Allowed) return false;
   return platform::WriteFileAtomically(CSTGScriptVoskBase::ProgramDirectory() + path, block->data(), block->size());
 }
 

@@ -48,7 +48,9 @@ int32_t CSTGSystem::SaveReplay(const std::string& path, const std::string& name)
   CGameAppBase* app = GetGameApp();
   std::string full = (app != nullptr ? app->GetCurrentDirectory() : std::string()) + path;
   CRecordFile file = BuildReplayFile(contents);
-  if (file.WriteToFile(full) == 1) return 1;
+  // The file name holds the script's: the replay goes neither through a link nor out of the program
+  // directory.
+  if (platform::CheckWriteTarget(full, {}) == platform::WriteTarget::Allowed && file.WriteToFile(full) == 1) return 1;
   ShowPathError("Replay保存失败！\n", path);
   return 0;
 }

@@ -251,10 +251,61 @@ TEST_F(CommonDataRowsTest, ALinkInTheDirectoryIsResolvedByName) {
   EXPECT_FALSE(fs::exists(outside.path() / "x.dat"));
 }
 
+TEST_F(CommonDataRowsTest, SavesGoNeitherThroughLinksNorOverFilesOfAnotherKind) {
+  testsupport::TempDir outside;
+  outside.Write("victim.dat", "theirs");
+  fs::create_directory_symlink(outside.path(), File("script/link"));
+  fs::create_symlink(outside.path() / "victim.dat", File("script/save.dat"));
+  Write("script/victim.txt", "another script's file");
+  const Bytes mine = Block(0, "");
+  dir_->dir().Write("script/mine.dat", std::vector<unsigned char>(mine.begin(), mine.end()));
+  struct Case {
+    const char* path;
+    const char* error;    // a path that leads out is refused as one outside the directories
+    const char* results;  // a file of another kind is a failed save
+  };
+  const Case cases[] = {
+      {"script\\link\\x.dat", "[script\\link\\x.dat]无法保存", ""},
+      {"script\\link\\victim.dat", "[script\\link\\victim.dat]无法保存", ""},
+      {"script\\link\\new\\x.dat", "[script\\link\\new\\x.dat]无法保存", ""},
+      {"script\\save.dat", "[script\\save.dat]无法保存", ""},
+      {"script\\victim.txt", "", "false 1"},
+      {"script\\a\\boss.txt", "", "false 1"},
+      {"script\\mine.dat", "", "true 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Script(std::string("SetCommonData(\"k\", 1); Out(SaveCommonDataEx(\"\", \"") + c.path + "\")); Out(1);"),
+              c.results);
+    EXPECT_EQ(error_, c.error);
+  }
+  EXPECT_EQ(FilesIn(outside.path().string()), std::vector<std::string>{"victim.dat"});
+  EXPECT_EQ(testsupport::ReadFileBytes(outside.path() / "victim.dat"), "theirs");
+  EXPECT_TRUE(fs::is_symlink(File("script/save.dat")));
+  EXPECT_EQ(Read("script/victim.txt"), "another script's file");
+  EXPECT_EQ(Read("script/a/boss.txt"), "script");
+  EXPECT_EQ(ReadBytes("script/mine.dat"), scene_->GetCommonData().Default()->Serialize().value());
+
+  // The default save file is held to the same: a link there, or a file of another kind, fails the save.
+  fs::create_symlink(outside.path() / "victim.dat", File("script/a/boss_save.dat"));
+  EXPECT_EQ(Script("Out(SaveCommonData());"), "false");
+  EXPECT_TRUE(fs::is_symlink(File("script/a/boss_save.dat")));
+  fs::remove(File("script/a/boss_save.dat"));
+  Write("script/a/boss_save.dat", "notes");
+  EXPECT_EQ(Script("Out(SaveCommonData());"), "false");
+  EXPECT_EQ(Read("script/a/boss_save.dat"), "notes");
+  EXPECT_EQ(testsupport::ReadFileBytes(outside.path() / "victim.dat"), "theirs");
+  // Reads still follow links.
+  const Bytes theirs = Block(1, "01 00 00 00 6B " + kRealTwo);
+  outside.Write("data.dat", std::vector<unsigned char>(theirs.begin(), theirs.end()));
+  EXPECT_EQ(Script("Out(LoadCommonDataEx(\"\", \"script\\link\\data.dat\")); Out(GetCommonData(\"k\"));"), "true 2");
+}
+
 TEST_F(CommonDataRowsTest, FailedSavesLeaveTheOldFileAndOddTargetsAreRefused) {
   scene_->GetCommonData().Default()->Set("k", script_value(scene_->GetTypeRegistry()->real_type(), 1.0));
   // An existing file of another letter case is replaced, not joined by a second one.
-  Write("script/a/Boss_Save.dat", "old");
+  const Bytes old = Block(0, "");
+  dir_->dir().Write("script/a/Boss_Save.dat", std::vector<unsigned char>(old.begin(), old.end()));
   ASSERT_TRUE(scene_->SaveCommonDataArea("script\\a\\boss_save.dat", ""));
   EXPECT_EQ(FilesIn("script/a"), std::vector<std::string>({"Boss_Save.dat", "boss.txt"}));
   EXPECT_EQ(ReadBytes("script/a/Boss_Save.dat"), scene_->GetCommonData().Default()->Serialize().value());

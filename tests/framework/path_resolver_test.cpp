@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/native_file.h"
 #include "tests/support/temp_dir.h"
@@ -330,6 +332,91 @@ TEST(PathResolver, AtomicWriteReplacesWholeOrNotAtAll) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "nodir"));
   EXPECT_FALSE(platform::WriteFileAtomically(dir.internal() + "save", "a", 1));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "save"));
+}
+
+TEST(PathResolver, WritesOnRequestStayInsideTheRealDirectoryAndReplaceOnlyTheirKind) {
+  namespace fs = std::filesystem;
+  using platform::WriteTarget;
+  AppDirGuard guard;
+  TempDir root;
+  const fs::path game = root.path() / "game";
+  root.Write("game/script/kind.dat", "KIND and more");
+  root.Write("game/script/other.txt", "someone else's");
+  root.Write("game/script/short.dat", "KI");
+  root.Write("game/save/x.dat", "");
+  root.Write("outside/victim.dat", "KIND");
+  fs::create_directory(game / "script/dir.dat");
+  fs::create_directory_symlink(root.path() / "outside", game / "script/out");
+  fs::create_directory_symlink("../save", game / "script/in");
+  fs::create_directory_symlink(root.path() / "missing", game / "script/dangling");
+  fs::create_symlink(root.path() / "outside/victim.dat", game / "script/link.dat");
+  fs::create_symlink(root.path() / "outside/new.dat", game / "script/dangling.dat");
+  fs::create_symlink("kind.dat", game / "script/inner.dat");
+  // The program directory is named through a link of its own: the resolved paths are compared.
+  fs::create_directory_symlink(game, root.path() / "alias");
+  platform::SetApplicationDirectory(root.internal() + "alias\\");
+  const std::string top = platform::ApplicationDirectory();
+  struct Case {
+    const char* path;
+    const char* magic;
+    WriteTarget expected;
+  } cases[] = {
+      {"script\\new.dat", "KIND", WriteTarget::Allowed},
+      {"script\\a\\b\\new.dat", "KIND", WriteTarget::Allowed},  // directories still to be made
+      {"script\\kind.dat", "KIND", WriteTarget::Allowed},
+      {"SCRIPT\\Kind.dat", "KIND", WriteTarget::Allowed},
+      {"script\\other.txt", "KIND", WriteTarget::OtherKind},
+      {"script\\short.dat", "KIND", WriteTarget::OtherKind},
+      {"script\\other.txt", "", WriteTarget::Allowed},
+      {"script\\dir.dat", "", WriteTarget::OtherKind},
+      {"script\\in\\x.dat", "", WriteTarget::Allowed},  // a link that stays inside
+      {"script\\out\\x.dat", "", WriteTarget::RefusedPath},
+      {"script\\out\\victim.dat", "KIND", WriteTarget::RefusedPath},
+      {"script\\out\\new\\deeper\\x.bmp", "", WriteTarget::RefusedPath},
+      {"script\\dangling\\x.dat", "", WriteTarget::RefusedPath},
+      {"script\\link.dat", "KIND", WriteTarget::RefusedPath},
+      {"script\\dangling.dat", "", WriteTarget::RefusedPath},
+      {"script\\inner.dat", "KIND", WriteTarget::RefusedPath},  // a link, though to a file inside
+      {"..\\outside\\x.dat", "", WriteTarget::RefusedPath},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::CheckWriteTarget(c.path, c.magic), c.expected);
+    EXPECT_EQ(platform::CheckWriteTarget(top + c.path, c.magic), c.expected);
+  }
+  EXPECT_FALSE(fs::exists(game / "script/a"));  // the check makes nothing
+  EXPECT_EQ(testsupport::ReadFileBytes(root.path() / "outside/victim.dat"), "KIND");
+}
+
+TEST(PathResolver, InterruptedSavesLeaveNothingBehindForGood) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  // What a save cut off after its temporary file was made leaves: the next save of the name removes it.
+  dir.Write("save/.data.dat.saving", "half of an old save");
+  ASSERT_TRUE(platform::WriteFileAtomically(dir.internal() + "save\\data.dat", "new", 3));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path() / "save")) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"data.dat"});
+
+  // A sweep removes every such file of the directory and nothing else.
+  dir.Write("top/.a.dat.saving", "x");
+  dir.Write("top/.snapshot000a.bmp.saving", "x");
+  dir.Write("top/a.dat", "kept");
+  dir.Write("top/b.saving", "kept: no leading dot");
+  dir.Write("top/.saving", "kept: no name before the suffix");
+  dir.Write("top/.c.dat.saving.old", "kept");
+  dir.Write("top/sub/.d.dat.saving", "kept: below the directory");
+  dir.Write("outside.dat", "kept");
+  fs::create_directory(dir.path() / "top/.e.saving");
+  fs::create_symlink(dir.path() / "outside.dat", dir.path() / "top/.f.dat.saving");
+  platform::RemoveInterruptedSaves(dir.internal() + "top");
+  names.clear();
+  for (const auto& e : fs::recursive_directory_iterator(dir.path() / "top"))
+    names.push_back(e.path().lexically_relative(dir.path() / "top"));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".c.dat.saving.old", ".e.saving", ".f.dat.saving", ".saving", "a.dat",
+                                             "b.saving", "sub", "sub/.d.dat.saving"}));
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.path() / "outside.dat"), "kept");
 }
 
 }  // namespace

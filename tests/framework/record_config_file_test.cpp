@@ -68,6 +68,9 @@ TEST(ConfigFile, DamagedEntriesEndTheDirectoryThere) {
       {"record past the end", Config(2, {{"A", 20, 1}, {"B", 20, 5000}}, ""), 1},
       {"offset far beyond", Config(1, {{"A", 0xFFFFFFFF, 2}}, ""), 0},
       {"truncated entry", Config(1, {}, std::string("\2\0\0\0AB\0", 7)), 0},
+      // The directory ends at 59 with three one-byte keys, at 46 with two.
+      {"one range twice", Config(3, {{"A", 59, 2}, {"B", 59, 2}, {"C", 61, 1}}, "abc"), 1},
+      {"sharing a byte", Config(2, {{"A", 46, 2}, {"B", 47, 2}}, "abc"), 1},
   };
   for (const Case& c : cases) {
     CConfigFile f;

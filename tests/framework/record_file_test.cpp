@@ -110,6 +110,11 @@ TEST(RecordFile, DamagedFilesFailKeepingRecordsBeforeTheDamage) {
       {"offset beyond the end", Image(1, {{"a", 0xFFFFFFF0, 0x20}}, "A"), 0},
       {"size wrapping around", Image(1, {{"a", 21, 0xFFFFFFFF}}, "A"), 0},
       {"key longer than the file", Image(1, {}, std::string("\xFF\xFF\xFF\x7F", 4) + "abc"), 0},
+      // The directory ends at 39 with two one-byte keys.
+      {"one range twice", Image(2, {{"a", 39, 3}, {"b", 39, 3}}, "ABC"), 1},
+      {"sharing a byte", Image(2, {{"a", 39, 2}, {"b", 40, 2}}, "ABC"), 1},
+      {"around an earlier one", Image(2, {{"a", 40, 1}, {"b", 39, 3}}, "ABC"), 1},
+      {"inside an earlier one", Image(2, {{"a", 39, 3}, {"b", 40, 1}}, "ABC"), 1},
   };
   for (const Case& c : cases) {
     CRecordFile f;
@@ -122,6 +127,17 @@ TEST(RecordFile, DamagedFilesFailKeepingRecordsBeforeTheDamage) {
   EXPECT_EQ(f.ReadFromImage(reinterpret_cast<const uint8_t*>(empty.data()), empty.size()), 1);
   TempDir dir;
   EXPECT_EQ(f.ReadFromFile(dir.internal() + "missing.dat"), 0);
+}
+
+TEST(RecordFile, RecordsMayLieInAnyOrderAndBeEmptyAnywhere) {
+  // Four entries with one-byte keys: the directory ends at 65.
+  const std::string image = Image(4, {{"a", 67, 1}, {"b", 65, 2}, {"c", 65, 0}, {"d", 68, 0}}, "BBA");
+  CRecordFile f;
+  ASSERT_EQ(f.ReadFromImage(reinterpret_cast<const uint8_t*>(image.data()), image.size()), 1);
+  EXPECT_EQ(f.GetRecordAsString("a"), "A");
+  EXPECT_EQ(f.GetRecordAsString("b"), "BB");
+  EXPECT_TRUE(f.IsExists("c"));
+  EXPECT_TRUE(f.IsExists("d"));
 }
 
 TEST(RecordFile, FailedWriteLeavesTheOldFile) {

@@ -17,6 +17,7 @@
 #include "front/system_task.h"
 #include "platform/little_endian.h"
 #include "tests/support/headless_driver.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -299,14 +300,55 @@ TEST_F(SnapShotTest, ARequestWhileDrawingTakesTheNextFramesPicture) {
 }
 
 TEST_F(SnapShotTest, AFileThatCannotBeWrittenDoesNotStopTheNextRecord) {
-  fs::create_directories(File("snapshot/taken.bmp"));  // a directory where the file would go
   ASSERT_TRUE(System().SaveSnapShot("snapshot\\taken.bmp", 0, 0, 16, 16));
   ASSERT_TRUE(System().SaveSnapShot("snapshot\\next.bmp", 0, 0, 16, 16));
+  fs::create_directories(File("snapshot/taken.bmp"));  // a directory where the file would go
   driver_.Step(1);
   EXPECT_TRUE(fs::is_directory(File("snapshot/taken.bmp")));
   Bitmap picture;
   ASSERT_TRUE(ReadBitmap(File("snapshot/next.bmp"), &picture));
   EXPECT_EQ(picture.At(3, 3), 0x0000FFu);
+  EXPECT_FALSE(System().HasSnapShots());
+  EXPECT_FALSE(WorkTargetsExist());
+}
+
+TEST_F(SnapShotTest, AScriptSnapShotGoesNeitherThroughLinksNorOverFilesOfAnotherKind) {
+  testsupport::TempDir outside;
+  outside.Write("victim.bmp", "BM theirs");
+  fs::create_directories(File("snapshot"));
+  fs::create_directory_symlink(outside.path(), File("snapshot/link"));
+  fs::create_symlink(outside.path() / "victim.bmp", File("snapshot/linked.bmp"));
+  driver_.dir().Write("script/victim.txt", "another script's file");
+  driver_.dir().Write("snapshot/old.bmp", "BM an older picture");
+  struct Case {
+    const char* path;
+    bool queued;
+  } cases[] = {
+      {"snapshot\\link\\x.bmp", false},     {"snapshot\\link\\sub\\x.bmp", false},
+      {"snapshot\\link\\victim.bmp", false}, {"snapshot\\linked.bmp", false},
+      {"script\\victim.txt", false},         {"snapshot\\old.bmp", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(System().SaveSnapShot(c.path, 0, 0, 16, 16), c.queued);
+    if (!c.queued) EXPECT_FALSE(System().HasSnapShots());
+    driver_.Step(1);
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(outside.path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"victim.bmp"});
+  EXPECT_EQ(testsupport::ReadFileBytes(outside.path() / "victim.bmp"), "BM theirs");
+  EXPECT_TRUE(fs::is_symlink(File("snapshot/linked.bmp")));
+  EXPECT_EQ(testsupport::ReadFileBytes(File("script/victim.txt")), "another script's file");
+  Bitmap picture;
+  ASSERT_TRUE(ReadBitmap(File("snapshot/old.bmp"), &picture));
+  EXPECT_EQ(picture.width, 16);
+
+  // What the frame puts there after the request is looked at again when the file is written.
+  ASSERT_TRUE(System().SaveSnapShot("script\\later.bmp", 0, 0, 16, 16));
+  driver_.dir().Write("script/later.bmp", "saved common data, say");
+  driver_.Step(1);
+  EXPECT_EQ(testsupport::ReadFileBytes(File("script/later.bmp")), "saved common data, say");
   EXPECT_FALSE(System().HasSnapShots());
   EXPECT_FALSE(WorkTargetsExist());
 }

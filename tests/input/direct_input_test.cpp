@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -264,6 +265,73 @@ TEST(DirectInput, BadReplayBlocksAreRefusedAndChangeNothing) {
   }
   Rig rig;
   EXPECT_EQ(rig.input->SetReplayData(good.data(), good.size()), 1);
+}
+
+// A REPLAYDATA block listing `keys`, with the events {frame, id, state} in the given order.
+std::vector<uint8_t> ReplayBlock(const std::vector<uint32_t>& keys,
+                                 const std::vector<std::array<uint32_t, 3>>& events) {
+  std::vector<uint8_t> out = {'R', 'E', 'P', 'L', 'A', 'Y', 'D', 'A', 'T', 'A', 0};
+  auto put = [&out](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(static_cast<uint32_t>(keys.size()));
+  for (uint32_t id : keys) put(id);
+  put(static_cast<uint32_t>(events.size()));
+  for (const auto& e : events)
+    for (uint32_t v : e) put(v);
+  return out;
+}
+
+TEST(DirectInput, BlocksWhoseKeyGoesBackInFrameAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<uint32_t, 3>> events;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"one key back in frame", {{5, 8, KEY_PUSH}, {3, 8, KEY_HOLD}}, false},
+      {"back in frame after another key", {{2, 8, KEY_PUSH}, {4, 5, KEY_PUSH}, {1, 8, KEY_PULL}}, false},
+      {"an id that is no key back in frame", {{6, 99, KEY_PUSH}, {0, 99, KEY_PUSH}}, false},
+      {"two keys each in order, not with each other", {{5, 8, KEY_PUSH}, {3, 5, KEY_PUSH}}, true},
+      {"one key twice in a frame", {{3, 8, KEY_PUSH}, {3, 8, KEY_HOLD}}, true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> block = ReplayBlock({8, 5}, c.events);
+    EXPECT_EQ(CDirectInput::IsValidReplayData(block.data(), block.size()), c.valid) << c.what;
+    Rig rig;
+    rig.AddStartupKeys();
+    EXPECT_EQ(rig.input->SetReplayData(block.data(), block.size()), c.valid ? 1 : 0) << c.what;
+  }
+}
+
+TEST(DirectInput, PlaybackAppliesEachKeysEventsInTheirFramesWhateverTheOtherIds) {
+  // Keys 8 and 5 interleaved out of step with each other, with events of an id that is no key (99)
+  // among them.
+  const std::vector<uint8_t> block = ReplayBlock(
+      {8, 5, 99}, {{0, 99, KEY_PUSH}, {2, 8, KEY_PUSH}, {1, 5, KEY_PUSH}, {2, 99, KEY_HOLD}, {3, 8, KEY_HOLD},
+                   {3, 8, KEY_PULL}, {2, 5, KEY_HOLD}, {4, 5, KEY_PULL}, {5, 99, KEY_PULL}, {5, 8, KEY_FREE}});
+  Rig rig;
+  rig.AddStartupKeys();
+  rig.input->EndReplay();
+  ASSERT_EQ(rig.input->SetReplayData(block.data(), block.size()), 1);
+  rig.input->BeginReplay();
+  const int32_t key8[] = {KEY_FREE, KEY_FREE, KEY_PUSH, KEY_PULL, KEY_PULL, KEY_FREE, KEY_FREE};
+  const int32_t key5[] = {KEY_FREE, KEY_PUSH, KEY_HOLD, KEY_HOLD, KEY_PULL, KEY_PULL, KEY_PULL};
+  for (int frame = 0; frame < 7; ++frame) {
+    rig.Frame({});
+    EXPECT_EQ(rig.input->GetVirtualKeyState(8), key8[frame]) << frame;
+    EXPECT_EQ(rig.input->GetVirtualKeyState(5), key5[frame]) << frame;
+  }
+  // A second block after EndReplay starts from its own events only.
+  rig.input->EndReplay();
+  const std::vector<uint8_t> next = ReplayBlock({8}, {{1, 8, KEY_PUSH}});
+  ASSERT_EQ(rig.input->SetReplayData(next.data(), next.size()), 1);
+  rig.input->BeginReplay();
+  rig.Frame({});
+  EXPECT_EQ(rig.input->GetVirtualKeyState(8), KEY_FREE);
+  EXPECT_EQ(rig.input->GetVirtualKeyState(5), KEY_FREE);  // no longer replayed, and up
+  rig.Frame({});
+  EXPECT_EQ(rig.input->GetVirtualKeyState(8), KEY_PUSH);
 }
 
 TEST(DirectInput, NoBackendReadsNothing) {

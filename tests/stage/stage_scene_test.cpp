@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "framework/app/game_app_base.h"
 #include "framework/file/pack_writer.h"
@@ -8,6 +10,7 @@
 #include "framework/graphics/texture_manager.h"
 #include "platform/codepage.h"
 #include "tests/stage/stage_world.h"
+#include "tests/support/temp_dir.h"
 
 namespace stagetest {
 namespace {
@@ -250,6 +253,30 @@ TEST_F(StageSceneTest, PlaybackRestoresTheStartingValuesWhateverTheSceneHeld) {
   EXPECT_EQ(again->GetScore().rate, 3.5f);
   EXPECT_EQ(again->GetScore().maximumRate, 8.0f);
   EXPECT_EQ(again->GetScore().graze, 40);
+}
+
+TEST_F(StageSceneTest, AReplayGoesNeitherThroughALinkNorOutOfTheProgramDirectory) {
+  namespace fs = std::filesystem;
+  testsupport::TempDir outside;
+  outside.Write("victim.dat", "theirs");
+  fs::create_directory_symlink(outside.path(), dir_->dir().path() / "replay");
+  fs::create_directory(dir_->dir().path() / "mine");
+  fs::create_symlink(outside.path() / "victim.dat", dir_->dir().path() / "mine/x_replay00.dat");
+  CSTGSystem* scene = StartPlay();
+  scene->EndStage(1);
+  for (const char* path : {"replay\\x_replay00.dat", "mine\\x_replay00.dat"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(scene->SaveReplay(path, "n"), 0);
+    ASSERT_FALSE(dir_->boxes().empty());
+    EXPECT_EQ(dir_->boxes().back(), std::string("Replay保存失败！\n") + path);
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(outside.path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"victim.dat"});
+  EXPECT_EQ(testsupport::ReadFileBytes(outside.path() / "victim.dat"), "theirs");
+  EXPECT_TRUE(fs::is_symlink(dir_->dir().path() / "mine/x_replay00.dat"));
+  // Inside the program directory the same save is written.
+  EXPECT_EQ(scene->SaveReplay("mine\\y_replay00.dat", "n"), 1);
 }
 
 TEST_F(StageSceneTest, AFailedSaveReportsOnceAndLeavesNoFile) {

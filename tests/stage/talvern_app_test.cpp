@@ -84,6 +84,24 @@ TEST(TalvernAppTest, AnExistingReplayDirectoryIsKept) {
   EXPECT_EQ(testsupport::ReadFileBytes(driver.dir().path() / "replay" / "old_replay00.dat"), "kept");
 }
 
+TEST(TalvernAppTest, StartUpRemovesWhatInterruptedSavesOfItsOwnFilesLeft) {
+  HeadlessDriver::Options options;
+  options.files = {{".script_index.dat.saving", "cut off"},
+                   {"replay/.old_replay00.dat.saving", "cut off"},
+                   {"replay/old_replay00.dat", "kept"},
+                   {"replay/notes.saving", "kept"},
+                   {"snapshot/.snapshot000a.bmp.saving", "cut off"},
+                   {"script/a/.boss_save.dat.saving", "left for the next save of its name"}};
+  HeadlessDriver driver(options);
+  ASSERT_TRUE(driver.Started());
+  const std::filesystem::path top = driver.dir().path();
+  for (const char* gone : {".script_index.dat.saving", "replay/.old_replay00.dat.saving",
+                           "snapshot/.snapshot000a.bmp.saving"})
+    EXPECT_FALSE(std::filesystem::exists(top / gone)) << gone;
+  for (const char* kept : {"replay/old_replay00.dat", "replay/notes.saving", "script/a/.boss_save.dat.saving"})
+    EXPECT_TRUE(std::filesystem::exists(top / kept)) << kept;
+}
+
 // A task that checks, when it dies, that the managers tasks rely on still exist.
 struct WitnessTask : CTaskWorkSpace {
   explicit WitnessTask(bool* sawManagers) : saw(sawManagers) {}
