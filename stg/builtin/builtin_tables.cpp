@@ -94,6 +94,13 @@ BuiltinRows Assemble(script_kind kind) {
 
 }  // namespace
 
+// The tables below are indexed by the kind's value, so they stand in the enum's order.
+static_assert(static_cast<int>(script_kind::enemy) == 0 && static_cast<int>(script_kind::player) == 1 &&
+                  static_cast<int>(script_kind::shot) == 2 && static_cast<int>(script_kind::spell) == 3 &&
+                  static_cast<int>(script_kind::stage) == 4 && static_cast<int>(script_kind::dialogue) == 5 &&
+                  kKindCount == 6,
+              "the builtin tables are indexed by script_kind");
+
 const BuiltinRows& BuiltinTable(script_kind kind) {
   static const BuiltinRows tables[] = {Assemble(script_kind::enemy), Assemble(script_kind::player),
                                        Assemble(script_kind::shot),  Assemble(script_kind::spell),

@@ -18,8 +18,6 @@ using platform::LPARAM;
 using platform::LRESULT;
 using platform::WPARAM;
 
-const std::string kEmpty;
-const std::string kPageTitles[CSTGDebugWindow::kPageCount] = {"Log", "Info", "Texture", "Sound", "Script"};
 constexpr const char* kCaption = "Sorvaneデバッグ用ウィンドウ";
 // The texts the window is fed by the scene and the resource builtins (log lines, the frame rate and
 // bullet rows), the caption, the column titles and the replacement of undecodable bytes.
@@ -152,10 +150,10 @@ CSTGDebugWindow::CSTGDebugWindow(Services services)
       scripts_(codePoints_) {
   // The window's own texts are in the font from the first paint on.
   for (const char* text : kOwnTexts) codePoints_.AddUtf8(text);
-  for (const std::string& title : kPageTitles) codePoints_.AddUtf8(title);
+  for (int page = 0; page < kPageCount; ++page) codePoints_.AddUtf8(report_.GetPageTitle(page));
   if (services_.withView) {
     view_ = platform::ReportView::Create(platform::Utf8ToSystem(kCaption), kScreenX, kScreenY, kClientWidth,
-                                         kClientHeight, *this);
+                                         kClientHeight, report_);
     if (view_ != nullptr) {
       Attach(view_->GetWindow());
     } else {
@@ -269,7 +267,7 @@ LRESULT CSTGDebugWindow::WindowProcedure(platform::HWND window, uint32_t message
   }
 }
 
-// ---- content ----
+// ---- what is shown ----
 
 const ReportList* CSTGDebugWindow::ListOf(int page) const {
   switch (page) {
@@ -279,67 +277,6 @@ const ReportList* CSTGDebugWindow::ListOf(int page) const {
     case kScriptPage: return &scripts_.GetList();
     default: return nullptr;
   }
-}
-
-platform::ReportAreas CSTGDebugWindow::GetAreas() const {
-  auto rect = [](const LayoutRect& r) { return platform::ReportRect{r.left, r.top, r.right, r.bottom}; };
-  return platform::ReportAreas{rect(layout_.tabArea), rect(layout_.page), rect(layout_.statusStrip)};
-}
-
-const std::string& CSTGDebugWindow::GetPageTitle(int page) const {
-  return page >= 0 && page < kPageCount ? kPageTitles[page] : kEmpty;
-}
-
-int CSTGDebugWindow::GetLineCount(int page) const {
-  return page == kLogPage ? static_cast<int>(log_.GetLines().size()) : 0;
-}
-
-uint64_t CSTGDebugWindow::GetFirstLineNumber(int page) const {
-  return page == kLogPage ? log_.GetDroppedLines() : 0;
-}
-
-const std::string& CSTGDebugWindow::GetLine(int page, int line) const {
-  const auto& lines = log_.GetDisplayLines();
-  return page == kLogPage && line >= 0 && static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)]
-                                                                                    : kEmpty;
-}
-
-int CSTGDebugWindow::GetColumnCount(int page) const {
-  const ReportList* list = ListOf(page);
-  return list != nullptr ? static_cast<int>(list->columns.size()) : 0;
-}
-
-const std::string& CSTGDebugWindow::GetColumnTitle(int page, int column) const {
-  const ReportList* list = ListOf(page);
-  return list != nullptr && column >= 0 && static_cast<size_t>(column) < list->columns.size()
-             ? list->columns[static_cast<size_t>(column)].title
-             : kEmpty;
-}
-
-int CSTGDebugWindow::GetColumnWidth(int page, int column) const {
-  const ReportList* list = ListOf(page);
-  return list != nullptr && column >= 0 && static_cast<size_t>(column) < list->columns.size()
-             ? list->columns[static_cast<size_t>(column)].width
-             : 0;
-}
-
-int CSTGDebugWindow::GetRowCount(int page) const {
-  const ReportList* list = ListOf(page);
-  return list != nullptr ? static_cast<int>(list->rows.size()) : 0;
-}
-
-const std::string& CSTGDebugWindow::GetCell(int page, int row, int column) const {
-  const ReportList* list = ListOf(page);
-  if (list == nullptr || row < 0 || static_cast<size_t>(row) >= list->rows.size() || column < 0 ||
-      static_cast<size_t>(column) >= list->columns.size()) {
-    return kEmpty;
-  }
-  return list->displayRows[static_cast<size_t>(row)][static_cast<size_t>(column)];
-}
-
-int CSTGDebugWindow::GetSelectedRow(int page) const {
-  const ReportList* list = ListOf(page);
-  return list != nullptr ? list->selectedRow : -1;
 }
 
 void CSTGDebugWindow::SelectRow(int page, int row) {

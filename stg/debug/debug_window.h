@@ -3,7 +3,8 @@
 // builtins' lines), "Info" (the scene's two rows and the rows scripts set), "Texture", "Sound" and
 // "Script" (what the stage loaded). The scene feeds it while it exists and deletes it with itself.
 // Closing it only hides it. This is the model; a view of the platform draws it in a second window of
-// its own when a display exists, and without one the model works alone.
+// its own when a display exists, reading it through DebugWindowReport, and without one the model works
+// alone.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "framework/app/window_base.h"
 #include "platform/report/report_content.h"
 #include "stg/debug/debug_window_layout.h"
+#include "stg/debug/debug_window_report.h"
 #include "stg/debug/report_list.h"
 #include "stg/stage/loaded_resources.h"
 #include "stg/stage/stage_debug_window.h"
@@ -22,7 +24,7 @@ namespace platform {
 class ReportView;
 }
 
-class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public platform::ReportContent {
+class CSTGDebugWindow : public CWindowBase, public StageDebugWindow {
  public:
   enum Page : int32_t { kLogPage = 0, kInfoPage = 1, kTexturePage = 2, kSoundPage = 3, kScriptPage = 4, kPageCount = 5 };
   static constexpr int32_t kClientWidth = 200;
@@ -150,27 +152,19 @@ class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public plat
   const DebugWindowLayout& GetLayout() const { return layout_; }
   platform::ReportView* GetView() const { return view_.get(); }
 
-  // The view's content.
-  uint64_t GetRevision() const override { return revision_; }
-  int GetPageCount() const override { return kPageCount; }
-  const std::string& GetPageTitle(int page) const override;
-  int GetShownPage() const override { return shownPage_; }
-  platform::ReportAreas GetAreas() const override;
-  const platform::CodePointSet& GetCodePoints() const override { return codePoints_; }
-  bool IsTextPage(int page) const override { return page == kLogPage; }
-  int GetLineCount(int page) const override;
-  uint64_t GetFirstLineNumber(int page) const override;
-  const std::string& GetLine(int page, int line) const override;
-  int GetColumnCount(int page) const override;
-  const std::string& GetColumnTitle(int page, int column) const override;
-  int GetColumnWidth(int page, int column) const override;
-  int GetRowCount(int page) const override;
-  const std::string& GetCell(int page, int row, int column) const override;
-  int GetSelectedRow(int page) const override;
-  void SelectRow(int page, int row) override;
+  // What the model shows: the page under the tab (-1 none), the revision that changes with every
+  // change of what is shown, every character its texts use, and the list of a table page (null for
+  // the Log page and any other index).
+  int32_t GetShownPage() const { return shownPage_; }
+  uint64_t GetRevision() const { return revision_; }
+  const platform::CodePointSet& GetCodePoints() const { return codePoints_; }
+  const ReportList* ListOf(int page) const;
+  // The user picked a row of a table page.
+  void SelectRow(int page, int row);
+  // The view's reading of the pages.
+  const DebugWindowReport& GetReport() const { return report_; }
 
  private:
-  const ReportList* ListOf(int page) const;
   void Changed(bool changed = true) {
     if (changed) ++revision_;
   }
@@ -187,6 +181,7 @@ class CSTGDebugWindow : public CWindowBase, public StageDebugWindow, public plat
   bool visible_ = false;
   uint64_t revision_ = 0;
   DebugWindowLayout layout_;
+  DebugWindowReport report_{*this};
   std::unique_ptr<platform::ReportView> view_;
 };
 

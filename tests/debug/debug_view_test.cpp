@@ -98,7 +98,7 @@ TEST_F(DebugViewTest, TheWindowHasItsCaptionPlaceAndSizeAndAPaintDrawsTabsAndTex
   view_->Paint(0);
   ASSERT_EQ(view_->GetPictureWidth(), 200);
   ASSERT_EQ(view_->GetPictureHeight(), 400);
-  const platform::ReportAreas areas = window_->GetAreas();
+  const platform::ReportAreas areas = window_->GetReport().GetAreas();
   const ReportRect strip{areas.tabArea.left, areas.tabArea.top, areas.tabArea.right,
                          areas.tabArea.top + view_->GetTabStripHeight()};
   // The first text row of the log, clear of its frame and scroll bar.

@@ -133,11 +133,11 @@ TEST(DebugWindowModel, OpeningListsTheStillLoadedTexturesAndTheSoundsButNoScript
   EXPECT_TRUE(window.IsVisible());
   EXPECT_EQ(window.GetShownPage(), CSTGDebugWindow::kLogPage);
   const char* titles[] = {"Log", "Info", "Texture", "Sound", "Script"};
-  ASSERT_EQ(window.GetPageCount(), 5);
-  for (int page = 0; page < 5; ++page) EXPECT_EQ(window.GetPageTitle(page), titles[page]);
-  EXPECT_EQ(window.GetColumnTitle(CSTGDebugWindow::kTexturePage, 2), "Height");
-  EXPECT_EQ(window.GetColumnWidth(CSTGDebugWindow::kTexturePage, 1), 64);
-  EXPECT_EQ(window.GetColumnWidth(CSTGDebugWindow::kScriptPage, 0), 320);
+  ASSERT_EQ(window.GetReport().GetPageCount(), 5);
+  for (int page = 0; page < 5; ++page) EXPECT_EQ(window.GetReport().GetPageTitle(page), titles[page]);
+  EXPECT_EQ(window.GetReport().GetColumnTitle(CSTGDebugWindow::kTexturePage, 2), "Height");
+  EXPECT_EQ(window.GetReport().GetColumnWidth(CSTGDebugWindow::kTexturePage, 1), 64);
+  EXPECT_EQ(window.GetReport().GetColumnWidth(CSTGDebugWindow::kScriptPage, 0), 320);
 }
 
 TEST(DebugWindowModel, PagesAndMessages) {
@@ -202,11 +202,11 @@ TEST(DebugWindowModel, TheLogAppendsLinesAndKeepsItsNewestMebibyte) {
   window.AddLog(loaded);
   window.AddLog("");
   EXPECT_EQ(window.GetLogWindow().GetText(), loaded + "\r\n\r\n");
-  EXPECT_EQ(window.GetLineCount(CSTGDebugWindow::kLogPage), 2);
+  EXPECT_EQ(window.GetReport().GetLineCount(CSTGDebugWindow::kLogPage), 2);
   EXPECT_EQ(window.GetLogWindow().GetLines()[0], loaded);
   // The view reads the display form.
-  EXPECT_EQ(window.GetLine(CSTGDebugWindow::kLogPage, 0), "读取了Texture[img\\a.png]");
-  EXPECT_EQ(window.GetFirstLineNumber(CSTGDebugWindow::kLogPage), 0u);
+  EXPECT_EQ(window.GetReport().GetLine(CSTGDebugWindow::kLogPage, 0), "读取了Texture[img\\a.png]");
+  EXPECT_EQ(window.GetReport().GetFirstLineNumber(CSTGDebugWindow::kLogPage), 0u);
 
   // 1,100 lines of 1,000 bytes plus CR LF: the oldest whole lines go.
   for (int i = 0; i < 1100; ++i) window.AddLog(std::to_string(i % 10) + std::string(999, 'x'));
@@ -216,9 +216,9 @@ TEST(DebugWindowModel, TheLogAppendsLinesAndKeepsItsNewestMebibyte) {
   EXPECT_EQ(text.substr(text.size() - 1002, 1), "9");  // the newest line stays
   EXPECT_EQ(window.GetLogWindow().GetLines().size(), text.size() / 1002);
   // Every line is either still there or counted as dropped; the display lines follow.
-  EXPECT_EQ(window.GetFirstLineNumber(CSTGDebugWindow::kLogPage) + window.GetLogWindow().GetLines().size(), 1102u);
+  EXPECT_EQ(window.GetReport().GetFirstLineNumber(CSTGDebugWindow::kLogPage) + window.GetLogWindow().GetLines().size(), 1102u);
   EXPECT_EQ(window.GetLogWindow().GetDisplayLines().size(), window.GetLogWindow().GetLines().size());
-  EXPECT_EQ(window.GetLine(CSTGDebugWindow::kLogPage, window.GetLineCount(CSTGDebugWindow::kLogPage) - 1),
+  EXPECT_EQ(window.GetReport().GetLine(CSTGDebugWindow::kLogPage, window.GetReport().GetLineCount(CSTGDebugWindow::kLogPage) - 1),
             "9" + std::string(999, 'x'));
 
   // One line longer than the limit is cut at a character: 0xB6 0xC1 is one double-byte character.
@@ -226,7 +226,7 @@ TEST(DebugWindowModel, TheLogAppendsLinesAndKeepsItsNewestMebibyte) {
   huge += "\xB6\xC1" "tail";
   window.AddLog(huge);
   EXPECT_EQ(window.GetLogWindow().GetText(), std::string(CSTGDebugWindow::LogWindow::kLimit - 3, 'a') + "\r\n");
-  EXPECT_EQ(window.GetLine(CSTGDebugWindow::kLogPage, 0), std::string(CSTGDebugWindow::LogWindow::kLimit - 3, 'a'));
+  EXPECT_EQ(window.GetReport().GetLine(CSTGDebugWindow::kLogPage, 0), std::string(CSTGDebugWindow::LogWindow::kLimit - 3, 'a'));
 }
 
 TEST(DebugWindowModel, TextsKeepTheirBytesAndShowTheirDisplayFormsWhoseCharactersTheFontGets) {
@@ -251,12 +251,12 @@ TEST(DebugWindowModel, TextsKeepTheirBytesAndShowTheirDisplayFormsWhoseCharacter
     const uint64_t revision = used.GetRevision();
     window.SetInfo(2, "key", c.bytes);
     EXPECT_EQ(window.GetInfoWindow().GetList().rows[2][1], c.bytes);
-    EXPECT_EQ(window.GetCell(CSTGDebugWindow::kInfoPage, 2, 1), c.display);
-    EXPECT_EQ(window.GetCell(CSTGDebugWindow::kInfoPage, 2, 0), "key");
+    EXPECT_EQ(window.GetReport().GetCell(CSTGDebugWindow::kInfoPage, 2, 1), c.display);
+    EXPECT_EQ(window.GetReport().GetCell(CSTGDebugWindow::kInfoPage, 2, 0), "key");
     EXPECT_TRUE(used.Contains(c.added));
     EXPECT_GT(used.GetRevision(), revision);
     window.AddLog(c.bytes);
-    EXPECT_EQ(window.GetLine(CSTGDebugWindow::kLogPage, window.GetLineCount(CSTGDebugWindow::kLogPage) - 1), c.display);
+    EXPECT_EQ(window.GetReport().GetLine(CSTGDebugWindow::kLogPage, window.GetReport().GetLineCount(CSTGDebugWindow::kLogPage) - 1), c.display);
   }
   // Characters already there change nothing.
   const uint64_t revision = used.GetRevision();
@@ -266,9 +266,9 @@ TEST(DebugWindowModel, TextsKeepTheirBytesAndShowTheirDisplayFormsWhoseCharacter
   window.AddResource(0, "img\\boss.png");
   window.AddResource(0, "BACK3");
   window.RemoveResource(0, "img\\boss.png");
-  EXPECT_EQ(window.GetCell(CSTGDebugWindow::kTexturePage, 0, 0), "BACK3");
-  EXPECT_EQ(window.GetCell(CSTGDebugWindow::kTexturePage, 0, 1), "1024");
-  EXPECT_EQ(window.GetRowCount(CSTGDebugWindow::kTexturePage), 1);
+  EXPECT_EQ(window.GetReport().GetCell(CSTGDebugWindow::kTexturePage, 0, 0), "BACK3");
+  EXPECT_EQ(window.GetReport().GetCell(CSTGDebugWindow::kTexturePage, 0, 1), "1024");
+  EXPECT_EQ(window.GetReport().GetRowCount(CSTGDebugWindow::kTexturePage), 1);
 }
 
 TEST(ReportListTest, RowsAppendUpToTheirBoundAndFindMatchesWholeCells) {

@@ -2,7 +2,7 @@
 // The enemy world with what script enemies need around them: a stage scene (its compiled-script
 // cache, plural path list and scoring), an effect and a shot manager, script message boxes captured,
 // script files written under the program directory, and a test table: the enemy table plus a few
-// test natives (Log, GetX, GetY, GetLife, GetTimer, GetArgument) and the timed shot programs.
+// test natives (Log, GetTimer, GetArgument).
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -39,15 +39,6 @@ inline script::script_value* Real(script::script_value* r, script::script_machin
   return r;
 }
 
-inline script::script_value* TestGetX(script::script_value* r, script::script_machine* m, int, script::script_value*) {
-  return Real(r, m, stg::EnemyOfMachine(m)->x);
-}
-inline script::script_value* TestGetY(script::script_value* r, script::script_machine* m, int, script::script_value*) {
-  return Real(r, m, stg::EnemyOfMachine(m)->y);
-}
-inline script::script_value* TestGetLife(script::script_value* r, script::script_machine* m, int, script::script_value*) {
-  return Real(r, m, stg::EnemyOfMachine(m)->life);
-}
 inline script::script_value* TestGetTimer(script::script_value* r, script::script_machine* m, int, script::script_value*) {
   return Real(r, m, stg::EnemyOfMachine(m)->timer);
 }
@@ -59,13 +50,9 @@ inline script::script_value* TestGetArgument(script::script_value* r, script::sc
 inline const std::vector<script::builtin_row>& TestEnemyTable() {
   static const std::vector<script::builtin_row> rows = [] {
     std::vector<script::builtin_row> r = stg::EnemyScriptTable();
-    // The timed shot programs, which the enemy table does not list yet.
-    for (const script::builtin_row& row : stg::ShotProgramRows()) r.push_back(row);
-    for (const script::builtin_row& row : stg::EnemyShotRows()) r.push_back(row);
+    // A later row of a name stands in for the table's: the tests read the enemy's own timer in
+    // frames (the table's GetTimer answers the boss's seconds) and its argument even when empty.
     r.push_back({"Log", TestLog, 1});
-    r.push_back({"GetX", TestGetX, 0});
-    r.push_back({"GetY", TestGetY, 0});
-    r.push_back({"GetLife", TestGetLife, 0});
     r.push_back({"GetTimer", TestGetTimer, 0});
     r.push_back({"GetArgument", TestGetArgument, 0});
     return r;

@@ -9,6 +9,7 @@
 #include "framework/file/record_file.h"
 #include "front/catalogue/script_index.h"
 #include "front/player_select.h"
+#include "front/replay_name_entry.h"
 #include "front/replay_save_menus.h"
 #include "front/script_list.h"
 #include "front/script_panel.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/file/record_file.h"
+#include "front/replay_name_entry.h"
 #include "front/replay_save_menus.h"
 #include "platform/codepage.h"
 #include "stg/stage/stg_system.h"

@@ -9,9 +9,9 @@
 
 #include "framework/app/mersenne_twister.h"
 #include "platform/gl/d3dx_math.h"
-#include "tests/effects/stage_effects_world.h"
+#include "tests/effect/stage_effects_world.h"
 
-namespace effectstest {
+namespace effecttest {
 namespace {
 
 class CutInFlashTest : public StageEffectsWorld {};
@@ -87,4 +87,4 @@ TEST_F(CutInFlashTest, DrawsFiftySevenNumbersOverItsLifeAndNoneWhenDrawn) {
 }
 
 }  // namespace
-}  // namespace effectstest
+}  // namespace effecttest

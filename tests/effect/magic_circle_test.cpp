@@ -12,9 +12,9 @@
 #include "platform/gl/d3dx_math.h"
 #include "stg/effect/magic_circle.h"
 #include "stg/effect/player_cut_in.h"
-#include "tests/effects/effects_world.h"
+#include "tests/effect/stage_scene_world.h"
 
-namespace effectstest {
+namespace effecttest {
 namespace {
 
 constexpr float kCellStep = 5.712890625f;
@@ -28,14 +28,14 @@ std::vector<uint32_t> Strip() {
   return texels;
 }
 
-class MagicCircleTest : public EffectsWorld {
+class MagicCircleTest : public StageSceneWorld {
  protected:
   void SetUp() override {
-    EffectsWorld::SetUp();
+    StageSceneWorld::SetUp();
     AddPixels(CMagicCircle::kTextureName, 4096, 64, Strip());
   }
   void TearDown() override {
-    EffectsWorld::TearDown();
+    StageSceneWorld::TearDown();
     manager_->DeleteTexture(CMagicCircle::kTextureName);
   }
   CMagicCircle* Circle(int32_t duration) {
@@ -278,4 +278,4 @@ TEST_F(MagicCircleTest, TheStripGoesOnceRoundTheRingWithItsTopInside) {
 }
 
 }  // namespace
-}  // namespace effectstest
+}  // namespace effecttest

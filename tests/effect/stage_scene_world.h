@@ -18,9 +18,9 @@
 #include "stg/shot/shot_base.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
-#include "tests/effects/stage_effects_world.h"
+#include "tests/effect/stage_effects_world.h"
 
-namespace effectstest {
+namespace effecttest {
 
 struct ProbeBoss : CSTGEnemyBase {
   bool IsLastSpell() const override { return lastSpell; }
@@ -47,7 +47,7 @@ struct StillBullet : CSTGShotBase {
   void Work() override {}
 };
 
-class EffectsWorld : public StageEffectsWorld {
+class StageSceneWorld : public StageEffectsWorld {
  protected:
   void SetUp() override {
     StageEffectsWorld::SetUp();
@@ -114,4 +114,4 @@ class EffectsWorld : public StageEffectsWorld {
   ProbePlayer* player_ = nullptr;
 };
 
-}  // namespace effectstest
+}  // namespace effecttest

@@ -15,9 +15,8 @@
 #include "tests/effect/effect_world.h"
 #include "tests/effect/expect_sprite.h"
 
-namespace effectstest {
+namespace effecttest {
 
-using effecttest::Sprite;
 using platform::DrawRecord;
 
 // A task that counts its works.
@@ -89,4 +88,4 @@ class StageEffectsWorld : public effecttest::EffectWorld {
   CTexture* systemSheet_ = nullptr;
 };
 
-}  // namespace effectstest
+}  // namespace effecttest

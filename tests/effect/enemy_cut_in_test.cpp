@@ -12,9 +12,9 @@
 
 #include "stg/effect/enemy_caption.h"
 #include "stg/enemy/enemy_manager.h"
-#include "tests/effects/stage_effects_world.h"
+#include "tests/effect/stage_effects_world.h"
 
-namespace effectstest {
+namespace effecttest {
 namespace {
 
 constexpr const char* kPicture = "img\\Boss.png";
@@ -351,4 +351,4 @@ TEST_F(EnemyCutInPixelTest, BandsScrollThroughTheImagesWrapAround) {
 }
 
 }  // namespace
-}  // namespace effectstest
+}  // namespace effecttest

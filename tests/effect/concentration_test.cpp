@@ -14,9 +14,9 @@
 #include "framework/app/mersenne_twister.h"
 #include "platform/gl/d3dx_math.h"
 #include "stg/enemy/enemy_manager.h"
-#include "tests/effects/stage_effects_world.h"
+#include "tests/effect/stage_effects_world.h"
 
-namespace effectstest {
+namespace effecttest {
 namespace {
 
 class ConcentrationTest : public StageEffectsWorld {
@@ -208,4 +208,4 @@ TEST_F(ConcentrationTest, DrawsInTheEffectLayerOfItsMakingAndEndsWithTheBoss) {
 }
 
 }  // namespace
-}  // namespace effectstest
+}  // namespace effecttest

@@ -10,9 +10,9 @@
 #include "stg/effect/concentration.h"
 #include "stg/effect/cut_in_flash.h"
 #include "stg/enemy/enemy_manager.h"
-#include "tests/effects/stage_effects_world.h"
+#include "tests/effect/stage_effects_world.h"
 
-namespace effectstest {
+namespace effecttest {
 namespace {
 
 class ParticleDeterminismTest : public StageEffectsWorld {
@@ -90,4 +90,4 @@ TEST_F(ParticleDeterminismTest, TheLogicIsTheSameWhicheverFramesAreDrawn) {
 }
 
 }  // namespace
-}  // namespace effectstest
+}  // namespace effecttest

@@ -13,9 +13,9 @@
 
 #include "framework/math/int_truncate.h"
 #include "stg/effect/obj_effect.h"
-#include "tests/effects/effects_world.h"
+#include "tests/effect/stage_scene_world.h"
 
-namespace effectstest {
+namespace effecttest {
 namespace {
 
 using platform::ScreenVertex;
@@ -28,14 +28,14 @@ bool IsReset(const ScreenVertex& v) {
          v.specular == 0xFFFFFFFFu && v.u == 0.0f && v.v == 0.0f;
 }
 
-class ObjEffectTest : public EffectsWorld {
+class ObjEffectTest : public StageSceneWorld {
  protected:
   void SetUp() override {
-    EffectsWorld::SetUp();
+    StageSceneWorld::SetUp();
     AddPixels(kWhite, 256, 256, std::vector<uint32_t>(256 * 256, 0xFFFFFFFF));
   }
   void TearDown() override {
-    EffectsWorld::TearDown();
+    StageSceneWorld::TearDown();
     manager_->DeleteTexture(kWhite);
   }
   CSTGObjEffect* Mesh(int32_t type, const std::vector<std::pair<float, float>>& points, float ox, float oy) {
@@ -295,4 +295,4 @@ TEST_F(ObjEffectTest, ASpellObjectsDamageShapesHurtAnEnemyOnceAFrameAsItsOwn) {
 }
 
 }  // namespace
-}  // namespace effectstest
+}  // namespace effecttest

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "stg/effect/time_stop.h"
-#include "tests/effects/effects_world.h"
+#include "tests/effect/stage_scene_world.h"
 
-namespace effectstest {
+namespace effecttest {
 namespace {
 
-class TimeStopTest : public EffectsWorld {
+class TimeStopTest : public StageSceneWorld {
  protected:
   void SetUp() override {
-    EffectsWorld::SetUp();
+    StageSceneWorld::SetUp();
     player_->bodyCircles = {{200.0f, 400.0f, 0.0f}};
   }
   CTimeStop* TimeStop(int32_t duration, int32_t player, int32_t shots, int32_t background) {
@@ -110,4 +110,4 @@ TEST_F(TimeStopTest, ATaskMadeDuringTheStopIsNotResumedByIt) {
 }
 
 }  // namespace
-}  // namespace effectstest
+}  // namespace effecttest

@@ -8,9 +8,9 @@
 #include "stg/effect/concentration.h"
 #include "stg/effect/player_cut_in.h"
 #include "stg/enemy/enemy_manager.h"
-#include "tests/effects/stage_effects_world.h"
+#include "tests/effect/stage_effects_world.h"
 
-namespace effectstest {
+namespace effecttest {
 namespace {
 
 class StageEffectPixelsTest : public StageEffectsWorld {
@@ -65,4 +65,4 @@ TEST_F(StageEffectPixelsTest, ChargeUpBurstIsAddedOnItsEnemy) {
 }
 
 }  // namespace
-}  // namespace effectstest
+}  // namespace effecttest

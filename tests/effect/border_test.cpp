@@ -9,12 +9,12 @@
 #include "framework/graphics/texture.h"
 #include "stg/effect/aurelith_border.h"
 #include "stg/item/item_kinds.h"
-#include "tests/effects/effects_world.h"
+#include "tests/effect/stage_scene_world.h"
 
-namespace effectstest {
+namespace effecttest {
 namespace {
 
-class BorderTest : public EffectsWorld {
+class BorderTest : public StageSceneWorld {
  protected:
   CSTGAurelith* Border(int32_t duration) {
     return Add(std::make_unique<CSTGAurelith>(duration), CSTGTaskEffect::kBorderId);
@@ -162,4 +162,4 @@ TEST_F(BorderTest, APlayerHitBreaksItInsteadOfCostingALife) {
 }
 
 }  // namespace
-}  // namespace effectstest
+}  // namespace effecttest

@@ -11,9 +11,9 @@
 
 #include "framework/graphics/texture_manager.h"
 #include "stg/effect/bomb_base.h"
-#include "tests/effects/stage_effects_world.h"
+#include "tests/effect/stage_effects_world.h"
 
-namespace effectstest {
+namespace effecttest {
 namespace {
 
 constexpr const char* kPicture = "img\\CutIn.png";
@@ -213,4 +213,4 @@ TEST_F(PlayerCutInTest, DeletesOnlyTheTexturesItMade) {
 }
 
 }  // namespace
-}  // namespace effectstest
+}  // namespace effecttest
