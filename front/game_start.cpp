@@ -75,11 +75,11 @@ BackgroundChoice ReadBackgroundSetting(const std::string& scriptText, const std:
     if (next == position) break;
     position = next;
   }
-  std::string image = ResolveRelativePath(scriptPath, values[0]);
-  // A user image outside the program directory is refused like a malformed setting.
-  if (image.empty() || !platform::IsWithinApplicationDirectory(image)) return choice;
   choice.kind = 256;
-  choice.imagePath = image;
+  // No image named: the user background without a path. One outside the program directory is
+  // refused the same way.
+  std::string image = ResolveRelativePath(scriptPath, values[0]);
+  if (!image.empty() && platform::IsWithinApplicationDirectory(image)) choice.imagePath = std::move(image);
   choice.speedX = static_cast<float>(std::strtod(values[1].c_str(), nullptr));
   choice.speedY = static_cast<float>(std::strtod(values[2].c_str(), nullptr));
   return choice;

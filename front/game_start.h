@@ -27,8 +27,8 @@ struct GameStartRequest {
 };
 
 // The "#BackGround" setting of a script text: kind 0 default, 1 ice mountain, 256 a user image with
-// its path (made relative to the program directory) and two speeds. Absent or malformed, and a user
-// image that would leave the program directory, give the default.
+// its path (made relative to the program directory) and two speeds. Absent or malformed give the
+// default; "User" without an image, or with one that would leave the program directory, has no path.
 struct BackgroundChoice {
   int32_t kind = 0;
   std::string imagePath;

@@ -16,6 +16,7 @@
 #include "front/catalogue/script_header.h"
 #include "front/catalogue/script_markers.h"
 #include "front/menu_support.h"
+#include "front/player_list.h"
 #include "front/scoped_pack.h"
 #include "front/script_panel.h"
 #include "front/system_task.h"
@@ -23,36 +24,6 @@
 #include "stg/player/builtin_player_texts.h"
 
 namespace {
-
-// Placeholders for the players "FREE" stands for: no script text holds these bytes.
-constexpr char kPlaceholderMark = '\x01';
-
-std::string Placeholder(size_t i) { return std::string(1, kPlaceholderMark) + std::to_string(i) + kPlaceholderMark; }
-
-// Every "FREE" of the text replaced by the placeholders of `count` players, comma-separated.
-std::string ReplaceFree(const std::string& text, size_t count) {
-  std::string players;
-  for (size_t i = 0; i < count; ++i) players += (i ? "," : "") + Placeholder(i);
-  std::string out;
-  size_t from = 0;
-  for (size_t at; (at = text.find("FREE", from)) != std::string::npos; from = at + 4) out += text.substr(from, at - from) + players;
-  return out + text.substr(from);
-}
-
-std::vector<std::string> SplitTokens(const std::string& text) {
-  std::vector<std::string> tokens;
-  std::string current;
-  for (char c : text) {
-    if (c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n') {
-      if (!current.empty()) tokens.push_back(std::move(current));
-      current.clear();
-    } else {
-      current.push_back(c);
-    }
-  }
-  if (!current.empty()) tokens.push_back(std::move(current));
-  return tokens;
-}
 
 std::string ProgramDirectory() {
   CGameAppBase* app = GetGameApp();
@@ -82,32 +53,15 @@ CSelectPlayer::CSelectPlayer(CScriptInfo played, int32_t /*listMode*/) : script(
   if (system != nullptr && app != nullptr && !system->GetSelectMemory().lastPlayer.packFile.empty())
     app->RemovePackFile(system->GetSelectMemory().lastPlayer.packFile);
 
-  std::string listText = script.player;
-  if (listText.empty()) {
-    const int32_t policy = system != nullptr ? system->GetPlayerPolicy() : 0;
-    if (policy == 0) listText = "SERAN,TOVELA";
-    if (policy == 1) listText = script.type == 0 ? "FREE" : "SERAN,TOVELA";
-    if (policy == 2) listText = script.type == 2 ? "SERAN,TOVELA" : "FREE";
-  }
-  const size_t freeCount = 2 + (system != nullptr ? system->GetPlayerEntries().size() : 0);
-  for (const std::string& token : SplitTokens(ReplaceFree(listText, freeCount))) {
-    // A whole placeholder is one player found at start-up, carried as it was found.
-    if (token.size() > 2 && token.front() == kPlaceholderMark && token.back() == kPlaceholderMark &&
-        token.find(kPlaceholderMark, 1) == token.size() - 1) {
-      const size_t i = std::stoul(token.substr(1, token.size() - 2));
-      if (i < 2) {
-        AddBuiltins(i == 0 ? "SERAN" : "TOVELA");
-      } else {
-        const PlayerScriptEntry& found = system->GetPlayerEntries()[i - 2];
-        if (found.packEntries.empty()) {
-          AddFile(found.path);
-        } else {
-          AddPackEntries(found.path, found.packEntries);
-        }
-      }
-      continue;
+  const int32_t policy = system != nullptr ? system->GetPlayerPolicy() : 0;
+  const std::vector<PlayerScriptEntry> noneFound;
+  for (const PlayerChoice& choice : ParsePlayerList(PlayerListText(script.player, script.type, policy),
+                                                    system != nullptr ? system->GetPlayerEntries() : noneFound)) {
+    switch (choice.kind) {
+      case PlayerChoiceKind::Builtin: AddBuiltins(choice.path); break;
+      case PlayerChoiceKind::File: AddFile(choice.path); break;
+      case PlayerChoiceKind::PackEntries: AddPackEntries(choice.path, choice.packEntries); break;
     }
-    AddToken(token);
   }
 
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -163,26 +117,6 @@ void CSelectPlayer::AddBuiltins(const std::string& token) {
     info.builtInType = b.type;
     entries.push_back(std::move(info));
   }
-}
-
-void CSelectPlayer::AddToken(const std::string& token) {
-  if (token == "SERAN" || token == "TOVELA") {
-    AddBuiltins(token);
-    return;
-  }
-  const size_t dash = token.find('-');
-  if (dash == std::string::npos) {
-    AddFile(token);
-    return;
-  }
-  // The archive, then entry names each ended by ";" (a piece after the last ";" is ignored).
-  std::vector<std::string> names;
-  const std::string rest = token.substr(dash + 1);
-  size_t from = 0;
-  for (size_t end; (end = rest.find(';', from)) != std::string::npos; from = end + 1) {
-    if (end > from) names.push_back(rest.substr(from, end - from));
-  }
-  AddPackEntries(token.substr(0, dash), names);
 }
 
 void CSelectPlayer::AddFile(const std::string& token) {

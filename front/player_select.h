@@ -41,7 +41,6 @@ class CSelectPlayer : public CMenuBase {
   int32_t decideCounter = 0;
 
  private:
-  void AddToken(const std::string& token);
   void AddBuiltins(const std::string& token);
   void AddFile(const std::string& token);
   void AddPackEntries(const std::string& archive, const std::vector<std::string>& names);

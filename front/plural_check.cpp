@@ -30,13 +30,21 @@ std::optional<std::string> ReadStepFile(const GameStartRequest& request, const s
 
 void ShowScriptError(const std::string& text) { front::ShowBox("ScriptError", text); }
 
+void ShowMissing(const std::string& path) {
+  ShowScriptError(front::Text("Script文件\n") + path + front::Text("\n没有找到"));
+}
+
 }  // namespace
 
 bool CheckPluralPaths(const GameStartRequest& request, ScriptPathList& list) {
   CGameAppBase* app = GetGameApp();
   const std::string directory = app != nullptr ? app->GetCurrentDirectory() : std::string();
   const std::optional<std::string> main = ReadMainScriptText(request);
-  if (!main) return true;
+  if (!main) {
+    // The script itself is gone (removed or replaced since the list was made).
+    ShowMissing(directory + (request.inPack == 1 ? request.packEntry : request.path));
+    return false;
+  }
   const PluralPathData data =
       ReadPluralPathData(*main, directory + request.path, directory,
                          [&](const std::string& path) { return ReadStepFile(request, directory, path); });
@@ -45,7 +53,7 @@ bool CheckPluralPaths(const GameStartRequest& request, ScriptPathList& list) {
     case PluralReadFailure::None:
       return true;
     case PluralReadFailure::Missing:
-      ShowScriptError(front::Text("Script文件\n") + data.failedPath + front::Text("\n没有找到"));
+      ShowMissing(data.failedPath);
       return false;
     case PluralReadFailure::NoSetLife:
       ShowScriptError(front::Text("SetLife未找到\n") + data.failedPath);

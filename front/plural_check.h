@@ -2,8 +2,8 @@
 // The plural path check of a game start: reads the main script's path data from its first
 // "#ScriptPath" on, opens every step's boss file (for a script in an archive, the archive's entry of
 // that name), takes its weight from its "SetLife" and adds the steps to the scene's path list. A file
-// that is missing or lies outside the program directory, or has no "SetLife", gets its "ScriptError"
-// box and fails the check.
+// (the main script itself included) that is missing or lies outside the program directory, or a step
+// that has no "SetLife", gets its "ScriptError" box and fails the check.
 
 struct GameStartRequest;
 class ScriptPathList;

@@ -31,8 +31,9 @@ std::optional<ReplayListEntry> ReadReplayEntry(const CRecordFile& file, const st
 }
 
 std::optional<ReplayListEntry> ReadReplayEntry(const std::string& filePath, const std::string& replayId) {
+  // Only what a line shows: the key data of a long play stays on disk.
   CRecordFile file;
-  if (file.ReadFromFile(filePath) != 1) return std::nullopt;
+  if (file.ReadRecordsFromFile(filePath, {"Header", "ReplayName"}) != 1) return std::nullopt;
   std::optional<ReplayListEntry> entry = ReadReplayEntry(file, replayId);
   if (entry) entry->filePath = filePath;
   return entry;

@@ -20,6 +20,7 @@ struct ReplayListEntry {
 // The entry of a replay file of the given script (its replay id): none when the file does not read,
 // has no "Header", or its id (a zero-terminated text within the header's first 512 bytes) differs.
 std::optional<ReplayListEntry> ReadReplayEntry(const CRecordFile& file, const std::string& replayId);
+// The same of a file on disk, of which only the directory and those two records are read.
 std::optional<ReplayListEntry> ReadReplayEntry(const std::string& filePath, const std::string& replayId);
 
 // The header fields a line shows.

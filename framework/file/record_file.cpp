@@ -12,6 +12,44 @@
 namespace {
 
 constexpr size_t kHeaderSize = 9;  // "DATA_FILE", no NUL
+constexpr uint32_t kFirstDirectoryRead = 4096;
+
+struct DirectoryEntry {
+  std::string key;
+  uint32_t offset;
+  uint32_t length;
+};
+
+enum class DirectoryRead { Complete, NeedMore, Damaged };
+
+// The directory of a file of fileSize bytes whose first `available` bytes are at hand: every entry
+// up to the damage, if any (a record outside the file or sharing bytes with an earlier one is damage). NeedMore when the directory runs past the bytes at hand but not past
+// the file.
+DirectoryRead ParseDirectory(const uint8_t* image, uint64_t available, uint64_t fileSize, const std::string& magic,
+                             std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  const auto shortOf = [&](uint64_t end) { return end > fileSize ? DirectoryRead::Damaged : DirectoryRead::NeedMore; };
+  if (available < kHeaderSize + 4) return shortOf(kHeaderSize + 4);
+  if (std::memcmp(image, magic.data(), kHeaderSize) != 0) return DirectoryRead::Damaged;
+  const uint32_t count = LoadU32(image + kHeaderSize);
+  uint64_t at = kHeaderSize + 4;
+  CRecordRanges ranges(fileSize);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (available - at < 4) return shortOf(at + 4);
+    const uint32_t keyLength = LoadU32(image + at);
+    at += 4;
+    if (available - at < static_cast<uint64_t>(keyLength) + 8) return shortOf(at + keyLength + 8);
+    DirectoryEntry e;
+    e.key.assign(reinterpret_cast<const char*>(image + at), keyLength);
+    at += keyLength;
+    e.offset = LoadU32(image + at);
+    e.length = LoadU32(image + at + 4);
+    at += 8;
+    if (!ranges.Claim(e.offset, e.length)) return DirectoryRead::Damaged;
+    entries.push_back(std::move(e));
+  }
+  return DirectoryRead::Complete;
+}
 
 }  // namespace
 
@@ -26,24 +64,44 @@ int CRecordFile::ReadFromFile(const std::string& path) {
 }
 
 int CRecordFile::ReadFromImage(const uint8_t* image, uint64_t size) {
-  if (size < kHeaderSize + 4 || std::memcmp(image, header_.data(), kHeaderSize) != 0) return 0;
-  uint32_t count = LoadU32(image + kHeaderSize);
-  uint64_t at = kHeaderSize + 4;
-  CRecordRanges ranges(size);
-  for (uint32_t i = 0; i < count; ++i) {
-    if (size - at < 4) return 0;
-    uint32_t keyLength = LoadU32(image + at);
-    at += 4;
-    if (size - at < static_cast<uint64_t>(keyLength) + 8) return 0;
+  std::vector<DirectoryEntry> entries;
+  const bool complete = ParseDirectory(image, size, size, header_, entries) == DirectoryRead::Complete;
+  for (DirectoryEntry& e : entries) {
     Record r;
-    r.key.assign(reinterpret_cast<const char*>(image + at), keyLength);
-    at += keyLength;
-    uint32_t offset = LoadU32(image + at);
-    uint32_t length = LoadU32(image + at + 4);
-    at += 8;
-    if (!ranges.Claim(offset, length)) return 0;
-    r.data.assign(image + offset, image + offset + length);
-    r.offset = offset;
+    r.key = std::move(e.key);
+    r.data.assign(image + e.offset, image + e.offset + e.length);
+    r.offset = e.offset;
+    records_.push_back(std::move(r));
+  }
+  return complete ? 1 : 0;
+}
+
+int CRecordFile::ReadRecordsFromFile(const std::string& path, const std::vector<std::string>& keys) {
+  records_.clear();
+  CFile file;
+  if (!file.Open(path, 1)) return 0;
+  const uint32_t fileSize = file.GetSize();
+  // The directory, read in growing pieces until it is whole.
+  std::vector<uint8_t> head;
+  std::vector<DirectoryEntry> entries;
+  for (uint64_t want = std::min(fileSize, kFirstDirectoryRead);; want = std::min<uint64_t>(fileSize, want * 2)) {
+    const size_t had = head.size();
+    head.resize(static_cast<size_t>(want));
+    const uint32_t more = static_cast<uint32_t>(want - had);
+    if (more != 0 && static_cast<uint32_t>(file.Read(head.data() + had, more)) != more) return 0;
+    const DirectoryRead read = ParseDirectory(head.data(), head.size(), fileSize, header_, entries);
+    if (read == DirectoryRead::Damaged) return 0;
+    if (read == DirectoryRead::Complete) break;
+  }
+  for (const DirectoryEntry& e : entries) {
+    const bool wanted = std::find(keys.begin(), keys.end(), e.key) != keys.end();
+    if (!wanted || Find(e.key) != nullptr) continue;
+    Record r;
+    r.key = e.key;
+    r.offset = e.offset;
+    r.data.resize(e.length);
+    if (e.offset > INT32_MAX || !file.Seek(static_cast<int32_t>(e.offset), FILE_BEGIN)) return 0;
+    if (e.length != 0 && static_cast<uint32_t>(file.Read(r.data.data(), e.length)) != e.length) return 0;
     records_.push_back(std::move(r));
   }
   return 1;

@@ -14,6 +14,10 @@ class CRecordFile {
   int ReadFromFile(const std::string& path);
   // Parses a file image already in memory, appending its records. 1 or 0 as above.
   int ReadFromImage(const uint8_t* image, uint64_t size);
+  // As ReadFromFile, but of the records only the first of each named key is read: for lists that
+  // show a few small records of many large files. 0 when the directory is damaged or a named record
+  // cannot be read.
+  int ReadRecordsFromFile(const std::string& path, const std::vector<std::string>& keys);
   // Replaces the file safely (temporary file, flushed, renamed over it). 1, or 0 on any failure, the
   // old file then left as it was.
   int WriteToFile(const std::string& path);

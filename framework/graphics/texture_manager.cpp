@@ -26,16 +26,21 @@ CTextureManager::~CTextureManager() {
 }
 
 std::shared_ptr<CTexture> CTextureManager::Find(std::string_view name) const {
-  for (const auto& texture : textures_)
-    if (texture->GetName() == name) return texture;
-  return nullptr;
+  const auto found = byName_.find(name);
+  return found != byName_.end() ? *found->second : nullptr;
+}
+
+void CTextureManager::Keep(std::shared_ptr<CTexture> texture) {
+  const std::string name = texture->GetName();
+  textures_.push_back(std::move(texture));
+  byName_.emplace(name, std::prev(textures_.end()));
 }
 
 int32_t CTextureManager::LoadTexture(const std::string& name, uint32_t colorKey, int32_t format) {
   if (Find(name)) return 0;
   auto texture = std::make_shared<CTexture>(graphics_);
   if (!texture->Load(name, colorKey, format)) return 0;
-  textures_.push_back(std::move(texture));
+  Keep(std::move(texture));
   return 1;
 }
 
@@ -50,15 +55,14 @@ CTextureHandle CTextureManager::GetTextureHandle(std::string_view name) { return
 int32_t CTextureManager::IsTextureLoaded(std::string_view name) const { return Find(name) ? 1 : 0; }
 
 int32_t CTextureManager::DeleteTexture(const std::string& name) {
-  for (auto it = textures_.begin(); it != textures_.end(); ++it) {
-    if ((*it)->GetName() != name) continue;
-    GraphicsLog("テクスチャを削除しました[%s]", platform::SystemToUtf8(name).c_str());
-    // If the deleted target is being drawn into, drawing goes back to the main picture.
-    if (graphics_ && graphics_->GetRenderTargetName() == name) graphics_->SetRenderTarget("DEFAULT");
-    textures_.erase(it);
-    return 1;
-  }
-  return 0;
+  const auto found = byName_.find(name);
+  if (found == byName_.end()) return 0;
+  GraphicsLog("テクスチャを削除しました[%s]", platform::SystemToUtf8(name).c_str());
+  // If the deleted target is being drawn into, drawing goes back to the main picture.
+  if (graphics_ && graphics_->GetRenderTargetName() == name) graphics_->SetRenderTarget("DEFAULT");
+  textures_.erase(found->second);
+  byName_.erase(found);
+  return 1;
 }
 
 int32_t CTextureManager::DeleteAllTextures() {
@@ -70,7 +74,7 @@ int32_t CTextureManager::AddTexture(const std::string& name, std::unique_ptr<CTe
   if (!entry || Find(name)) return 0;
   entry->SetName(name);
   entry->SetGraphics(graphics_);
-  textures_.push_back(std::shared_ptr<CTexture>(entry.release()));
+  Keep(std::shared_ptr<CTexture>(entry.release()));
   return 1;
 }
 
@@ -91,7 +95,7 @@ int32_t CTextureManager::CreateRenderTarget(const std::string& name, int32_t wid
     const int32_t side = width > height ? width : height;
     if (!texture->CreateRenderTarget(side, side, !plain, !plain)) return 0;
   }
-  textures_.push_back(texture);
+  Keep(std::move(texture));
   // A new target starts cleared (the device makes it so); the selected target does not change.
   return 1;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // Every texture by name, in load order: images by their path, render targets and rendered text by a
-// chosen name. Names are compared exactly; lookups take a view, so a literal name costs no copy. Code that keeps a texture across frames keeps a handle,
-// which reads as empty once the texture is deleted.
+// chosen name. Names are compared exactly; lookups take a view, so a literal name costs no copy, and
+// go through an index by name, so a menu of thousands of rendered items costs no more per item than
+// one of ten. Code that keeps a texture across frames keeps a handle, which reads as empty once the
+// texture is deleted.
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "framework/graphics/texture.h"
 
@@ -43,10 +46,19 @@ class CTextureManager {
   const std::list<std::shared_ptr<CTexture>>& GetTextures() const { return textures_; }
 
  private:
+  using TextureList = std::list<std::shared_ptr<CTexture>>;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+
   std::shared_ptr<CTexture> Find(std::string_view name) const;
+  // Appends the texture, named already, to the list and the index.
+  void Keep(std::shared_ptr<CTexture> texture);
 
   CDirectGraphics* graphics_;
-  std::list<std::shared_ptr<CTexture>> textures_;
+  TextureList textures_;
+  std::unordered_map<std::string, TextureList::iterator, NameHash, std::equal_to<>> byName_;
 };
 
 CTextureManager* GetTextureManager();

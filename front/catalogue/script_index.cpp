@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr size_t kNone = static_cast<size_t>(-1);
+
 class IndexReader {
  public:
   explicit IndexReader(std::string_view bytes) : bytes_(bytes) {}
@@ -85,6 +87,7 @@ std::string SerializeScriptIndex(const std::vector<ScriptIndexEntry>& entries) {
 int32_t ScriptIndexLists::Load() {
   oldIndex.clear();
   newIndex.clear();
+  indexed_ = false;
   CFile file;
   if (!file.Open(std::string(kScriptIndexFile), 1)) return 0;
   std::unique_ptr<uint8_t[]> data;
@@ -97,11 +100,29 @@ int32_t ScriptIndexLists::Load() {
   return 1;
 }
 
+void ScriptIndexLists::IndexByPath() {
+  firstOfPath_.clear();
+  firstOfPath_.reserve(oldIndex.size());
+  nextOfPath_.assign(oldIndex.size(), kNone);
+  // From the end, so each path's first entry is the one the map keeps last.
+  for (size_t i = oldIndex.size(); i-- > 0;) {
+    auto [at, added] = firstOfPath_.try_emplace(oldIndex[i].path, i);
+    if (!added) {
+      nextOfPath_[i] = at->second;
+      at->second = i;
+    }
+  }
+  indexed_ = true;
+}
+
 bool ScriptIndexLists::Find(const std::string& path, uint32_t timeLow, uint32_t timeHigh,
                             std::vector<ScriptIndexEntry>& found) {
-  for (size_t i = 0; i < oldIndex.size(); ++i) {
+  if (!indexed_) IndexByPath();
+  const auto first = firstOfPath_.find(path);
+  if (first == firstOfPath_.end()) return false;
+  for (size_t i = first->second; i != kNone; i = nextOfPath_[i]) {
     const ScriptIndexEntry& e = oldIndex[i];
-    if (e.path != path || e.fileTimeLow != timeLow || e.fileTimeHigh != timeHigh) continue;
+    if (e.fileTimeLow != timeLow || e.fileTimeHigh != timeHigh) continue;
     const bool archive = e.inPack == 1;
     for (size_t j = i; j < oldIndex.size() && oldIndex[j].path == path && (j == i || archive); ++j) {
       newIndex.push_back(oldIndex[j]);

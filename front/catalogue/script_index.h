@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "front/script_index_entry.h"
@@ -23,10 +24,12 @@ std::optional<std::vector<ScriptIndexEntry>> ParseScriptIndex(std::string_view b
 // The file's bytes for the entries.
 std::string SerializeScriptIndex(const std::vector<ScriptIndexEntry>& entries);
 
-// The old index (read from the file) and the new one (built by a scan, written back).
-struct ScriptIndexLists {
-  std::vector<ScriptIndexEntry>& oldIndex;
-  std::vector<ScriptIndexEntry>& newIndex;
+// The old index (read from the file) and the new one (built by a scan, written back). A scan looks
+// each file up by its path, so the old index stays as Load left it while the scan runs.
+class ScriptIndexLists {
+ public:
+  ScriptIndexLists(std::vector<ScriptIndexEntry>& oldEntries, std::vector<ScriptIndexEntry>& newEntries)
+      : oldIndex(oldEntries), newIndex(newEntries) {}
 
   // Empties both, then reads the file into the old index: 1 when it was read, 0 when it is missing
   // or unusable (the old index then stays empty).
@@ -37,4 +40,15 @@ struct ScriptIndexLists {
   void Add(const ScriptIndexEntry& entry) { newIndex.push_back(entry); }
   // Writes the new index (through a temporary file, so a failure leaves the old file). Always 1.
   int32_t Save();
+
+  std::vector<ScriptIndexEntry>& oldIndex;
+  std::vector<ScriptIndexEntry>& newIndex;
+
+ private:
+  // The old entries of each path in file order: the first, and from each the next of its path.
+  void IndexByPath();
+
+  std::unordered_map<std::string, size_t> firstOfPath_;
+  std::vector<size_t> nextOfPath_;
+  bool indexed_ = false;
 };

@@ -1,10 +1,13 @@
-// The script catalogue and the player scan on a generated program directory: 1,000 scripts (50
-// directories of 18 scripts and an archive of 100 scripts with pictures) and 200 player scripts.
+// The script catalogue and the player scan on a generated program directory: 1,000 scripts
+// (directories of 18 scripts and an archive of 100 scripts with pictures) and 200 player scripts.
 // Besides Google Benchmark's table it prints, at exit, one "name value unit" line per figure:
 //   catalogue_cold <ms> ms   load, scan and save without a cache
 //   catalogue_warm <ms> ms   the same with the cache the cold run wrote
 //   list_build <ms> ms       the All list's whole construction on the warm tree (items rendered)
 //   player_scan <ms> ms      the scan of player\ at start-up
+//   list_build_5000, list_build_20000 <ms> ms
+//                            list_build on trees of 5,000 and 20,000 scripts (limit: 100 ms for
+//                            20,000, and growing no faster than the count)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -31,12 +34,12 @@ std::string Script(int i) {
          std::string(2000, '/') + "\nscript_enemy_main { @Initialize { SetLife(100); } }\n";
 }
 
+// count - 100 plain scripts in directories of 18, then the archive of 100.
 struct Tree {
-  Tree() {
+  explicit Tree(int count) : count(count) {
     int n = 0;
-    for (int d = 0; d < 50; ++d) {
-      for (int i = 0; i < 18; ++i, ++n) program.dir().Write("script/dir" + std::to_string(d) + "/s" + std::to_string(i) + ".txt", Script(n));
-    }
+    for (; n < count - 100; ++n)
+      program.dir().Write("script/dir" + std::to_string(n / 18) + "/s" + std::to_string(n % 18) + ".txt", Script(n));
     std::vector<PackWriterEntry> entries;
     for (int i = 0; i < 100; ++i, ++n) {
       const std::string text = Script(n);
@@ -49,12 +52,18 @@ struct Tree {
     program.dir().Write("script/pack.dat", image);
     for (int i = 0; i < 200; ++i) program.dir().Write("player/p" + std::to_string(i) + ".txt", "#Sorvane[Player]\n#Menu[P]\n");
   }
+  int count;
   testsupport::ProgramDirectory program;
 };
 
-Tree& GetTree() {
-  static Tree tree;
-  return tree;
+// One tree at a time is the program directory: asking for another size replaces it.
+Tree& GetTree(int count = 1000) {
+  static std::unique_ptr<Tree> tree;
+  if (!tree || tree->count != count) {
+    tree.reset();
+    tree = std::make_unique<Tree>(count);
+  }
+  return *tree;
 }
 
 testsupport::BenchFigures& Figures() {
@@ -62,9 +71,9 @@ testsupport::BenchFigures& Figures() {
   return figures;
 }
 
-double Catalogue(bool cold) {
-  GetTree();
-  if (cold) std::filesystem::remove(GetTree().program.dir().path() / "script_index.dat");
+double Catalogue(bool cold, int count = 1000) {
+  Tree& tree = GetTree(count);
+  if (cold) std::filesystem::remove(tree.program.dir().path() / "script_index.dat");
   std::vector<ScriptIndexEntry> oldIndex, newIndex;
   ScriptIndexLists lists{oldIndex, newIndex};
   std::vector<CScriptInfo> records;
@@ -86,8 +95,9 @@ void BM_CatalogueWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueWarm)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void BM_ListBuild(benchmark::State& state) {
-  GetTree();
+// The All list built on the warm tree of `count` scripts, as the figure `name`.
+void ListBuild(benchmark::State& state, int count, const std::string& name) {
+  GetTree(count);
   std::unique_ptr<CDirectGraphics> graphics = testsupport::MakeHeadlessGraphics();
   if (!graphics) {
     state.SkipWithError("no headless device");
@@ -96,14 +106,16 @@ void BM_ListBuild(benchmark::State& state) {
   CTextureManager textures(graphics.get(), 1);
   CTextRenderer text(graphics.get());
   text.SetColor(1, 64, 64, 255, 255, 255, 255);
-  Catalogue(true);
+  Catalogue(true, count);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto list = std::make_unique<CSelectScriptA_All>(kListAll);
-    Figures().Add("list_build", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), "ms");
+    Figures().Add(name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), "ms");
     benchmark::DoNotOptimize(list->records.size());
   }
 }
+
+void BM_ListBuild(benchmark::State& state) { ListBuild(state, 1000, "list_build"); }
 BENCHMARK(BM_ListBuild)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_PlayerScan(benchmark::State& state) {
@@ -116,5 +128,12 @@ void BM_PlayerScan(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlayerScan)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// After the others: they share the tree of 1,000 scripts.
+void BM_ListBuildOf(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  ListBuild(state, count, "list_build_" + std::to_string(count));
+}
+BENCHMARK(BM_ListBuildOf)->Arg(5000)->Arg(20000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

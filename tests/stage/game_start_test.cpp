@@ -129,9 +129,11 @@ TEST_F(GameStartTest, BackgroundSettingTable) {
       {"#BackGround[IceMountain]", 1, "", 0, 0},
       {"#BackGround[ User , img\\a.png , 2.5 , 3 ]", 256, "img\\a.png", 2.5f, 3},
       {"#BackGround[User, .\\a.png]", 256, "script\\x\\a.png", 0, 0},
-      {"#BackGround[User, ..\\..\\..\\..\\a.png, 1, 1]", 0, "", 0, 0},  // leaves the program directory
-      {"#BackGround[User, \\etc\\a.png, 1, 1]", 0, "", 0, 0},  // absolute
-      {"#BackGround[User]", 0, "", 0, 0},
+      // A user background without an image, or with one refused, has no path.
+      {"#BackGround[User, ..\\..\\..\\..\\a.png, 1, 1]", 256, "", 1, 1},  // leaves the program directory
+      {"#BackGround[User, \\etc\\a.png, 1, 1]", 256, "", 1, 1},  // absolute
+      {"#BackGround[User]", 256, "", 0, 0},
+      {"#BackGround[User,,]", 256, "", 0, 0},
       {"#BackGround[Whatever]", 0, "", 0, 0},
       {"#BackGround[User, img\\a.png", 0, "", 0, 0},  // no closing bracket
   };
@@ -141,6 +143,31 @@ TEST_F(GameStartTest, BackgroundSettingTable) {
     EXPECT_EQ(b.imagePath, c.image) << c.text;
     EXPECT_EQ(b.speedX, c.x) << c.text;
     EXPECT_EQ(b.speedY, c.y) << c.text;
+  }
+}
+
+TEST_F(GameStartTest, APluralScriptThatCannotBeReadDoesNotStart) {
+  WritePack("script/p.dat", "other.txt", "#Sorvane[Plural]\n");
+  struct Case {
+    const char* path;
+    int32_t inPack;
+    const char* entry;
+    std::string shown;  // the path the box names
+  };
+  const Case cases[] = {{"script\\gone.txt", 0, "", "script\\gone.txt"},
+                        {"script\\p.dat", 1, "p.txt", "p.txt"},  // no such entry
+                        {"script\\gone.dat", 1, "p.txt", "p.txt"}};
+  for (const Case& c : cases) {
+    const size_t boxes = dir_->boxes().size();
+    GameStartRequest request = Stage(c.path);
+    request.type = 1;
+    request.inPack = c.inPack;
+    request.packEntry = c.entry;
+    EXPECT_FALSE(StartGame(request)) << c.path;
+    EXPECT_EQ(services_->tasks.GetTask(CSTGSystem::kTaskId), nullptr) << c.path;
+    EXPECT_TRUE(Lines("create").empty()) << c.path;
+    ASSERT_EQ(dir_->boxes().size(), boxes + 1) << c.path;
+    EXPECT_EQ(dir_->boxes().back(), "Script文件\n" + Dir() + c.shown + "\n没有找到") << c.path;
   }
 }
 

@@ -9,8 +9,11 @@
 
 namespace testsupport {
 
-uint64_t ReadCallCount() {
-  // One read of the whole file, whose figures are taken when it is read.
+namespace {
+
+// One figure of /proc/self/io ("syscr:", "rchar:"), read in one read of the whole file, whose
+// figures are taken when it is read.
+uint64_t IoFigure(const char* name) {
   const int fd = open("/proc/self/io", O_RDONLY);
   if (fd < 0) {
     ADD_FAILURE() << "/proc/self/io cannot be read";
@@ -21,9 +24,15 @@ uint64_t ReadCallCount() {
   close(fd);
   if (n <= 0) return 0;
   text[n] = '\0';
-  const char* at = std::strstr(text, "syscr:");
-  if (!at) ADD_FAILURE() << "/proc/self/io has no read count";
-  return at ? std::strtoull(at + 6, nullptr, 10) : 0;
+  const char* at = std::strstr(text, name);
+  if (!at) ADD_FAILURE() << "/proc/self/io has no " << name;
+  return at ? std::strtoull(at + std::strlen(name), nullptr, 10) : 0;
 }
+
+}  // namespace
+
+uint64_t ReadCallCount() { return IoFigure("syscr:"); }
+
+uint64_t ReadByteCount() { return IoFigure("rchar:"); }
 
 }  // namespace testsupport

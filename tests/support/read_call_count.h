@@ -1,10 +1,12 @@
 #pragma once
-// The number of read system calls this process has made so far (Linux /proc/self/io "syscr"), so a
-// test can see how many reads an operation costs without a seam in the code under test.
+// The number of read system calls this process has made so far and the bytes they brought (Linux
+// /proc/self/io "syscr" and "rchar"), so a test can see what an operation reads without a seam in
+// the code under test.
 #include <cstdint>
 
 namespace testsupport {
 
 uint64_t ReadCallCount();
+uint64_t ReadByteCount();
 
 }  // namespace testsupport

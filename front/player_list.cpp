@@ -1,0 +1,65 @@
+#include "front/player_list.h"
+
+namespace {
+
+constexpr const char* kBuiltinPlayers = "SERAN,TOVELA";
+
+std::vector<std::string> SplitNames(const std::string& text) {
+  std::vector<std::string> names;
+  std::string current;
+  for (char c : text) {
+    if (c == ' ' || c == ',' || c == '\t' || c == '\r' || c == '\n') {
+      if (!current.empty()) names.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (!current.empty()) names.push_back(std::move(current));
+  return names;
+}
+
+PlayerChoice ChoiceOfName(const std::string& name) {
+  if (name == "SERAN" || name == "TOVELA") return {PlayerChoiceKind::Builtin, name, {}};
+  const size_t dash = name.find('-');
+  if (dash == std::string::npos) return {PlayerChoiceKind::File, name, {}};
+  PlayerChoice pack{PlayerChoiceKind::PackEntries, name.substr(0, dash), {}};
+  const std::string rest = name.substr(dash + 1);
+  size_t from = 0;
+  for (size_t end; (end = rest.find(';', from)) != std::string::npos; from = end + 1) {
+    if (end > from) pack.packEntries.push_back(rest.substr(from, end - from));
+  }
+  return pack;
+}
+
+}  // namespace
+
+std::string PlayerListText(const std::string& scriptPlayer, int32_t scriptType, int32_t policy) {
+  if (!scriptPlayer.empty()) return scriptPlayer;
+  switch (policy) {
+    case 0: return kBuiltinPlayers;
+    case 1: return scriptType == 0 ? "FREE" : kBuiltinPlayers;
+    case 2: return scriptType == 2 ? kBuiltinPlayers : "FREE";
+    default: return std::string();
+  }
+}
+
+std::vector<PlayerChoice> ParsePlayerList(const std::string& text, const std::vector<PlayerScriptEntry>& found) {
+  std::vector<PlayerChoice> choices;
+  for (const std::string& name : SplitNames(text)) {
+    if (name != "FREE") {
+      choices.push_back(ChoiceOfName(name));
+      continue;
+    }
+    choices.push_back({PlayerChoiceKind::Builtin, "SERAN", {}});
+    choices.push_back({PlayerChoiceKind::Builtin, "TOVELA", {}});
+    for (const PlayerScriptEntry& player : found) {
+      if (player.packEntries.empty()) {
+        choices.push_back({PlayerChoiceKind::File, player.path, {}});
+      } else {
+        choices.push_back({PlayerChoiceKind::PackEntries, player.path, player.packEntries});
+      }
+    }
+  }
+  return choices;
+}

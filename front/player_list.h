@@ -1,0 +1,33 @@
+#pragma once
+// The list of players a script may be played with, as its #Player header (or, without one, the
+// player policy) writes it: names parted by blanks and commas, each a built-in player ("SERAN" or
+// "TOVELA", exactly), an archive with the entries to offer ("player\x.dat-a.txt;b.txt;") or a player
+// script file. A whole name "FREE" stands for every player found at start-up. It is expanded after
+// the split, into choices of their own, so no text of a header can pass for a found player and a
+// found player's path is carried whole, blanks and dashes included.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "front/player_script_scan.h"
+
+enum class PlayerChoiceKind { Builtin, File, PackEntries };
+
+struct PlayerChoice {
+  PlayerChoiceKind kind = PlayerChoiceKind::File;
+  // The built-in name, the file as written, or the archive (relative to the program directory).
+  std::string path;
+  // The archive's entries, each name as written before its ";" (a piece after the last ";" is not an
+  // entry); empty for the other kinds.
+  std::vector<std::string> packEntries;
+
+  bool operator==(const PlayerChoice&) const = default;
+};
+
+// The list text of a script: its #Player, or without one the policy's for its type (0 Single,
+// 1 Plural, 2 Stage): policy 0 both built-ins; 1 "FREE" for Single scripts, else the built-ins;
+// 2 the built-ins for Stage scripts, else "FREE"; any other policy nothing.
+std::string PlayerListText(const std::string& scriptPlayer, int32_t scriptType, int32_t policy);
+
+// The choices of a list text in its order. "FREE" gives the two built-ins, then every found player.
+std::vector<PlayerChoice> ParsePlayerList(const std::string& text, const std::vector<PlayerScriptEntry>& found);
