@@ -1,17 +1,23 @@
 #pragma once
-// Whole blocks of memory that the system backs with large pages where it can. Objects that a frame
-// walks by the thousand, each read only in part, then spread over a few address translations instead
-// of one for every few objects.
+// Memory that the system backs with large pages where it can. Objects that a frame walks by the
+// thousand, each read only in part, then spread over a few address translations instead of one for
+// every few objects; and a buffer filled fresh by the megabyte (a flood's sprite vertices) takes a
+// page fault per two megabytes instead of one per four kilobytes, which on a virtual machine costs
+// tens of microseconds each.
 #include <cstddef>
 
 namespace platform {
 
 inline constexpr std::size_t kLargePageBlockBytes = std::size_t{2} << 20;
 
-// A block of kLargePageBlockBytes aligned to its size, zero-filled; throws std::bad_alloc when the
-// system has no memory for it.
-void* AllocateLargePageBlock();
-// Gives back a block of AllocateLargePageBlock.
-void FreeLargePageBlock(void* block) noexcept;
+// Room for `bytes` (rounded up to whole blocks of kLargePageBlockBytes), aligned to a block,
+// zero-filled; throws std::bad_alloc when the system has no memory for it.
+void* AllocateLargePages(std::size_t bytes);
+// Gives back what AllocateLargePages(bytes) returned, with the same `bytes`.
+void FreeLargePages(void* area, std::size_t bytes) noexcept;
+
+// One block of kLargePageBlockBytes.
+inline void* AllocateLargePageBlock() { return AllocateLargePages(kLargePageBlockBytes); }
+inline void FreeLargePageBlock(void* block) noexcept { FreeLargePages(block, kLargePageBlockBytes); }
 
 }  // namespace platform

@@ -4,23 +4,30 @@
 #include <new>
 
 #include "framework/graphics/direct_graphics.h"
+#include "platform/large_page_block.h"
 
 using namespace platform;
 
 namespace {
 constexpr std::align_val_t kVertexAlignment{64};
 constexpr size_t kFirstCapacity = 6 * 1024;
+bool OnLargePages(size_t count) { return count * sizeof(ScreenVertex) >= kLargePageBlockBytes; }
 }  // namespace
 
 CSpriteList::CSpriteList(CDirectGraphics* graphics)
     : graphics_(graphics), vertices_(AllocateVertices(kFirstCapacity)), capacity_(kFirstCapacity) {}
 
 void CSpriteList::FreeVertices::operator()(ScreenVertex* vertices) const {
-  ::operator delete[](vertices, kVertexAlignment);
+  if (OnLargePages(count))
+    FreeLargePages(vertices, count * sizeof(ScreenVertex));
+  else
+    ::operator delete[](vertices, kVertexAlignment);
 }
 
 CSpriteList::VertexStorage CSpriteList::AllocateVertices(size_t count) {
-  return VertexStorage(static_cast<ScreenVertex*>(::operator new[](count * sizeof(ScreenVertex), kVertexAlignment)));
+  const size_t bytes = count * sizeof(ScreenVertex);
+  void* storage = OnLargePages(count) ? AllocateLargePages(bytes) : ::operator new[](bytes, kVertexAlignment);
+  return VertexStorage(static_cast<ScreenVertex*>(storage), FreeVertices{count});
 }
 
 void CSpriteList::SetTexture(const std::string& name) {

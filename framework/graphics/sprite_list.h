@@ -92,8 +92,10 @@ class CSpriteList {
   CTextureHandle cached_;  // the texture of the last lookup, while it lives
   CTexture* cachedTexture_ = nullptr;  // the same, read while cached_ has not expired
   // Raw storage, so that each vertex is written once (a vector would zero it first or copy it in from
-  // a temporary), aligned to a cache line so that every quad fills three whole lines.
+  // a temporary), aligned to a cache line so that every quad fills three whole lines. A batch of
+  // megabytes lies on large pages.
   struct FreeVertices {
+    size_t count = 0;
     void operator()(platform::ScreenVertex* vertices) const;
   };
   using VertexStorage = std::unique_ptr<platform::ScreenVertex[], FreeVertices>;
