@@ -4,6 +4,7 @@
 
 #include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
+#include "framework/task/task_ids.h"
 #include "front/game_system_services.h"
 #include "platform/heap_pages.h"
 #include "platform/message_box.h"
@@ -23,28 +24,24 @@ struct FactoryRow {
 };
 
 constexpr std::array<FactoryRow, 12> kFactory{{
-    {0, 3, 7, &stg::TaskCreators::system},
-    {2, 3, 3, &stg::TaskCreators::replaySave},
-    {3, 3, 5, &stg::TaskCreators::replaySaveSelect},
-    {4, 3, 3, &stg::TaskCreators::title},
-    {1001, 0, 7, &stg::TaskCreators::stageScene},
-    {1007, 2, 2, &stg::TaskCreators::enemyManager},
-    {1008, 3, 4, &stg::TaskCreators::shotManager},
-    {1010, 5, 5, &stg::TaskCreators::hitManager},
-    {1011, 3, 3, &stg::TaskCreators::effectManager},
-    {1013, 4, 3, &stg::TaskCreators::itemManager},
-    {1015, 3, 5, &stg::TaskCreators::continueMenu},
-    {1016, 3, 6, &stg::TaskCreators::stageClear},
+    {kSystemTaskId, 3, 7, &stg::TaskCreators::system},
+    {kReplaySaveTaskId, 3, 3, &stg::TaskCreators::replaySave},
+    {kReplaySlotSelectTaskId, 3, 5, &stg::TaskCreators::replaySaveSelect},
+    {kTitleTaskId, 3, 3, &stg::TaskCreators::title},
+    {kStageSceneTaskId, 0, 7, &stg::TaskCreators::stageScene},
+    {kEnemyManagerTaskId, 2, 2, &stg::TaskCreators::enemyManager},
+    {kShotManagerTaskId, 3, 4, &stg::TaskCreators::shotManager},
+    {kHitManagerTaskId, 5, 5, &stg::TaskCreators::hitManager},
+    {kEffectManagerTaskId, 3, 3, &stg::TaskCreators::effectManager},
+    {kItemManagerTaskId, 4, 3, &stg::TaskCreators::itemManager},
+    {kContinueTaskId, 3, 5, &stg::TaskCreators::continueMenu},
+    {kStageClearTaskId, 3, 6, &stg::TaskCreators::stageClear},
 }};
 
 // The stage's tasks, deleted by id in this order before the rest of a scene.
-constexpr std::array<int32_t, 9> kStageTaskOrder{1006, 1009, 1002, 1003, 1007, 1011, 1010, 1013, 1008};
-
-// The system task, the script list and its detail panel.
-constexpr int32_t kSystemTask = 0;
-constexpr int32_t kScriptList = 6;
-constexpr int32_t kScriptPanel = 7;
-constexpr int32_t kTitle = 4;
+constexpr std::array<int32_t, 9> kStageTaskOrder{kPlayerTaskId, kStageScriptTaskId, kStageBackgroundTaskId,
+                                                 kSpellCardBackgroundTaskId, kEnemyManagerTaskId, kEffectManagerTaskId,
+                                                 kHitManagerTaskId, kItemManagerTaskId, kShotManagerTaskId};
 
 }  // namespace
 
@@ -135,8 +132,8 @@ void CTTaskManager::ClearTasks(int32_t mode) {
     CTaskWorkSpace* task = *it;
     if (task == nullptr) continue;
     const int32_t id = task->GetTaskId();
-    if (id == kSystemTask) continue;
-    if (mode == 1 && (id == kScriptList || id == kScriptPanel)) continue;
+    if (id == kSystemTaskId) continue;
+    if (mode == 1 && (id == kScriptListTaskId || id == kScriptPanelTaskId)) continue;
     *it = nullptr;
     delete task;
   }
@@ -155,7 +152,7 @@ int32_t CTTaskManager::AddTaskById(int32_t id) {
     return AddTask(task, id, row.workLayer, row.renderLayer);
   }
   // The script list and the player are made by their own scenes, never by id.
-  const std::string text = (id == kScriptList || id == 1006) ? std::string() : Format("不明装备%d", id);
+  const std::string text = (id == kScriptListTaskId || id == kPlayerTaskId) ? std::string() : Format("不明装备%d", id);
   platform::ShowMessageBox("ERROR(STGTaskManager)", text, platform::MB_OK);
   return 0;
 }
@@ -174,12 +171,12 @@ void CTTaskManager::ReturnToMenu(int32_t mode) {
 void CTTaskManager::PerformReturn(int32_t mode) {
   ClearTasks(mode);
   if (mode == 0) {
-    AddTaskById(kTitle);
+    AddTaskById(kTitleTaskId);
   } else if (mode == 1) {
-    SetRenderEnable(kScriptList, 1);
-    SetWorkEnable(kScriptList, 1);
-    SetRenderEnable(kScriptPanel, 1);
+    SetRenderEnable(kScriptListTaskId, 1);
+    SetWorkEnable(kScriptListTaskId, 1);
+    SetRenderEnable(kScriptPanelTaskId, 1);
     // The list reloads what it released when it was left.
-    if (CTaskWorkSpace* list = GetTask(kScriptList)) list->OnResume();
+    if (CTaskWorkSpace* list = GetTask(kScriptListTaskId)) list->OnResume();
   }
 }

@@ -10,6 +10,7 @@
 #include "front/game_task_manager.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "stg/builtin_images.h"
 
 namespace front {
 
@@ -61,7 +62,7 @@ void SetBack2Mode(int32_t mode) {
 
 void DrawMenuPicture(uint32_t alpha) {
   CTextureManager* textures = GetTextureManager();
-  CTexture* picture = textures != nullptr ? textures->FindTexture("img\\Menu01.png") : nullptr;
+  CTexture* picture = textures != nullptr ? textures->FindTexture(stg::kMenuImage) : nullptr;
   if (picture == nullptr) return;
   picture->DrawRotated(0, 0, 640, 480, 320.0f, 240.0f, 0.5f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f,
                        (alpha << 24) | 0x00FFFFFFu, 0xFFFFFF);

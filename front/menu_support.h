@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/task/task_ids.h"
+
 class CTaskManager;
 
 namespace front {
@@ -12,9 +14,11 @@ namespace front {
 constexpr int32_t kKeyLeft = 0, kKeyRight = 1, kKeyUp = 2, kKeyDown = 3, kKeyOk = 5, kKeyCancel = 7, kKeySkip = 11;
 constexpr int32_t kEscapeScanCode = 0x01;
 
-// Task ids of the front end.
-constexpr int32_t kNameEntryTask = 1, kReplaySaveTask = 2, kReplaySlotTask = 3, kTitleTask = 4,
-                  kPlayerSelectTask = 5, kScriptListTask = 6, kScriptPanelTask = 7, kStageSceneTask = 1001;
+// The front end's menus by their task ids.
+constexpr int32_t kNameEntryTask = kReplayNameEntryTaskId, kReplaySaveTask = kReplaySaveTaskId,
+                  kReplaySlotTask = kReplaySlotSelectTaskId, kTitleTask = kTitleTaskId,
+                  kPlayerSelectTask = kPlayerSelectTaskId, kScriptListTask = kScriptListTaskId,
+                  kScriptPanelTask = kScriptPanelTaskId;
 
 int32_t KeyState(int32_t virtualKey);
 int32_t EscapeState();

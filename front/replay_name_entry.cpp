@@ -78,8 +78,8 @@ void CReplayNameEntry::Work() {
 void CReplayNameEntry::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(6);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterLinear);
   front::DrawMenuPicture(0x80);
   DrawItems();
   if (CTextRenderer* text = GetTextRenderer()) {

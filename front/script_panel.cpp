@@ -231,8 +231,8 @@ void CSelectScriptB::RestoreAfterFailedStart() {
 void CSelectScriptB::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(5);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterPoint);
   const bool working = IsWorking();
   if (mode != 3) {
     CTextureManager* textures = GetTextureManager();

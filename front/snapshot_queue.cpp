@@ -150,10 +150,10 @@ void SnapShotQueue::WriteSnapShots() {
     graphics->SetRenderTarget(kCopyTarget);
     graphics->SetViewport(0, 0, kTargetWidth, kTargetHeight);
     // Opaque, so a later record overwrites an earlier one exactly; a scaled copy is filtered.
-    graphics->SetBlendMode(0);
+    graphics->SetBlendMode(kBlendOpaque);
     const bool scaled = record.destination.Width() != record.source.Width() ||
                         record.destination.Height() != record.source.Height();
-    graphics->SetTextureFilter(scaled ? 6 : 5);
+    graphics->SetTextureFilter(scaled ? kFilterLinear : kFilterPoint);
     screen->DrawRect(record.source.left, record.source.top, record.source.right, record.source.bottom,
                      record.destination.left, record.destination.top, record.destination.right,
                      record.destination.bottom, 0xFFFFFFFF, 0);

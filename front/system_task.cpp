@@ -6,6 +6,7 @@
 
 #include "framework/app/game_app_base.h"
 #include "framework/file/config_file.h"
+#include "framework/task/task_ids.h"
 #include "platform/little_endian.h"
 #include "framework/file/string_util.h"
 #include "framework/graphics/auto_fps_controller.h"
@@ -20,25 +21,23 @@
 #include "front/system_sound.h"
 #include "platform/native_file.h"
 #include "script/script_services.h"
+#include "stg/builtin_images.h"
 
 namespace {
 
 CSystem* g_systemTask = nullptr;
 
-constexpr int32_t kStageSceneTask = 1001;
-constexpr const char* kFrameImage = "img\\STG_Frame.png";
-constexpr const char* kFontImage = "img\\Font.png";
 // Loaded in this order; deleted in the destructor's order.
-constexpr const char* kSystemImages[] = {"img\\System.png", "img\\Font.png", "img\\SystemText.png",
-                                         "img\\Menu01.png"};
-constexpr const char* kImageDeleteOrder[] = {"img\\Menu01.png", "img\\System.png", "img\\Font.png",
-                                             "img\\SystemText.png"};
+constexpr const char* kSystemImages[] = {stg::kSystemImage, stg::kFontImage, stg::kSystemTextImage,
+                                         stg::kMenuImage};
+constexpr const char* kImageDeleteOrder[] = {stg::kMenuImage, stg::kSystemImage, stg::kFontImage,
+                                             stg::kSystemTextImage};
 constexpr uint32_t kColourKey = 0xFF000000;
 constexpr int32_t kFormat = 21;  // A8R8G8B8
 
 bool StageSceneExists() {
   CTTaskManager* tasks = GetGameTaskManager();
-  return tasks != nullptr && tasks->GetTask(kStageSceneTask) != nullptr;
+  return tasks != nullptr && tasks->GetTask(kStageSceneTaskId) != nullptr;
 }
 
 }  // namespace
@@ -148,13 +147,13 @@ void CSystem::Render() {
   CTextRenderer* text = GetTextRenderer();
   if (graphics == nullptr) return;
   graphics->SetViewport(0, 0, 640, 480);
-  graphics->SetBlendMode(0);
-  graphics->SetTextureFilter(5);
+  graphics->SetBlendMode(kBlendOpaque);
+  graphics->SetTextureFilter(kFilterPoint);
   const int32_t width = graphics->GetScreenWidth();
   const int32_t height = graphics->GetScreenHeight();
   if (textures != nullptr && StageSceneExists()) {
     // The stage's frame image under the corner, so the text does not pile up over the frames.
-    if (CTexture* frame = textures->GetTexture(kFrameImage)) {
+    if (CTexture* frame = textures->GetTexture(stg::kFrameImage)) {
       frame->DrawRect(width - 80, height - 20, width, height, width - 80, height - 20, width, height, 0xFFFFFFFF,
                       0xFFFFFF);
     }
@@ -175,8 +174,8 @@ void CSystem::DrawNumber(float x, float y, int64_t value, int32_t size, int32_t 
                          uint32_t colour) {
   CTextureManager* textures = GetTextureManager();
   if (textures == nullptr) return;
-  CTexture* font = textures->GetTexture(kFontImage);
-  CTexture* frame = (backing == 1 && StageSceneExists()) ? textures->GetTexture(kFrameImage) : nullptr;
+  CTexture* font = textures->GetTexture(stg::kFontImage);
+  CTexture* frame = (backing == 1 && StageSceneExists()) ? textures->GetTexture(stg::kFrameImage) : nullptr;
   // The magnitude, unsigned: the font has no minus sign.
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   uint8_t decimal[20];

@@ -12,6 +12,7 @@
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/input/direct_input.h"
+#include "framework/task/task_ids.h"
 #include "front/game_task_manager.h"
 #include "front/key_record.h"
 #include "front/program_task_creators.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr int32_t kScreenWidth = 640;
 constexpr int32_t kScreenHeight = 480;
 constexpr int32_t kProgramIcon = 103;
-constexpr int32_t kTitleTask = 4;
 
 // Fixed keys, read by scan code.
 constexpr int32_t kKeySpace = 0x39;
@@ -104,10 +104,10 @@ int CTALVERNApp::Initialize() {
     platform::RemoveInterruptedSaves(GetCurrentDirectory() + directory);
   StepDone("keys_and_replay_directory");
 
-  tasks_->AddTask(new CSystem, 0, 3, 7);
+  tasks_->AddTask(new CSystem, kSystemTaskId, 3, 7);
   StepDone("system_task");
   tasks_->ClearTasks(0);
-  tasks_->AddTaskById(kTitleTask);
+  tasks_->AddTaskById(kTitleTaskId);
   StepDone("title");
   inputUpdates_ = speedKeysSeen_ = resetKeySeen_ = homeKeySeen_ = 0;
   return 1;
@@ -195,7 +195,7 @@ int CTALVERNApp::Frame() {
   if (FreshInput(speedKeysSeen_)) SpeedKeys();
   if (FreshInput(resetKeySeen_) && input_->GetKeyboardKeyState(kKeyR) == KEY_PULL) {
     tasks_->ClearTasks(0);
-    tasks_->AddTaskById(kTitleTask);
+    tasks_->AddTaskById(kTitleTaskId);
     return 1;
   }
   if (frame_ % 60 == 0 && variable) {

@@ -9,10 +9,10 @@
 #include "front/menu_support.h"
 #include "front/script_list.h"
 #include "front/system_task.h"
+#include "stg/builtin_images.h"
 
 namespace {
 
-constexpr const char* kTitlePicture = "img\\Title.png";
 constexpr int32_t kQuitRow = 6;
 
 struct TitleItem {
@@ -40,13 +40,13 @@ CTitle::CTitle() {
   }
   front::SetUsualTextColour();
   if (CTextureManager* textures = GetTextureManager())
-    ownPicture_ = textures->LoadTexture(kTitlePicture, 0xFF000000, 21) == 1;
+    ownPicture_ = textures->LoadTexture(stg::kTitleImage, 0xFF000000, 21) == 1;
   if (CSystem* system = GetSystemTask()) row = system->GetSelectMemory().titleCursor;
 }
 
 CTitle::~CTitle() {
   if (ownPicture_) {
-    if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(kTitlePicture);
+    if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(stg::kTitleImage);
   }
   if (CSystem* system = GetSystemTask()) system->GetSelectMemory().titleCursor = row;
 }
@@ -83,15 +83,15 @@ void CTitle::Work() {
 void CTitle::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(6);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterLinear);
   if (CTextureManager* textures = GetTextureManager()) {
-    if (CTexture* picture = textures->FindTexture(kTitlePicture))
+    if (CTexture* picture = textures->FindTexture(stg::kTitleImage))
       picture->DrawRect(0, 0, 640, 480, 0, 0, 640, 480, 0xFFFFFFFF, 0xFFFFFF);
   }
   DrawItems();
   DrawCursor();
-  graphics->SetBlendMode(1);
+  graphics->SetBlendMode(kBlendAlpha);
   if (row >= 0 && row < 7) front::DrawLine(front::Text(kItems[row].description), 48, 372, 12, 255, 64, 64);
   if (leaveCounter > 0) front::DrawLine("Now Loading", 360, 440, 32, 64, 64, 64);
 }

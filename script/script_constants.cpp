@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/graphics/blend_mode.h"
 #include "script/script_machine.h"
 
 namespace script {
@@ -43,8 +44,8 @@ const builtin_row kFive[] = {
     {"KEY_HOLD", constant<3>, 0}, {"VK_LEFT", constant<0>, 0}, {"VK_RIGHT", constant<1>, 0},
     {"VK_UP", constant<2>, 0}, {"VK_DOWN", constant<3>, 0}, {"VK_SHOT", constant<8>, 0},
     {"VK_SLOWMOVE", constant<9>, 0}, {"VK_BOMB", constant<10>, 0}, {"VK_SKIP", constant<11>, 0},
-    {"VK_USER", constant<13>, 0}, {"ALPHA", constant<1>, 0}, {"ADD", constant<2>, 0},
-    {"MULTIPLY", constant<3>, 0}, {"SUBTRACT", constant<4>, 0}, {"OBJ_ENEMY", constant<1>, 0},
+    {"VK_USER", constant<13>, 0}, {"ALPHA", constant<kBlendAlpha>, 0}, {"ADD", constant<kBlendAdd>, 0},
+    {"MULTIPLY", constant<kBlendMultiply>, 0}, {"SUBTRACT", constant<kBlendSubtract>, 0}, {"OBJ_ENEMY", constant<1>, 0},
     {"OBJ_SHOT", constant<2>, 0}, {"OBJ_LASER", constant<3>, 0}, {"OBJ_SINUATE_LASER", constant<4>, 0},
     {"OBJ_EFFECT", constant<5>, 0}, {"PRIMITIVE_TRIANGLELIST", constant<4>, 0},
     {"PRIMITIVE_TRIANGLESTRIP", constant<5>, 0}, {"PRIMITIVE_TRIANGLEFAN", constant<6>, 0},
@@ -60,7 +61,8 @@ const builtin_row kSix[] = {
 const builtin_row kSpellOnly[] = {{"OBJ_SPELL", constant<6>, 0}};
 const builtin_row kCutIn[] = {{"VERMA", constant<5>, 0}, {"KESTRA", constant<6>, 0}};
 // The player table lists these two blend modes a second time, after the cut-in styles.
-const builtin_row kPlayerRepeats[] = {{"MULTIPLY", constant<3>, 0}, {"SUBTRACT", constant<4>, 0}};
+const builtin_row kPlayerRepeats[] = {{"MULTIPLY", constant<kBlendMultiply>, 0},
+                                      {"SUBTRACT", constant<kBlendSubtract>, 0}};
 const builtin_row kDirection[] = {{"PLAYER", constant<0>, 0}, {"ABSOLUTE", constant<1>, 0}, {"SEQUENCE", constant<2>, 0}};
 const builtin_row kEnemyOnly[] = {
     {"ITEM_1UP", constant<0>, 0}, {"ITEM_BOMB", constant<1>, 0}, {"ITEM_SCORE", constant<2>, 0},

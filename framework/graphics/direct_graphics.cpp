@@ -129,7 +129,7 @@ void CDirectGraphics::SetInitialState() {
 }
 
 void CDirectGraphics::SetBlendMode(int32_t mode) {
-  if (mode < 0 || mode > 4 || !device_) return;
+  if (mode < kBlendOpaque || mode > kBlendSubtract || !device_) return;
   static const uint32_t src[5] = {D3DBLEND_ONE, D3DBLEND_SRCALPHA, D3DBLEND_ONE, D3DBLEND_ZERO, D3DBLEND_ZERO};
   static const uint32_t dst[5] = {D3DBLEND_ZERO, D3DBLEND_INVSRCALPHA, D3DBLEND_ONE, D3DBLEND_SRCCOLOR,
                                   D3DBLEND_INVSRCCOLOR};
@@ -138,7 +138,7 @@ void CDirectGraphics::SetBlendMode(int32_t mode) {
   d.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
   d.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
   d.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  if (mode == 1) {
+  if (mode == kBlendAlpha) {
     d.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     d.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
   } else {
@@ -151,8 +151,8 @@ void CDirectGraphics::SetBlendMode(int32_t mode) {
 }
 
 void CDirectGraphics::SetTextureFilter(int32_t mode) {
-  if (!device_ || (mode != 5 && mode != 6)) return;
-  const uint32_t filter = mode == 5 ? D3DTEXF_NONE : D3DTEXF_LINEAR;
+  if (!device_ || (mode != kFilterPoint && mode != kFilterLinear)) return;
+  const uint32_t filter = mode == kFilterPoint ? D3DTEXF_NONE : D3DTEXF_LINEAR;
   device_->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
   device_->SetTextureStageState(0, D3DTSS_MINFILTER, filter);
 }
@@ -306,7 +306,7 @@ void CDirectGraphics::DrawWholeScreen(CTexture* texture, float z) {
 
 int32_t CDirectGraphics::EndScene() {
   if (!device_) return 0;
-  SetBlendMode(1);
+  SetBlendMode(kBlendAlpha);
   if (userRenderTargetSet_) {
     userRenderTargetSet_ = 0;
     CTexture* texture = FindTexture(userRenderTarget_);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/app/window_base.h"
+#include "framework/graphics/blend_mode.h"
 #include "platform/gl/d3dx_math.h"
 #include "platform/gl/graphics_device.h"
 

@@ -37,7 +37,7 @@ void CScreenEffect_FadeOut::Render() {
   if (!graphics_) return;
   const std::string previous = graphics_->GetRenderTargetName();
   graphics_->SetRenderTarget("DEFAULT");
-  graphics_->SetBlendMode(1);
+  graphics_->SetBlendMode(kBlendAlpha);
   std::shared_ptr<CTexture> texture = texture_.lock();
   CTextureManager* manager = graphics_->GetTextureManager();
   CTexture* drawn = texture.get();
@@ -135,15 +135,15 @@ void CScreenEffect_MotionBlurB::Render() {
     CTexture* previous = textures.GetTexture(even ? "MotionBlurA" : "MotionBlurB");
     const uint32_t level = static_cast<uint32_t>(TruncateToInt32(a.strength_ * 255.0f)) & 0xFF;
     if (trailMode_ == 2) {
-      g.SetBlendMode(2);
+      g.SetBlendMode(kBlendAdd);
       previous->DrawRect(l, t, r, b, l, t, r, b, 0xFF000000 | level << 16 | level << 8 | level, 0xFFFFFF);
     } else if (trailMode_ == 1) {
-      g.SetBlendMode(1);
+      g.SetBlendMode(kBlendAlpha);
       previous->DrawRect(l, t, r, b, l, t, r, b, level << 24 | 0xFFFFFF, 0xFFFFFF);
     }
   }
   g.SetRenderTarget(a.previousTarget_);
-  g.SetBlendMode(2);
+  g.SetBlendMode(kBlendAdd);
   textures.GetTexture(even ? "MotionBlurB" : "MotionBlurA")->DrawRect(l, t, r, b, l, t, r, b, 0xFFFFFFFF, 0xFFFFFF);
   g.SetViewport(l, t, r - l, b - t);
 }

@@ -6,13 +6,11 @@
 #include <string>
 
 #include "framework/graphics/texture_manager.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_work_space.h"
 
 class CDirectGraphics;
 class CTaskManager;
-
-constexpr int32_t kScreenEffectTaskId = 0x10000;
-constexpr int32_t kMotionBlurCompanionTaskId = 0x10001;
 
 class CScreenEffectBase : public CTaskWorkSpace {};
 

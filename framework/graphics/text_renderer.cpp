@@ -50,7 +50,7 @@ std::unique_ptr<CTexture> CTextRenderer::Render(const std::string& text, bool wr
                                                 int32_t face, int32_t bold, int32_t italic, int32_t underline) {
   if (!graphics_ || !graphics_->GetDevice()) return nullptr;
   // Text is sampled texel for texel; the setting stays for later drawing.
-  graphics_->SetTextureFilter(5);
+  graphics_->SetTextureFilter(kFilterPoint);
   const int32_t maxSide = graphics_->GetDevice()->GetMaxTextureSize();
   FontSpec font;
   font.face = face;
@@ -115,7 +115,7 @@ void CTextRenderer::DrawText(const std::string& text, int32_t x, int32_t y, int3
   if (auto it = lineIndex_.find(key); it != lineIndex_.end()) {
     lines_.splice(lines_.begin(), lines_, it->second);
     texture = lines_.front().texture.get();
-    graphics_->SetTextureFilter(5);  // as rendering it would
+    graphics_->SetTextureFilter(kFilterPoint);  // as rendering it would
   } else {
     once = Render(text, false, 0, size, face, bold, italic, underline);
     if (!once) return;  // a text that could not be made draws nothing

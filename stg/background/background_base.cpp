@@ -6,8 +6,10 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "stg/background/background_play_state.h"
+#include "stg/builtin_images.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
@@ -31,13 +33,13 @@ void DrawInPlace(CTexture& frame, int32_t left, int32_t top, int32_t right, int3
 }  // namespace
 
 void CSTGBackGroundBase::OnSuspend() {
-  AddWorkCounter(kStageBottomId, 0);
-  AddWorkCounter(kStageTopId, 0);
+  AddWorkCounter(kStageBottomLayerTaskId, 0);
+  AddWorkCounter(kStageTopLayerTaskId, 0);
 }
 
 void CSTGBackGroundBase::OnResume() {
-  AddWorkCounter(kStageBottomId, 1);
-  AddWorkCounter(kStageTopId, 1);
+  AddWorkCounter(kStageBottomLayerTaskId, 1);
+  AddWorkCounter(kStageTopLayerTaskId, 1);
 }
 
 void CSTGBackGroundBase::SetDark(int32_t on) {
@@ -54,10 +56,10 @@ void CSTGBackGroundBase::DrawFrame() const {
   CTextureManager* textures = GetTextureManager();
   const CSTGSystem* scene = GetSTGSystem();
   if (graphics == nullptr || textures == nullptr || scene == nullptr) return;
-  CTexture* frame = textures->FindTexture(kFrameImage);
+  CTexture* frame = textures->FindTexture(stg::kFrameImage);
   if (frame == nullptr) return;
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(6);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterLinear);
   const int32_t width = CSTGSystem::kScreenWidth;
   const int32_t height = CSTGSystem::kScreenHeight;
   const int32_t left = scene->fieldLeft, top = scene->fieldTop;
@@ -74,7 +76,7 @@ void CSTGBackGroundBase::DrawFrame() const {
 }
 
 CSTGBackGroundBase::LightStep CSTGBackGroundBase::StepLight(float floor) {
-  if (stg::background::TaskExists(kSpellBackgroundId)) {
+  if (stg::background::TaskExists(kSpellCardBackgroundTaskId)) {
     lightRate_ = -1.0f / 60.0f;
     light_ = std::min(light_ - 1.0f / 60.0f, 1.0f);
     if (light_ < 0.0f) light_ = 0.0f;
@@ -91,7 +93,7 @@ void CSTGBackGroundBase::SetFieldDrawing(int32_t blendMode) {
   const CSTGSystem* scene = GetSTGSystem();
   if (graphics == nullptr) return;
   graphics->SetBlendMode(blendMode);
-  graphics->SetTextureFilter(6);
+  graphics->SetTextureFilter(kFilterLinear);
   if (scene != nullptr) graphics->SetViewport(scene->fieldLeft, scene->fieldTop, scene->fieldWidth, scene->fieldHeight);
 }
 

@@ -12,11 +12,6 @@
 
 class CSTGBackGroundBase : public CTaskWorkSpace {
  public:
-  static constexpr int32_t kStageBackgroundId = 1002;
-  static constexpr int32_t kSpellBackgroundId = 1003;
-  static constexpr int32_t kStageTopId = 1004;
-  static constexpr int32_t kStageBottomId = 1005;
-  static constexpr const char* kFrameImage = "img\\STG_Frame.png";
 
   CSTGBackGroundBase() = default;
   ~CSTGBackGroundBase() override = default;

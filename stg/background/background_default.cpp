@@ -90,10 +90,10 @@ void CSTGBackGround_Default::Render() {
   SetFieldDrawing(0);
   device->SetRenderState(D3DRS_ZENABLE, 0);
   device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
-  graphics->SetBlendMode(1);
+  graphics->SetBlendMode(kBlendAlpha);
   const uint32_t upper = static_cast<uint32_t>(ClampedColourByte(sheetAlpha_, 192.0f)) << 24 | 0xFFFFFF;
   sheet_->Draw(0, 100, 0, 1, 1, 0, 90, 0, upper, 0);
-  graphics->SetBlendMode(4);
+  graphics->SetBlendMode(kBlendSubtract);
   graphics->SetFog(0, 400.0f, 1400.0f, 0xFF000000);
   const uint32_t lower = static_cast<uint32_t>(ClampedColourByte(sheetAlpha_, 128.0f)) << 24 | 0xA0A050;
   sheet_->Draw(0, 500, 0, 1, 1, 0, 90, 0, lower, 0);

@@ -9,6 +9,7 @@
 #include "framework/math/int_truncate.h"
 #include "platform/clock.h"
 #include "stg/background/background_play_state.h"
+#include "stg/builtin_images.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ constexpr float kCentreX = 224.0f, kCentreY = 240.0f;
 }  // namespace
 
 CSTGBackGround_SpellCardDefault::CSTGBackGround_SpellCardDefault() : random_(platform::timeGetTime()) {
-  image1_.Load(kImage1, 0xFF000000, 21);
-  image2_.Load(kImage2, 0xFF000000, 21);
+  image1_.Load(stg::kSpellBackground1Image, 0xFF000000, 21);
+  image2_.Load(stg::kSpellBackground2Image, 0xFF000000, 21);
   speedX_ = DrawSpeed(0.25, 0.5);
   speedY_ = DrawSpeed(0.25, 0.5);
 }
@@ -62,7 +63,7 @@ void CSTGBackGround_SpellCardDefault::Render() {
     image->DrawRotated(x, y, x + 255, y + 255, kCentreX, kCentreY, 0.5f, 2.0f, 2.0f, 0, 0, 0, alpha << 24 | 0xFFFFFF,
                        0);
   }
-  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBlendMode(2);
+  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBlendMode(kBlendAdd);
   if (CTexture* image = image2_.Get()) {
     const int32_t x = TruncateToInt32(x2_), y = TruncateToInt32(y2_);
     image->DrawRotated(x, y, x + 255, y + 255, kCentreX, kCentreY, 0.5f, 2.0f, 2.0f, 0, 0, 0,

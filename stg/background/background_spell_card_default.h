@@ -9,8 +9,6 @@
 
 class CSTGBackGround_SpellCardDefault : public CSTGBackGroundBase {
  public:
-  static constexpr const char* kImage1 = "img\\BackGroundDefault01.png";
-  static constexpr const char* kImage2 = "img\\BackGroundDefault02.png";
 
   CSTGBackGround_SpellCardDefault();
   ~CSTGBackGround_SpellCardDefault() override = default;

@@ -5,6 +5,7 @@
 #include "framework/graphics/clamped_colour_byte.h"
 #include "framework/graphics/texture.h"
 #include "framework/math/int_truncate.h"
+#include "framework/task/task_ids.h"
 #include "platform/native_file.h"
 #include "stg/background/background_play_state.h"
 #include "stg/stage/stg_system.h"
@@ -40,7 +41,7 @@ void CSTGBackGround_User::Work() {
     Scroll(scrollX_, speedX_, wrapWidth_);
     Scroll(scrollY_, speedY_, wrapHeight_);
   }
-  if (stg::background::TaskExists(kSpellBackgroundId)) {
+  if (stg::background::TaskExists(kSpellCardBackgroundTaskId)) {
     fadeRate_ = -1.0f / 30.0f;
     alpha_ = std::clamp(alpha_ - 1.0f / 30.0f, 0.0f, 1.0f);
   } else {

@@ -3,6 +3,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/math/int_truncate.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "script/script_services.h"
 #include "script/script_vosk_base.h"
@@ -13,7 +14,7 @@ namespace stg::background {
 
 CSTGScriptVoskBase* FindStageScript() {
   SystemServices* services = GetSystemServices();
-  CTaskWorkSpace* task = services != nullptr ? services->GetTaskManager().GetTask(1009) : nullptr;
+  CTaskWorkSpace* task = services != nullptr ? services->GetTaskManager().GetTask(kStageScriptTaskId) : nullptr;
   return dynamic_cast<CSTGScriptVoskBase*>(task);
 }
 

@@ -1,8 +1,9 @@
 #include "stg/bomb/bomb_1a.h"
 
+#include "framework/task/task_ids.h"
 #include "stg/bomb/bomb_actions.h"
 #include "stg/background/background_base.h"
-#include "stg/effect/bomb_images.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/bomb_spheres.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int32_t kFanEndFrame = 181;
 
 CSTGBomb1A1::CSTGBomb1A1(const float* playerX, const float* playerY) : playerX_(playerX), playerY_(playerY) {
   LoadBombImage(stg::kBomb1AImage);
-  DimBackground(CSTGBackGroundBase::kStageBackgroundId);
+  DimBackground(kStageBackgroundTaskId);
   MakePlayerInvincible(kChaserInvincibility);
 }
 
@@ -44,7 +45,7 @@ void CSTGBomb1A1::Work() {
 
 CSTGBomb1A2::CSTGBomb1A2(const float* playerX, const float* playerY) : playerX_(playerX), playerY_(playerY) {
   LoadBombImage(stg::kBomb1AImage);
-  DimBackground(CSTGBackGroundBase::kStageBackgroundId);
+  DimBackground(kStageBackgroundTaskId);
   MakePlayerInvincible(kFanInvincibility);
 }
 

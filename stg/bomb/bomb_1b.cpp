@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "framework/graphics/texture.h"
+#include "framework/task/task_ids.h"
 #include "stg/background/background_base.h"
 #include "stg/bomb/bomb_actions.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/bomb_explosions.h"
-#include "stg/effect/bomb_images.h"
 #include "stg/effect/bomb_square.h"
 #include "stg/effect/spell_damage.h"
 
@@ -36,7 +37,7 @@ CSTGBomb1B1::CSTGBomb1B1(float px, float py)
   x = px;
   y = py;
   LoadBombImage(stg::kBomb1B1Image);
-  DimBackground(CSTGBackGroundBase::kStageBackgroundId);
+  DimBackground(kStageBackgroundTaskId);
   MakePlayerInvincible(kInvincibility);
 }
 
@@ -77,7 +78,7 @@ CSTGBomb1B2::CSTGBomb1B2(float px, float py) {
   x = px;
   y = py;
   LoadBombImage(stg::kBomb1B2Image);
-  DimBackground(CSTGBackGroundBase::kStageBackgroundId);
+  DimBackground(kStageBackgroundTaskId);
   MakePlayerInvincible(kInvincibility);
 }
 

@@ -1,9 +1,10 @@
 #include "stg/bomb/bomb_2a.h"
 
 #include "framework/math/int_truncate.h"
+#include "framework/task/task_ids.h"
 #include "stg/background/background_base.h"
 #include "stg/bomb/bomb_actions.h"
-#include "stg/effect/bomb_images.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/bomb_stars.h"
 #include "stg/game_random.h"
 #include "stg/player/find_player.h"
@@ -34,7 +35,7 @@ CSTGBomb2A1::CSTGBomb2A1(float px, float py) {
   x = px;
   y = py;
   LoadBombImage(stg::kBomb2AImage);
-  DimBackground(CSTGBackGroundBase::kStageBackgroundId);
+  DimBackground(kStageBackgroundTaskId);
   MakePlayerInvincible(kStreamInvincibility);
 }
 
@@ -67,7 +68,7 @@ CSTGBomb2A2::CSTGBomb2A2(float px, float py) {
   x = px;
   y = py;
   LoadBombImage(stg::kBomb2AImage);
-  DimBackground(CSTGBackGroundBase::kStageBackgroundId);
+  DimBackground(kStageBackgroundTaskId);
   MakePlayerInvincible(kBurstInvincibility);
 }
 

@@ -5,10 +5,11 @@
 
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
+#include "framework/task/task_ids.h"
 #include "platform/gl/d3dx_math.h"
 #include "stg/background/background_base.h"
 #include "stg/bomb/bomb_actions.h"
-#include "stg/effect/bomb_images.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/effect_colour.h"
 #include "stg/effect/spell_damage.h"
 #include "stg/player/find_player.h"
@@ -51,7 +52,7 @@ std::vector<CSTGBombBeamsBase::Beam> SpinBeams() {
 
 CSTGBombBeamsBase::CSTGBombBeamsBase(std::vector<Beam> startBeams, int32_t invincibility, BeamLook look)
     : look_(look) {
-  DimBackground(CSTGBackGroundBase::kStageBackgroundId);
+  DimBackground(kStageBackgroundTaskId);
   LoadBombImage(stg::kBomb2BImage);
   batch_ = std::make_unique<CSpriteList>(GetDirectGraphics());
   batch_->SetTexture(stg::kBomb2BImage);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "framework/task/task_ids.h"
 #include "stg/background/background_base.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/hit/task_hit.h"
@@ -34,8 +35,8 @@ CSTGSpellScriptVosk::~CSTGSpellScriptVosk() {
 }
 
 void CSTGSpellScriptVosk::SetBackgroundsDark(int32_t on) {
-  SetBackgroundDark(CSTGBackGroundBase::kStageBackgroundId, on);
-  SetBackgroundDark(CSTGBackGroundBase::kSpellBackgroundId, on);
+  SetBackgroundDark(kStageBackgroundTaskId, on);
+  SetBackgroundDark(kSpellCardBackgroundTaskId, on);
 }
 
 bool CSTGSpellScriptVosk::Call(const char* routine) {

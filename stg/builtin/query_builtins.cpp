@@ -5,6 +5,7 @@
 #include "framework/graphics/auto_fps_controller.h"
 #include "framework/graphics/fps_controller.h"
 #include "framework/graphics/pacing_mode.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/clock.h"
 #include "stg/builtin/builtin_values.h"
@@ -29,7 +30,6 @@ using builtin::ReturnReal;
 using script::script_machine;
 using script::script_value;
 
-constexpr int32_t kEventTaskId = 1012;
 constexpr int32_t kEnemyX = 7, kEnemyY = 8, kEnemyLife = 9;
 constexpr int32_t kMoveSlow = 7, kMoveNormal = 8;
 constexpr int32_t kPlayerSpeedHigh = 10;
@@ -275,7 +275,7 @@ script_value* IsBGStopping(script_value* r, script_machine* m, int, script_value
 }
 script_value* OnEvent(script_value* r, script_machine* m, int, script_value*) {
   const CTaskManager* tasks = GetGameTaskManager();
-  return ReturnFlag(r, m, tasks != nullptr && tasks->GetTask(kEventTaskId) != nullptr);
+  return ReturnFlag(r, m, tasks != nullptr && tasks->GetTask(kEventScriptTaskId) != nullptr);
 }
 
 // ---- The play field and the timing.

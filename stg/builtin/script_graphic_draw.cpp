@@ -3,6 +3,7 @@
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
 #include "script/script_vosk_base.h"
+#include "stg/effect/effect_colour.h"
 
 namespace stg::builtin {
 
@@ -11,14 +12,13 @@ namespace {
 constexpr float kDrawDepth = 0.5f;
 constexpr uint32_t kNoSpecular = 0xFFFFFF;
 
-uint32_t LowByte(int32_t v) { return static_cast<uint32_t>(v) & 0xFF; }
 
 }  // namespace
 
 uint32_t ScriptDrawColour(const CSTGScriptVoskBase& script) {
   int32_t red, green, blue;
   script.GetDrawColour(&red, &green, &blue);
-  return LowByte(script.GetDrawAlpha()) << 24 | LowByte(red) << 16 | LowByte(green) << 8 | LowByte(blue);
+  return ColourByte(script.GetDrawAlpha()) << 24 | ColourByte(red) << 16 | ColourByte(green) << 8 | ColourByte(blue);
 }
 
 void DrawScriptGraphic(const CSTGScriptVoskBase& script, const std::array<int32_t, 4>& rect, float x, float y) {

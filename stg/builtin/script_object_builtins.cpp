@@ -79,7 +79,7 @@ script_value* SetRenderState(script_value* r, script_machine* m, int, script_val
   return OnOwner<CSTGScriptVoskBase>(r, m, [&](CSTGScriptVoskBase&) {
     const int32_t mode = ArgInt(a[0]);
     CDirectGraphics* graphics = GetDirectGraphics();
-    if (graphics != nullptr && mode >= 1 && mode <= 4) graphics->SetBlendMode(mode);
+    if (graphics != nullptr && mode >= kBlendAlpha && mode <= kBlendSubtract) graphics->SetBlendMode(mode);
   });
 }
 

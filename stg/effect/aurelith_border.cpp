@@ -5,8 +5,10 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "stg/background/background_base.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/effect_colour.h"
 #include "stg/item/item_manager.h"
 #include "stg/player/find_player.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr const char* kSheet = "img\\System.png";
 constexpr int32_t kRingLeft = 128, kRingTop = 384, kRingRight = 255, kRingBottom = 511;
 constexpr float kDepth = 0.5f;
 constexpr int32_t kStartSound = 15;
@@ -39,7 +40,7 @@ CSTGAurelith::CSTGAurelith(int32_t duration)
     y = player->y;
   }
   if (stg::SystemServices* services = stg::GetSystemServices()) {
-    CTaskWorkSpace* task = services->GetTaskManager().GetTask(CSTGBackGroundBase::kStageBackgroundId);
+    CTaskWorkSpace* task = services->GetTaskManager().GetTask(kStageBackgroundTaskId);
     if (auto* background = dynamic_cast<CSTGBackGroundBase*>(task)) background->SetDark(1);
   }
   PlaySound(kStartSound);
@@ -76,7 +77,7 @@ void CSTGAurelith::Work() {
 void CSTGAurelith::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   CTextureManager* textures = GetTextureManager();
-  CTexture* sheet = textures != nullptr ? textures->FindTexture(kSheet) : nullptr;
+  CTexture* sheet = textures != nullptr ? textures->FindTexture(stg::kSystemImage) : nullptr;
   if (graphics == nullptr || sheet == nullptr) return;
   graphics->SetTextureFilter(kFilterLinear);
   graphics->SetBlendMode(kBlendAdd);

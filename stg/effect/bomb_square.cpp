@@ -6,7 +6,7 @@
 #include "framework/graphics/texture.h"
 #include "framework/math/int_truncate.h"
 #include "platform/gl/d3dx_math.h"
-#include "stg/effect/bomb_images.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/spell_damage.h"
 
 namespace {

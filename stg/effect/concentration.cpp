@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/gl/d3dx_math.h"
 #include "stg/effect/effect_manager.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kEnemyManagerTask = 1007;
 constexpr int32_t kBurstSource[4] = {64, 1, 127, 64};
 constexpr int32_t kStreakSource[4] = {1, 85, 18, 113};
 constexpr int32_t kSpinnerSource[4] = {1, 128, 128, 255};
@@ -18,7 +18,7 @@ constexpr int32_t kSpinnerSource[4] = {1, 128, 128, 255};
 // While the enemies are held (a player cut-in, a menu), the charge-up waits with them.
 bool EnemiesSuspended() {
   CTaskManager* tasks = stg::GetGameTaskManager();
-  const CTaskWorkSpace* enemies = tasks != nullptr ? tasks->GetTask(kEnemyManagerTask) : nullptr;
+  const CTaskWorkSpace* enemies = tasks != nullptr ? tasks->GetTask(kEnemyManagerTaskId) : nullptr;
   return enemies != nullptr && enemies->GetWorkCounter() < 1;
 }
 

@@ -48,11 +48,6 @@ class CSTGEffectBase : public CSTGObjectBase {
   int32_t finishFlag = 0;    // 1: CSTGTaskEffect::DeleteFinished removes it (the boss's defeat)
 
  protected:
-  // CDirectGraphics::SetBlendMode and SetTextureFilter values the effects use.
-  static constexpr int32_t kBlendAlpha = 1;
-  static constexpr int32_t kBlendAdd = 2;
-  static constexpr int32_t kFilterPoint = 5;
-  static constexpr int32_t kFilterLinear = 6;
   // The second colour every effect sprite is drawn with.
   static constexpr uint32_t kSpecular = 0xFFFFFF;
 

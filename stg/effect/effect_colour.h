@@ -1,5 +1,6 @@
 #pragma once
-// Colour words of the effects' sprites, from their f32 alpha and colour values.
+// Colour words of sprites, from the alpha and colour values of effects, shots, enemies and scripts:
+// each component wraps to its low byte rather than clamping, as scripts have always seen it.
 #include <cstdint>
 
 #include "framework/math/int_truncate.h"

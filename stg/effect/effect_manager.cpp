@@ -4,6 +4,7 @@
 
 #include "framework/graphics/direct_graphics.h"
 #include "script/script_services.h"
+#include "stg/builtin_images.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ CSTGTaskEffect::CSTGTaskEffect()
     claimed_ = true;
   }
   if (CTextureManager* textures = GetTextureManager()) {
-    loadedTexture_ = textures->LoadTexture(kTextureName, 0xFF000000, kFormatA8R8G8B8) == 1;
-    texture_ = textures->GetTextureHandle(kTextureName);
+    loadedTexture_ = textures->LoadTexture(stg::kEffectImage, 0xFF000000, kFormatA8R8G8B8) == 1;
+    texture_ = textures->GetTextureHandle(stg::kEffectImage);
   }
   if (claimed_) script::set_effect_deleter([](int32_t id) {
       if (CSTGTaskEffect* effects = GetSTGTaskEffect()) effects->DeleteById(id);
@@ -53,7 +54,7 @@ CSTGTaskEffect::CSTGTaskEffect()
 CSTGTaskEffect::~CSTGTaskEffect() {
   if (loadedTexture_) {
     // Only the texture of this manager's own load: a script may have loaded the same name first.
-    if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(kTextureName);
+    if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(stg::kEffectImage);
   }
   DeleteAll();
   if (claimed_) {
@@ -204,7 +205,7 @@ std::shared_ptr<CTexture> CSTGTaskEffect::LockEffectTexture() {
   if (!texture) {
     // Deleted (by a script) and perhaps loaded again since: find it anew.
     if (CTextureManager* textures = GetTextureManager()) {
-      texture_ = textures->GetTextureHandle(kTextureName);
+      texture_ = textures->GetTextureHandle(stg::kEffectImage);
       texture = texture_.lock();
     }
   }

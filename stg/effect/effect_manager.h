@@ -26,13 +26,14 @@
 #include <vector>
 
 #include "framework/graphics/texture_manager.h"
+#include "framework/task/task_ids.h"
 #include "stg/effect/effect_base.h"
 #include "stg/stage/scene_managers.h"
 #include "stg/walk_guard.h"
 
 class CSTGTaskEffect : public stg::EffectManagerTask {
  public:
-  static constexpr int32_t kTaskId = 1011;
+  static constexpr int32_t kTaskId = kEffectManagerTaskId;
   static constexpr int32_t kFirstRunningId = 0xA0001;
   static constexpr int32_t kLastRunningId = 0x13FFFF;
   // Fixed ids.
@@ -43,16 +44,15 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   static constexpr int32_t kEnemyCaptionId = 65541;
   static constexpr int32_t kTimeStopId = 65542;
   // The sprite sheet most effects draw from, loaded for the manager's lifetime.
-  static constexpr const char* kTextureName = "img\\Effect.png";
   // A render layer at which an effect draws over the whole screen; while one lives, the frame
   // around the play field is repainted (the border repaint counter kept at 60).
   static constexpr int32_t kFullScreenLayer = 8;
   static constexpr int32_t kLastWorkLayer = 7;
 
-  // Becomes the effect manager (unless one exists), loads kTextureName and lets script objects
+  // Becomes the effect manager (unless one exists), loads "img\Effect.png" and lets script objects
   // delete the effects they made through script::delete_script_effect.
   CSTGTaskEffect();
-  // Deletes kTextureName if its own load made it, then every effect; then it is no longer the
+  // Deletes "img\Effect.png" if its own load made it, then every effect; then it is no longer the
   // manager.
   ~CSTGTaskEffect() override;
 
@@ -95,7 +95,7 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   // Places in the list, emptied ones included (they go at the end of work layer 7).
   size_t GetListLength() const { return effects_.size(); }
 
-  // kTextureName, or null when it is not loaded; valid for the current call. During a render walk
+  // "img\Effect.png", or null when it is not loaded; valid for the current call. During a render walk
   // it is looked up once per walk (and kept alive for it).
   CTexture* GetEffectTexture();
 
@@ -123,7 +123,7 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   int32_t effectLayer_ = 3;
   int32_t walkDepth_ = 0;
   bool claimed_ = false;       // the manager of the program (not a refused duplicate)
-  bool loadedTexture_ = false;  // kTextureName came from this manager's load
+  bool loadedTexture_ = false;  // "img\Effect.png" came from this manager's load
   CTextureHandle texture_;
   std::shared_ptr<CTexture> renderTexture_;  // held while a render walk runs
   bool rendering_ = false;

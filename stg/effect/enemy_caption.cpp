@@ -6,6 +6,7 @@
 #include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/text_renderer.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/effect_colour.h"
 #include "stg/effect/text_gradient.h"
 #include "stg/enemy/enemy_manager.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int32_t kTextSize = 12;
 constexpr int32_t kBonusSize = 10;
 constexpr float kFadeStep = 7.0f;
-constexpr const char* kSystemSheet = "img\\System.png";
 
 float Right() {
   const stg::PlayField field = stg::GetPlayField();
@@ -55,7 +55,7 @@ void CSTGEnemyCaptionBase::Render() {
   const int32_t tw = text ? text->GetImageWidth() : 0, th = text ? text->GetImageHeight() : 0;
   graphics->SetBlendMode(kBlendAlpha);
   graphics->SetTextureFilter(kFilterLinear);
-  if (CTexture* sheet = textures->FindTexture(kSystemSheet))
+  if (CTexture* sheet = textures->FindTexture(stg::kSystemImage))
     sheet->DrawRect(1, 46, 255, 52, TruncateToInt32(barX - tw - 32.0f), TruncateToInt32(barY), TruncateToInt32(barX),
                     TruncateToInt32(barY + 4.0f), stg::WhiteWithAlpha(barAlpha), kSpecular);
   graphics->SetTextureFilter(kFilterPoint);

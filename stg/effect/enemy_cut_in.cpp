@@ -6,6 +6,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture.h"
 #include "platform/native_file.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/effect_colour.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/enemy_caption.h"
@@ -38,7 +39,7 @@ CSTGEnemyCutInBase::CSTGEnemyCutInBase(const std::string& text, const std::strin
   }
   if (CSTGTaskEffect* effects = GetSTGTaskEffect())
     for (int32_t i = 0; i < captionsToDelete; ++i) effects->DeleteById(CSTGTaskEffect::kEnemyCaptionId);
-  bandImage_ = stg::LoadOwnedTexture(kBandImage);
+  bandImage_ = stg::LoadOwnedTexture(stg::kEnemyCutInBandImage);
 }
 
 CSTGEnemyCutInBase::~CSTGEnemyCutInBase() {
@@ -73,7 +74,7 @@ void CSTGEnemyCutInBase::Render() {
   graphics->SetTextureFilter(kFilterLinear);
   picture->DrawRotated(source_[0], source_[1], source_[2], source_[3], pictureX, pictureY, kPictureDepth, pictureScale,
                        pictureScale, 0.0f, 0.0f, 0.0f, stg::WhiteWithAlpha(pictureAlpha), kSpecular);
-  CTexture* bands = textures->FindTexture(kBandImage);
+  CTexture* bands = textures->FindTexture(stg::kEnemyCutInBandImage);
   if (bands == nullptr) return;
   const stg::PlayField field = stg::GetPlayField();
   const uint32_t colour = stg::WhiteWithAlpha(pictureAlpha * 0.25f);

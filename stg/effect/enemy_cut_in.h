@@ -22,7 +22,6 @@
 class CSTGEnemyCutInBase : public CSTGEffectBase {
  public:
   static constexpr const char* kPictureName = "EnemyCutIn";
-  static constexpr const char* kBandImage = "img\\PowerOfAurelith.png";
 
   ~CSTGEnemyCutInBase() override;
   void Work() override;

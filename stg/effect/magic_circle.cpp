@@ -7,6 +7,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/math/int_truncate.h"
 #include "platform/gl/d3dx_math.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/bomb_base.h"
 #include "stg/effect/effect_colour.h"
 #include "stg/effect/effect_manager.h"
@@ -44,7 +45,8 @@ bool HeldByCutIn() {
 }  // namespace
 
 CMagicCircle::CMagicCircle() : radii_(kCellCount) {
-  Create(GetDirectGraphics(), kTextureName, kCellCount, 0, 0, kStripRight, kStripBottom, kStripSize, kStripSize);
+  Create(GetDirectGraphics(), stg::kMagicCircleImage, kCellCount, 0, 0, kStripRight, kStripBottom, kStripSize,
+         kStripSize);
   const CSTGEnemyBase* boss = Boss();
   PlaceAllAt(boss != nullptr ? boss->x : 0.0f, boss != nullptr ? boss->y : 0.0f);
   if (stg::SystemServices* services = stg::GetSystemServices()) services->PlaySystemSE(kSpellCardSound);

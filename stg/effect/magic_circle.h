@@ -23,7 +23,6 @@
 
 class CMagicCircle : public CSheetBase, public CSTGEffectBase {
  public:
-  static constexpr const char* kTextureName = "img\\MagicCircle.png";
   static constexpr int32_t kCellCount = 64;
   static constexpr float kBaseRadius = 307.2f;
   // The timer value that means no timer (duration and remaining at construction).

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/blend_mode.h"
 #include "framework/graphics/texture_manager.h"
 #include "platform/gl/d3d_types.h"
 #include "stg/effect/effect_base.h"

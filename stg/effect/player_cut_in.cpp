@@ -4,8 +4,10 @@
 
 #include "framework/graphics/direct_graphics.h"
 #include "framework/math/int_truncate.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/native_file.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/bomb_base.h"
 #include "stg/effect/effect_colour.h"
 #include "stg/effect/effect_manager.h"
@@ -14,13 +16,11 @@
 
 namespace {
 
-constexpr int32_t kBackgroundTask = 1002;
 constexpr int32_t kTitleSize = 12;
 constexpr int32_t kSpellCardSound = 1;
 constexpr float kPictureFadeStep = 255.0f / 48.0f;  // 5.3125
 constexpr float kBarFadeStep = 15.0f;
 constexpr float kSlideStep = 4.0f;
-constexpr const char* kSystemSheet = "img\\System.png";
 
 // The cut-in hold flag of the running bomb (the first effect under the bomb id, when it is a bomb).
 void SetBombCutInHold(int32_t value) {
@@ -35,7 +35,8 @@ int32_t Height(const CTexture* texture) { return texture != nullptr ? texture->G
 }  // namespace
 
 const std::vector<int32_t>& CSTGPlayerCutIn01::HeldTasks() {
-  static const std::vector<int32_t> tasks = {1006, 1007, 1008, 1013, 1009, 1003};
+  static const std::vector<int32_t> tasks = {kPlayerTaskId, kEnemyManagerTaskId, kShotManagerTaskId, kItemManagerTaskId,
+                                             kStageScriptTaskId, kSpellCardBackgroundTaskId};
   return tasks;
 }
 
@@ -55,7 +56,7 @@ CSTGPlayerCutIn01::CSTGPlayerCutIn01(const std::string& text, const std::string&
   if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     for (int32_t id : HeldTasks())
       if (tasks->SetWorkEnable(id, 0) == 1) suspended_.push_back(id);
-    tasks->SetTaskParam(kBackgroundTask, 1);
+    tasks->SetTaskParam(kStageBackgroundTaskId, 1);
   }
   if (stg::SystemServices* services = stg::GetSystemServices()) services->PlaySystemSE(kSpellCardSound);
 }
@@ -71,7 +72,7 @@ void CSTGPlayerCutIn01::Release() {
   released_ = true;
   if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     for (int32_t id : suspended_) tasks->SetWorkEnable(id, 1);
-    tasks->SetTaskParam(kBackgroundTask, 0);
+    tasks->SetTaskParam(kStageBackgroundTaskId, 0);
   }
   suspended_.clear();
   // While the bomb itself is being destroyed its place is already empty, so nothing is found.
@@ -118,7 +119,7 @@ void CSTGPlayerCutIn01::Render() {
   }
   const std::shared_ptr<CTexture> title = titleTexture_.handle.lock();
   const int32_t tw = Width(title.get()), th = Height(title.get());
-  if (CTexture* sheet = textures->FindTexture(kSystemSheet))
+  if (CTexture* sheet = textures->FindTexture(stg::kSystemImage))
     sheet->DrawRect(1, 38, 255, 44, TruncateToInt32(barX), bottom - 14, TruncateToInt32(barX + tw + 32.0f), bottom - 10,
                     stg::WhiteWithAlpha(barAlpha), kSpecular);
   graphics->SetTextureFilter(kFilterPoint);

@@ -1,15 +1,12 @@
 #include "stg/effect/time_stop.h"
 
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/system_services.h"
 
 namespace {
-
-constexpr int32_t kPlayerTask = 1006;
-constexpr int32_t kShotTask = 1008;
-constexpr int32_t kBackgroundTask = 1002;
 
 CTaskManager* Tasks() {
   stg::SystemServices* services = stg::GetSystemServices();
@@ -24,7 +21,8 @@ CTimeStop::CTimeStop(int32_t duration, int32_t stopPlayer, int32_t stopShots, in
   SetWorkLayer(kWorkLayer);
   CTaskManager* tasks = Tasks();
   if (tasks == nullptr) return;
-  const int32_t stops[][2] = {{stopPlayer, kPlayerTask}, {stopShots, kShotTask}, {stopBackground, kBackgroundTask}};
+  const int32_t stops[][2] = {
+      {stopPlayer, kPlayerTaskId}, {stopShots, kShotManagerTaskId}, {stopBackground, kStageBackgroundTaskId}};
   for (const auto& [flag, id] : stops)
     if (flag == 1 && tasks->SetWorkEnable(id, 0) == 1) suspended_.push_back(id);
 }

@@ -7,14 +7,13 @@
 #include "framework/graphics/texture_manager.h"
 #include "framework/math/int_truncate.h"
 #include "platform/gl/d3dx_math.h"
+#include "stg/builtin_images.h"
 #include "stg/game_random.h"
 
 namespace {
 
 constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
-constexpr const char* kSheet = "img\\System.png";
 constexpr int32_t kLeft = 1, kTop = 135, kRight = 22, kBottom = 156;
-constexpr int32_t kBlendAdd = 2;
 constexpr uint32_t kSpecular = 0xFFFFFF;
 
 float Draw(double a, double b) { return static_cast<float>(stg::RandReal(a, b)); }
@@ -63,7 +62,7 @@ void BossAura::Offset(float* dx, float* dy) const {
 void DrawBossAuras(const std::vector<BossAura>& auras, float x, float y) {
   CDirectGraphics* graphics = GetDirectGraphics();
   CTextureManager* textures = GetTextureManager();
-  CTexture* sheet = textures != nullptr ? textures->FindTexture(kSheet) : nullptr;
+  CTexture* sheet = textures != nullptr ? textures->FindTexture(stg::kSystemImage) : nullptr;
   if (graphics == nullptr || sheet == nullptr) return;
   graphics->SetBlendMode(kBlendAdd);
   for (const BossAura& a : auras) {

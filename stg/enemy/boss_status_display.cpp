@@ -6,6 +6,7 @@
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/math/int_truncate.h"
+#include "stg/builtin_images.h"
 #include "stg/enemy/enemy_base.h"
 #include "stg/stage/script_path_list.h"
 #include "stg/stage/stg_system.h"
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr const char* kSheet = "img\\System.png";
-constexpr int32_t kBlendAlpha = 1;
-constexpr int32_t kFilterLinear = 6;
 constexpr float kBarLength = 270.0f;
 constexpr uint32_t kBarColour = 0xC0FFFFFF;
 constexpr uint32_t kSpecular = 0xFFFFFF;
@@ -93,7 +91,7 @@ void DrawBossLifeBar(const CSTGEnemyBase& boss, float fill) {
   const int32_t left = scene->fieldLeft;
   const int32_t top = scene->fieldTop;
   CTextureManager* textures = GetTextureManager();
-  CTexture* sheet = textures != nullptr ? textures->FindTexture(kSheet) : nullptr;
+  CTexture* sheet = textures != nullptr ? textures->FindTexture(stg::kSystemImage) : nullptr;
   if (sheet == nullptr) return;
   ScriptPathList& list = scene->GetScriptPathList();
   const bool plural = list.GetRecords().size() != 1;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "stg/enemy/enemy_base.h"
 #include "stg/enemy/enemy_ref.h"
 #include "stg/stage/scene_managers.h"
@@ -22,7 +23,7 @@
 
 class CSTGTaskEnemy : public stg::EnemyManagerTask {
  public:
-  static constexpr int32_t kTaskId = 1007;
+  static constexpr int32_t kTaskId = kEnemyManagerTaskId;
   static constexpr int32_t kSlotCount = 256;
   static constexpr int32_t kIdTableSize = 257;  // entry 256 stays null
 

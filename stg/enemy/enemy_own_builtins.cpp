@@ -14,6 +14,7 @@
 #include "stg/builtin/builtin_values.h"
 #include "stg/builtin/script_graphic_draw.h"
 #include "stg/effect/concentration.h"
+#include "stg/effect/effect_colour.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/enemy_caption.h"
 #include "stg/effect/enemy_cut_in.h"
@@ -68,7 +69,6 @@ script_value* OnEnemy(script_value* r, script_machine* m, Body&& body) {
 // A blur alpha as the screen effect takes it: 0..244 of 255.
 float BlurAlpha(const script_value& v) { return MotionBlurStrength(ArgInt(v)); }
 
-uint32_t LowByte(int32_t v) { return static_cast<uint32_t>(v) & 0xFF; }
 
 // Movement and coordinates.
 
@@ -198,7 +198,7 @@ script_value* Concentrate(script_value* r, script_machine* m, script_value* a) {
     if (enemies == nullptr) return;
     int32_t red, green, blue;
     e.GetDrawColour(&red, &green, &blue);
-    const uint32_t colour = 0xFF000000u + LowByte(red) * 65536 + LowByte(green) * 256 + LowByte(blue);
+    const uint32_t colour = 0xFF000000u + ColourByte(red) * 65536 + ColourByte(green) * 256 + ColourByte(blue);
     effects.AddEffect(std::make_unique<Concentration>(enemies->RefOf(&e), ArgInt(a[0]), colour), 0);
   });
 }

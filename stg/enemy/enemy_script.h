@@ -30,10 +30,6 @@ class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase, pub
  public:
   // The death countdown a boss starts from (frames of its death sequence before the end steps).
   static constexpr int32_t kDeathCountdown = 95;
-  // The event task, which a boss's destruction removes with it.
-  static constexpr int32_t kEventTaskId = 1012;
-  // The spell-card background.
-  static constexpr int32_t kSpellCardBackgroundTaskId = 1003;
 
   explicit CSTGEnemyScriptVosk(CSTGEnemySpawnRecord record);
   // "Finalize" (unless the start failed, the script erred or a retry tears the stage down), a boss's

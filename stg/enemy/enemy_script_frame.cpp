@@ -10,6 +10,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/screen_effect.h"
 #include "framework/graphics/texture_manager.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/explosions.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kBlendAlpha = 1;
 constexpr float kFillPerFrame = 0.016666668f;
 // The motion blur of the last boss's death.
 constexpr int32_t kBlurTaskWorkLayer = 0;

@@ -10,6 +10,7 @@
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
 #include "framework/graphics/screen_effect.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/codepage.h"
 #include "platform/native_file.h"
@@ -219,7 +220,7 @@ void CSTGEnemyScriptVosk::CleanUpAfterBoss() {
   }
   if (stg::SystemServices* services = stg::GetSystemServices()) {
     services->GetTaskManager().DeleteTask(kScreenEffectTaskId);
-    services->GetTaskManager().DeleteTask(kEventTaskId);
+    services->GetTaskManager().DeleteTask(kEventScriptTaskId);
     if (services->HasSystemTask()) services->SetSlow(1, 0);
   }
   if (CSTGSystem* stage = GetSTGSystem()) stage->enemyMarkerFlag = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "framework/math/int_truncate.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/spell_bonus_display.h"
@@ -27,7 +28,7 @@ void AddSpellCardBackground(const stg::TaskCreator& creator) {
   stg::SystemServices* services = stg::GetSystemServices();
   if (services == nullptr || !creator) return;
   if (CTaskWorkSpace* task = creator())
-    services->GetTaskManager().AddTask(task, CSTGEnemyScriptVosk::kSpellCardBackgroundTaskId, kBackgroundWorkLayer,
+    services->GetTaskManager().AddTask(task, kSpellCardBackgroundTaskId, kBackgroundWorkLayer,
                                        kBackgroundRenderLayer);
 }
 

@@ -5,16 +5,13 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
+#include "stg/builtin_images.h"
 #include "stg/enemy/boss_status_display.h"
 #include "stg/enemy/firstgen_enemy.h"
 #include "stg/shot/firstgen_draw_failure.h"
 
 namespace {
 
-constexpr const char* kSheet = "img\\System.png";
-constexpr int32_t kBlendAlpha = 1;
-constexpr int32_t kBlendAdd = 2;
-constexpr int32_t kFilterLinear = 6;
 constexpr SourceRect kCircleSource{1, 384, 127, 511};
 
 }  // namespace
@@ -33,7 +30,7 @@ void CSTGEnemyScript::Render() {
 void CSTGEnemyScript::DrawMagicCircle() {
   CDirectGraphics* graphics = GetDirectGraphics();
   CTextureManager* textures = GetTextureManager();
-  CTexture* sheet = textures != nullptr ? textures->FindTexture(kSheet) : nullptr;
+  CTexture* sheet = textures != nullptr ? textures->FindTexture(stg::kSystemImage) : nullptr;
   if (graphics == nullptr || sheet == nullptr) return;
   graphics->SetBlendMode(kBlendAdd);
   graphics->SetTextureFilter(kFilterLinear);

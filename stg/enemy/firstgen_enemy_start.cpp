@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/file/file_reader.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/native_file.h"
 #include "script/script_vosk_base.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t kEventTaskId = 1012;
-constexpr int32_t kScreenEffectTask = 0x10000;
 constexpr int32_t kEnemySlowIndex = 1;
 
 // In registration order, after "@DrawLoop".
@@ -90,8 +89,8 @@ CSTGEnemyScript::~CSTGEnemyScript() {
         effects->DeleteById(CSTGTaskEffect::kEnemyCaptionId);
       }
       if (stg::SystemServices* services = stg::GetSystemServices()) {
-        services->GetTaskManager().DeleteTask(kScreenEffectTask);
-        services->GetTaskManager().DeleteTask(kEventTaskId);
+        services->GetTaskManager().DeleteTask(kScreenEffectTaskId);
+        services->GetTaskManager().DeleteTask(kEventScriptTaskId);
         if (services->HasSystemTask()) services->SetSlow(kEnemySlowIndex, 0);
       }
     }

@@ -10,6 +10,7 @@
 #include "framework/math/int_truncate.h"
 #include "framework/task/task_manager.h"
 #include "stg/effect/concentration.h"
+#include "stg/effect/effect_colour.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/enemy_caption.h"
 #include "stg/effect/enemy_cut_in.h"
@@ -41,7 +42,7 @@ constexpr int32_t kBlurAllRenderLayer = 1;
 constexpr int32_t kBlurCompanionLayer = 4;
 constexpr int32_t kBlurTrailMode = 2;
 
-uint32_t LowByte(int32_t v) { return static_cast<uint32_t>(v) & 0xFFu; }
+using stg::ColourByte;
 
 }  // namespace
 
@@ -139,7 +140,7 @@ int32_t CSTGEnemyScript::CallStatement(CallRecord r) {
     const int32_t frames = i32(0);
     const CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
     const uint32_t colour =
-        0xFF000000u | LowByte(drawing_.red) << 16 | LowByte(drawing_.green) << 8 | LowByte(drawing_.blue);
+        0xFF000000u | ColourByte(drawing_.red) << 16 | ColourByte(drawing_.green) << 8 | ColourByte(drawing_.blue);
     if (effects != nullptr && enemies != nullptr)
       effects->AddEffect(std::make_unique<CSTGEnemyConcentration01>(enemies->RefOf(this), frames, colour), 0);
   } else if (n == "Explosion01") {

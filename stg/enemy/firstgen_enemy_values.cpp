@@ -1,4 +1,5 @@
 // The value functions of a first-generation enemy script.
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "stg/aim_angle.h"
 #include "stg/effect/effect_manager.h"
@@ -12,7 +13,6 @@
 #include "stg/stage/system_services.h"
 
 namespace {
-constexpr int32_t kEventTaskId = 1012;
 
 bool HasTask(int32_t id) {
   stg::SystemServices* services = stg::GetSystemServices();
@@ -48,7 +48,7 @@ double CSTGEnemyScript::CallFunction(CallRecord record) {
     const CSTGTaskEffect* effects = GetSTGTaskEffect();
     return effects != nullptr && effects->FindById(CSTGTaskEffect::kBombId) != nullptr ? 1.0 : 0.0;
   }
-  if (n == "OnEvent") return HasTask(kEventTaskId) ? 1.0 : 0.0;
+  if (n == "OnEvent") return HasTask(kEventScriptTaskId) ? 1.0 : 0.0;
   if (n == "GetEventStep") return CSTGEventScript::GetStep();
   double v = 0.0;
   if (stg::FirstGenCommonValue(n, v)) return v;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "stg/builtin/builtin_owner.h"
 #include "stg/builtin/builtin_values.h"
@@ -25,7 +26,8 @@ using script::script_value;
 constexpr int32_t kFront = 2;
 constexpr int32_t kBack = 3;
 // The tasks a dialogue's stage clear stops, in this order, after its own.
-constexpr std::array<int32_t, 6> kStoppedByStageClear = {1002, 1006, 1007, 1008, 1013, 1009};
+constexpr std::array<int32_t, 6> kStoppedByStageClear = {kStageBackgroundTaskId, kPlayerTaskId, kEnemyManagerTaskId,
+                                                         kShotManagerTaskId, kItemManagerTaskId, kStageScriptTaskId};
 
 CSTGEventScriptVosk* Event(script_machine* m) { return OwnerAs<CSTGEventScriptVosk>(m); }
 

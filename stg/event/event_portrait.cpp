@@ -54,8 +54,8 @@ void EventPortrait::Render() const {
   const double anchorY = y;
   const double dstLeft = side_ == PortraitSide::Left ? anchorX : anchorX - w;
   const double dstRight = side_ == PortraitSide::Left ? anchorX + w : anchorX;
-  graphics->SetTextureFilter(6);
-  graphics->SetBlendMode(1);
+  graphics->SetTextureFilter(kFilterLinear);
+  graphics->SetBlendMode(kBlendAlpha);
   const uint32_t colour = state == states_.front ? 0xFFFFFFFFu : 0x80FFFFFFu;
   texture->DrawRect(left, top, right, bottom, TruncateToInt32(dstLeft), TruncateToInt32(anchorY - h),
                     TruncateToInt32(dstRight), TruncateToInt32(anchorY), colour, 0xFFFFFFu);

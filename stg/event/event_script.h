@@ -9,15 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "framework/task/task_ids.h"
 #include "framework/task/task_work_space.h"
 #include "script/firstgen/game_script_base.h"
 #include "stg/event/event_portrait.h"
 
 class CSTGEventScript : public CTScriptBase, public CTaskWorkSpace {
  public:
-  static constexpr int32_t kTaskId = 1012;
-  static constexpr int32_t kStageScriptTaskId = 1009;
-  static constexpr int32_t kPlayerTaskId = 1006;
+  static constexpr int32_t kTaskId = kEventScriptTaskId;
   static constexpr int32_t kOpeningWait = 20;
 
   class TextBox;

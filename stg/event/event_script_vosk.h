@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/task/task_ids.h"
 #include "framework/task/task_work_space.h"
 #include "script/script_vosk_base.h"
 #include "stg/event/event_portrait.h"
@@ -15,10 +16,9 @@
 
 class CSTGEventScriptVosk : public CTaskWorkSpace, public CSTGScriptVoskBase {
  public:
-  static constexpr int32_t kTaskId = 1012;
+  static constexpr int32_t kTaskId = kEventScriptTaskId;
   static constexpr int32_t kWorkLayer = 0;
   static constexpr int32_t kRenderLayer = 6;
-  static constexpr int32_t kPlayerTaskId = 1006;
   static constexpr int32_t kOpeningWait = 20;
 
   using TextLine = stg::event::TextLine;

@@ -5,6 +5,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "stg/builtin_images.h"
 #include "stg/event/event_window.h"
 #include "stg/play_field.h"
 
@@ -54,8 +55,8 @@ void CSTGEventScriptVosk::NamePlate::Render() const {
   const int32_t bottom = f.top + f.height;
   const int32_t fieldRight = f.left + f.width;
   const uint32_t colour = (static_cast<uint32_t>(alpha) << 24) | 0xFFFFFFu;
-  graphics->SetTextureFilter(5);
-  graphics->SetBlendMode(1);
+  graphics->SetTextureFilter(kFilterPoint);
+  graphics->SetBlendMode(kBlendAlpha);
   // The picture of a texture with its bottom on the row, `inset` pixels in from the side. A text's
   // texture is the power of two above the text, so the picture is its image size, not the texture's:
   // placed by the texture, a line would float above its row by the texture's spare rows.
@@ -79,7 +80,7 @@ void CSTGEventScriptVosk::NamePlate::Render() const {
   if (!upperText || !lowerText) return;
   const Placed lower = place(*lowerText, 48, bottom - 94);
   const Placed upper = place(*upperText, 32, bottom - 114);
-  if (CTexture* sheet = textures->FindTexture(stg::event::kSystemSheet)) {
+  if (CTexture* sheet = textures->FindTexture(stg::kSystemImage)) {
     const uint32_t backing = (static_cast<uint32_t>(alpha * 3 / 4) << 24) | 0xFFFFFFu;
     sheet->DrawRect(1, 24, 126, 34, std::min(lower.left, upper.left) - 4, upper.top - 4,
                     std::max(lower.right, upper.right) + 4, lower.bottom + 4, backing, 0xFFFFFFu);

@@ -3,6 +3,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "stg/builtin_images.h"
 #include "stg/play_field.h"
 #include "stg/stage/stg_system.h"
 
@@ -12,12 +13,12 @@ void DrawEventWindow(int32_t height) {
   CDirectGraphics* graphics = GetDirectGraphics();
   CTextureManager* textures = GetTextureManager();
   if (graphics == nullptr || textures == nullptr) return;
-  CTexture* sheet = textures->FindTexture(kSystemSheet);
+  CTexture* sheet = textures->FindTexture(stg::kSystemImage);
   if (sheet == nullptr) return;
   const PlayField f = GetPlayField();
   const int32_t bottom = f.top + f.height;
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(6);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterLinear);
   sheet->DrawRect(1, 25, 127, 35, f.left + 16, bottom - kWindowRise, f.left + f.width - 16,
                   bottom - kWindowRise + height, 0xC0FFFFFFu, 0xFFFFFFu);
 }
@@ -44,8 +45,8 @@ void BeginWindowText() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
   const PlayField f = GetPlayField();
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(5);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterPoint);
   graphics->SetViewport(f.left + 16, f.top + f.height - kWindowRise, kTextViewportWidth, kWindowFullHeight);
 }
 

@@ -8,7 +8,6 @@
 
 namespace stg::event {
 
-inline constexpr const char* kSystemSheet = "img\\System.png";
 // Where the window's rows start above the field's bottom, and its full height.
 inline constexpr int32_t kWindowRise = 80;
 inline constexpr int32_t kWindowFullHeight = 48;

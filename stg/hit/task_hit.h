@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "stg/enemy/enemy_ref.h"
 #include "stg/hit/hit_record.h"
 #include "stg/hit/hit_registry_task.h"
@@ -18,7 +19,7 @@ class CSTGShotBase;
 
 class CSTGTaskHit : public stg::HitRegistryTask {
  public:
-  static constexpr int32_t kTaskId = 1010;
+  static constexpr int32_t kTaskId = kHitManagerTaskId;
   // What GetAngleToEnemy answers when no enemy stands on or near the play field.
   static constexpr float kNoEnemyAngle = 65792.0f;
 

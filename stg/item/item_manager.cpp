@@ -5,6 +5,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/texture_manager.h"
+#include "stg/builtin_images.h"
 #include "stg/item/item_kinds.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr uint32_t kImageColourKey = 0xFF000000;
-constexpr int32_t kBlendAlpha = 1;
-constexpr int32_t kFilterLinear = 6;
 constexpr double kTouchDistance = 24.0;
 
 CSTGItemManager* g_manager = nullptr;
@@ -26,17 +25,17 @@ CSTGItemManager::CSTGItemManager() {
   if (g_manager == nullptr) g_manager = this;
   CDirectGraphics* graphics = GetDirectGraphics();
   if (CTextureManager* textures = GetTextureManager())
-    ownsItemImage_ = textures->LoadTexture(kItemImage, kImageColourKey, kFormatA8R8G8B8) == 1;
+    ownsItemImage_ = textures->LoadTexture(stg::kItemImage, kImageColourKey, kFormatA8R8G8B8) == 1;
   itemBatch_ = std::make_unique<CSpriteList>(graphics);
-  itemBatch_->SetTexture(kItemImage);
+  itemBatch_->SetTexture(stg::kItemImage);
   fontBatch_ = std::make_unique<CSpriteList>(graphics);
-  fontBatch_->SetTexture(kItemFontImage);
+  fontBatch_->SetTexture(stg::kFontImage);
 }
 
 CSTGItemManager::~CSTGItemManager() {
   DeleteAllItems();
   if (ownsItemImage_) {
-    if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(kItemImage);
+    if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(stg::kItemImage);
   }
   if (g_manager == this) g_manager = nullptr;
 }

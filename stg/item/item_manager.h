@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "stg/item/item_base.h"
 #include "stg/item/item_manager_task.h"
 
@@ -18,7 +19,7 @@ class CSTGPlayerBase;
 
 class CSTGItemManager : public stg::ItemManagerTask {
  public:
-  static constexpr int32_t kTaskId = 1013;
+  static constexpr int32_t kTaskId = kItemManagerTaskId;
 
   CSTGItemManager();
   ~CSTGItemManager() override;
@@ -69,6 +70,3 @@ class CSTGItemManager : public stg::ItemManagerTask {
 // The item manager while one exists, else null.
 CSTGItemManager* GetItemManager();
 
-// The images the items draw from.
-inline constexpr const char* kItemImage = "img\\Item.png";
-inline constexpr const char* kItemFontImage = "img\\Font.png";

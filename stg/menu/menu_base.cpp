@@ -203,7 +203,7 @@ void CMenuBase::DrawCursor() {
     }
   }
   if (cursor == nullptr) return;
-  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBlendMode(2);
+  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBlendMode(kBlendAdd);
   CTextureManager* textures = GetTextureManager();
   if (CTexture* texture = textures != nullptr ? textures->FindTexture(cursor->textureName) : nullptr) {
     const uint32_t m = static_cast<uint32_t>(highlightAlpha);

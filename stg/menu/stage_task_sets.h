@@ -4,27 +4,47 @@
 #include <cstdint>
 #include <span>
 
-namespace stg::menu {
+#include "framework/task/task_ids.h"
 
-constexpr int32_t kScreenEffectId = 0x10000;
+namespace stg::menu {
 
 // The pause: work of every stage task; drawing of the same less the collision manager and the scene,
 // whose score board and frame stay on screen.
-inline constexpr int32_t kPauseWork[] = {1002, 1003, 1004, 1005, 1006, 1007, 1008,
-                                         1013, 1011, 1009, 1012, 1010, 1001, kScreenEffectId};
-inline constexpr int32_t kPauseRender[] = {1002, 1003, 1004, 1005, 1006, 1007, 1008, 1013, 1011, 1009, 1012, kScreenEffectId};
+inline constexpr int32_t kPauseWork[] = {kStageBackgroundTaskId, kSpellCardBackgroundTaskId, kStageTopLayerTaskId,
+                                         kStageBottomLayerTaskId, kPlayerTaskId, kEnemyManagerTaskId,
+                                         kShotManagerTaskId, kItemManagerTaskId, kEffectManagerTaskId,
+                                         kStageScriptTaskId, kEventScriptTaskId, kHitManagerTaskId, kStageSceneTaskId,
+                                         kScreenEffectTaskId};
+inline constexpr int32_t kPauseRender[] = {kStageBackgroundTaskId, kSpellCardBackgroundTaskId, kStageTopLayerTaskId,
+                                           kStageBottomLayerTaskId, kPlayerTaskId, kEnemyManagerTaskId,
+                                           kShotManagerTaskId, kItemManagerTaskId, kEffectManagerTaskId,
+                                           kStageScriptTaskId, kEventScriptTaskId, kScreenEffectTaskId};
 
 // The continue menu: work held at its start and given back on a continue in this order.
-inline constexpr int32_t kContinueWork[] = {1001, 1002, 1003, 1004, 1005, 1006, 1007,
-                                            1008, 1013, 1011, 1009, 1012, 1010, kScreenEffectId};
+inline constexpr int32_t kContinueWork[] = {kStageSceneTaskId, kStageBackgroundTaskId, kSpellCardBackgroundTaskId,
+                                            kStageTopLayerTaskId, kStageBottomLayerTaskId, kPlayerTaskId,
+                                            kEnemyManagerTaskId, kShotManagerTaskId, kItemManagerTaskId,
+                                            kEffectManagerTaskId, kStageScriptTaskId, kEventScriptTaskId,
+                                            kHitManagerTaskId, kScreenEffectTaskId};
 // Drawing held once its capture shows, and given back on a continue.
-inline constexpr int32_t kContinueRenderHold[] = {1002, 1003, 1004, 1005, 1006, 1007, 1008, 1011, 1013, 1009, 1012, 1001};
-inline constexpr int32_t kContinueRenderRelease[] = {1002, 1003, 1004, 1005, 1006, 1007, 1008,
-                                                     1013, 1011, 1009, 1012, 1001, kScreenEffectId};
+inline constexpr int32_t kContinueRenderHold[] = {kStageBackgroundTaskId, kSpellCardBackgroundTaskId,
+                                                  kStageTopLayerTaskId, kStageBottomLayerTaskId, kPlayerTaskId,
+                                                  kEnemyManagerTaskId, kShotManagerTaskId, kEffectManagerTaskId,
+                                                  kItemManagerTaskId, kStageScriptTaskId, kEventScriptTaskId,
+                                                  kStageSceneTaskId};
+inline constexpr int32_t kContinueRenderRelease[] = {kStageBackgroundTaskId, kSpellCardBackgroundTaskId,
+                                                     kStageTopLayerTaskId, kStageBottomLayerTaskId, kPlayerTaskId,
+                                                     kEnemyManagerTaskId, kShotManagerTaskId, kItemManagerTaskId,
+                                                     kEffectManagerTaskId, kStageScriptTaskId, kEventScriptTaskId,
+                                                     kStageSceneTaskId, kScreenEffectTaskId};
 // The game ended from the continue menu.
-inline constexpr int32_t kContinueEndDeletions[] = {1006, 1002, 1003, 1008, 1007, 1009, 1010, 1011};
+inline constexpr int32_t kContinueEndDeletions[] = {kPlayerTaskId, kStageBackgroundTaskId, kSpellCardBackgroundTaskId,
+                                                    kShotManagerTaskId, kEnemyManagerTaskId, kStageScriptTaskId,
+                                                    kHitManagerTaskId, kEffectManagerTaskId};
 // The last stage cleared.
-inline constexpr int32_t kStageClearDeletions[] = {1002, 1006, 1007, 1008, 1013, 1012, 1009, 1010, 1011};
+inline constexpr int32_t kStageClearDeletions[] = {kStageBackgroundTaskId, kPlayerTaskId, kEnemyManagerTaskId,
+                                                   kShotManagerTaskId, kItemManagerTaskId, kEventScriptTaskId,
+                                                   kStageScriptTaskId, kHitManagerTaskId, kEffectManagerTaskId};
 
 // Raises (on 1) or lowers (on 0) each task's work or render counter by one, in order.
 void SetWorkEnable(std::span<const int32_t> ids, int32_t on);

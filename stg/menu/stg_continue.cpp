@@ -3,6 +3,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/pacer_reset.h"
 #include "framework/input/direct_input.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/codepage.h"
 #include "stg/menu/stage_task_sets.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr int32_t kOkKey = 5;
-constexpr int32_t kPlayerId = 1006;
-constexpr int32_t kReplaySaveId = 2;
 // A choice is taken from the fifth Work on; the stage stops being drawn at the fourth.
 constexpr int32_t kFramesBeforeChoice = 3;
 
@@ -33,10 +32,10 @@ CSTGContinue::CSTGContinue() {
   stg::menu::RepaintFrameSoon();
   stg::menu::SetWorkEnable(stg::menu::kContinueWork, 0);
   if (CTaskManager* tasks = stg::GetGameTaskManager()) {
-    tasks->SetRenderEnable(stg::menu::kScreenEffectId, 0);
+    tasks->SetRenderEnable(kScreenEffectTaskId, 0);
     // The player is held one step more, so the game over's own work cannot resume it.
-    tasks->SetWorkEnable(kPlayerId, 0);
-    tasks->SetRenderEnable(kPlayerId, 0);
+    tasks->SetWorkEnable(kPlayerTaskId, 0);
+    tasks->SetRenderEnable(kPlayerTaskId, 0);
   }
 }
 
@@ -69,8 +68,8 @@ void CSTGContinue::Continue() {
   stg::menu::SetWorkEnable(stg::menu::kContinueWork, 1);
   stg::menu::SetRenderEnable(stg::menu::kContinueRenderRelease, 1);
   if (CTaskManager* tasks = stg::GetGameTaskManager()) {
-    tasks->SetWorkEnable(kPlayerId, 1);
-    tasks->SetRenderEnable(kPlayerId, 1);
+    tasks->SetWorkEnable(kPlayerTaskId, 1);
+    tasks->SetRenderEnable(kPlayerTaskId, 1);
   }
   if (CSTGPlayerBase* player = stg::FindPlayer()) player->ResetForContinue();
   scene->recordingFlag = 0;
@@ -96,14 +95,14 @@ void CSTGContinue::EndGame() {
     services->ReturnToMenu(1);
     return;
   }
-  services->AddTaskById(kReplaySaveId);
+  services->AddTaskById(kReplaySaveTaskId);
   services->GetTaskManager().DeleteTask(kTaskId);
 }
 
 void CSTGContinue::Render() {
   if (CDirectGraphics* graphics = GetDirectGraphics()) {
-    graphics->SetBlendMode(1);
-    graphics->SetTextureFilter(6);
+    graphics->SetBlendMode(kBlendAlpha);
+    graphics->SetTextureFilter(kFilterLinear);
   }
   if (frameCounter_ >= kFramesBeforeChoice) capture_.Draw(brightness_);
   DrawItems();

@@ -3,12 +3,13 @@
 // It holds the stage behind a darkening picture of the whole screen and offers to continue (lives
 // and bombs refilled, the score from zero, no longer recorded) or to end the game, which leads to
 // the replay-save question. With no continue allowed it ends the game by itself.
+#include "framework/task/task_ids.h"
 #include "stg/menu/menu_base.h"
 #include "stg/menu/screen_capture.h"
 
 class CSTGContinue : public CMenuBase {
  public:
-  static constexpr int32_t kTaskId = 1015;
+  static constexpr int32_t kTaskId = kContinueTaskId;
   static constexpr const char* kCaptureName = "STGContinue";
 
   CSTGContinue();

@@ -101,7 +101,7 @@ void CSTGPause::Close() {
 }
 
 void CSTGPause::Render() {
-  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBlendMode(1);
+  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBlendMode(kBlendAlpha);
   if (frameCount < kFramesBeforeKeys) return;
   capture_.Draw(brightness_);
   DrawItems();

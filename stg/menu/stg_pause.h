@@ -4,12 +4,13 @@
 // twelve frames beside the live score board, and offers to continue, go back to the title or to the
 // script list, or restart. Nothing is recorded while it is open and a replay being played back
 // waits: the menu reads the real keyboard.
+#include "framework/task/task_ids.h"
 #include "stg/menu/menu_base.h"
 #include "stg/menu/screen_capture.h"
 
 class CSTGPause : public CMenuBase {
  public:
-  static constexpr int32_t kTaskId = 1014;
+  static constexpr int32_t kTaskId = kPauseTaskId;
   static constexpr const char* kCaptureName = "STGPause";
 
   CSTGPause();

@@ -9,7 +9,9 @@
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/input/direct_input.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
+#include "stg/builtin_images.h"
 #include "stg/menu/stage_task_sets.h"
 #include "stg/stage/scene_managers.h"
 #include "stg/stage/stage_clear_effect.h"
@@ -19,12 +21,9 @@
 namespace {
 
 constexpr int32_t kOkKey = 5;
-constexpr int32_t kReplaySaveId = 2;
-constexpr int32_t kStageScriptId = 1009;
 // The tasks of the cleared stage go at this count; "Clear" shows after the last.
 constexpr int32_t kDeleteAt = 2;
 constexpr int32_t kClearShownAfter = 60;
-constexpr const char* kFrameImage = "img\\STG_Frame.png";
 
 }  // namespace
 
@@ -55,7 +54,7 @@ CSTGStageClear::CSTGStageClear() {
     if (CDirectInput* input = GetDirectInput()) input->SuspendReplay();
   }
   const auto* source =
-      dynamic_cast<const stg::StageClearEffectSource*>(tasks != nullptr ? tasks->GetTask(kStageScriptId) : nullptr);
+      dynamic_cast<const stg::StageClearEffectSource*>(tasks != nullptr ? tasks->GetTask(kStageScriptTaskId) : nullptr);
   clearEffect_ = source == nullptr || source->GetClearEffect() ? 1 : 0;
   if (clearEffect_ == 0) {
     frameCounter_ = kDeleteAt;
@@ -81,7 +80,7 @@ void CSTGStageClear::Work() {
         services->ReturnToMenu(1);
         return;
       }
-      services->AddTaskById(kReplaySaveId);
+      services->AddTaskById(kReplaySaveTaskId);
     }
     if (CTaskManager* tasks = stg::GetGameTaskManager()) tasks->DeleteTask(kTaskId);
     return;
@@ -97,12 +96,12 @@ void CSTGStageClear::Work() {
 void CSTGStageClear::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(5);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterPoint);
   if (frameCounter_ <= kDeleteAt) return;
   graphics->SetViewport(0, 0, CSTGSystem::kScreenWidth, CSTGSystem::kScreenHeight);
   CTextureManager* textures = GetTextureManager();
-  if (CTexture* frame = textures != nullptr ? textures->FindTexture(kFrameImage) : nullptr)
+  if (CTexture* frame = textures != nullptr ? textures->FindTexture(stg::kFrameImage) : nullptr)
     frame->DrawRotated(0, 0, 640, 480, 320, 240, 1.0f, 1, 1, 0, 0, 0, 0xFFFFFFFF, 0);
   const CSTGSystem* scene = GetSTGSystem();
   if (CTexture* picture = capture_.Get(); picture != nullptr && scene != nullptr) {

@@ -5,12 +5,13 @@
 // clear effect it shows only the frame image and "Clear" and leaves by itself.
 #include <cstdint>
 
+#include "framework/task/task_ids.h"
 #include "framework/task/task_work_space.h"
 #include "stg/menu/screen_capture.h"
 
 class CSTGStageClear : public CTaskWorkSpace {
  public:
-  static constexpr int32_t kTaskId = 1016;
+  static constexpr int32_t kTaskId = kStageClearTaskId;
   static constexpr const char* kCaptureName = "STGStageClear";
 
   // A stage clear, unless one is running already: a second start (an event's StageClear right after

@@ -24,8 +24,6 @@ namespace {
 
 constexpr uint32_t kColourKey = 0xFF000000;
 constexpr SourceRect kLifeRect{1, 1, 47, 47};
-constexpr int32_t kBlendAlpha = 1;
-constexpr int32_t kBlendAdd = 2;
 constexpr float kDepth = 0.5f;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kSpecular = 0x00FFFFFF;

@@ -1,5 +1,6 @@
 #include "stg/player/find_player.h"
 
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/system_services.h"
@@ -7,7 +8,6 @@
 namespace stg {
 
 CSTGPlayerBase* FindPlayer() {
-  constexpr int32_t kPlayerTaskId = 1006;
   SystemServices* services = GetSystemServices();
   if (services == nullptr) return nullptr;
   // Shots ask for the player once each per frame: the list walk and the cast are done again only

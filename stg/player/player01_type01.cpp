@@ -1,12 +1,13 @@
 #include "stg/player/player01_type01.h"
 
 #include "stg/bomb/bomb_1a.h"
+#include "stg/builtin_images.h"
 #include "stg/shot/homing_player_shots.h"
 
 namespace {
 
-constexpr CSTGBuiltinPlayer::Traits kTraits{0,    "img\\STG_Player01.png", 15, 3, 4.0f, 1.6f, 128, 30, 0,
-                                            {2, 162, 17, 177}, "img\\CutIn_PlayerChar01.png", false, true};
+constexpr CSTGBuiltinPlayer::Traits kTraits{0,    stg::kPlayer01Image, 15, 3, 4.0f, 1.6f, 128, 30, 0,
+                                            {2, 162, 17, 177}, stg::kPlayer01CutInImage, false, true};
 constexpr float kShotSpeed = 15.0f;
 constexpr SourceRect kShotRect{2, 2, 19, 19};
 

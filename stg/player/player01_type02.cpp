@@ -1,12 +1,13 @@
 #include "stg/player/player01_type02.h"
 
 #include "stg/bomb/bomb_1b.h"
+#include "stg/builtin_images.h"
 #include "stg/shot/bursting_player_shot.h"
 
 namespace {
 
-constexpr CSTGBuiltinPlayer::Traits kTraits{1,    "img\\STG_Player01.png", 15, 3, 4.0f, 1.6f, 128, 30, 0,
-                                            {2, 162, 17, 177}, "img\\CutIn_PlayerChar01.png", true, false};
+constexpr CSTGBuiltinPlayer::Traits kTraits{1,    stg::kPlayer01Image, 15, 3, 4.0f, 1.6f, 128, 30, 0,
+                                            {2, 162, 17, 177}, stg::kPlayer01CutInImage, true, false};
 constexpr float kShotSpeed = 15.0f;
 constexpr SourceRect kShotRect{2, 2, 19, 19};
 constexpr SourceRect kNeedleRect{15, 185, 23, 212};

@@ -1,12 +1,13 @@
 #include "stg/player/player11_type01.h"
 
 #include "stg/bomb/bomb_2a.h"
+#include "stg/builtin_images.h"
 #include "stg/shot/missile_player_shots.h"
 
 namespace {
 
-constexpr CSTGBuiltinPlayer::Traits kTraits{10,   "img\\STG_Player11.png", 10, 2, 5.0f, 2.0f, 160, 48, 16,
-                                            {1, 162, 16, 177}, "img\\CutIn_PlayerChar11.png", true, false};
+constexpr CSTGBuiltinPlayer::Traits kTraits{10,   stg::kPlayer11Image, 10, 2, 5.0f, 2.0f, 160, 48, 16,
+                                            {1, 162, 16, 177}, stg::kPlayer11CutInImage, true, false};
 constexpr float kShotSpeed = 12.0f;
 constexpr SourceRect kShotRect{54, 185, 71, 216};
 

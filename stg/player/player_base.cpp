@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/input/direct_input.h"
+#include "framework/task/task_ids.h"
 #include "stg/effect/border_effect.h"
 #include "stg/effect/cut_in_flash.h"
 #include "stg/effect/effect_manager.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int32_t kHitSound = 2;
-constexpr int32_t kContinueTaskId = 1015;
 constexpr int32_t kDebugInvincibleFrames = 4194304;
 constexpr float kDiagonalFactor = 0.7072136f;
 constexpr int32_t kMarginX = 12;

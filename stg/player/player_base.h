@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "stg/char_base.h"
 #include "stg/source_rect.h"
 
 class CSTGPlayerBase : public CSTGCharBase {
  public:
-  static constexpr int32_t kTaskId = 1006;
+  static constexpr int32_t kTaskId = kPlayerTaskId;
   enum State : int32_t { kNormal = 0, kGameOver = 1, kDialogue = 2, kRespawn = 3, kDeathBombWindow = 4 };
   // Virtual keys read here (PUSH and HOLD count as pressed).
   static constexpr int32_t kKeyLeft = 0, kKeyRight = 1, kKeyUp = 2, kKeyDown = 3;

@@ -7,6 +7,7 @@
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/math/int_truncate.h"
+#include "stg/builtin_images.h"
 #include "stg/player/player_base.h"
 #include "stg/source_rect.h"
 
@@ -14,17 +15,15 @@ namespace stg {
 
 namespace {
 
-constexpr const char* kSystemSheet = "img\\System.png";
 constexpr SourceRect kSlowMarker{4, 91, 10, 97};
 constexpr SourceRect kHalo{1, 384, 127, 511};
-constexpr int32_t kBlendAdd = 2;
 constexpr float kDepth = 0.5f;
 constexpr uint32_t kHaloColour = 0xFFFF8080;
 constexpr uint32_t kSpecular = 0x00FFFFFF;
 
 CTexture* SystemSheet() {
   CTextureManager* textures = GetTextureManager();
-  return textures != nullptr ? textures->FindTexture(kSystemSheet) : nullptr;
+  return textures != nullptr ? textures->FindTexture(kSystemImage) : nullptr;
 }
 
 void Draw(CTexture* texture, const SourceRect& r, float x, float y, float scale, float roll, uint32_t colour) {

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kBlendAlpha = 1;
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "framework/math/int_truncate.h"
+#include "stg/effect/effect_colour.h"
 
 namespace {
 
@@ -63,10 +63,10 @@ constexpr std::array<BuiltinShotGraphic, kBuiltinShotGraphicCount> MakeTable() {
 
 constexpr std::array<BuiltinShotGraphic, kBuiltinShotGraphicCount> kTable = MakeTable();
 
-uint32_t LowByte(int32_t value) { return static_cast<uint32_t>(value) & 0xFFu; }
+using stg::ColourByte;
 
 uint32_t ScaledByte(int32_t value, float factor) {
-  return LowByte(TruncateToInt32(static_cast<double>(static_cast<float>(value) * factor)));
+  return ColourByte(static_cast<float>(value) * factor);
 }
 
 }  // namespace
@@ -78,6 +78,6 @@ const BuiltinShotGraphic* FindBuiltinShotGraphic(int32_t code) {
 
 uint32_t MakeShotDelayColour(const ShotDelayColour& colour, float factorRed, float factorGreen,
                              float factorBlue) {
-  return LowByte(colour.alpha) << 24 | ScaledByte(colour.red, factorRed) << 16 |
+  return ColourByte(colour.alpha) << 24 | ScaledByte(colour.red, factorRed) << 16 |
          ScaledByte(colour.green, factorGreen) << 8 | ScaledByte(colour.blue, factorBlue);
 }

@@ -14,7 +14,6 @@ constexpr int32_t kLastBuiltinShotGraphic = -65440;
 constexpr int32_t kBuiltinShotGraphicCount = 96;
 constexpr int32_t kShotColourCount = 8;
 
-inline constexpr char kBuiltinShotImage[] = "img\\Shot.png";
 // The delay flash, drawn from the same image.
 constexpr SourceRect kDelayFlashRect{3, 224, 32, 253};
 

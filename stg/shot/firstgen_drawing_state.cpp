@@ -8,6 +8,7 @@
 #include "framework/math/int_truncate.h"
 #include "platform/native_file.h"
 #include "script/firstgen/game_script_base.h"
+#include "stg/effect/effect_colour.h"
 
 namespace stg {
 namespace {
@@ -15,15 +16,14 @@ namespace {
 constexpr float kDepth = 0.5f;
 constexpr uint32_t kSpecular = 0xFFFFFF;
 
-uint32_t LowByte(int32_t v) { return static_cast<uint32_t>(v) & 0xFFu; }
 
 }  // namespace
 
 int32_t FirstGenDrawingState::BlendModeOf(const std::string& word) {
-  if (word == "ALPHA") return 1;
-  if (word == "ADD") return 2;
-  if (word == "MULTIPLY") return 3;
-  if (word == "SUBTRACT") return 4;
+  if (word == "ALPHA") return kBlendAlpha;
+  if (word == "ADD") return kBlendAdd;
+  if (word == "MULTIPLY") return kBlendMultiply;
+  if (word == "SUBTRACT") return kBlendSubtract;
   return 0;
 }
 
@@ -66,7 +66,7 @@ bool FirstGenDrawingState::Execute(CTScriptBase& script, CallRecord& r, const So
 void FirstGenDrawingState::Draw(const SourceRect& rect, float x, float y) const {
   const std::shared_ptr<CTexture> image = texture.lock();
   if (image == nullptr) return;
-  const uint32_t colour = LowByte(alpha) << 24 | LowByte(red) << 16 | LowByte(green) << 8 | LowByte(blue);
+  const uint32_t colour = ColourByte(alpha) << 24 | ColourByte(red) << 16 | ColourByte(green) << 8 | ColourByte(blue);
   image->DrawRotated(rect.left, rect.top, rect.right, rect.bottom, x, y, kDepth, scaleX, scaleY, yaw, pitch, roll,
                      colour, kSpecular);
 }

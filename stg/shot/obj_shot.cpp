@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/graphics/blend_mode.h"
 #include "stg/aim_angle.h"
 #include "stg/hit/hit_registry_task.h"
 #include "stg/shot/task_shot.h"
@@ -84,7 +85,7 @@ void CSTGObjShot::Render() {
   }
   // Player- and spell-side bullets are drawn only from a record, in the player batches.
   if (!enemy && shotData == nullptr) return;
-  const bool additive = dying != 0 || (shotData != nullptr ? shotData->render != CSTGShotDataRecord::kRenderAlpha
+  const bool additive = dying != 0 || (shotData != nullptr ? shotData->render != kBlendAlpha
                                                            : bigGraphic != 0);
   const auto f = static_cast<float>(fadeAlpha);
   const uint32_t colour =

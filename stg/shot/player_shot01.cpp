@@ -1,5 +1,6 @@
 #include "stg/shot/player_shot01.h"
 
+#include "framework/graphics/blend_mode.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/player_shot_support.h"
 #include "stg/shot/shot_data_record.h"
@@ -33,7 +34,7 @@ void CSTGPlayerShot01::Work() {
 
 void CSTGPlayerShot01::Render() {
   if (shotData == nullptr) return;
-  const bool alphaBatch = dying == 0 && shotData->render == CSTGShotDataRecord::kRenderAlpha;
+  const bool alphaBatch = dying == 0 && shotData->render == kBlendAlpha;
   const auto f = static_cast<uint32_t>(fadeAlpha) & 0xFFu;
   stg::AddPlayerShotQuad(alphaBatch ? CSTGTaskShot::kPlayerAlpha : CSTGTaskShot::kPlayerAdditive, rect, x, y, 1.0f,
                          1.0f, static_cast<float>(angle + 90.0f + graphicAngle), f << 24 | f << 16 | f << 8 | f);

@@ -7,6 +7,7 @@
 #include "framework/app/game_app_base.h"
 #include "framework/file/file_reader.h"
 #include "framework/file/tokenizer.h"
+#include "framework/graphics/blend_mode.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
@@ -83,8 +84,8 @@ void ReadShotDataBlock(Tokenizer& t, ShotDataTable& table) {
       t.ReadToken();
     } else if (key == "render") {
       const std::string word = t.ReadAssignedValue().text;
-      if (word == "ALPHA") record.render = CSTGShotDataRecord::kRenderAlpha;
-      if (word == "ADD") record.render = CSTGShotDataRecord::kRenderAdditive;
+      if (word == "ALPHA") record.render = kBlendAlpha;
+      if (word == "ADD") record.render = kBlendAdd;
       t.ReadToken();
     } else if (key == "delay_color") {
       SkipKeyAndEquals(t);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/graphics/blend_mode.h"
 #include "stg/source_rect.h"
 
 struct CSTGShotAnimationFrame {
@@ -17,12 +18,9 @@ struct CSTGShotAnimationFrame {
 };
 
 struct CSTGShotDataRecord {
-  static constexpr int32_t kRenderAlpha = 1;
-  static constexpr int32_t kRenderAdditive = 2;
-
   int32_t id = 1;
   SourceRect rect;
-  int32_t render = kRenderAlpha;  // 1 alpha blending, anything else additive
+  int32_t render = kBlendAlpha;  // 1 alpha blending, anything else additive
   int32_t delayRed = 128;
   int32_t delayGreen = 128;
   int32_t delayBlue = 128;

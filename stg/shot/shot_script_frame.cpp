@@ -1,5 +1,6 @@
 // The frame of a first-generation shot script: its deletion update, the step of its script, its
 // movement, and its drawing.
+#include "stg/builtin_images.h"
 #include "stg/shot/shot_script.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 namespace {
 constexpr float kDepth = 0.5f;
 constexpr uint32_t kSpecular = 0xFFFFFF;
-constexpr int32_t kBlendAlpha = 1;
-constexpr const char* kEnemyCharImage = "img\\EnemyChar.png";
 }  // namespace
 
 int32_t CSTGShotScript::UpdateDeletion() {
@@ -61,7 +60,7 @@ void CSTGShotScript::DrawEnemyChar() {
   if (rect.left == rect.right || rect.top == rect.bottom) return;
   CTextureManager* textures = GetTextureManager();
   const std::shared_ptr<CTexture> image =
-      textures != nullptr ? textures->GetTextureHandle(kEnemyCharImage).lock() : nullptr;
+      textures != nullptr ? textures->GetTextureHandle(stg::kEnemyCharImage).lock() : nullptr;
   if (image == nullptr) return;
   image->DrawRotated(rect.left, rect.top, rect.right, rect.bottom, x, y, kDepth, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f,
                      0xFFFFFFFF, kSpecular);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kBlendAlpha = 1;
 constexpr int32_t kReturnToScriptList = 1;
 
 }  // namespace

@@ -2,12 +2,14 @@
 // drawing state, and the engine's own drawing of a dying shot.
 #include <cstdint>
 
+#include "framework/graphics/blend_mode.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/rolled_strip_buffer.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/math/int_truncate.h"
+#include "stg/effect/effect_colour.h"
 #include "stg/shot/shot_data_record.h"
 #include "stg/shot/shot_script_vosk.h"
 #include "stg/shot/task_shot.h"
@@ -16,16 +18,15 @@ namespace {
 
 constexpr float kDepth = 0.5f;
 constexpr uint32_t kSpecular = 0x00FFFFFF;
-constexpr int32_t kBlendAdditive = 2;
 constexpr float kByteScale = 0.003921569f;  // 1 / 255
 // Trail quads turn by this from the point's course: the strip's height runs along the trail.
 constexpr float kTrailRoll = kLaserTrailQuadRoll;
 
-uint32_t LowByte(int32_t value) { return static_cast<uint32_t>(value) & 0xFFu; }
+using stg::ColourByte;
 
 // Opaque grey of the fade alpha.
 uint32_t FadeGrey(int32_t fade) {
-  const uint32_t f = LowByte(fade);
+  const uint32_t f = ColourByte(fade);
   return 0xFF000000u | f << 16 | f << 8 | f;
 }
 
@@ -41,7 +42,8 @@ void CSTGShotScriptVosk::DrawGraphic(float cx, float cy) {
   CTextureManager* textures = GetTextureManager();
   CTexture* texture = textures != nullptr && !texture_.empty() ? textures->FindTexture(texture_) : nullptr;
   if (texture == nullptr) return;
-  const uint32_t colour = LowByte(alpha_) << 24 | LowByte(red_) << 16 | LowByte(green_) << 8 | LowByte(blue_);
+  const uint32_t colour =
+      ColourByte(alpha_) << 24 | ColourByte(red_) << 16 | ColourByte(green_) << 8 | ColourByte(blue_);
   texture->DrawRotated(rect.left, rect.top, rect.right, rect.bottom, cx, cy, kDepth, scaleX_, scaleY_, angleX_,
                        angleY_, angleZ_, colour, kSpecular);
 }
@@ -56,7 +58,7 @@ void CSTGShotScriptVosk::DrawGraphicDefault() {
   const float a = alpha;  // the object alpha
   CSpriteList* batch;
   uint32_t colour;
-  if (shotData != nullptr && dying == 0 && shotData->render == CSTGShotDataRecord::kRenderAlpha) {
+  if (shotData != nullptr && dying == 0 && shotData->render == kBlendAlpha) {
     batch = EnemyBatch(false);
     colour = PackColour(f * a * kByteScale, 255.0f * factorRed, 255.0f * factorGreen, 255.0f * factorBlue);
   } else if (shotData != nullptr) {
@@ -78,7 +80,7 @@ void CSTGShotScriptVosk::DrawDying() {
   CTextureManager* textures = GetTextureManager();
   CTexture* texture = textures != nullptr && !texture_.empty() ? textures->FindTexture(texture_) : nullptr;
   if (texture != nullptr) {
-    if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBlendMode(kBlendAdditive);
+    if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBlendMode(kBlendAdd);
     texture->DrawRotated(rect.left, rect.top, rect.right, rect.bottom, x, y, kDepth, scaleX_, scaleY_, angleX_,
                          angleY_, angleZ_, colour, kSpecular);
     return;

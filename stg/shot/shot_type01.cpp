@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/graphics/blend_mode.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/math/int_truncate.h"
 #include "framework/task/task_manager.h"
@@ -108,7 +109,7 @@ void CSTGShotType01::Render() {
     AddDelayFlash();
     return;
   }
-  const bool additive = dying != 0 || (shotData != nullptr ? shotData->render != CSTGShotDataRecord::kRenderAlpha
+  const bool additive = dying != 0 || (shotData != nullptr ? shotData->render != kBlendAlpha
                                                            : bigGraphic != 0);
   const auto f = static_cast<float>(fadeAlpha);
   const uint32_t colour = additive ? PackColour(255.0f, f * factorRed, f * factorGreen, f * factorBlue)

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "framework/math/int_truncate.h"
+#include "stg/effect/effect_colour.h"
 #include "stg/shot/shot_base.h"
 
 class CSpriteList;
@@ -46,11 +47,11 @@ class CSTGShotType01 : public CSTGShotBase {
   // An ARGB word of four real components, each truncated to an integer and kept to its low byte.
   // Inline: lasers pack one per trail point.
   static uint32_t PackColour(float alpha, float red, float green, float blue) {
-    return ColourByte(alpha) << 24 | ColourByte(red) << 16 | ColourByte(green) << 8 | ColourByte(blue);
+    return stg::ColourByte(alpha) << 24 | stg::ColourByte(red) << 16 | stg::ColourByte(green) << 8 |
+           stg::ColourByte(blue);
   }
 
  private:
-  static uint32_t ColourByte(float value) { return static_cast<uint32_t>(TruncateToInt32(value)) & 0xFFu; }
   void UseRecord(const CSTGShotDataRecord& record);
   CAngleCosSin roll_;  // of the roll of the shot's own quad
 };

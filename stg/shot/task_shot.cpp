@@ -9,6 +9,7 @@
 #include "framework/graphics/texture_manager.h"
 #include "script/script_vosk_base.h"
 #include "stg/builtin/builtin_tables.h"
+#include "stg/builtin_images.h"
 #include "stg/play_field.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/shot_data_reader.h"
@@ -29,9 +30,6 @@ constexpr size_t kIdTableSize = 0xA0000;
 constexpr int32_t kIdCount = CSTGTaskShot::kLastId - CSTGTaskShot::kFirstId + 1;
 constexpr float kClipMargin = 64.0f;
 constexpr uint32_t kImageColourKey = 0xFF000000;
-constexpr int32_t kBlendAlpha = 1;
-constexpr int32_t kBlendAdditive = 2;
-constexpr int32_t kFilterLinear = 6;
 
 // The walks over every shot are bound by fetching each shot from memory: shots live apart on the heap
 // in no order the hardware could guess, so each walk asks for the shot a few entries ahead.
@@ -107,10 +105,10 @@ CSTGTaskShot::CSTGTaskShot()
   if (g_manager == nullptr) g_manager = this;
   CDirectGraphics* graphics = GetDirectGraphics();
   if (CTextureManager* textures = GetTextureManager())
-    ownsShotImage_ = textures->LoadTexture(kBuiltinShotImage, kImageColourKey, kFormatA8R8G8B8) == 1;
+    ownsShotImage_ = textures->LoadTexture(stg::kShotImage, kImageColourKey, kFormatA8R8G8B8) == 1;
   for (auto& batch : batches_) batch = std::make_unique<CSpriteList>(graphics);
-  GetBatch(kBuiltinAlpha)->SetTexture(kBuiltinShotImage);
-  GetBatch(kBuiltinAdditive)->SetTexture(kBuiltinShotImage);
+  GetBatch(kBuiltinAlpha)->SetTexture(stg::kShotImage);
+  GetBatch(kBuiltinAdditive)->SetTexture(stg::kShotImage);
   SetAutoDeleteClip(kClipMargin, kClipMargin, kClipMargin, kClipMargin);
 }
 
@@ -118,7 +116,7 @@ CSTGTaskShot::~CSTGTaskShot() {
   destroying_ = true;
   DeleteAllShots();
   if (ownsShotImage_) {
-    if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(kBuiltinShotImage);
+    if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(stg::kShotImage);
   }
   if (g_manager == this) g_manager = nullptr;
   if (g_lastClear.manager == this) g_lastClear = {};  // a manager made later in its place clears anew
@@ -156,7 +154,7 @@ void CSTGTaskShot::Render() {
   }
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics != nullptr) {
-    graphics->SetBlendMode(kBlendAdditive);
+    graphics->SetBlendMode(kBlendAdd);
     graphics->SetTextureFilter(kFilterLinear);
   }
   for (Batch batch : {kPlayerAdditive, kBuiltinAdditive, kUserAdditive}) GetBatch(batch)->Draw();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "script/script_engine.h"
 #include "stg/shot/shot_base.h"
 #include "stg/shot/shot_data_record.h"
@@ -23,7 +24,7 @@ class CSpriteList;
 
 class CSTGTaskShot : public stg::ShotManagerTask {
  public:
-  static constexpr int32_t kTaskId = 1008;
+  static constexpr int32_t kTaskId = kShotManagerTaskId;
   static constexpr int32_t kFirstId = 257;
   static constexpr int32_t kLastId = 0x9FFFF;
   // Bullet angles relative to the direction towards the player, absolute, or a timed program's

@@ -12,9 +12,11 @@
 #include "framework/graphics/pacing_mode.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "framework/math/int_truncate.h"
 #include "platform/codepage.h"
+#include "stg/builtin_images.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
@@ -67,13 +69,13 @@ bool PastRightEdge(float centreX, float halfWidth) { return centreX - halfWidth 
 void CSTGSystem::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
-  graphics->SetTextureFilter(5);
+  graphics->SetTextureFilter(kFilterPoint);
   stg::SystemServices* services = stg::GetSystemServices();
-  CTaskWorkSpace* task = services != nullptr ? services->GetTaskManager().GetTask(1006) : nullptr;
+  CTaskWorkSpace* task = services != nullptr ? services->GetTaskManager().GetTask(kPlayerTaskId) : nullptr;
   if (task == nullptr) return;
   graphics->SetViewport(0, 0, kScreenWidth, kScreenHeight);
-  graphics->SetBlendMode(0);
-  graphics->SetTextureFilter(5);
+  graphics->SetBlendMode(kBlendOpaque);
+  graphics->SetTextureFilter(kFilterPoint);
   if (statusVisible != 0) DrawScoreBoard();
   if (statusVisible != 0) DrawPlayerAndBombRows();
   DrawBossMarker();
@@ -97,7 +99,7 @@ void CSTGSystem::DrawScoreBoard() {
     int32_t right = kScreenWidth - 16;
     int32_t left = right - level->GetImageWidth();
     int32_t bottom = 134 + level->GetImageHeight();
-    DrawInPlace(Texture("img\\STG_Frame.png"), left, 134, right, bottom);
+    DrawInPlace(Texture(stg::kFrameImage), left, 134, right, bottom);
     level->DrawRect(0, 0, level->GetImageWidth(), level->GetImageHeight(), left, 134, right, bottom, kWhite,
                     kSpecular);
   }
@@ -109,11 +111,11 @@ void CSTGSystem::DrawScoreBoard() {
 
 void CSTGSystem::DrawPlayerAndBombRows() {
   CDirectGraphics* graphics = GetDirectGraphics();
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(6);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterLinear);
   CSTGPlayerBase* player = stg::FindPlayer();
-  CTexture* frame = Texture("img\\STG_Frame.png");
-  CTexture* system = Texture("img\\System.png");
+  CTexture* frame = Texture(stg::kFrameImage);
+  CTexture* system = Texture(stg::kSystemImage);
   stg::BossStatus boss;
   bool lastSpell = false;
   if (stg::EnemyManagerTask* enemies = stg::GetEnemyManagerTask()) lastSpell = enemies->GetBossStatus(&boss) && boss.lastSpell;
@@ -154,7 +156,7 @@ void CSTGSystem::DrawBossMarker() {
   float playerX = player != nullptr ? player->x : 0.0f;
   int32_t alpha = TruncateToInt32(std::fabs(boss.x - playerX) * 3.0);
   alpha = std::clamp(alpha, 96, 248);
-  DrawSprite(Texture("img\\System.png"), 1, 160, 48, 176, boss.x, static_cast<float>(fieldTop + fieldHeight + 10),
+  DrawSprite(Texture(stg::kSystemImage), 1, 160, 48, 176, boss.x, static_cast<float>(fieldTop + fieldHeight + 10),
              0.5f, 1.0f, static_cast<uint32_t>(alpha) << 24 | 0xFFFFFF);
 }
 

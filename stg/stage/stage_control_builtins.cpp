@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "script/script_machine.h"
 #include "stg/background/background_base.h"
@@ -21,7 +22,6 @@ using builtin::ReturnFlag;
 using script::script_machine;
 using script::script_value;
 
-constexpr int32_t kStageBackgroundId = 1002;
 constexpr int32_t kExpertContinues = 0;
 constexpr int32_t kExpertLives = 5;
 
@@ -44,7 +44,8 @@ script_value* SetClearFrameEffectEnable(script_value* r, script_machine* m, int,
 // Whether the stage background draws the frame around the play field; nothing without it.
 script_value* SetRenderFrame(script_value* r, script_machine*, int, script_value* a) {
   CTaskManager* tasks = GetGameTaskManager();
-  auto* background = dynamic_cast<CSTGBackGroundBase*>(tasks != nullptr ? tasks->GetTask(kStageBackgroundId) : nullptr);
+  auto* background =
+      dynamic_cast<CSTGBackGroundBase*>(tasks != nullptr ? tasks->GetTask(kStageBackgroundTaskId) : nullptr);
   if (background != nullptr) background->SetDrawFrame(ArgFlag(a[0]) ? 1 : 0);
   return r;
 }

@@ -9,6 +9,7 @@
 #include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/input/direct_input.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/codepage.h"
 #include "platform/native_file.h"
@@ -33,7 +34,8 @@ constexpr int32_t kScanH = 0x23;
 constexpr double kNearClip = 10.0;
 constexpr double kFarClip = 1500.0;
 // The tasks the end of the stage stops, this one last.
-constexpr int32_t kStoppedAtEnd[] = {1002, 1006, 1007, 1008, 1013, CSTGStageScriptVosk::kTaskId};
+constexpr int32_t kStoppedAtEnd[] = {kStageBackgroundTaskId, kPlayerTaskId, kEnemyManagerTaskId, kShotManagerTaskId,
+                                     kItemManagerTaskId, kStageScriptTaskId};
 
 void ReturnToScriptList() {
   if (stg::SystemServices* services = stg::GetSystemServices()) services->ReturnToMenu(1);
@@ -68,8 +70,8 @@ CSTGStageScriptVosk::CSTGStageScriptVosk(const std::string& path) {
 
   if (HasRoutine("BackGround")) hasBackground_ = 1;
   if (CTaskManager* tasks = stg::GetGameTaskManager()) {
-    if (HasRoutine("DrawBottomObject")) tasks->AddTask(new CSTGBackGround_StageBottom(), kBottomLayerId, 3, 1);
-    if (HasRoutine("DrawTopObject")) tasks->AddTask(new CSTGBackGround_StageTop(), kTopLayerId, 3, 6);
+    if (HasRoutine("DrawBottomObject")) tasks->AddTask(new CSTGBackGround_StageBottom(), kStageBottomLayerTaskId, 3, 1);
+    if (HasRoutine("DrawTopObject")) tasks->AddTask(new CSTGBackGround_StageTop(), kStageTopLayerTaskId, 3, 6);
   }
   if (scene != nullptr) scene->AddLoadedResource(kScriptResource, resourceName_);
 }
@@ -198,8 +200,8 @@ CSTGStageScriptVosk::~CSTGStageScriptVosk() {
   if (GetSTGSystem() != nullptr) {
     if (CDirectSound* sound = GetDirectSound(); sound != nullptr && !bgmPath_.empty()) sound->Delete(bgmPath_);
     if (CTaskManager* tasks = stg::GetGameTaskManager()) {
-      tasks->DeleteTask(kBottomLayerId);
-      tasks->DeleteTask(kTopLayerId);
+      tasks->DeleteTask(kStageBottomLayerTaskId);
+      tasks->DeleteTask(kStageTopLayerTaskId);
     }
   }
   pendingShots_.Clear();

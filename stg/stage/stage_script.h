@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/task/task_ids.h"
 #include "framework/task/task_work_space.h"
 #include "script/script_vosk_base.h"
 #include "stg/shot/pending_shot_list.h"
@@ -25,11 +26,9 @@ class CSTGStageScriptVosk : public CTaskWorkSpace,
                             public stg::PendingShotOwner,
                             public stg::StageClearEffectSource {
  public:
-  static constexpr int32_t kTaskId = 1009;
+  static constexpr int32_t kTaskId = kStageScriptTaskId;
   static constexpr int32_t kWorkLayer = 4;
   static constexpr int32_t kRenderLayer = 8;
-  static constexpr int32_t kBottomLayerId = 1005;
-  static constexpr int32_t kTopLayerId = 1004;
   // Shots the stage fires carry this owner id, which no enemy has.
   static constexpr int32_t kShotOwnerId = 65536;
 

@@ -7,6 +7,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/fps_controller.h"
 #include "framework/input/direct_input.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "framework/math/int_truncate.h"
 #include "platform/clock.h"
@@ -20,14 +21,16 @@
 
 namespace {
 
-constexpr int32_t kPlayerTaskId = 1006;
 // Recorded virtual keys, in the order they are marked: everything the logic reads during play; the
 // unused keys 4 and 6, cancel (7) and pause (12) are left live.
 constexpr int32_t kRecordedKeys[] = {0, 1, 2, 3, 5, 8, 10, 9, 11, 13};
 // What a stage start deletes of the last stage, in order.
-constexpr int32_t kStageTasks[] = {1012, 1009, 1002, 1003, 1007, 1011, 1010, 1013, 1008};
+constexpr int32_t kStageTasks[] = {kEventScriptTaskId, kStageScriptTaskId, kStageBackgroundTaskId,
+                                   kSpellCardBackgroundTaskId, kEnemyManagerTaskId, kEffectManagerTaskId,
+                                   kHitManagerTaskId, kItemManagerTaskId, kShotManagerTaskId};
 // The managers the factory makes, in order.
-constexpr int32_t kManagers[] = {1007, 1008, 1010, 1013, 1011};
+constexpr int32_t kManagers[] = {kEnemyManagerTaskId, kShotManagerTaskId, kHitManagerTaskId, kItemManagerTaskId,
+                                 kEffectManagerTaskId};
 
 int32_t FixedTargetFps() {
   CFpsController* fixed = GetFpsController();
@@ -106,7 +109,7 @@ void CSTGSystem::StartStage() {
     stg::StageScriptTask script = creators.stageScript(path);
     if (script.task != nullptr) {
       hasBackground = script.hasBackground;
-      tasks->AddTask(script.task, 1009, 4, 8);
+      tasks->AddTask(script.task, kStageScriptTaskId, 4, 8);
     }
   }
   if (CDirectGraphics* graphics = GetDirectGraphics()) {

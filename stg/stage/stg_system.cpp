@@ -14,10 +14,12 @@
 #include "framework/graphics/pacing_mode.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "framework/input/direct_input.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
+#include "stg/builtin_images.h"
 #include "stg/debug/debug_window.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
@@ -32,8 +34,6 @@ namespace {
 CSTGSystem* g_stageSystem = nullptr;
 StageDebugWindowCreator g_debugWindowCreator = nullptr;
 
-constexpr int32_t kPauseTaskId = 1014;
-constexpr int32_t kPlayerTaskId = 1006;
 constexpr int32_t kPauseKey = 12;
 constexpr int32_t kBackspace = 0x0E;
 
@@ -84,7 +84,7 @@ void CSTGSystem::BackGroundSetting::Create(bool scriptHasBackground) {
   }
   if (task == nullptr) return;
   if (CTaskManager* tasks = stg::GetGameTaskManager()) {
-    tasks->AddTask(task, 1002, 3, 0);
+    tasks->AddTask(task, kStageBackgroundTaskId, 3, 0);
   } else {
     delete task;
   }
@@ -98,8 +98,8 @@ CSTGSystem::CSTGSystem() {
       camera->SetPosition(800, 90, 45);
     }
   }
-  LoadOwnTexture("img\\STG_Frame.png");
-  LoadOwnTexture("img\\MagicCircle.png");
+  LoadOwnTexture(stg::kFrameImage);
+  LoadOwnTexture(stg::kMagicCircleImage);
   CTextRenderer* text = GetTextRenderer();
   if (text != nullptr) text->SetColor(1, 64, 64, 64, 255, 255, 255);
   for (const char* label : kLabels) AdoptText(label, label, 24, 0);

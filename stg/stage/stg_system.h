@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/app/mersenne_twister.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_work_space.h"
 #include "script/script_value.h"
 #include "stg/stage/loaded_resources.h"
@@ -47,7 +48,7 @@ class CSTGSystem : public CTaskWorkSpace {
     void Create(bool scriptHasBackground);
   };
 
-  static constexpr int32_t kTaskId = 1001;
+  static constexpr int32_t kTaskId = kStageSceneTaskId;
   static constexpr int32_t kScreenWidth = 640;
   static constexpr int32_t kScreenHeight = 480;
 

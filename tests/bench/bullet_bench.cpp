@@ -44,6 +44,7 @@
 #include "stg/bomb/bomb_1b.h"
 #include "stg/bomb/bomb_2a.h"
 #include "stg/bomb/bomb_2b.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/hit/task_hit.h"
@@ -92,7 +93,7 @@ using Device = testsupport::BenchDevice;
 
 // The shot sheet, the type-0 player's sheet and the system sheet it draws its halo from.
 Device& GetDevice() {
-  static Device device({kBuiltinShotImage, "img\\STG_Player01.png", "img\\System.png"}, 512, 256);
+  static Device device({stg::kShotImage, stg::kPlayer01Image, stg::kSystemImage}, 512, 256);
   return device;
 }
 

@@ -65,6 +65,7 @@
 #include "script/script_machine.h"
 #include "script/script_vosk_base.h"
 #include "stg/builtin/builtin_tables.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
@@ -371,7 +372,7 @@ BENCHMARK(BM_Timed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The device the lasers draw on, with a white "img\\Shot.png".
 testsupport::BenchDevice& GetDevice() {
-  static testsupport::BenchDevice device({kBuiltinShotImage}, 512, 256);
+  static testsupport::BenchDevice device({stg::kShotImage}, 512, 256);
   return device;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "front/game_task_manager.h"
 #include "stg/menu/menu_base.h"
 #include "stg/stage/stg_system.h"
@@ -31,7 +32,6 @@ using testsupport::HeadlessDriver;
 constexpr int32_t kCycles = 20;
 constexpr int32_t kPlayFrames = 900;
 constexpr int32_t kZ = 0x2C, kDown = 0xD0, kEscape = 0x01;
-constexpr int32_t kTitle = 4, kList = 6, kPanel = 7, kPlayerSelect = 5, kPause = 1014;
 
 constexpr const char* kStage = R"(#Sorvane[Stage]
 #Title[Cycle]
@@ -123,17 +123,17 @@ class Cycles {
 
   // From the title to the list.
   bool ToList() {
-    if (!Ready(kTitle)) return false;
+    if (!Ready(kTitleTaskId)) return false;
     Tap(kZ);
-    return Ready(kList);
+    return Ready(kScriptListTaskId);
   }
 
   // From the list into the play and back to the list.
   bool Cycle() {
     Tap(kZ);
-    if (!Ready(kPanel)) return false;
+    if (!Ready(kScriptPanelTaskId)) return false;
     Tap(kZ);
-    if (!WaitFor([] { return GetSTGSystem() != nullptr || MenuReady(kPlayerSelect); })) return false;
+    if (!WaitFor([] { return GetSTGSystem() != nullptr || MenuReady(kPlayerSelectTaskId); })) return false;
     if (GetSTGSystem() == nullptr) {
       Tap(kZ);
       if (!WaitFor([] { return GetSTGSystem() != nullptr; })) return false;
@@ -143,14 +143,14 @@ class Cycles {
     driver_.SetHeld({});
     driver_.Step(2);
     Tap(kEscape);
-    if (!Ready(kPause)) return false;
+    if (!Ready(kPauseTaskId)) return false;
     Tap(kDown);
     driver_.Step(1);
     Tap(kDown);
     driver_.Step(1);
     Tap(kZ);
     if (!WaitFor([] { return GetSTGSystem() == nullptr; })) return false;
-    return Ready(kList);
+    return Ready(kScriptListTaskId);
   }
 
  private:

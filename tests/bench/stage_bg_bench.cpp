@@ -18,6 +18,7 @@
 
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
+#include "framework/task/task_ids.h"
 #include "front/game_task_manager.h"
 #include "front/talvern_app.h"
 #include "stg/background/background_base.h"
@@ -34,7 +35,6 @@ using testsupport::HeadlessDriver;
 constexpr int32_t kDikEscape = 0x01;
 constexpr int kMeasuredFrames = 600;
 constexpr int kPauses = 10;
-constexpr int32_t kSpellBackgroundId = 1003;
 
 // A stage of the given "#BackGround" with an empty stage script and the first built-in player,
 // started and run a few frames.
@@ -82,10 +82,10 @@ void MeasureBackground(benchmark::State& state, const char* name, const std::str
     CTaskManager* tasks = PlayTasks();
     if (tasks == nullptr) return state.SkipWithError("no task list");
     if (spellDefault) {
-      tasks->AddTask(driver.app().GetTaskCreators().spellCardDefaultBackground(), kSpellBackgroundId, 3, 0);
+      tasks->AddTask(driver.app().GetTaskCreators().spellCardDefaultBackground(), kSpellCardBackgroundTaskId, 3, 0);
       driver.Step(1);
     }
-    CTaskWorkSpace* task = tasks->GetTask(spellDefault ? kSpellBackgroundId : CSTGBackGroundBase::kStageBackgroundId);
+    CTaskWorkSpace* task = tasks->GetTask(spellDefault ? kSpellCardBackgroundTaskId : kStageBackgroundTaskId);
     const auto* background = dynamic_cast<CSTGBackGroundBase*>(task);
     if (background == nullptr) return state.SkipWithError("no background task");
     // A User image that did not load would measure a background that draws nothing.

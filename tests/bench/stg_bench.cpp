@@ -39,6 +39,7 @@
 #include "framework/app/game_app_base.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/concentration.h"
 #include "stg/effect/cut_in_flash.h"
 #include "stg/effect/effect_manager.h"
@@ -73,7 +74,7 @@ struct World {
     std::vector<uint32_t> texels(64 * 64, 0xFFFFFFFF);
     auto entry = std::make_unique<CTexture>(graphics.get());
     entry->CreateFromPixels(64, 64, texels.data(), 64, 64);
-    textures->AddTexture(CSTGTaskEffect::kTextureName, entry);
+    textures->AddTexture(stg::kEffectImage, entry);
   }
   ~World() {
     textures.reset();
@@ -438,7 +439,7 @@ void BM_ObjEffectFrame(benchmark::State& state) {
       mesh->SetVertexXY(i, float(i % 40), float(i / 40));
       mesh->SetVertexColor(i, 200, 255, 128, 64);
     }
-    mesh->SetTexture(CSTGTaskEffect::kTextureName);
+    mesh->SetTexture(stg::kEffectImage);
     mesh->SetScale(1.5f, 0.75f);
     mesh->SetAngle(10.0f + float(m), 20.0f, 30.0f + float(m));
     mesh->x = float(32 + m * 3);

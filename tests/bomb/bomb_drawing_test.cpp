@@ -12,7 +12,7 @@
 #include "stg/bomb/bomb_1b.h"
 #include "stg/bomb/bomb_2a.h"
 #include "stg/bomb/bomb_2b.h"
-#include "stg/effect/bomb_images.h"
+#include "stg/builtin_images.h"
 #include "tests/effect/effect_world.h"
 #include "tests/effect/expect_sprite.h"
 #include "tests/graphics/image_fixtures.h"

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "platform/gl/d3dx_math.h"
 #include "stg/bomb/bomb_1a.h"
 #include "stg/bomb/bomb_1b.h"
@@ -240,7 +241,7 @@ TEST_F(BombShapesTest, TheBombsEndEndsThePlayersCutIn) {
     if (BombRuns()) effects_->DeleteById(CSTGTaskEffect::kBombId);
     EXPECT_EQ(effects_->FindById(CSTGTaskEffect::kPlayerCutInId), nullptr);
     EXPECT_EQ(player_->GetWorkCounter(), 1);
-    EXPECT_EQ(services_->tasks.GetTask(CSTGBackGroundBase::kStageBackgroundId)->GetTaskParam(), 0);
+    EXPECT_EQ(services_->tasks.GetTask(kStageBackgroundTaskId)->GetTaskParam(), 0);
   }
 }
 

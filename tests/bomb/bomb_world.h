@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "stg/background/background_base.h"
 #include "stg/effect/bomb_base.h"
 #include "stg/item/item_base.h"
@@ -30,7 +31,7 @@ class BombWorld : public hittest::HitWorld {
   void SetUp() override {
     HitWorld::SetUp();
     background_ = new ProbeBackground();
-    services_->tasks.AddTask(background_, CSTGBackGroundBase::kStageBackgroundId, 3, 0);
+    services_->tasks.AddTask(background_, kStageBackgroundTaskId, 3, 0);
     items_ = std::make_unique<CSTGItemManager>();
     item_ = new ProbeItem();
     items_->AddItem(item_);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "stg/builtin_images.h"
 #include "stg/effect/bomb_explosions.h"
-#include "stg/effect/bomb_images.h"
 #include "stg/effect/bomb_spheres.h"
 #include "stg/effect/bomb_square.h"
 #include "stg/effect/bomb_stars.h"
@@ -23,7 +23,7 @@ using platform::DrawRecord;
 
 class BombPieceDrawingTest : public EffectWorld {
  protected:
-  static constexpr const char* kImages[] = {CSTGTaskEffect::kTextureName, stg::kBomb1AImage, stg::kBomb1B2Image,
+  static constexpr const char* kImages[] = {stg::kEffectImage, stg::kBomb1AImage, stg::kBomb1B2Image,
                                             stg::kBomb2AImage};
   void SetUp() override {
     EffectWorld::SetUp();
@@ -59,7 +59,7 @@ TEST_F(BombPieceDrawingTest, EachPieceDrawsItsStateAdditivelyAndNothingWithoutIt
          return s;
        },
        {{1, 1, 255, 255}, 100, 200, 0.5f, 0.7f, 0, 0, 0, D3DCOLOR_ARGB(255, 100, 50, 25)}},
-      {"sphere explosion", CSTGTaskEffect::kTextureName,
+      {"sphere explosion", stg::kEffectImage,
        [] {
          auto e = std::make_unique<CSTGBomb1A_Explosion>(100.0f, 200.0f);
          e->red = 200, e->green = 100, e->blue = 50, e->fade = 0.5f, e->scale = 3.0f;
@@ -67,7 +67,7 @@ TEST_F(BombPieceDrawingTest, EachPieceDrawsItsStateAdditivelyAndNothingWithoutIt
          return e;
        },
        {{1, 1, 63, 63}, 100, 200, 0.5f, 3.0f, 0, 0, 0, D3DCOLOR_ARGB(255, 100, 50, 25)}},
-      {"rain explosion", CSTGTaskEffect::kTextureName,
+      {"rain explosion", stg::kEffectImage,
        [] {
          auto e = std::make_unique<CSTGBomb1B2_Explosion>();
          e->x = 100.0f, e->y = 200.0f;

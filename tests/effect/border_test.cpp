@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/graphics/texture.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/aurelith_border.h"
 #include "stg/item/item_kinds.h"
 #include "tests/effect/stage_scene_world.h"
@@ -146,7 +147,7 @@ TEST_F(BorderTest, DrawsItsRingAdditivelyAtThePlayerDarkeningOnceBroken) {
   EXPECT_EQ(draws[0].magFilter, platform::D3DTEXF_LINEAR);
   effecttest::ExpectSprite(draws[0], *systemSheet_,
                            {{128, 384, 255, 511}, 200.0f, 400.0f, 0.5f, border->scale, 0.0f, 0.0f, -1.0f, 0xFFF3F3F3});
-  manager_->DeleteTexture(kSystemSheet);
+  manager_->DeleteTexture(stg::kSystemImage);
   EXPECT_TRUE(Draw().empty()) << "nothing without its sheet";
 }
 

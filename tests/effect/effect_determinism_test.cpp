@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/app/game_app_base.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/explosions.h"
 #include "stg/effect/sparks.h"
 #include "tests/effect/effect_world.h"
@@ -18,11 +19,11 @@ class EffectDeterminismTest : public EffectWorld {
  protected:
   void SetUp() override {
     EffectWorld::SetUp();
-    AddPixels(CSTGTaskEffect::kTextureName, 64, 64, std::vector<uint32_t>(64 * 64, 0xFFFFFFFF));
+    AddPixels(stg::kEffectImage, 64, 64, std::vector<uint32_t>(64 * 64, 0xFFFFFFFF));
   }
   void TearDown() override {
     EffectWorld::TearDown();
-    manager_->DeleteTexture(CSTGTaskEffect::kTextureName);
+    manager_->DeleteTexture(stg::kEffectImage);
   }
 
   // The logic state after each of 90 frames: the logic generator's words and every effect's id,

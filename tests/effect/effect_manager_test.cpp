@@ -10,6 +10,7 @@
 #include "stg/stage/task_creators.h"
 #include "platform/gl/d3d_types.h"
 #include "script/script_services.h"
+#include "stg/builtin_images.h"
 #include "tests/effect/effect_world.h"
 #include "tests/graphics/image_fixtures.h"
 
@@ -246,30 +247,30 @@ TEST_F(EffectManagerTest, ScriptObjectsDeleteTheirEffectsThroughTheManagerWhileI
 
 TEST_F(EffectManagerTest, DeletesTheEffectTextureOnlyWhenItsOwnLoadMadeIt) {
   // Taken by a script's own load first: left alone.
-  AddPixels(CSTGTaskEffect::kTextureName, 2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+  AddPixels(stg::kEffectImage, 2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
   Effects();
   EXPECT_NE(Effects().GetEffectTexture(), nullptr);
   effects_.reset();
-  EXPECT_EQ(manager_->IsTextureLoaded(CSTGTaskEffect::kTextureName), 1);
-  manager_->DeleteTexture(CSTGTaskEffect::kTextureName);
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kEffectImage), 1);
+  manager_->DeleteTexture(stg::kEffectImage);
 
   // On disk under the program directory: loaded, and deleted with the manager.
   dir_->dir().Write("img/Effect.png", sorvane_test::MakeTga(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFF)));
   Effects();
-  EXPECT_EQ(manager_->IsTextureLoaded(CSTGTaskEffect::kTextureName), 1);
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kEffectImage), 1);
   CTexture* texture = Effects().GetEffectTexture();
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->GetImageWidth(), 4);
   effects_.reset();
-  EXPECT_EQ(manager_->IsTextureLoaded(CSTGTaskEffect::kTextureName), 0);
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kEffectImage), 0);
 }
 
 TEST_F(EffectManagerTest, ADeletedEffectTextureDrawsNothingAndIsFoundAgainOnceReloaded) {
   Effects();
   EXPECT_EQ(Effects().GetEffectTexture(), nullptr);
-  AddPixels(CSTGTaskEffect::kTextureName, 2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
+  AddPixels(stg::kEffectImage, 2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
   EXPECT_NE(Effects().GetEffectTexture(), nullptr);
-  manager_->DeleteTexture(CSTGTaskEffect::kTextureName);
+  manager_->DeleteTexture(stg::kEffectImage);
   EXPECT_EQ(Effects().GetEffectTexture(), nullptr);
 }
 

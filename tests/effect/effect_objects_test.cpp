@@ -13,6 +13,7 @@
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture.h"
 #include "platform/gl/d3dx_math.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/explosions.h"
 #include "stg/effect/sparks.h"
 #include "stg/effect/spell_bonus_display.h"
@@ -30,12 +31,12 @@ class EffectObjectsTest : public EffectWorld {
  protected:
   void SetUp() override {
     EffectWorld::SetUp();
-    sheet_ = AddPixels(CSTGTaskEffect::kTextureName, 64, 64, std::vector<uint32_t>(64 * 64, 0xFFFFFFFF));
+    sheet_ = AddPixels(stg::kEffectImage, 64, 64, std::vector<uint32_t>(64 * 64, 0xFFFFFFFF));
     Effects();
   }
   void TearDown() override {
     EffectWorld::TearDown();
-    manager_->DeleteTexture(CSTGTaskEffect::kTextureName);
+    manager_->DeleteTexture(stg::kEffectImage);
   }
 
   // Works layer 3 once; when the effect is still there, draws layer 3 and returns the draws.
@@ -186,12 +187,12 @@ TEST_F(EffectObjectsTest, SparksEndShrunkPastZeroDrawnMirrored) {
 TEST_F(EffectObjectsTest, EffectsDrawNothingWithoutTheirSheet) {
   Effects().AddEffect(std::make_unique<CSTGExplosion001>(10.0f, 10.0f), 0);
   Effects().AddEffect(std::make_unique<CSTGGrazes>(10.0f, 10.0f), 0);
-  manager_->DeleteTexture(CSTGTaskEffect::kTextureName);
+  manager_->DeleteTexture(stg::kEffectImage);
   std::vector<DrawRecord> draws;
   ASSERT_TRUE(Frame(&draws));
   EXPECT_TRUE(draws.empty());
   // Loaded again (by a script, say): drawn again.
-  sheet_ = AddPixels(CSTGTaskEffect::kTextureName, 64, 64, std::vector<uint32_t>(64 * 64, 0xFFFFFFFF));
+  sheet_ = AddPixels(stg::kEffectImage, 64, 64, std::vector<uint32_t>(64 * 64, 0xFFFFFFFF));
   ASSERT_TRUE(Frame(&draws));
   EXPECT_EQ(draws.size(), 3u);
 }

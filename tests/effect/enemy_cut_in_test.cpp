@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "stg/builtin_images.h"
 #include "stg/effect/enemy_caption.h"
 #include "stg/enemy/enemy_manager.h"
 #include "tests/effect/stage_effects_world.h"
@@ -126,7 +127,7 @@ TEST_F(EnemyCutInTest, PictureAndBandsAreDrawnFromTheirRectangles) {
   for (int32_t k = 0; k < 10; ++k) WorkFrame();
   Effects().DeleteById(kCaptionId);
   CTexture* picture = manager_->GetTexture(CSTGEnemyCutInBase::kPictureName);
-  CTexture* bands = manager_->GetTexture(CSTGEnemyCutInBase::kBandImage);
+  CTexture* bands = manager_->GetTexture(stg::kEnemyCutInBandImage);
   ASSERT_NE(picture, nullptr);
   ASSERT_NE(bands, nullptr);
   const std::vector<DrawRecord> draws = Draw();
@@ -215,7 +216,7 @@ TEST_F(EnemyCutInTest, CaptionsSlideInToTheTopRightOfTheField) {
     const std::vector<DrawRecord> draws = Draw();
     ASSERT_EQ(draws.size(), 2u) << c.name;  // no boss: no bonus line
     ExpectRect(draws[0], 416 - tw - 32, 50, 416, 54, 0xFFFFFFFF, std::string(c.name) + " bar");
-    EXPECT_EQ(TextureOf(draws[0]), kSystemSheet);
+    EXPECT_EQ(TextureOf(draws[0]), stg::kSystemImage);
     ExpectRect(draws[1], 400 - tw, 40, 400, 52, 0xFFFFFFFF, std::string(c.name) + " text");
     EXPECT_EQ(draws[1].magFilter, platform::D3DTEXF_NONE);
     Effects().DeleteById(kCaptionId);
@@ -273,8 +274,8 @@ TEST_F(EnemyCutInTest, BonusLineFollowsTheBossFromFrameToFrame) {
 
 TEST_F(EnemyCutInTest, EveryTextAndPictureTextureStaysWithWhoMadeIt) {
   // A script's own band image and a script texture under the picture's fixed name.
-  ASSERT_EQ(manager_->LoadTexture(CSTGEnemyCutInBase::kBandImage, 0xFF000000, kFormatA8R8G8B8), 1);
-  CTexture* scriptsBands = manager_->GetTexture(CSTGEnemyCutInBase::kBandImage);
+  ASSERT_EQ(manager_->LoadTexture(stg::kEnemyCutInBandImage, 0xFF000000, kFormatA8R8G8B8), 1);
+  CTexture* scriptsBands = manager_->GetTexture(stg::kEnemyCutInBandImage);
   CTexture* scriptsPicture = AddPixels(CSTGEnemyCutInBase::kPictureName, 2, 2, std::vector<uint32_t>(4, 0xFF00FF00));
   auto* cutIn = AddCutIn<CSTGEnemyCutIn01>("From the cut-in");
   EXPECT_EQ(cutIn->GetPictureTextureName(), "EnemyCutIn#2");
@@ -296,15 +297,15 @@ TEST_F(EnemyCutInTest, EveryTextAndPictureTextureStaysWithWhoMadeIt) {
   Effects().DeleteAll();
   for (const char* gone : {"EnemyCutIn#2", "EnemyCaption", "EnemyCaption#2"})
     EXPECT_EQ(manager_->IsTextureLoaded(gone), 0) << gone;
-  EXPECT_EQ(manager_->GetTexture(CSTGEnemyCutInBase::kBandImage), scriptsBands);
+  EXPECT_EQ(manager_->GetTexture(stg::kEnemyCutInBandImage), scriptsBands);
   EXPECT_EQ(manager_->GetTexture(CSTGEnemyCutInBase::kPictureName), scriptsPicture);
 
   // Loaded by a cut-in itself: gone with it.
-  manager_->DeleteTexture(CSTGEnemyCutInBase::kBandImage);
+  manager_->DeleteTexture(stg::kEnemyCutInBandImage);
   AddCutIn<CSTGEnemyCutIn02>();
-  EXPECT_EQ(manager_->IsTextureLoaded(CSTGEnemyCutInBase::kBandImage), 1);
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kEnemyCutInBandImage), 1);
   Effects().DeleteAll();
-  EXPECT_EQ(manager_->IsTextureLoaded(CSTGEnemyCutInBase::kBandImage), 0);
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kEnemyCutInBandImage), 0);
 }
 
 // Drawn for real: eight 64-column stripes in the band image, an invisible (colour-keyed) picture.

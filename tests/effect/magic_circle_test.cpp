@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gl/d3dx_math.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/magic_circle.h"
 #include "stg/effect/player_cut_in.h"
 #include "tests/effect/stage_scene_world.h"
@@ -32,11 +33,11 @@ class MagicCircleTest : public StageSceneWorld {
  protected:
   void SetUp() override {
     StageSceneWorld::SetUp();
-    AddPixels(CMagicCircle::kTextureName, 4096, 64, Strip());
+    AddPixels(stg::kMagicCircleImage, 4096, 64, Strip());
   }
   void TearDown() override {
     StageSceneWorld::TearDown();
-    manager_->DeleteTexture(CMagicCircle::kTextureName);
+    manager_->DeleteTexture(stg::kMagicCircleImage);
   }
   CMagicCircle* Circle(int32_t duration) {
     auto circle = std::make_unique<CMagicCircle>();

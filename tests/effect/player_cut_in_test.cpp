@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/graphics/texture_manager.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/bomb_base.h"
 #include "tests/effect/stage_effects_world.h"
 
@@ -145,7 +146,7 @@ TEST_F(PlayerCutInTest, PictureBarAndTitleSlideAndFadeAsDrawn) {
                              where);
     EXPECT_EQ(draws[0].srcBlend, platform::D3DBLEND_SRCALPHA) << where;
     EXPECT_EQ(draws[0].magFilter, platform::D3DTEXF_LINEAR) << where;
-    EXPECT_EQ(TextureOf(draws[1]), kSystemSheet) << where;
+    EXPECT_EQ(TextureOf(draws[1]), stg::kSystemImage) << where;
     ExpectRect(draws[1], barX, 450, barX + tw + 32, 454, barAlpha << 24 | 0xFFFFFF, where + " bar");
     EXPECT_EQ(draws[1].magFilter, platform::D3DTEXF_LINEAR) << where;
     EXPECT_EQ(TextureOf(draws[2]), CSTGPlayerCutIn01::kTextName) << where;

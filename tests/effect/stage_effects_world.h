@@ -12,6 +12,7 @@
 #include "framework/graphics/text_renderer.h"
 #include "framework/task/task_manager.h"
 #include "platform/gl/draw_log.h"
+#include "stg/builtin_images.h"
 #include "tests/effect/effect_world.h"
 #include "tests/effect/expect_sprite.h"
 
@@ -27,13 +28,12 @@ struct ProbeTask : CTaskWorkSpace {
 
 class StageEffectsWorld : public effecttest::EffectWorld {
  protected:
-  static constexpr const char* kSystemSheet = "img\\System.png";
 
   void SetUp() override {
     EffectWorld::SetUp();
     services_.tasks = &tasks_;
-    effectSheet_ = AddPixels(CSTGTaskEffect::kTextureName, 256, 256, std::vector<uint32_t>(256 * 256, 0xFFFFFFFF));
-    systemSheet_ = AddPixels(kSystemSheet, 512, 512, std::vector<uint32_t>(512 * 512, 0xFFFFFFFF));
+    effectSheet_ = AddPixels(stg::kEffectImage, 256, 256, std::vector<uint32_t>(256 * 256, 0xFFFFFFFF));
+    systemSheet_ = AddPixels(stg::kSystemImage, 512, 512, std::vector<uint32_t>(512 * 512, 0xFFFFFFFF));
     text_ = std::make_unique<CTextRenderer>(graphics_);
     Effects();
   }
@@ -41,8 +41,8 @@ class StageEffectsWorld : public effecttest::EffectWorld {
     EffectWorld::TearDown();
     text_.reset();
     tasks_.DeleteAllTasks();
-    manager_->DeleteTexture(CSTGTaskEffect::kTextureName);
-    manager_->DeleteTexture(kSystemSheet);
+    manager_->DeleteTexture(stg::kEffectImage);
+    manager_->DeleteTexture(stg::kSystemImage);
   }
 
   // A probe task listed under the id (work and render layer 1).

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "stg/background/background_base.h"
 #include "stg/effect/bomb_base.h"
 #include "stg/enemy/enemy_manager.h"
@@ -59,7 +60,7 @@ class StageSceneWorld : public StageEffectsWorld {
     items_ = new CSTGItemManager();
     tasks_.AddTask(items_, CSTGItemManager::kTaskId, 4, 3);
     background_ = new ProbeBackground();
-    tasks_.AddTask(background_, CSTGBackGroundBase::kStageBackgroundId, 3, 0);
+    tasks_.AddTask(background_, kStageBackgroundTaskId, 3, 0);
     player_ = AddPlayer();
     Effects();
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "framework/task/task_ids.h"
 #include "stg/effect/explosions.h"
 #include "tests/enemy/script_enemy_world.h"
 #include "tests/support/scoped_step_budgets.h"
@@ -168,12 +169,12 @@ TEST_F(EnemyScriptFrame, AVanishedBossLeavesWithoutExplosionOrScore) {
   CSTGEnemyScriptVosk* minion = Spawn("m.txt");
   ASSERT_NE(boss, nullptr);
   ASSERT_NE(minion, nullptr);
-  services_->tasks.AddTask(new CTaskWorkSpace(), CSTGEnemyScriptVosk::kSpellCardBackgroundTaskId, 3, 0);
+  services_->tasks.AddTask(new CTaskWorkSpace(), kSpellCardBackgroundTaskId, 3, 0);
   scene_->spellCardBonusFlag = 1;
   boss->vanished = 1;
   manager_->Work();
   EXPECT_EQ(manager_->GetBoss(), nullptr);
-  EXPECT_EQ(services_->tasks.GetTask(CSTGEnemyScriptVosk::kSpellCardBackgroundTaskId), nullptr);
+  EXPECT_EQ(services_->tasks.GetTask(kSpellCardBackgroundTaskId), nullptr);
   EXPECT_EQ(scene_->spellCardBonusFlag, 0);
   EXPECT_EQ(effects_->GetEffectCount(), 0u);
   EXPECT_EQ(scene_->GetScore().score, 0);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "framework/file/pack_writer.h"
+#include "framework/task/task_ids.h"
 #include "tests/enemy/script_enemy_world.h"
 
 namespace {
@@ -281,7 +282,7 @@ TEST_F(EnemyScriptLoad, ABossTakesEverythingOfItsFightWithItAndARetryTeardownRun
   effects_->AddEffect(std::make_unique<Probe>(), CSTGTaskEffect::kEnemyCutInId);
   effects_->AddEffect(std::make_unique<Probe>(), CSTGTaskEffect::kEnemyCaptionId);
   services_->tasks.AddTask(new CTaskWorkSpace(), 0x10000, 0, 3);
-  services_->tasks.AddTask(new CTaskWorkSpace(), CSTGEnemyScriptVosk::kEventTaskId, 1, 1);
+  services_->tasks.AddTask(new CTaskWorkSpace(), kEventScriptTaskId, 1, 1);
   scene_->enemyMarkerFlag = 1;
   scene_->retryTeardownFlag = 1;
   manager_->DeleteEnemy(boss);
@@ -290,7 +291,7 @@ TEST_F(EnemyScriptLoad, ABossTakesEverythingOfItsFightWithItAndARetryTeardownRun
   EXPECT_EQ(effects_->FindById(CSTGTaskEffect::kEnemyCutInId), nullptr);
   EXPECT_EQ(effects_->FindById(CSTGTaskEffect::kEnemyCaptionId), nullptr);
   EXPECT_EQ(services_->tasks.GetTask(0x10000), nullptr);
-  EXPECT_EQ(services_->tasks.GetTask(CSTGEnemyScriptVosk::kEventTaskId), nullptr);
+  EXPECT_EQ(services_->tasks.GetTask(kEventScriptTaskId), nullptr);
   EXPECT_EQ(log_.back(), "slow 1 0");
   EXPECT_EQ(scene_->enemyMarkerFlag, 0);
 }

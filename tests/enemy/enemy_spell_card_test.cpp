@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "framework/task/task_ids.h"
 #include "stg/effect/magic_circle.h"
 #include "stg/effect/spell_bonus_display.h"
 #include "tests/enemy/script_enemy_world.h"
@@ -74,7 +75,7 @@ TEST_F(EnemySpellCard, SetScoreStartsTheCardWithItsCircleAndBackground) {
   EXPECT_EQ(circle->duration, 1200);
   EXPECT_EQ(backgrounds, 1);
   EXPECT_EQ(defaults, 0);
-  CTaskWorkSpace* task = services_->tasks.GetTask(CSTGEnemyScriptVosk::kSpellCardBackgroundTaskId);
+  CTaskWorkSpace* task = services_->tasks.GetTask(kSpellCardBackgroundTaskId);
   ASSERT_NE(task, nullptr);
   EXPECT_EQ(task->GetWorkLayer(), 3);
   EXPECT_EQ(task->GetRenderLayer(), 0);
@@ -94,7 +95,7 @@ TEST_F(EnemySpellCard, SetScoreStartsTheCardWithItsCircleAndBackground) {
   EXPECT_EQ(scene_->enemyMarkerFlag, 0);
   // Without the routine, the default background (when the stage has the default one).
   manager_->DeleteAllEnemy();
-  services_->tasks.DeleteTask(CSTGEnemyScriptVosk::kSpellCardBackgroundTaskId);
+  services_->tasks.DeleteTask(kSpellCardBackgroundTaskId);
   ASSERT_NE(BossWith("SetScore(1);"), nullptr);
   EXPECT_EQ(defaults, 1);
 }

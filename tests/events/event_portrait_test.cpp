@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stg/builtin_images.h"
 #include "stg/event/event_portrait.h"
 #include "stg/event/event_script_vosk_name_plate.h"
 #include "stg/event/event_text_layout.h"
@@ -182,7 +183,7 @@ TEST_F(EventPortraitTest, TextPlatesDrawTheirBackingThenLowerThenUpper) {
     const float lowerLeft = side == NamePlate::kLeft ? L + 48 : L + W - 48 - lw;
     const float upperLeft = side == NamePlate::kLeft ? L + 32 : L + W - 32 - uw;
     const Quad backing = QuadOf(draws[0]), lower = QuadOf(draws[1]), upper = QuadOf(draws[2]);
-    EXPECT_EQ(TextureOf(draws[0]), kSystemSheet);
+    EXPECT_EQ(TextureOf(draws[0]), stg::kSystemImage);
     EXPECT_EQ(backing.left, std::min(lowerLeft, upperLeft) - 4);
     EXPECT_EQ(backing.right, std::max(lowerLeft + lw, upperLeft + uw) + 4);
     EXPECT_EQ(backing.top, B - 114 - uh - 4);

@@ -13,6 +13,7 @@
 #include "framework/graphics/text_renderer.h"
 #include "framework/input/direct_input.h"
 #include "platform/gl/draw_log.h"
+#include "stg/builtin_images.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/scripted_input.h"
 
@@ -35,7 +36,6 @@ inline constexpr int32_t kDown = 3;
 
 class EventsWorld : public sorvane_test::GraphicsTest {
  protected:
-  static constexpr const char* kSystemSheet = "img\\System.png";
 
   void SetUp() override {
     GraphicsTest::SetUp();
@@ -46,8 +46,8 @@ class EventsWorld : public sorvane_test::GraphicsTest {
     text_ = std::make_unique<CTextRenderer>(graphics_);
     text_->SetColor(1, 64, 64, 255, 255, 255, 255);
     standardBottom_ = GradientBottom();
-    if (manager_->FindTexture(kSystemSheet) == nullptr)
-      AddPixels(kSystemSheet, 256, 256, std::vector<uint32_t>(256 * 256, 0xFFFFFFFF));
+    if (manager_->FindTexture(stg::kSystemImage) == nullptr)
+      AddPixels(stg::kSystemImage, 256, 256, std::vector<uint32_t>(256 * 256, 0xFFFFFFFF));
   }
   void TearDown() override {
     device()->SetDrawRecording(false);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "front/game_task_manager.h"
 #include "stg/enemy/enemy_base.h"
@@ -26,7 +27,6 @@ namespace exampletest {
 // Scan codes of the default bindings.
 constexpr int32_t kDikLeft = 0xCB, kDikRight = 0xCD, kDikUp = 0xC8, kDikDown = 0xD0, kDikZ = 0x2C, kDikX = 0x2D,
                   kDikShift = 0x2A, kDikLeftCtrl = 0x1D, kDikSpace = 0x39;
-constexpr int32_t kEventTaskId = 1012;
 
 class DodgingPilot {
  public:
@@ -39,7 +39,7 @@ class DodgingPilot {
     std::vector<int32_t> keys = std::move(extra);
     keys.push_back(kDikZ);
     CTTaskManager* tasks = GetGameTaskManager();
-    if (tasks != nullptr && tasks->GetTask(kEventTaskId) != nullptr) keys.push_back(kDikLeftCtrl);
+    if (tasks != nullptr && tasks->GetTask(kEventScriptTaskId) != nullptr) keys.push_back(kDikLeftCtrl);
     CSTGSystem* scene = GetSTGSystem();
     const CSTGPlayerBase* player = scene != nullptr ? scene->GetPlayer() : nullptr;
     if (player == nullptr || GetShotManager() == nullptr) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "front/catalogue/script_header.h"
 #include "front/game_start.h"
 #include "stg/enemy/enemy_manager.h"
@@ -30,8 +31,6 @@ using testsupport::HeadlessDriver;
 
 constexpr int32_t kFrames = 1800;
 constexpr int32_t kStageFrameLimit = 6000;
-constexpr int32_t kContinueTaskId = 1015;
-constexpr int32_t kStageClearTaskId = 1016;
 
 struct ExampleCase {
   const char* name;

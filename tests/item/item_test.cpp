@@ -5,6 +5,7 @@
 #include "front/program_task_creators.h"
 #include "platform/image/bmp_writer.h"
 #include "platform/gl/draw_log.h"
+#include "stg/builtin_images.h"
 #include "tests/item/item_world.h"
 
 namespace itemtest {
@@ -190,19 +191,19 @@ TEST_F(ItemWorld, IdsRunFromZeroAndTheManagerDeletesOnlyTheImageItLoaded) {
   EXPECT_EQ(items_->GetItemCount(), 0);
   services_->tasks.DeleteTask(CSTGItemManager::kTaskId);
   EXPECT_EQ(GetItemManager(), nullptr);
-  EXPECT_EQ(manager_->IsTextureLoaded(kItemImage), 1) << "the manager's load did not make it";
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kItemImage), 1) << "the manager's load did not make it";
 
   // A manager whose load made the image deletes it at its end; the program's factory makes one.
-  manager_->DeleteTexture(kItemImage);
+  manager_->DeleteTexture(stg::kItemImage);
   const std::vector<uint32_t> argb(16, 0xFFFF0000);
   const std::vector<uint8_t> bmp = platform::EncodeBmp24(4, 4, argb.data());
   dir_->dir().Write("img/Item.png", std::vector<unsigned char>(bmp.begin(), bmp.end()));
   std::unique_ptr<CTaskWorkSpace> made(MakeProgramTaskCreators().itemManager());
   EXPECT_NE(dynamic_cast<CSTGItemManager*>(made.get()), nullptr);
-  EXPECT_EQ(manager_->IsTextureLoaded(kItemImage), 1);
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kItemImage), 1);
   made.reset();
-  EXPECT_EQ(manager_->IsTextureLoaded(kItemImage), 0);
-  AddPixels(kItemImage, 4, 4, argb);  // what the world's teardown deletes
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kItemImage), 0);
+  AddPixels(stg::kItemImage, 4, 4, argb);  // what the world's teardown deletes
 }
 
 class ItemDrawing : public ItemWorld {
@@ -238,9 +239,9 @@ TEST_F(ItemDrawing, SpritesMarkersAndValueDigits) {
   taken->blue = 128;
   items_->Render();
 
-  const std::vector<ScreenVertex> sprites = DrawnWith(kItemImage);
+  const std::vector<ScreenVertex> sprites = DrawnWith(stg::kItemImage);
   ASSERT_EQ(sprites.size(), 12u) << "two quads: the bomb and the marker";
-  const CTexture& image = *manager_->GetTexture(kItemImage);
+  const CTexture& image = *manager_->GetTexture(stg::kItemImage);
   ScreenVertex expected[2][4];
   quad::BuildCentred(expected[0], image, 20, 1, 35, 16, 100, 200, 1.0f, 1, 1, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFF);
   quad::BuildCentred(expected[1], image, 112, 1, 126, 11, 150, 21, 1.0f, 1, 1, 0, 0, 0, 0xFF2B10FF, 0xFFFFFF);
@@ -257,7 +258,7 @@ TEST_F(ItemDrawing, SpritesMarkersAndValueDigits) {
     EXPECT_EQ(first.diffuse, expected[q][0].diffuse);
   }
 
-  const std::vector<ScreenVertex> digits = DrawnWith(kItemFontImage);
+  const std::vector<ScreenVertex> digits = DrawnWith(stg::kFontImage);
   ASSERT_EQ(digits.size(), 24u) << "four digits";
   const int values[4] = {5, 0, 7, 0};
   for (int d = 0; d < 4; ++d) {
@@ -279,8 +280,9 @@ TEST_F(ItemDrawing, SpritesMarkersAndValueDigits) {
     EXPECT_EQ(r.srcBlend, uint32_t{platform::D3DBLEND_SRCALPHA});
     EXPECT_EQ(r.magFilter, uint32_t{platform::D3DTEXF_LINEAR});
   }
-  EXPECT_EQ(order, (std::vector<const platform::DeviceTexture*>{manager_->GetTexture(kItemImage)->GetDeviceTexture(),
-                                                                manager_->GetTexture(kItemFontImage)->GetDeviceTexture()}))
+  EXPECT_EQ(order, (std::vector<const platform::DeviceTexture*>{
+                       manager_->GetTexture(stg::kItemImage)->GetDeviceTexture(),
+                       manager_->GetTexture(stg::kFontImage)->GetDeviceTexture()}))
       << "the items, then the digits over them";
 }
 

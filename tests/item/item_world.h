@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/task/task_manager.h"
+#include "stg/builtin_images.h"
 #include "stg/item/item_kinds.h"
 #include "stg/item/item_manager.h"
 #include "stg/player/player_base.h"
@@ -31,8 +32,8 @@ class ItemWorld : public sorvane_test::GraphicsTest {
     dir_ = std::make_unique<testsupport::ProgramDirectory>();
     services_ = std::make_unique<Services>();
     stg::InstallSystemServices(services_.get());
-    AddPixels(kItemImage, 128, 64, std::vector<uint32_t>(128 * 64, 0xFFFFFFFF));
-    AddPixels(kItemFontImage, kFontWidth, 32, std::vector<uint32_t>(kFontWidth * 32, 0xFFFFFFFF));
+    AddPixels(stg::kItemImage, 128, 64, std::vector<uint32_t>(128 * 64, 0xFFFFFFFF));
+    AddPixels(stg::kFontImage, kFontWidth, 32, std::vector<uint32_t>(kFontWidth * 32, 0xFFFFFFFF));
     scene_ = std::make_unique<CSTGSystem>();
     items_ = new CSTGItemManager();
     services_->tasks.AddTask(items_, CSTGItemManager::kTaskId, 4, 3);
@@ -42,8 +43,8 @@ class ItemWorld : public sorvane_test::GraphicsTest {
     scene_.reset();
     stg::InstallSystemServices(nullptr);
     services_.reset();
-    manager_->DeleteTexture(kItemImage);
-    manager_->DeleteTexture(kItemFontImage);
+    manager_->DeleteTexture(stg::kItemImage);
+    manager_->DeleteTexture(stg::kFontImage);
     dir_.reset();
   }
 

@@ -6,12 +6,12 @@
 
 #include <optional>
 
+#include "framework/task/task_ids.h"
 #include "stg/player/player_base.h"
 #include "tests/support/recording_services.h"
 
 namespace {
 
-constexpr int32_t kPlayerTask = 1006;
 
 struct PlainTask : CTaskWorkSpace {};
 
@@ -22,29 +22,29 @@ TEST(FindPlayer, FollowsEveryChangeOfTheTaskList) {
   EXPECT_EQ(stg::FindPlayer(), nullptr);
 
   auto* first = new CSTGPlayerBase();
-  services->tasks.AddTask(first, kPlayerTask, 1, 1);
+  services->tasks.AddTask(first, kPlayerTaskId, 1, 1);
   EXPECT_EQ(stg::FindPlayer(), first);
   // A second task under the id is refused: the answer stays.
-  services->tasks.AddTask(new CSTGPlayerBase(), kPlayerTask, 1, 1);
+  services->tasks.AddTask(new CSTGPlayerBase(), kPlayerTaskId, 1, 1);
   EXPECT_EQ(stg::FindPlayer(), first);
   // Other tasks come and go.
   services->tasks.AddTask(new PlainTask(), 1007, 2, 2);
   services->tasks.DeleteTask(1007);
   EXPECT_EQ(stg::FindPlayer(), first);
 
-  services->tasks.DeleteTask(kPlayerTask);
+  services->tasks.DeleteTask(kPlayerTaskId);
   EXPECT_EQ(stg::FindPlayer(), nullptr);
-  services->tasks.AddTask(new PlainTask(), kPlayerTask, 1, 1);
+  services->tasks.AddTask(new PlainTask(), kPlayerTaskId, 1, 1);
   EXPECT_EQ(stg::FindPlayer(), nullptr) << "a task under the id that is not a player";
   services->tasks.DeleteAllTasks();
   auto* second = new CSTGPlayerBase();
-  services->tasks.AddTask(second, kPlayerTask, 1, 1);
+  services->tasks.AddTask(second, kPlayerTaskId, 1, 1);
   EXPECT_EQ(stg::FindPlayer(), second);
 
   // Other services with their own list.
   testsupport::RecordingServices other;
   auto* third = new CSTGPlayerBase();
-  other.tasks.AddTask(third, kPlayerTask, 1, 1);
+  other.tasks.AddTask(third, kPlayerTaskId, 1, 1);
   stg::InstallSystemServices(&other);
   EXPECT_EQ(stg::FindPlayer(), third);
   stg::InstallSystemServices(&*services);
@@ -54,7 +54,7 @@ TEST(FindPlayer, FollowsEveryChangeOfTheTaskList) {
   services.reset();
   services.emplace();
   EXPECT_EQ(stg::FindPlayer(), nullptr);
-  services->tasks.AddTask(new PlainTask(), kPlayerTask, 1, 1);
+  services->tasks.AddTask(new PlainTask(), kPlayerTaskId, 1, 1);
   EXPECT_EQ(stg::FindPlayer(), nullptr);
   stg::InstallSystemServices(nullptr);
   EXPECT_EQ(stg::FindPlayer(), nullptr);
@@ -73,13 +73,13 @@ TEST(FindPlayer, APlayerBeingDeletedIsNoLongerFound) {
   CSTGPlayerBase* seen = nullptr;
   for (const bool all : {false, true}) {
     auto* player = new SelfAskingPlayer(&seen);
-    services.tasks.AddTask(player, kPlayerTask, 1, 1);
+    services.tasks.AddTask(player, kPlayerTaskId, 1, 1);
     ASSERT_EQ(stg::FindPlayer(), player);
     seen = player;
     if (all)
       services.tasks.DeleteAllTasks();
     else
-      services.tasks.DeleteTask(kPlayerTask);
+      services.tasks.DeleteTask(kPlayerTaskId);
     EXPECT_EQ(seen, nullptr) << (all ? "DeleteAllTasks" : "DeleteTask");
   }
   stg::InstallSystemServices(nullptr);

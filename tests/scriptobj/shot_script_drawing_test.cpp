@@ -14,6 +14,7 @@
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/math/int_truncate.h"
+#include "stg/builtin_images.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/scriptobj/shot_script_world.h"
@@ -41,7 +42,7 @@ class ShotScriptDrawing : public ShotScriptWorld {
     auto image = std::make_unique<CTexture>(graphics_);
     const std::vector<uint32_t> white(512 * 256, 0xFFFFFFFF);
     ASSERT_EQ(image->CreateFromPixels(512, 256, white.data(), 512, 256), 1);
-    ASSERT_EQ(textures_->AddTexture(kBuiltinShotImage, image), 1);
+    ASSERT_EQ(textures_->AddTexture(stg::kShotImage, image), 1);
     ShotScriptWorld::SetUp();
     graphics_->SetRenderTarget("DEFAULT");
     graphics_->SetViewport(0, 0, 640, 480);
@@ -55,7 +56,7 @@ class ShotScriptDrawing : public ShotScriptWorld {
   }
   void TearDown() override {
     ShotScriptWorld::TearDown();
-    if (textures_ != nullptr) textures_->DeleteTexture(kBuiltinShotImage);
+    if (textures_ != nullptr) textures_->DeleteTexture(stg::kShotImage);
   }
   CSTGShotScriptVosk* Shot(const std::string& setup, int32_t delay = 0) {
     shots_->DeleteAllShots();
@@ -209,7 +210,7 @@ TEST_F(ShotScriptDrawing, TheLaserTrailKeepsItsSlicesOnlyWhileItsLookIsUnchanged
   CSTGShotScriptVosk* shot = Shot("SetLaser(10, 20, RED01); SetSpeed(3); @MainLoop { SetAngle(GetAngle() + 9); }");
   ASSERT_NE(shot, nullptr);
   CSpriteList reference(graphics_);
-  reference.SetTexture(kBuiltinShotImage);
+  reference.SetTexture(stg::kShotImage);
   const auto expected = [&](bool asDying) {
     const CSTGShotScriptVosk& l = *shot;
     const int32_t length = l.trailLength;

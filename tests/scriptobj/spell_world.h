@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "script/script_machine.h"
 #include "script/script_services.h"
 #include "stg/bomb/spell_script.h"
@@ -44,7 +45,7 @@ class SpellWorld : public bombtest::BombWorld {
   void SetUp() override {
     BombWorld::SetUp();
     spellBackground_ = new bombtest::ProbeBackground();
-    services_->tasks.AddTask(spellBackground_, CSTGBackGroundBase::kSpellBackgroundId, 3, 0);
+    services_->tasks.AddTask(spellBackground_, kSpellCardBackgroundTaskId, 3, 0);
     ScriptLog() = &log_;
     stg::SetScriptTableForTesting(script::script_kind::spell, &TestTable(script::script_kind::spell));
     stg::SetScriptTableForTesting(script::script_kind::player, &TestTable(script::script_kind::player));

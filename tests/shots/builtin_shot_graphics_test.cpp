@@ -12,6 +12,7 @@
 
 #include "framework/file/file_reader.h"
 #include "platform/image/image_decoder.h"
+#include "stg/builtin_images.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "tests/support/program_directory.h"
 
@@ -138,7 +139,7 @@ TEST(BuiltinShotGraphics, CellsLieInsideTheBuiltImageShowSomethingAndNeverOverla
   program.app().AddPackFile("sorvan.dat");
   ASSERT_EQ(program.app().GetPackList().size(), 1u);
   CFileReader reader;
-  ASSERT_EQ(reader.Load(kBuiltinShotImage), 1);
+  ASSERT_EQ(reader.Load(stg::kShotImage), 1);
   platform::DecodedImage image;
   ASSERT_TRUE(platform::DecodeImage(reader.GetData(), reader.GetSize(), &image));
 

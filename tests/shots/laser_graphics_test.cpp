@@ -10,6 +10,7 @@
 
 #include "framework/graphics/sprite_list.h"
 #include "framework/math/int_truncate.h"
+#include "stg/builtin_images.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/obj_laser.h"
 #include "stg/shot/sinuatable_laser.h"
@@ -40,11 +41,11 @@ class LaserGraphicsTest : public ShotWorld {
   }
   // "img\Shot.png" with rows 0-9 red, 10-19 green and the rest blue.
   void UseBandedShotImage() {
-    manager_->DeleteTexture(kBuiltinShotImage);
+    manager_->DeleteTexture(stg::kShotImage);
     std::vector<uint32_t> texels(512 * 256, kBlue);
     for (int y = 0; y < 20; ++y)
       std::fill_n(texels.begin() + y * 512, 512, y < 10 ? kRed : kGreen);
-    shotImage_ = AddPixels(kBuiltinShotImage, 512, 256, texels);
+    shotImage_ = AddPixels(stg::kShotImage, 512, 256, texels);
   }
   // A curving laser of 8 points at (100, 300) heading right at 10 per frame, 16 wide, on the red
   // cell (1, 1, 20, 20): a slice step of 19 / 8.
@@ -65,7 +66,7 @@ class LaserGraphicsTest : public ShotWorld {
 };
 
 TEST_F(LaserGraphicsTest, AStraightLaserIsOneQuadFromItsOriginWithItsTopAtTheFarEnd) {
-  shots_->GetBatch(CSTGTaskShot::kPlayerAdditive)->SetTexture(kBuiltinShotImage);
+  shots_->GetBatch(CSTGTaskShot::kPlayerAdditive)->SetTexture(stg::kShotImage);
   shots_->SetShotColour(1.0f, 0.5f, 0.0f);
   struct Case {
     int32_t side, dying;
@@ -177,7 +178,7 @@ TEST_F(LaserGraphicsTest, ACurvingLaserKeepsItsSlicesOnlyWhileItsLookIsUnchanged
   laser->length = 20;
   laser->speed = 3;
   CSpriteList reference(graphics_);
-  reference.SetTexture(kBuiltinShotImage);
+  reference.SetTexture(stg::kShotImage);
   CSpriteList* batch = shots_->GetBatch(CSTGTaskShot::kBuiltinAdditive);
   const auto expected = [&] {
     const CSTGObjSinuatableLaser& l = *laser;

@@ -9,6 +9,7 @@
 
 #include "front/program_task_creators.h"
 #include "platform/image/bmp_writer.h"
+#include "stg/builtin_images.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "tests/shots/shot_world.h"
 
@@ -328,17 +329,17 @@ TEST_F(ShotManagerTest, AfterRemovalsOfEverySizeTheWalkKeepsItsOrderAndEachShotI
 TEST_F(ShotManagerTest, TheShotImageIsDeletedOnlyByTheManagerThatLoadedIt) {
   // The world's own "img\Shot.png" was there first: it outlives the manager.
   services_->tasks.DeleteTask(CSTGTaskShot::kTaskId);
-  EXPECT_EQ(manager_->IsTextureLoaded(kBuiltinShotImage), 1);
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kShotImage), 1);
   // A manager whose load made it deletes it at its end.
-  manager_->DeleteTexture(kBuiltinShotImage);
+  manager_->DeleteTexture(stg::kShotImage);
   const std::vector<uint32_t> argb(16, 0xFFFF0000);
   const std::vector<uint8_t> bmp = platform::EncodeBmp24(4, 4, argb.data());
   dir_->dir().Write("img/Shot.png", std::vector<unsigned char>(bmp.begin(), bmp.end()));
   auto manager = std::make_unique<CSTGTaskShot>();
-  EXPECT_EQ(manager_->IsTextureLoaded(kBuiltinShotImage), 1);
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kShotImage), 1);
   manager.reset();
-  EXPECT_EQ(manager_->IsTextureLoaded(kBuiltinShotImage), 0);
-  shotImage_ = AddPixels(kBuiltinShotImage, 4, 4, argb);  // what the world's teardown deletes
+  EXPECT_EQ(manager_->IsTextureLoaded(stg::kShotImage), 0);
+  shotImage_ = AddPixels(stg::kShotImage, 4, 4, argb);  // what the world's teardown deletes
 }
 
 TEST_F(ShotManagerTest, TheProgramsFactoryMakesTheShotManager) {

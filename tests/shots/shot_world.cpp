@@ -1,5 +1,6 @@
 #include "tests/shots/shot_world.h"
 
+#include "stg/builtin_images.h"
 #include "stg/shot/builtin_shot_graphics.h"
 
 namespace shottest {
@@ -11,7 +12,7 @@ void ShotWorld::SetUp() {
   stg::InstallSystemServices(services_.get());
   registry_ = std::make_unique<RecordingRegistry>();
   items_ = std::make_unique<RecordingItems>();
-  shotImage_ = AddPixels(kBuiltinShotImage, 512, 256, std::vector<uint32_t>(512 * 256, 0xFFFFFFFF));
+  shotImage_ = AddPixels(stg::kShotImage, 512, 256, std::vector<uint32_t>(512 * 256, 0xFFFFFFFF));
   shots_ = new CSTGTaskShot();
   services_->tasks.AddTask(shots_, CSTGTaskShot::kTaskId, 3, 4);
 }
@@ -22,7 +23,7 @@ void ShotWorld::TearDown() {
   services_.reset();
   items_.reset();
   registry_.reset();
-  manager_->DeleteTexture(kBuiltinShotImage);
+  manager_->DeleteTexture(stg::kShotImage);
   dir_.reset();
 }
 

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "framework/graphics/clamped_colour_byte.h"
+#include "framework/task/task_ids.h"
 #include "stg/background/background_base.h"
 #include "stg/background/background_play_state.h"
+#include "stg/builtin_images.h"
 #include "tests/stage/stage_world.h"
 
 namespace stagetest {
@@ -26,8 +28,8 @@ class BackgroundBaseTest : public StageWorld {
   void SetUp() override {
     StageWorld::SetUp();
     AddScene();
-    if (manager_->FindTexture(CSTGBackGroundBase::kFrameImage) == nullptr)
-      AddPixels(CSTGBackGroundBase::kFrameImage, 640, 480, std::vector<uint32_t>(640 * 480, kFrameColour));
+    if (manager_->FindTexture(stg::kFrameImage) == nullptr)
+      AddPixels(stg::kFrameImage, 640, 480, std::vector<uint32_t>(640 * 480, kFrameColour));
     AddPixels("marker", 1, 1, {kMarkerColour});
   }
   void TearDown() override {
@@ -60,9 +62,9 @@ TEST_F(BackgroundBaseTest, SetDarkLowersTheLightAndOpacityThenRaisesTheLight) {
 
 TEST_F(BackgroundBaseTest, SuspendAndResumeCarryTheStageLayersWorkCounters) {
   auto* background = new FrameOnly();
-  services_->tasks.AddTask(background, CSTGBackGroundBase::kStageBackgroundId, 3, 0);
-  services_->tasks.AddTask(new ProbeTask("top", &log_), CSTGBackGroundBase::kStageTopId, 3, 6);
-  services_->tasks.AddTask(new ProbeTask("bottom", &log_), CSTGBackGroundBase::kStageBottomId, 3, 1);
+  services_->tasks.AddTask(background, kStageBackgroundTaskId, 3, 0);
+  services_->tasks.AddTask(new ProbeTask("top", &log_), kStageTopLayerTaskId, 3, 6);
+  services_->tasks.AddTask(new ProbeTask("bottom", &log_), kStageBottomLayerTaskId, 3, 1);
   background->OnSuspend();
   background->OnSuspend();
   EXPECT_EQ(services_->tasks.GetTask(1004)->GetWorkCounter(), -1);

@@ -8,12 +8,14 @@
 #include <fstream>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "stg/background/background_default.h"
 #include "stg/background/background_ice_mountain.h"
 #include "stg/background/background_script.h"
 #include "stg/background/background_spell_card.h"
 #include "stg/background/background_stage_layer.h"
 #include "stg/background/background_user.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "tests/stage/background_world.h"
@@ -42,8 +44,8 @@ class BackgroundDrawingTest : public BackgroundWorld {
  protected:
   void SetUp() override {
     BackgroundWorld::SetUp();
-    if (manager_->FindTexture(CSTGBackGroundBase::kFrameImage) == nullptr)
-      AddPixels(CSTGBackGroundBase::kFrameImage, 640, 480, std::vector<uint32_t>(640 * 480, kFrameColour));
+    if (manager_->FindTexture(stg::kFrameImage) == nullptr)
+      AddPixels(stg::kFrameImage, 640, 480, std::vector<uint32_t>(640 * 480, kFrameColour));
   }
   void TearDown() override {
     for (const char* name : {"img\\user.png", CSTGBackGround_Default::kPoolImage}) manager_->DeleteTexture(name);
@@ -165,8 +167,8 @@ TEST_F(BackgroundDrawingTest, ScriptRoutinesRunUnderTheBackgroundsOpacityAndGetT
   script->SetDrawAlpha(200);
   script->SetDrawColour(10, 20, 30);
   auto* bg = Add(new CSTGBackGround_Script());
-  Add(new CSTGBackGround_StageBottom(), CSTGBackGroundBase::kStageBottomId);
-  Add(new CSTGBackGround_StageTop(), CSTGBackGroundBase::kStageTopId);
+  Add(new CSTGBackGround_StageBottom(), kStageBottomLayerTaskId);
+  Add(new CSTGBackGround_StageTop(), kStageTopLayerTaskId);
   for (int i = 0; i < 30; ++i) bg->Work();
   RenderAndRead(0, 0);
   SetEffect(CSTGTaskEffect::kBorderId, true);
@@ -191,8 +193,8 @@ TEST_F(BackgroundDrawingTest, AnErrorInADrawingRoutineShowsOneBoxAndReturnsToThe
     returnsToList_ = 0;
     AddStageScript(std::string("@") + routine + " { let v; SetDrawAlpha(v); }\n");
     if (routine == std::string("BackGround")) Add(new CSTGBackGround_Script());
-    if (routine == std::string("DrawBottomObject")) Add(new CSTGBackGround_StageBottom(), CSTGBackGroundBase::kStageBottomId);
-    if (routine == std::string("DrawTopObject")) Add(new CSTGBackGround_StageTop(), CSTGBackGroundBase::kStageTopId);
+    if (routine == std::string("DrawBottomObject")) Add(new CSTGBackGround_StageBottom(), kStageBottomLayerTaskId);
+    if (routine == std::string("DrawTopObject")) Add(new CSTGBackGround_StageTop(), kStageTopLayerTaskId);
     RenderAndRead(0, 0);
     EXPECT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(returnsToList_, 1);
@@ -203,7 +205,7 @@ TEST_F(BackgroundDrawingTest, AnErrorInADrawingRoutineShowsOneBoxAndReturnsToThe
 TEST_F(BackgroundDrawingTest, ASpellBackgroundRunsTheBossScriptAndDrawsNothingWithoutIt) {
   services_->tasks.AddTask(new CSTGTaskEnemy(), CSTGTaskEnemy::kTaskId, 2, 2);
   ProbeScriptTask boss("@BackGround { LogDrawState(); }\n");
-  auto* bg = Add(new CSTGBackGround_SpellCard(), CSTGBackGroundBase::kSpellBackgroundId);
+  auto* bg = Add(new CSTGBackGround_SpellCard(), kSpellCardBackgroundTaskId);
   for (int i = 0; i < 15; ++i) bg->Work();
   RenderAndRead(0, 0);  // no boss: nothing
   EXPECT_TRUE(boss.drawStates.empty());

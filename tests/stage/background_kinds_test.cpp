@@ -9,10 +9,12 @@
 #include <fstream>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "stg/background/background_default.h"
 #include "stg/background/background_ice_mountain.h"
 #include "stg/background/background_spell_card_default.h"
 #include "stg/background/background_user.h"
+#include "stg/builtin_images.h"
 #include "stg/effect/effect_manager.h"
 #include "tests/graphics/image_fixtures.h"
 #include "tests/stage/background_world.h"
@@ -31,8 +33,8 @@ class BackgroundKindsTest : public BackgroundWorld {
     AddPixels(name, w, h, std::vector<uint32_t>(w * h, colour));
   }
   void TearDown() override {
-    for (const char* name : {"img\\user.png", CSTGBackGround_Default::kPoolImage, CSTGBackGround_SpellCardDefault::kImage1,
-                             CSTGBackGround_SpellCardDefault::kImage2})
+    for (const char* name : {"img\\user.png", CSTGBackGround_Default::kPoolImage, stg::kSpellBackground1Image,
+                             stg::kSpellBackground2Image})
       manager_->DeleteTexture(name);
     BackgroundWorld::TearDown();
   }
@@ -90,7 +92,7 @@ TEST_F(BackgroundKindsTest, DuringABombEachKindDimsToItsFloorAndRecoversAfter) {
     bg->SetDark(0);
     bg->Work();
     EXPECT_EQ(level(), 1.0f);  // without the effect the rate is 1 again
-    services_->tasks.DeleteTask(CSTGBackGroundBase::kStageBackgroundId);
+    services_->tasks.DeleteTask(kStageBackgroundTaskId);
   }
 }
 
@@ -126,8 +128,8 @@ TEST_F(BackgroundKindsTest, TheTimeStopFreezesEveryKindAndTheTaskParameterOnlyTh
     SCOPED_TRACE(param);
     auto* user = Add(new CSTGBackGround_User("img\\user.png", 1.0f, 0.0f));
     auto* ice = Add(new CSTGBackGround_IceMountain(), 2002);
-    auto* spell = Add(new CSTGBackGround_SpellCardDefault(), CSTGBackGroundBase::kSpellBackgroundId);
-    services_->tasks.SetTaskParam(CSTGBackGroundBase::kStageBackgroundId, param);
+    auto* spell = Add(new CSTGBackGround_SpellCardDefault(), kSpellCardBackgroundTaskId);
+    services_->tasks.SetTaskParam(kStageBackgroundTaskId, param);
     services_->tasks.SetTaskParam(2002, param);
     user->Work();
     ice->Work();
@@ -200,7 +202,7 @@ TEST_F(BackgroundKindsTest, TheWaterSheetWaversWithinItsBandsAndFlowsAsOne) {
 }
 
 TEST_F(BackgroundKindsTest, TheBuiltInSpellBackgroundDriftsWithinOneImageAndFadesIn) {
-  auto* bg = Add(new CSTGBackGround_SpellCardDefault(), CSTGBackGroundBase::kSpellBackgroundId);
+  auto* bg = Add(new CSTGBackGround_SpellCardDefault(), kSpellCardBackgroundTaskId);
   for (float s : {bg->GetSpeedX(), bg->GetSpeedY()}) {
     EXPECT_GE(std::fabs(s), 0.25f);
     EXPECT_LE(std::fabs(s), 0.5f);
@@ -231,20 +233,20 @@ TEST_F(BackgroundKindsTest, ASpellBackgroundTakesOverAfterOneSecondAndGivesBackO
   for (int frames : {59, 60, 61, 100}) {
     SCOPED_TRACE(frames);
     services_->tasks.AddTask(new ProbeTask("stageBackground", &log_), 1002, 3, 0);
-    auto* spell = Add(new CSTGBackGround_SpellCardDefault(), CSTGBackGroundBase::kSpellBackgroundId);
+    auto* spell = Add(new CSTGBackGround_SpellCardDefault(), kSpellCardBackgroundTaskId);
     for (int i = 0; i < frames; ++i) spell->Work();
     const int32_t held = frames > 60 ? 0 : 1;
     EXPECT_EQ(services_->tasks.GetTask(1002)->GetWorkCounter(), held);
     EXPECT_EQ(services_->tasks.GetTask(1002)->GetRenderCounter(), held);
-    services_->tasks.DeleteTask(CSTGBackGroundBase::kSpellBackgroundId);
+    services_->tasks.DeleteTask(kSpellCardBackgroundTaskId);
     EXPECT_EQ(services_->tasks.GetTask(1002)->GetWorkCounter(), 1);
     EXPECT_EQ(services_->tasks.GetTask(1002)->GetRenderCounter(), 1);
     services_->tasks.DeleteTask(1002);
   }
   // A stage background already gone when the spell background ends is not looked for again.
-  auto* spell = Add(new CSTGBackGround_SpellCardDefault(), CSTGBackGroundBase::kSpellBackgroundId);
+  auto* spell = Add(new CSTGBackGround_SpellCardDefault(), kSpellCardBackgroundTaskId);
   for (int i = 0; i < 61; ++i) spell->Work();
-  services_->tasks.DeleteTask(CSTGBackGroundBase::kSpellBackgroundId);
+  services_->tasks.DeleteTask(kSpellCardBackgroundTaskId);
 }
 
 // Images a background finds already loaded are used and left to their owner; the ones its own load
@@ -252,7 +254,7 @@ TEST_F(BackgroundKindsTest, ASpellBackgroundTakesOverAfterOneSecondAndGivesBackO
 TEST_F(BackgroundKindsTest, BackgroundsDeleteOnlyTheTexturesTheirOwnLoadsMade) {
   AddImage("img\\user.png", 32, 16);
   AddImage(CSTGBackGround_Default::kPoolImage, 512, 512);
-  AddImage(CSTGBackGround_SpellCardDefault::kImage1, 256, 256);
+  AddImage(stg::kSpellBackground1Image, 256, 256);
   // The second image only as a file: the background's own load makes it.
   std::filesystem::create_directories(dir_->dir().path() / "img");
   const std::vector<unsigned char> tga = sorvane_test::MakeTga(4, 4, std::vector<uint32_t>(16, 0xFF204060));
@@ -260,13 +262,13 @@ TEST_F(BackgroundKindsTest, BackgroundsDeleteOnlyTheTexturesTheirOwnLoadsMade) {
       .write(reinterpret_cast<const char*>(tga.data()), static_cast<std::streamsize>(tga.size()));
   Add(new CSTGBackGround_User("img\\user.png", 1.0f, 0.0f));
   Add(new CSTGBackGround_Default(), 2002);
-  Add(new CSTGBackGround_SpellCardDefault(), CSTGBackGroundBase::kSpellBackgroundId);
-  EXPECT_TRUE(manager_->IsTextureLoaded(CSTGBackGround_SpellCardDefault::kImage2));
+  Add(new CSTGBackGround_SpellCardDefault(), kSpellCardBackgroundTaskId);
+  EXPECT_TRUE(manager_->IsTextureLoaded(stg::kSpellBackground2Image));
   for (int32_t id : {1002, 2002, 1003}) services_->tasks.DeleteTask(id);
   EXPECT_TRUE(manager_->IsTextureLoaded("img\\user.png"));
   EXPECT_TRUE(manager_->IsTextureLoaded(CSTGBackGround_Default::kPoolImage));
-  EXPECT_TRUE(manager_->IsTextureLoaded(CSTGBackGround_SpellCardDefault::kImage1));
-  EXPECT_FALSE(manager_->IsTextureLoaded(CSTGBackGround_SpellCardDefault::kImage2));
+  EXPECT_TRUE(manager_->IsTextureLoaded(stg::kSpellBackground1Image));
+  EXPECT_FALSE(manager_->IsTextureLoaded(stg::kSpellBackground2Image));
 }
 
 TEST_F(BackgroundKindsTest, AUserImageOutsideTheProgramDirectoryLoadsNothingAndDrawsNothing) {

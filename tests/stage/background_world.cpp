@@ -1,5 +1,6 @@
 #include "tests/stage/background_world.h"
 
+#include "framework/task/task_ids.h"
 #include "platform/message_box.h"
 #include "script/script_services.h"
 #include "stg/effect/effect_manager.h"
@@ -87,9 +88,9 @@ void BackgroundWorld::SetEffect(int32_t id, bool on) {
 
 void BackgroundWorld::SetSpellBackground(bool on) {
   if (on) {
-    services_->tasks.AddTask(new ProbeTask("spellBackground", &log_), CSTGBackGroundBase::kSpellBackgroundId, 3, 0);
+    services_->tasks.AddTask(new ProbeTask("spellBackground", &log_), kSpellCardBackgroundTaskId, 3, 0);
   } else {
-    services_->tasks.DeleteTask(CSTGBackGroundBase::kSpellBackgroundId);
+    services_->tasks.DeleteTask(kSpellCardBackgroundTaskId);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/task/task_ids.h"
 #include "script/script_vosk_base.h"
 #include "stg/background/background_base.h"
 #include "tests/stage/stage_world.h"
@@ -31,8 +32,8 @@ class BackgroundWorld : public StageWorld {
   void SetEffect(int32_t id, bool on);
   // Adds the background under its id with the factory's layers (3/0; the stage layers 3/1 and 3/6).
   template <class T>
-  T* Add(T* background, int32_t id = CSTGBackGroundBase::kStageBackgroundId) {
-    const int32_t render = id == CSTGBackGroundBase::kStageBottomId ? 1 : id == CSTGBackGroundBase::kStageTopId ? 6 : 0;
+  T* Add(T* background, int32_t id = kStageBackgroundTaskId) {
+    const int32_t render = id == kStageBottomLayerTaskId ? 1 : id == kStageTopLayerTaskId ? 6 : 0;
     services_->tasks.AddTask(background, id, 3, render);
     return background;
   }

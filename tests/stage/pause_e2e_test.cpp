@@ -11,6 +11,7 @@
 
 #include "framework/graphics/direct_graphics.h"
 #include "framework/input/direct_input.h"
+#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/image/image_decoder.h"
 #include "stg/menu/stage_task_sets.h"
@@ -219,7 +220,7 @@ TEST_P(FrozenPictureE2E, TheFrozenPictureDarkensOverTheFieldWhileTheFrameStays) 
   ASSERT_TRUE(driver.StartPlay(StageRequest()));
   const int32_t openAt = GetParam();
   driver.Step(openAt);
-  ASSERT_EQ(Tasks().GetTask(stg::menu::kScreenEffectId) != nullptr, openAt < 60);
+  ASSERT_EQ(Tasks().GetTask(kScreenEffectTaskId) != nullptr, openAt < 60);
   const int32_t f = driver.FramesRun();
   driver.Press(kDikEscape, f);
   driver.Release(kDikEscape, f + 1);
@@ -689,7 +690,7 @@ TEST(PauseRestartE2E, AnEarlyBackspaceRetryWithACutInPlaysBackAlike) {
     HeadlessDriver driver(RealStageOptions());
     ASSERT_TRUE(driver.StartPlay(RealStageRequest()));
     StepTo(driver, 30, recorded);
-    ASSERT_NE(Tasks().GetTask(stg::menu::kScreenEffectId), nullptr) << "the start's fade-in runs";
+    ASSERT_NE(Tasks().GetTask(kScreenEffectTaskId), nullptr) << "the start's fade-in runs";
     driver.Press(kDikBackspace, driver.FramesRun());
     driver.Release(kDikBackspace, driver.FramesRun() + 1);
     driver.Step(2);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/audio/direct_sound.h"
+#include "framework/task/task_ids.h"
 #include "front/game_start.h"
 #include "stg/enemy/enemy_base.h"
 #include "stg/enemy/enemy_manager.h"
@@ -24,8 +25,6 @@ namespace {
 
 using testsupport::HeadlessDriver;
 
-constexpr int32_t kStageScriptId = 1009;
-constexpr int32_t kStageClearId = 1016;
 
 // Lives 20 frames of its own, then its death sequence runs.
 constexpr const char* kShortBoss =
@@ -75,7 +74,7 @@ TEST(StageScriptPlayE2E, TheBuiltInStageSpawnsTheSingleBossAndClearsWhenItIsGone
   for (int frame = 0; frame < 400 && clearFrame < 0; ++frame) {
     driver.Step(1);
     if (GetSTGTaskEnemy() != nullptr && GetSTGTaskEnemy()->GetBoss() != nullptr) ++bossFrames;
-    if (FindTask(driver.GetState(), kStageClearId) != nullptr) clearFrame = frame;
+    if (FindTask(driver.GetState(), kStageClearTaskId) != nullptr) clearFrame = frame;
   }
   EXPECT_GT(bossFrames, 20);
   ASSERT_GE(clearFrame, 0) << "the stage clear follows the boss";
@@ -83,7 +82,7 @@ TEST(StageScriptPlayE2E, TheBuiltInStageSpawnsTheSingleBossAndClearsWhenItIsGone
   EXPECT_EQ(clearFrame + 1, bossFrames + 60);
   driver.Step(5);
   const HeadlessDriver::State state = driver.GetState();
-  EXPECT_EQ(CountTasks(state, kStageClearId), 1);
+  EXPECT_EQ(CountTasks(state, kStageClearTaskId), 1);
   EXPECT_TRUE(driver.Boxes().empty());
 }
 
@@ -137,13 +136,13 @@ TEST(StageScriptPlayE2E, AStageFileSpawnsFromBlocksAndFilesAndEndsInTheStageClea
   // Frame 30 calls Clear: the stage script stops working and the stage clear starts that frame.
   driver.Step(28);
   HeadlessDriver::State state = driver.GetState();
-  EXPECT_EQ(CountTasks(state, kStageClearId), 1);
-  const HeadlessDriver::TaskState* stage = FindTask(state, kStageScriptId);
+  EXPECT_EQ(CountTasks(state, kStageClearTaskId), 1);
+  const HeadlessDriver::TaskState* stage = FindTask(state, kStageScriptTaskId);
   ASSERT_NE(stage, nullptr);
   EXPECT_LE(stage->workCounter, 0) << "the stage script stops at its end";
   driver.Step(20);
   state = driver.GetState();
-  EXPECT_EQ(CountTasks(state, kStageClearId), 1);
+  EXPECT_EQ(CountTasks(state, kStageClearTaskId), 1);
   ASSERT_TRUE(state.scene.has_value());
   EXPECT_EQ(state.scene->graze, 30) << "no MainLoop after the one that called Clear";
   EXPECT_TRUE(driver.Boxes().empty());
@@ -170,7 +169,7 @@ TEST(StageScriptPlayE2E, RetryStartsTheStageAgainWithAFreshStageScript) {
   ASSERT_TRUE(state.scene.has_value());
   EXPECT_GT(state.scene->graze, 0);
   EXPECT_LT(state.scene->graze, 15) << "counted again from the retry";
-  EXPECT_NE(FindTask(state, kStageScriptId), nullptr);
+  EXPECT_NE(FindTask(state, kStageScriptTaskId), nullptr);
   EXPECT_TRUE(driver.Boxes().empty());
 }
 

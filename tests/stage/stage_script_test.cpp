@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "framework/file/pack_writer.h"
+#include "framework/task/task_ids.h"
 #include "stg/stage/stage_script.h"
 #include "tests/enemy/script_enemy_world.h"
 
 namespace {
 
-constexpr int32_t kStageScriptId = 1009;
 
 class StageScriptTest : public enemytest::ScriptEnemyWorld {
  protected:
@@ -32,7 +32,7 @@ class StageScriptTest : public enemytest::ScriptEnemyWorld {
   }
   CSTGStageScriptVosk* LoadPath(const std::string& path) {
     auto* script = new CSTGStageScriptVosk(path);
-    services_->tasks.AddTask(script, kStageScriptId, CSTGStageScriptVosk::kWorkLayer,
+    services_->tasks.AddTask(script, kStageScriptTaskId, CSTGStageScriptVosk::kWorkLayer,
                              CSTGStageScriptVosk::kRenderLayer);
     return script;
   }
@@ -78,7 +78,7 @@ TEST_F(StageScriptTest, RunsTopLevelInitializeEveryMainLoopAndFinalize) {
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(loaded[0].kind, LoadedResourceList::kScript);
   EXPECT_EQ(loaded[0].path, Path("stage\\s.txt"));
-  services_->tasks.DeleteTask(kStageScriptId);
+  services_->tasks.DeleteTask(kStageScriptTaskId);
   EXPECT_EQ(Graze(), 1211);
 }
 
@@ -113,7 +113,7 @@ TEST_F(StageScriptTest, LoadFailuresShowTheirBoxSetTheErrorAndReturnToTheList) {
     // A failed load leaves nothing in the cache and no loaded script.
     EXPECT_FALSE(scene_->GetScriptCache().Contains(Path("stage\\bad.txt")));
     EXPECT_TRUE(scene_->GetLoadedResources().GetEntries().empty());
-    services_->tasks.DeleteTask(kStageScriptId);
+    services_->tasks.DeleteTask(kStageScriptTaskId);
   }
 }
 
@@ -146,8 +146,8 @@ TEST_F(StageScriptTest, TheDrawingRoutinesItDefinesGetTheirLayers) {
         Load("stage/layers.txt", std::string("script_stage_main { @MainLoop { } ") + c.routines + " }");
     scene_->GetScriptCache().ClearAll();
     EXPECT_EQ(stage->HasBackgroundRoutine(), c.background);
-    CTaskWorkSpace* bottom = services_->tasks.GetTask(CSTGStageScriptVosk::kBottomLayerId);
-    CTaskWorkSpace* top = services_->tasks.GetTask(CSTGStageScriptVosk::kTopLayerId);
+    CTaskWorkSpace* bottom = services_->tasks.GetTask(kStageBottomLayerTaskId);
+    CTaskWorkSpace* top = services_->tasks.GetTask(kStageTopLayerTaskId);
     EXPECT_EQ(bottom != nullptr, c.bottom);
     EXPECT_EQ(top != nullptr, c.top);
     if (bottom != nullptr) {
@@ -159,9 +159,9 @@ TEST_F(StageScriptTest, TheDrawingRoutinesItDefinesGetTheirLayers) {
       EXPECT_EQ(top->GetRenderLayer(), 6);
     }
     // The layers go with the script.
-    services_->tasks.DeleteTask(kStageScriptId);
-    EXPECT_EQ(services_->tasks.GetTask(CSTGStageScriptVosk::kBottomLayerId), nullptr);
-    EXPECT_EQ(services_->tasks.GetTask(CSTGStageScriptVosk::kTopLayerId), nullptr);
+    services_->tasks.DeleteTask(kStageScriptTaskId);
+    EXPECT_EQ(services_->tasks.GetTask(kStageBottomLayerTaskId), nullptr);
+    EXPECT_EQ(services_->tasks.GetTask(kStageTopLayerTaskId), nullptr);
   }
 }
 
@@ -183,21 +183,21 @@ TEST_F(StageScriptTest, ARunTimeErrorInMainLoopShowsOneBoxReturnsToTheListAndSki
   stage->Work();
   EXPECT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(Graze(), 1) << "MainLoop never runs again";
-  services_->tasks.DeleteTask(kStageScriptId);
+  services_->tasks.DeleteTask(kStageScriptTaskId);
   EXPECT_EQ(Graze(), 1);
 }
 
 TEST_F(StageScriptTest, FinalizeDoesNotRunOnceTheApplicationStopped) {
   dir_->app().SetRunning(0);
   Load("stage/s.txt", "script_stage_main { @Finalize { AddGraze(1000); } }");
-  services_->tasks.DeleteTask(kStageScriptId);
+  services_->tasks.DeleteTask(kStageScriptTaskId);
   EXPECT_EQ(Graze(), 0);
 }
 
 TEST_F(StageScriptTest, ARetryFindsTheBlocksCachedAndDoesNotScanAgain) {
   const char* main = "script_stage_main { @MainLoop { CreateEnemyFromScript(\"Fairy\", 10, 20, 0, 0, 0); } }\n";
   Load("stage/s.txt", std::string(main) + "script_enemy Fairy { @Initialize { Log(\"first\"); } }");
-  services_->tasks.DeleteTask(kStageScriptId);
+  services_->tasks.DeleteTask(kStageScriptTaskId);
   // The file changes; a stage started again on it keeps the blocks of its first scan.
   CSTGStageScriptVosk* again =
       Load("stage/s.txt", std::string(main) + "script_enemy Fairy { @Initialize { Log(\"second\"); } }");
@@ -234,7 +234,7 @@ TEST_F(StageScriptTest, TwoStageFilesOfTheMainScriptsPackKeepTheirOwnBlocks) {
     ASSERT_FALSE(stage->HasError()) << name;
     EXPECT_EQ(stage->GetPath(), Path("script\\stages.dat"));
     stage->Work();
-    services_->tasks.DeleteTask(kStageScriptId);
+    services_->tasks.DeleteTask(kStageScriptTaskId);
   }
   EXPECT_EQ(Starting("one").size(), 1u);
   EXPECT_EQ(Starting("two").size(), 1u);
