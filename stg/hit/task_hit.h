@@ -77,7 +77,15 @@ class CSTGTaskHit : public stg::HitRegistryTask {
   // True when the record has damaged the enemy this frame.
   bool HasHit(uint32_t record, EnemyRef enemy) const;
 
+  // How a body and a bullet shape meet; only the player's side grazes (a circle on the player's body,
+  // an enemy segment).
+  enum class Contact { kNone, kGraze, kHit };
+  static Contact Touch(const CSTGHitRecord& body, const CSTGHitRecord& shape, double graze);
+  // Every body against every bullet shape, in registration order; each side pair reacts its own way.
   void BodiesAgainstShotShapes(double graze);
+  void PlayerShotOnEnemy(uint32_t bodyIndex, uint32_t shapeIndex);
+  void EnemyShapeOnPlayer(uint32_t bodyIndex, uint32_t shapeIndex, Contact contact);
+  void SpellShapeOnEnemy(uint32_t bodyIndex);
   void DamageAgainstEnemyBullets();
   void DamageAgainstBodies();
 
