@@ -214,7 +214,16 @@ void CSTGTaskHit::AddDamageLine(float x1, float y1, float x2, float y2, float ha
 }
 
 bool CSTGTaskHit::HasHit(uint32_t record, EnemyRef enemy) const {
-  return std::find(enemiesHit_.begin(), enemiesHit_.end(), EnemyHit{record, enemy}) != enemiesHit_.end();
+  for (uint32_t i = records_[record].newestHit; i != CSTGHitRecord::kNoHit; i = enemiesHit_[i].previous) {
+    if (enemiesHit_[i].enemy == enemy) return true;
+  }
+  return false;
+}
+
+void CSTGTaskHit::NoteHit(uint32_t record, EnemyRef enemy) {
+  CSTGHitRecord& hitter = records_[record];
+  enemiesHit_.push_back({enemy, hitter.newestHit});
+  hitter.newestHit = static_cast<uint32_t>(enemiesHit_.size() - 1);
 }
 
 double CSTGTaskHit::GrazeRadius() const {
@@ -346,7 +355,7 @@ void CSTGTaskHit::PlayerShotOnEnemy(uint32_t bodyIndex, uint32_t shapeIndex) {
   if (enemy == nullptr) return;
   if (shape.recordsHits == 0 || !HasHit(shapeIndex, ref)) {
     enemy->DamageByShot(shape.damage);
-    if (records_[shapeIndex].recordsHits == 1) enemiesHit_.push_back({shapeIndex, ref});
+    if (records_[shapeIndex].recordsHits == 1) NoteHit(shapeIndex, ref);
   }
   CSTGHitRecord& after = records_[shapeIndex];
   if (after.bullet != nullptr) after.bullet->MarkHit(1);
@@ -435,7 +444,7 @@ void CSTGTaskHit::DamageAgainstBodies() {
       const float rb = body.r;
       if (!HasHit(index, ref)) {
         const double damage = shape.damage;
-        enemiesHit_.push_back({index, ref});
+        NoteHit(index, ref);
         enemy->DamageBySpell(damage);
       }
       const float hitX = bx + static_cast<float>(stg::RandReal(-rb, rb));
