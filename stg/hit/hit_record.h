@@ -1,7 +1,7 @@
 #pragma once
 // One shape registered with the collision registry for one frame. Plain and small, so that a new
 // record is reset by one copy and a frame's records take few cache lines; the enemies a record has
-// damaged are kept by the registry beside it, as a list of the record's own that it starts.
+// damaged are listed by the registry beside it, each record's own list reached from its newestHit.
 #include <cstdint>
 
 #include "stg/enemy/enemy_ref.h"
