@@ -129,6 +129,53 @@ struct PrintAtExit {
 
 std::vector<std::string>& Lines() { return g_print.lines; }
 
+// The figures of one case, each named under the case's prefix.
+struct Figures {
+  std::string prefix;
+  void Emit(const char* figure, double value, const char* unit) const {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s%s %.3f %s", prefix.c_str(), figure, value, unit);
+    Lines().push_back(line);
+  }
+  void Hash(uint64_t hash) const {
+    char line[160];
+    std::snprintf(line, sizeof line, "%shash %016llx hex", prefix.c_str(), static_cast<unsigned long long>(hash));
+    Lines().push_back(line);
+  }
+};
+
+// The tasks of a stage that a case runs, added as a stage adds them, and the services installed while
+// they live: the built-in type-0 player, the enemy manager, the collision registry, the effect manager
+// and the shot manager.
+struct StageTasks {
+  StageTasks() {
+    stg::InstallSystemServices(&services);
+    player = CreateBuiltinPlayer(0);
+    services.tasks.AddTask(player, 1006, 1, 1);
+    enemies = new CSTGTaskEnemy();
+    services.tasks.AddTask(enemies, CSTGTaskEnemy::kTaskId, 2, 2);
+    hit = new CSTGTaskHit();
+    services.tasks.AddTask(hit, CSTGTaskHit::kTaskId, 5, 5);
+    effects = new CSTGTaskEffect();
+    services.tasks.AddTask(effects, 1011, 0, 0);
+    shots = new CSTGTaskShot();
+    services.tasks.AddTask(shots, CSTGTaskShot::kTaskId, 3, 4);
+  }
+  ~StageTasks() {
+    services.tasks.DeleteAllTasks();
+    stg::InstallSystemServices(nullptr);
+  }
+  StageTasks(const StageTasks&) = delete;
+  StageTasks& operator=(const StageTasks&) = delete;
+
+  Services services;
+  CSTGPlayerBase* player = nullptr;
+  CSTGTaskEnemy* enemies = nullptr;
+  CSTGTaskHit* hit = nullptr;
+  CSTGTaskEffect* effects = nullptr;
+  CSTGTaskShot* shots = nullptr;
+};
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0.0 : v[v.size() / 2];
@@ -223,19 +270,13 @@ void BM_Steady(benchmark::State& state) {
   int64_t allocations = 0, circles = 0, grazes = 0, added = 0, removed = 0;
   uint64_t hash = 1469598103934665603ull;
   for (auto _ : state) {
-    Services services;
-    stg::InstallSystemServices(&services);
-    CSTGPlayerBase* player = CreateBuiltinPlayer(0);
-    services.tasks.AddTask(player, 1006, 1, 1);
+    StageTasks stage;
+    Services& services = stage.services;
+    CSTGPlayerBase* player = stage.player;
+    CSTGTaskHit* hit = stage.hit;
+    CSTGTaskEffect* effects = stage.effects;
+    CSTGTaskShot* shots = stage.shots;
     if (player->x != kPlayerX || player->y != kPlayerY) return state.SkipWithError("the player is not at its start");
-    auto* enemies = new CSTGTaskEnemy();
-    services.tasks.AddTask(enemies, 1007, 2, 2);
-    auto* hit = new CSTGTaskHit();
-    services.tasks.AddTask(hit, CSTGTaskHit::kTaskId, 5, 5);
-    auto* effects = new CSTGTaskEffect();
-    services.tasks.AddTask(effects, 1011, 0, 0);
-    auto* shots = new CSTGTaskShot();
-    services.tasks.AddTask(shots, CSTGTaskShot::kTaskId, 3, 4);
     device.graphics->GetDevice()->SetDrawSubmission(false);
     CMersenneTwister random(20261215);
     int32_t made = 0;
@@ -289,32 +330,24 @@ void BM_Steady(benchmark::State& state) {
       for (uint32_t b : bits) HashWord(hash, b);
     });
     device.graphics->GetDevice()->SetDrawSubmission(true);
-    services.tasks.DeleteAllTasks();
-    stg::InstallSystemServices(nullptr);
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double perFrame = frameMs.empty() ? 0.0 : 1.0 / double(frameMs.size());
   static const char* const kNames[] = {"bullet_bench.steady.", "bullet_bench.bomb.", "bullet_bench.churn."};
-  const std::string name = std::string(kNames[scenario]) + std::to_string(n) + ".";
-  char line[160];
-  auto emit = [&](const char* figure, double value, const char* unit) {
-    std::snprintf(line, sizeof line, "%s%s %.3f %s", name.c_str(), figure, value, unit);
-    Lines().push_back(line);
-  };
-  emit("frame_cpu_median", Median(frameMs), "ms");
-  emit("frame_cpu_p99", Percentile99(frameMs), "ms");
-  emit("shot_work", Median(workMs), "ms");
-  emit("hit", Median(hitMs), "ms");
-  emit("render", Median(renderMs), "ms");
-  emit("records", double(circles) * perFrame, "per_frame");
-  emit("grazes", double(grazes) * perFrame, "per_frame");
-  emit("added", double(added) * perFrame, "per_frame");
-  emit("removed", double(removed) * perFrame, "per_frame");
-  emit("allocs", double(allocations) * perFrame, "per_frame");
-  emit("rss_peak", double(usage.ru_maxrss) / 1024.0, "MB");
-  std::snprintf(line, sizeof line, "%shash %016llx hex", name.c_str(), static_cast<unsigned long long>(hash));
-  Lines().push_back(line);
+  const Figures figures{std::string(kNames[scenario]) + std::to_string(n) + "."};
+  figures.Emit("frame_cpu_median", Median(frameMs), "ms");
+  figures.Emit("frame_cpu_p99", Percentile99(frameMs), "ms");
+  figures.Emit("shot_work", Median(workMs), "ms");
+  figures.Emit("hit", Median(hitMs), "ms");
+  figures.Emit("render", Median(renderMs), "ms");
+  figures.Emit("records", double(circles) * perFrame, "per_frame");
+  figures.Emit("grazes", double(grazes) * perFrame, "per_frame");
+  figures.Emit("added", double(added) * perFrame, "per_frame");
+  figures.Emit("removed", double(removed) * perFrame, "per_frame");
+  figures.Emit("allocs", double(allocations) * perFrame, "per_frame");
+  figures.Emit("rss_peak", double(usage.ru_maxrss) / 1024.0, "MB");
+  figures.Hash(hash);
   state.counters["frame_cpu_median_ms"] = Median(frameMs);
 }
 
@@ -380,20 +413,12 @@ void BM_WideHits(benchmark::State& state) {
   int64_t allocations = 0, shapes = 0, damages = 0, bodies = 0, damaged = 0, enemyDamages = 0;
   uint64_t hash = 1469598103934665603ull;
   for (auto _ : state) {
-    Services services;
-    stg::InstallSystemServices(&services);
-    CSTGPlayerBase* player = CreateBuiltinPlayer(0);
-    services.tasks.AddTask(player, 1006, 1, 1);
-    auto* enemies = new CSTGTaskEnemy();
-    services.tasks.AddTask(enemies, CSTGTaskEnemy::kTaskId, 2, 2);
-    auto* hit = new CSTGTaskHit();
-    services.tasks.AddTask(hit, CSTGTaskHit::kTaskId, 5, 5);
-    auto* effects = new CSTGTaskEffect();
-    services.tasks.AddTask(effects, 1011, 0, 0);
-    auto* shots = new CSTGTaskShot();
-    services.tasks.AddTask(shots, CSTGTaskShot::kTaskId, 3, 4);
+    StageTasks stage;
+    CSTGTaskEnemy* enemies = stage.enemies;
+    CSTGTaskHit* hit = stage.hit;
+    CSTGTaskEffect* effects = stage.effects;
     auto* laser = new StandingLaser();
-    shots->AddShot(laser, CSTGShotBase::kSidePlayer, kPlayerShotOwner);
+    stage.shots->AddShot(laser, CSTGShotBase::kSidePlayer, kPlayerShotOwner);
     CMersenneTwister random(20261216);
     std::vector<CSTGEnemyBase*> placed;
     for (int32_t i = 0; i < kWideEnemies; ++i) {
@@ -446,24 +471,17 @@ void BM_WideHits(benchmark::State& state) {
       std::memcpy(bits, &enemy->life, 8);
       for (uint32_t b : bits) HashWord(hash, b);
     }
-    services.tasks.DeleteAllTasks();
-    stg::InstallSystemServices(nullptr);
   }
   const double perFrame = hitMs.empty() ? 0.0 : 1.0 / double(hitMs.size());
-  char line[160];
-  auto emit = [&](const char* figure, double value, const char* unit) {
-    std::snprintf(line, sizeof line, "bullet_bench.wide_hits.%s %.3f %s", figure, value, unit);
-    Lines().push_back(line);
-  };
-  emit("hit_median", Median(hitMs), "ms");
-  emit("hit_p99", Percentile99(hitMs), "ms");
-  emit("bodies", double(bodies) * perFrame, "per_frame");
-  emit("shot_shapes", double(shapes) * perFrame, "per_frame");
-  emit("damage_shapes", double(damages) * perFrame, "per_frame");
-  emit("enemy_damages", double(enemyDamages) * perFrame, "per_frame");
-  emit("allocs", double(allocations) * perFrame, "per_frame");
-  std::snprintf(line, sizeof line, "bullet_bench.wide_hits.hash %016llx hex", static_cast<unsigned long long>(hash));
-  Lines().push_back(line);
+  const Figures figures{"bullet_bench.wide_hits."};
+  figures.Emit("hit_median", Median(hitMs), "ms");
+  figures.Emit("hit_p99", Percentile99(hitMs), "ms");
+  figures.Emit("bodies", double(bodies) * perFrame, "per_frame");
+  figures.Emit("shot_shapes", double(shapes) * perFrame, "per_frame");
+  figures.Emit("damage_shapes", double(damages) * perFrame, "per_frame");
+  figures.Emit("enemy_damages", double(enemyDamages) * perFrame, "per_frame");
+  figures.Emit("allocs", double(allocations) * perFrame, "per_frame");
+  figures.Hash(hash);
   state.counters["hit_median_ms"] = Median(hitMs);
 }
 
