@@ -1,7 +1,7 @@
 #pragma once
 // One shape registered with the collision registry for one frame. Plain and small, so that a new
 // record is reset by one copy and a frame's records take few cache lines; the enemies a record has
-// damaged are kept by the registry beside it.
+// damaged are listed by the registry beside it, each record's own list reached from its newestHit.
 #include <cstdint>
 
 #include "stg/enemy/enemy_ref.h"
@@ -28,6 +28,9 @@ struct CSTGHitRecord {
   float hitX = 0.0f, hitY = 0.0f;
   // 1: the record damages each enemy once (penetrating bullets, every damage shape).
   int32_t recordsHits = 0;
+  // The newest of the enemies the record has damaged this frame, in the registry's hit list.
+  static constexpr uint32_t kNoHit = UINT32_MAX;
+  uint32_t newestHit = kNoHit;
   int32_t hitsEnemyBullets = 0;
   double damage = 1.0;
   CSTGShotBase* bullet = nullptr;

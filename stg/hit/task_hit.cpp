@@ -214,7 +214,16 @@ void CSTGTaskHit::AddDamageLine(float x1, float y1, float x2, float y2, float ha
 }
 
 bool CSTGTaskHit::HasHit(uint32_t record, EnemyRef enemy) const {
-  return std::find(enemiesHit_.begin(), enemiesHit_.end(), EnemyHit{record, enemy}) != enemiesHit_.end();
+  for (uint32_t i = records_[record].newestHit; i != CSTGHitRecord::kNoHit; i = enemiesHit_[i].previous) {
+    if (enemiesHit_[i].enemy == enemy) return true;
+  }
+  return false;
+}
+
+void CSTGTaskHit::NoteHit(uint32_t record, EnemyRef enemy) {
+  CSTGHitRecord& hitter = records_[record];
+  enemiesHit_.push_back({enemy, hitter.newestHit});
+  hitter.newestHit = static_cast<uint32_t>(enemiesHit_.size() - 1);
 }
 
 double CSTGTaskHit::GrazeRadius() const {
@@ -294,78 +303,99 @@ void CSTGTaskHit::Work() {
   DamageAgainstBodies();
 }
 
-// Records are re-read by index after every call out: a callee may register more shapes, which can
-// move the arena.
+CSTGTaskHit::Contact CSTGTaskHit::Touch(const CSTGHitRecord& body, const CSTGHitRecord& shape, double graze) {
+  if (shape.shape == CSTGHitRecord::kCircle) {
+    const float d2 = SquaredDistance(body.x, body.y, shape.x, shape.y);
+    const float reach = body.r + shape.r;
+    if (d2 < reach * reach) return Contact::kHit;
+    // Only the player grazes a circle.
+    const bool grazed = body.side == 0 && d2 < static_cast<double>(reach * reach) + graze * graze;
+    return grazed ? Contact::kGraze : Contact::kNone;
+  }
+  const float ends = std::max(Length(shape) - kSegmentEndAllowance, kSegmentEndAllowance);
+  if (!WithinReach(shape, body.x, body.y, ends)) return Contact::kNone;
+  const float e = LineDistance(shape, body.x, body.y);
+  if (e < body.r + shape.halfWidth) return Contact::kHit;
+  // Only an enemy segment is grazed; the graze radius is added, not squared.
+  const bool grazed = shape.side == 1 && e < static_cast<double>(body.r + shape.halfWidth) + graze;
+  return grazed ? Contact::kGraze : Contact::kNone;
+}
+
 void CSTGTaskHit::BodiesAgainstShotShapes(double graze) {
-  const CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
   for (size_t b = 0; b < bodies_.size(); ++b) {
     for (size_t s = 0; s < shapes_.size(); ++s) {
       const CSTGHitRecord& body = records_[bodies_[b]];
-      CSTGHitRecord& shape = records_[shapes_[s]];
+      const CSTGHitRecord& shape = records_[shapes_[s]];
       if ((body.side == 0 && shape.side == 0) || (body.side == 1 && shape.side == 1)) continue;
       if (shape.active == 0) continue;
-      bool hit = false;
-      bool grazed = false;
-      if (shape.shape == CSTGHitRecord::kCircle) {
-        const float d2 = SquaredDistance(body.x, body.y, shape.x, shape.y);
-        const float reach = body.r + shape.r;
-        hit = d2 < reach * reach;
-        grazed = !hit && body.side == 0 && d2 < static_cast<double>(reach * reach) + graze * graze;
-      } else {
-        const float ends = std::max(Length(shape) - kSegmentEndAllowance, kSegmentEndAllowance);
-        if (!WithinReach(shape, body.x, body.y, ends)) continue;
-        const float e = LineDistance(shape, body.x, body.y);
-        hit = e < body.r + shape.halfWidth;
-        grazed = !hit && shape.side == 1 && e < static_cast<double>(body.r + shape.halfWidth) + graze;
-      }
-      if (!hit && !grazed) continue;
-
+      const Contact contact = Touch(body, shape, graze);
+      if (contact == Contact::kNone) continue;
       if (shape.side == 0 && body.side == 1) {
-        // A player shot on an enemy.
-        if (shape.bullet != nullptr && shape.recordsHits == 0) DeactivateShotRecords(shape.bullet);
-        CSTGEnemyBase* enemy = enemies->Resolve(body.enemy);
-        if (enemy == nullptr) continue;
-        const EnemyRef ref = body.enemy;
-        const uint32_t shapeIndex = shapes_[s];
-        if (shape.recordsHits == 0 || !HasHit(shapeIndex, ref)) {
-          enemy->DamageByShot(shape.damage);
-          if (records_[shapeIndex].recordsHits == 1) enemiesHit_.push_back({shapeIndex, ref});
-        }
-        CSTGHitRecord& after = records_[shapeIndex];
-        if (after.bullet != nullptr) after.bullet->MarkHit(1);
-        after.hitAngle = static_cast<float>(stg::RandReal(0.0, 360.0));
-        if (CSTGSystem* system = GetSTGSystem()) {
-          StageScore& score = system->GetScore();
-          score.score += score.graze / 10;
-          system->AddRate(0.0005f);
-        }
-        const CSTGHitRecord& spark = records_[shapeIndex];
-        if (spark.shape == CSTGHitRecord::kCircle) AddSpark<CSTGHitEffect>(spark.x, spark.y);
+        PlayerShotOnEnemy(bodies_[b], shapes_[s]);
       } else if (shape.side == 1 && body.side == 0) {
-        // An enemy shape on the player.
-        CSTGShotBase* bullet = shape.bullet;
-        if (bullet == nullptr) {
-          if (hit) HitPlayer();
-        } else if (!hit) {
-          if (bullet->canGraze == 1) {
-            const float bx = body.x;
-            const float by = body.y;
-            bullet->MarkHit(0);
-            if (stg::SystemServices* services = stg::GetSystemServices()) services->PlaySystemSE(kGrazeSound);
-            if (CSTGSystem* system = GetSTGSystem()) system->AddGraze(1);
-            AddSpark<CSTGGrazes>(bx, by);
-          }
-        } else {
-          DeactivateShotRecords(bullet);
-          bullet->MarkHit(1);
-          HitPlayer();
-        }
-      } else if (shape.side == 2 && body.side == 1 && hit) {
-        // A spell-side bullet wears the enemy down directly, without its damage rates.
-        if (CSTGEnemyBase* enemy = enemies->Resolve(body.enemy)) enemy->life -= 1.0;
+        EnemyShapeOnPlayer(bodies_[b], shapes_[s], contact);
+      } else if (shape.side == 2 && body.side == 1 && contact == Contact::kHit) {
+        SpellShapeOnEnemy(bodies_[b]);
       }
     }
   }
+}
+
+// The reactions below re-read their records by index after every call out: a callee may register more
+// shapes, which can move the arena.
+
+// The enemy takes the shot's damage (a penetrating record's once per enemy); a bullet that does not
+// penetrate stops colliding; the bullet loses a life; a hit angle is drawn; score and rate grow; a
+// circle leaves a spark.
+void CSTGTaskHit::PlayerShotOnEnemy(uint32_t bodyIndex, uint32_t shapeIndex) {
+  const CSTGHitRecord& shape = records_[shapeIndex];
+  if (shape.bullet != nullptr && shape.recordsHits == 0) DeactivateShotRecords(shape.bullet);
+  const EnemyRef ref = records_[bodyIndex].enemy;
+  CSTGEnemyBase* enemy = GetSTGTaskEnemy()->Resolve(ref);
+  if (enemy == nullptr) return;
+  if (shape.recordsHits == 0 || !HasHit(shapeIndex, ref)) {
+    enemy->DamageByShot(shape.damage);
+    if (records_[shapeIndex].recordsHits == 1) NoteHit(shapeIndex, ref);
+  }
+  CSTGHitRecord& after = records_[shapeIndex];
+  if (after.bullet != nullptr) after.bullet->MarkHit(1);
+  after.hitAngle = static_cast<float>(stg::RandReal(0.0, 360.0));
+  if (CSTGSystem* system = GetSTGSystem()) {
+    StageScore& score = system->GetScore();
+    score.score += score.graze / 10;
+    system->AddRate(0.0005f);
+  }
+  const CSTGHitRecord& spark = records_[shapeIndex];
+  if (spark.shape == CSTGHitRecord::kCircle) AddSpark<CSTGHitEffect>(spark.x, spark.y);
+}
+
+// Without a bullet the shape only hits. A bullet that grazes (once in its life) plays the graze sound,
+// counts a graze and leaves sparks at the player; one that hits stops colliding, loses a life and hits
+// the player.
+void CSTGTaskHit::EnemyShapeOnPlayer(uint32_t bodyIndex, uint32_t shapeIndex, Contact contact) {
+  CSTGShotBase* bullet = records_[shapeIndex].bullet;
+  if (bullet == nullptr) {
+    if (contact == Contact::kHit) HitPlayer();
+  } else if (contact == Contact::kGraze) {
+    if (bullet->canGraze == 1) {
+      const float bx = records_[bodyIndex].x;
+      const float by = records_[bodyIndex].y;
+      bullet->MarkHit(0);
+      if (stg::SystemServices* services = stg::GetSystemServices()) services->PlaySystemSE(kGrazeSound);
+      if (CSTGSystem* system = GetSTGSystem()) system->AddGraze(1);
+      AddSpark<CSTGGrazes>(bx, by);
+    }
+  } else {
+    DeactivateShotRecords(bullet);
+    bullet->MarkHit(1);
+    HitPlayer();
+  }
+}
+
+// A spell-side bullet wears the enemy down directly, by 1.0 whatever its damage, without the enemy's
+// damage rates.
+void CSTGTaskHit::SpellShapeOnEnemy(uint32_t bodyIndex) {
+  if (CSTGEnemyBase* enemy = GetSTGTaskEnemy()->Resolve(records_[bodyIndex].enemy)) enemy->life -= 1.0;
 }
 
 void CSTGTaskHit::DamageAgainstEnemyBullets() {
@@ -414,7 +444,7 @@ void CSTGTaskHit::DamageAgainstBodies() {
       const float rb = body.r;
       if (!HasHit(index, ref)) {
         const double damage = shape.damage;
-        enemiesHit_.push_back({index, ref});
+        NoteHit(index, ref);
         enemy->DamageBySpell(damage);
       }
       const float hitX = bx + static_cast<float>(stg::RandReal(-rb, rb));

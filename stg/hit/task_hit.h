@@ -75,10 +75,20 @@ class CSTGTaskHit : public stg::HitRegistryTask {
                           double damage, int32_t penetrating);
   CSTGHitRecord& DamageRecord(double damage, int32_t hitsEnemyBullets, int32_t owner, stg::DamageOwnerKind ownerKind);
   double GrazeRadius() const;
-  // True when the record has damaged the enemy this frame.
+  // True when the record has damaged the enemy this frame: a walk of the record's own hits only.
   bool HasHit(uint32_t record, EnemyRef enemy) const;
+  // The record has damaged the enemy.
+  void NoteHit(uint32_t record, EnemyRef enemy);
 
+  // How a body and a bullet shape meet; only the player's side grazes (a circle on the player's body,
+  // an enemy segment).
+  enum class Contact { kNone, kGraze, kHit };
+  static Contact Touch(const CSTGHitRecord& body, const CSTGHitRecord& shape, double graze);
+  // Every body against every bullet shape, in registration order; each side pair reacts its own way.
   void BodiesAgainstShotShapes(double graze);
+  void PlayerShotOnEnemy(uint32_t bodyIndex, uint32_t shapeIndex);
+  void EnemyShapeOnPlayer(uint32_t bodyIndex, uint32_t shapeIndex, Contact contact);
+  void SpellShapeOnEnemy(uint32_t bodyIndex);
   void DamageAgainstEnemyBullets();
   void DamageAgainstBodies();
 
@@ -88,11 +98,11 @@ class CSTGTaskHit : public stg::HitRegistryTask {
   std::vector<uint32_t> shapes_;
   std::vector<uint32_t> damages_;
   std::vector<uint32_t> playerBodies_;
-  // The enemies each record that damages an enemy once has damaged this frame.
+  // The enemies each record that damages an enemy once has damaged this frame: every record's own
+  // list, newest first, from its newestHit through the entries' previous links.
   struct EnemyHit {
-    uint32_t record;
     EnemyRef enemy;
-    bool operator==(const EnemyHit&) const = default;
+    uint32_t previous;  // the record's hit before this one, or CSTGHitRecord::kNoHit
   };
   std::vector<EnemyHit> enemiesHit_;
 };

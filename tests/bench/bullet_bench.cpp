@@ -20,6 +20,13 @@
 // fired from beside the player at 100 px per frame (off the screen on their sixth frame), so the
 // number of shots stays level once the first six frames have filled it.
 //
+// The wide-hits case times the hit pass alone where one frame makes thousands of hits: 400 enemy
+// bodies (200 enemies of two bodies each, as the enemy manager holds at most 256) spread over the
+// upper field, under the seven beams of a CSTGBomb2B1 (each hurting within 128 of its line, so every
+// beam overlaps most bodies) and across a penetrating player laser of 300 segments. Every record
+// damages each enemy once a frame, so the pass asks for every overlap whether the record has already
+// hit that enemy. Its hash is taken from the enemies' lives, which those answers decide.
+//
 // BULLET_BENCH_FRAMES="warm,measured" changes the frame counts (the test build's smoke run).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -50,6 +57,8 @@
 #include "stg/hit/task_hit.h"
 #include "stg/player/builtin_player_factory.h"
 #include "stg/player/player_base.h"
+#include "stg/shot/laser_segment.h"
+#include "stg/shot/laser_trail.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/obj_shot.h"
 #include "stg/shot/straight_player_shot.h"
@@ -103,13 +112,15 @@ struct Frames {
   // their steady numbers, and the lists and pools that hold them their size.
   int warm = 400, measured = 600;
 };
-Frames GetFrames() {
-  Frames f;
+Frames GetFrames(Frames f = {}) {
   if (const char* text = std::getenv("BULLET_BENCH_FRAMES")) std::sscanf(text, "%d,%d", &f.warm, &f.measured);
   return f;
 }
 
 // The figures, printed after Google Benchmark's own table.
+// One 64-bit FNV-1a step per 32-bit word.
+void HashWord(uint64_t& hash, uint32_t word) { hash = (hash ^ word) * 1099511628211ull; }
+
 struct PrintAtExit {
   ~PrintAtExit() {
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
@@ -118,6 +129,53 @@ struct PrintAtExit {
 } g_print;
 
 std::vector<std::string>& Lines() { return g_print.lines; }
+
+// The figures of one case, each named under the case's prefix.
+struct Figures {
+  std::string prefix;
+  void Emit(const char* figure, double value, const char* unit) const {
+    char line[160];
+    std::snprintf(line, sizeof line, "%s%s %.3f %s", prefix.c_str(), figure, value, unit);
+    Lines().push_back(line);
+  }
+  void Hash(uint64_t hash) const {
+    char line[160];
+    std::snprintf(line, sizeof line, "%shash %016llx hex", prefix.c_str(), static_cast<unsigned long long>(hash));
+    Lines().push_back(line);
+  }
+};
+
+// The tasks of a stage that a case runs, added as a stage adds them, and the services installed while
+// they live: the built-in type-0 player, the enemy manager, the collision registry, the effect manager
+// and the shot manager.
+struct StageTasks {
+  StageTasks() {
+    stg::InstallSystemServices(&services);
+    player = CreateBuiltinPlayer(0);
+    services.tasks.AddTask(player, 1006, 1, 1);
+    enemies = new CSTGTaskEnemy();
+    services.tasks.AddTask(enemies, CSTGTaskEnemy::kTaskId, 2, 2);
+    hit = new CSTGTaskHit();
+    services.tasks.AddTask(hit, CSTGTaskHit::kTaskId, 5, 5);
+    effects = new CSTGTaskEffect();
+    services.tasks.AddTask(effects, 1011, 0, 0);
+    shots = new CSTGTaskShot();
+    services.tasks.AddTask(shots, CSTGTaskShot::kTaskId, 3, 4);
+  }
+  ~StageTasks() {
+    services.tasks.DeleteAllTasks();
+    stg::InstallSystemServices(nullptr);
+  }
+  StageTasks(const StageTasks&) = delete;
+  StageTasks& operator=(const StageTasks&) = delete;
+
+  Services services;
+  CSTGPlayerBase* player = nullptr;
+  CSTGTaskEnemy* enemies = nullptr;
+  CSTGTaskHit* hit = nullptr;
+  CSTGTaskEffect* effects = nullptr;
+  CSTGTaskShot* shots = nullptr;
+};
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -213,19 +271,13 @@ void BM_Steady(benchmark::State& state) {
   int64_t allocations = 0, circles = 0, grazes = 0, added = 0, removed = 0;
   uint64_t hash = 1469598103934665603ull;
   for (auto _ : state) {
-    Services services;
-    stg::InstallSystemServices(&services);
-    CSTGPlayerBase* player = CreateBuiltinPlayer(0);
-    services.tasks.AddTask(player, 1006, 1, 1);
+    StageTasks stage;
+    Services& services = stage.services;
+    CSTGPlayerBase* player = stage.player;
+    CSTGTaskHit* hit = stage.hit;
+    CSTGTaskEffect* effects = stage.effects;
+    CSTGTaskShot* shots = stage.shots;
     if (player->x != kPlayerX || player->y != kPlayerY) return state.SkipWithError("the player is not at its start");
-    auto* enemies = new CSTGTaskEnemy();
-    services.tasks.AddTask(enemies, 1007, 2, 2);
-    auto* hit = new CSTGTaskHit();
-    services.tasks.AddTask(hit, CSTGTaskHit::kTaskId, 5, 5);
-    auto* effects = new CSTGTaskEffect();
-    services.tasks.AddTask(effects, 1011, 0, 0);
-    auto* shots = new CSTGTaskShot();
-    services.tasks.AddTask(shots, CSTGTaskShot::kTaskId, 3, 4);
     device.graphics->GetDevice()->SetDrawSubmission(false);
     CMersenneTwister random(20261215);
     int32_t made = 0;
@@ -276,35 +328,27 @@ void BM_Steady(benchmark::State& state) {
       uint32_t bits[2];
       std::memcpy(&bits[0], &s.x, 4);
       std::memcpy(&bits[1], &s.y, 4);
-      for (uint32_t b : bits) hash = (hash ^ b) * 1099511628211ull;
+      for (uint32_t b : bits) HashWord(hash, b);
     });
     device.graphics->GetDevice()->SetDrawSubmission(true);
-    services.tasks.DeleteAllTasks();
-    stg::InstallSystemServices(nullptr);
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double perFrame = frameMs.empty() ? 0.0 : 1.0 / double(frameMs.size());
   static const char* const kNames[] = {"bullet_bench.steady.", "bullet_bench.bomb.", "bullet_bench.churn."};
-  const std::string name = std::string(kNames[scenario]) + std::to_string(n) + ".";
-  char line[160];
-  auto emit = [&](const char* figure, double value, const char* unit) {
-    std::snprintf(line, sizeof line, "%s%s %.3f %s", name.c_str(), figure, value, unit);
-    Lines().push_back(line);
-  };
-  emit("frame_cpu_median", Median(frameMs), "ms");
-  emit("frame_cpu_p99", Percentile99(frameMs), "ms");
-  emit("shot_work", Median(workMs), "ms");
-  emit("hit", Median(hitMs), "ms");
-  emit("render", Median(renderMs), "ms");
-  emit("records", double(circles) * perFrame, "per_frame");
-  emit("grazes", double(grazes) * perFrame, "per_frame");
-  emit("added", double(added) * perFrame, "per_frame");
-  emit("removed", double(removed) * perFrame, "per_frame");
-  emit("allocs", double(allocations) * perFrame, "per_frame");
-  emit("rss_peak", double(usage.ru_maxrss) / 1024.0, "MB");
-  std::snprintf(line, sizeof line, "%shash %016llx hex", name.c_str(), static_cast<unsigned long long>(hash));
-  Lines().push_back(line);
+  const Figures figures{std::string(kNames[scenario]) + std::to_string(n) + "."};
+  figures.Emit("frame_cpu_median", Median(frameMs), "ms");
+  figures.Emit("frame_cpu_p99", Percentile99(frameMs), "ms");
+  figures.Emit("shot_work", Median(workMs), "ms");
+  figures.Emit("hit", Median(hitMs), "ms");
+  figures.Emit("render", Median(renderMs), "ms");
+  figures.Emit("records", double(circles) * perFrame, "per_frame");
+  figures.Emit("grazes", double(grazes) * perFrame, "per_frame");
+  figures.Emit("added", double(added) * perFrame, "per_frame");
+  figures.Emit("removed", double(removed) * perFrame, "per_frame");
+  figures.Emit("allocs", double(allocations) * perFrame, "per_frame");
+  figures.Emit("rss_peak", double(usage.ru_maxrss) / 1024.0, "MB");
+  figures.Hash(hash);
   state.counters["frame_cpu_median_ms"] = Median(frameMs);
 }
 
@@ -317,5 +361,131 @@ BENCHMARK(BM_Steady)
     ->Args({40000, kChurn})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+constexpr int32_t kWideEnemies = 200;
+constexpr size_t kWideLaserSegments = 300;
+constexpr float kWideLaserWidth = 16.0f;
+constexpr double kWideLaserDamage = 0.5;
+// The 2B1 hurts from its 49th frame until its 359th.
+constexpr int32_t kWideBombFirstHurt = 49, kWideBombHurtFrames = 359 - 49 + 1;
+
+// A player laser whose trail stands still across the field: its Work registers the trail's segments
+// as a curving laser does (penetrating, with its damage).
+struct StandingLaser : CSTGShotBase {
+  StandingLaser() {
+    damage = kWideLaserDamage;
+    life = 0x1000000;
+    // The trail keeps its middle three quarters: this many points leave 300 segments.
+    const int points = 397;
+    for (int i = 0; i < points; ++i) {
+      const float t = float(i) / float(points - 1);
+      trail.PushNewest(32.0f + 384.0f * t, 200.0f + 150.0f * std::sin(t * 12.0f), 0.0f);
+    }
+  }
+  void Work() override { stg::RegisterTrailSegments(this, trail, side, kWideLaserWidth); }
+  LaserTrail trail;
+};
+
+// An enemy that counts the damage the pass deals it.
+struct CountingEnemy : CSTGEnemyBase {
+  explicit CountingEnemy(int64_t* damaged) : damaged(damaged) {}
+  void DamageByShot(double amount) override {
+    ++*damaged;
+    CSTGEnemyBase::DamageByShot(amount);
+  }
+  void DamageBySpell(double amount) override {
+    ++*damaged;
+    CSTGEnemyBase::DamageBySpell(amount);
+  }
+  int64_t* damaged;
+};
+
+void BM_WideHits(benchmark::State& state) {
+  Device& device = GetDevice();
+  if (!device.graphics) return state.SkipWithError("no headless device");
+  Frames frames = GetFrames({10, 300});
+  // Only frames in which the bomb still hurts.
+  frames.measured = std::min(frames.measured, kWideBombHurtFrames - frames.warm);
+  std::vector<double> hitMs;
+  int64_t allocations = 0, shapes = 0, damages = 0, bodies = 0, damaged = 0, enemyDamages = 0;
+  uint64_t hash = 1469598103934665603ull;
+  for (auto _ : state) {
+    StageTasks stage;
+    CSTGTaskEnemy* enemies = stage.enemies;
+    CSTGTaskHit* hit = stage.hit;
+    CSTGTaskEffect* effects = stage.effects;
+    auto* laser = new StandingLaser();
+    stage.shots->AddShot(laser, CSTGShotBase::kSidePlayer, kPlayerShotOwner);
+    CMersenneTwister random(20261216);
+    std::vector<CSTGEnemyBase*> placed;
+    for (int32_t i = 0; i < kWideEnemies; ++i) {
+      auto enemy = std::make_unique<CountingEnemy>(&damaged);
+      enemy->x = float(random.GetReal(40.0, 408.0));
+      enemy->y = float(random.GetReal(40.0, 360.0));
+      enemy->life = 1e12;
+      placed.push_back(enemy.get());
+      if (enemies->AddEnemy(std::move(enemy)) != 1) return state.SkipWithError("an enemy found no slot");
+    }
+    effects->AddEffect(std::make_unique<CSTGBomb2B1>(), CSTGTaskEffect::kBombId);
+    auto workEffects = [&](int32_t from, int32_t to) {
+      for (int32_t layer = from; layer < to; ++layer) effects->WorkLayer(layer);
+    };
+    // The bomb's first frames, until its beams hurt.
+    for (int32_t frame = 0; frame < kWideBombFirstHurt; ++frame) {
+      workEffects(0, 8);
+      hit->PostFrame();
+    }
+    for (int frame = 0; frame < frames.warm + frames.measured; ++frame) {
+      const bool measured = frame >= frames.warm;
+      const int64_t allocationsBefore = testsupport::HeapAllocations();
+      const int64_t damagedBefore = damaged;
+      // Each enemy's two bodies, as its script's SetCollisionA would register them.
+      for (CSTGEnemyBase* enemy : placed) {
+        const EnemyRef ref = enemies->RefOf(enemy);
+        hit->AddBodyCircle(enemy->x, enemy->y, 16.0f, 1, enemy->GetId(), ref);
+        hit->AddBodyCircle(enemy->x, enemy->y + 12.0f, 8.0f, 1, enemy->GetId(), ref);
+      }
+      laser->Work();
+      workEffects(0, 5);
+      const double start = ThreadCpuMs();
+      hit->Work();
+      const double end = ThreadCpuMs();
+      const auto shapesNow = int64_t(hit->GetShotShapeCount());
+      const auto damagesNow = int64_t(hit->GetDamageCount());
+      const auto bodiesNow = int64_t(hit->GetBodyCount());
+      workEffects(5, 8);
+      hit->PostFrame();
+      if (!measured) continue;
+      allocations += testsupport::HeapAllocations() - allocationsBefore;
+      shapes += shapesNow;
+      damages += damagesNow;
+      bodies += bodiesNow;
+      enemyDamages += damaged - damagedBefore;
+      hitMs.push_back(end - start);
+    }
+    for (const CSTGEnemyBase* enemy : placed) {
+      uint32_t bits[2];
+      std::memcpy(bits, &enemy->life, 8);
+      for (uint32_t b : bits) HashWord(hash, b);
+    }
+  }
+  const double perFrame = hitMs.empty() ? 0.0 : 1.0 / double(hitMs.size());
+  const Figures figures{"bullet_bench.wide_hits."};
+  figures.Emit("hit_median", Median(hitMs), "ms");
+  figures.Emit("hit_p99", Percentile99(hitMs), "ms");
+  figures.Emit("bodies", double(bodies) * perFrame, "per_frame");
+  figures.Emit("shot_shapes", double(shapes) * perFrame, "per_frame");
+  figures.Emit("damage_shapes", double(damages) * perFrame, "per_frame");
+  figures.Emit("enemy_damages", double(enemyDamages) * perFrame, "per_frame");
+  figures.Emit("allocs", double(allocations) * perFrame, "per_frame");
+  figures.Hash(hash);
+  state.counters["hit_median_ms"] = Median(hitMs);
+}
+
+BENCHMARK(BM_WideHits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

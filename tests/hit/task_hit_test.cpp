@@ -129,6 +129,54 @@ TEST_F(HitWorld, PlayerShotsOnEnemies) {
   EXPECT_EQ(Score(), 5 + 6 * 5);
 }
 
+// A spell-side bullet shape on an enemy body lowers the enemy's life by exactly 1.0: not its damage,
+// not through the enemy's damage rates, not once per enemy; it draws nothing, scores nothing and costs
+// its bullet nothing.
+TEST_F(HitWorld, SpellShapesWearEnemiesDownByOne) {
+  struct Case {
+    const char* name;
+    bool segment;  // else circles of radius 2 at (100 + dx, 100)
+    float dx;      // for a segment: the line x = 100 + dx from y 60 to 140, half width 2
+    int32_t shapes;
+    int32_t bodySide;
+    double lifeLost;
+  };
+  const Case cases[] = {
+      {"a circle over the body", false, 5, 1, 1, 1.0},
+      {"a circle touching the body's edge neither hits nor grazes", false, 12, 1, 1, 0.0},
+      {"a segment over the body, whatever its damage", true, 11.9f, 1, 1, 1.0},
+      {"a segment just beyond", true, 12, 1, 1, 0.0},
+      {"each shape on its own", false, 5, 2, 1, 2.0},
+      {"the player's body is no pair", false, 0, 1, 0, 0.0},
+  };
+  effects_.reset();  // no sparks, so that any draw is the pass's
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeEnemy* enemy = Enemy(c.name, 100, 100);
+    enemy->SetDamageRate(50, 50);
+    ProbeBullet* bullet = Bullet(2, 5);
+    hit_->AddBodyCircle(100, 100, 10, c.bodySide, 5, c.bodySide == 1 ? manager_->RefOf(enemy) : EnemyRef{});
+    for (int32_t i = 0; i < c.shapes; ++i) {
+      if (c.segment)
+        hit_->AddShotLine(100 + c.dx, 60, 100 + c.dx, 140, 4, 2, 7.0, 0, bullet);
+      else
+        hit_->AddShotCircle(100 + c.dx, 100, 2, 2, 0, bullet);
+    }
+    const int64_t score = Score();
+    StartCountingDraws();
+    hit_->Work();
+    hit_->PostFrame();
+    EXPECT_EQ(enemy->life, 100.0 - c.lifeLost);
+    EXPECT_EQ(enemy->hitCount, 0);
+    EXPECT_EQ(player_->hits, 0);
+    EXPECT_EQ(bullet->life, 5);
+    EXPECT_EQ(Score(), score);
+    EXPECT_TRUE(DrewExactly(0));
+    manager_->DeleteEnemy(enemy);
+    shots_->DeleteAllShots();
+  }
+}
+
 TEST_F(HitWorld, OneDrawPerPlayerShotHitAndTwoPerDamageOverlap) {
   effects_.reset();  // the sparks' own draws are theirs
   ProbeEnemy* a = Enemy("a", 100, 100);

@@ -147,6 +147,49 @@ TEST_F(BulletTest, HitCircleChainsBySizeSideAndAngle) {
   }
 }
 
+// The base bullet's own Work registers its hit circles whatever its collide flag, sized by its side:
+// a spell-side bullet keeps the full size and registers without asking whether the player is near.
+TEST_F(BulletTest, TheBaseBulletRegistersItsCirclesBySide) {
+  struct Case {
+    const char* name;
+    int32_t side;
+    bool near;
+    std::vector<float> xs;  // the centres along +x, at y 100
+    float radius;
+  };
+  const Case cases[] = {
+      {"spell side: the size itself, far from the player", 2, false, {80, 100}, 20},
+      {"player side: half the size", 0, false, {90, 100}, 10},
+      {"enemy side far from the player: nothing", 1, false, {}, 0},
+      {"enemy side near the player: a third less 3", 1, true, {97, 100}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shots_->DeleteAllShots();
+    registry_->circles.clear();
+    registry_->near = c.near;
+    auto* shot = new CSTGShotType01();
+    shot->x = 100;
+    shot->y = 100;
+    shot->life = 5;
+    shot->rect = {0, 0, 40, 20};
+    shot->hitsPlayer = 0;
+    Add(shot, c.side);
+    shots_->Work();
+    ASSERT_EQ(registry_->circles.size(), c.xs.size());
+    for (size_t i = 0; i < c.xs.size(); ++i) {
+      const Circle& circle = registry_->circles[i];
+      EXPECT_FLOAT_EQ(circle.x, c.xs[i]) << i;
+      EXPECT_FLOAT_EQ(circle.y, 100) << i;
+      EXPECT_FLOAT_EQ(circle.r, c.radius);
+      EXPECT_EQ(circle.side, c.side);
+      EXPECT_FALSE(circle.withDamage);
+      EXPECT_EQ(circle.bullet, shot);
+    }
+    EXPECT_TRUE(registry_->damageCircles.empty());
+  }
+}
+
 TEST_F(BulletTest, AThinRectangleRegistersAtMost4096Circles) {
   CSTGShotBase shot;
   shot.side = 0;
