@@ -1,16 +1,17 @@
 #include "front/game_start.h"
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "framework/app/game_app_base.h"
-#include "framework/file/file_reader.h"
+#include "framework/file/file.h"
 #include "framework/file/pack_file.h"
 #include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/task/task_manager.h"
+#include "front/menu_support.h"
 #include "front/plural_check.h"
-#include "platform/codepage.h"
 #include "platform/native_file.h"
 #include "platform/path_text.h"
 #include "script/script_text.h"
@@ -24,28 +25,35 @@ constexpr size_t kBackgroundBracketBytes = 255;  // what a 256-byte buffer holds
 
 }  // namespace
 
-std::optional<std::string> ReadMainScriptText(const GameStartRequest& request) {
-  CGameAppBase* app = GetGameApp();
-  const std::string directory = app != nullptr ? app->GetCurrentDirectory() : std::string();
+GameStartRequest GameStartRequestFor(const CScriptInfo& script) {
+  GameStartRequest request;
+  request.path = script.path;
+  request.inPack = script.inPack;
+  request.packEntry = script.packEntry;
+  request.type = script.type;
+  request.title = script.title;
+  request.playLevel = script.playLevel;
+  request.bgm = script.bgm;
+  request.scriptVersion = script.scriptVersion;
+  return request;
+}
+
+std::optional<std::string> ReadScriptFileOf(const GameStartRequest& request, const std::string& name) {
   if (request.inPack == 1) {
     CPackFile pack;
-    if (!pack.Open(directory + request.path, 1) || !pack.LoadEntry(request.packEntry)) return std::nullopt;
+    if (!pack.Open(front::ProgramDirectory() + request.path, 1) || !pack.LoadEntry(name)) return std::nullopt;
     return std::string(reinterpret_cast<const char*>(pack.GetData()), pack.GetDataSize());
   }
-  CFileReader reader;
-  if (!reader.Load(directory + request.path)) return std::nullopt;
-  return std::string(reinterpret_cast<const char*>(reader.GetData()), reader.GetSize());
+  CFile file;
+  std::unique_ptr<uint8_t[]> data;
+  uint32_t size = 0;
+  if (!file.Open(name, 1) || !file.ReadWhole(&data, &size)) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(data.get()), size);
 }
 
-namespace {
-
-// Past a token: the character that ends it (both bytes of a double-byte one).
-size_t SkipDelimiter(std::string_view text, size_t position) {
-  if (position >= text.size()) return position;
-  return position + (platform::IsDBCSLeadByte(static_cast<unsigned char>(text[position])) ? 2 : 1);
+std::optional<std::string> ReadMainScriptText(const GameStartRequest& request) {
+  return ReadScriptFileOf(request, request.inPack == 1 ? request.packEntry : front::ProgramDirectory() + request.path);
 }
-
-}  // namespace
 
 BackgroundChoice ReadBackgroundSetting(const std::string& scriptText, const std::string& scriptPath) {
   BackgroundChoice choice;
@@ -66,12 +74,12 @@ BackgroundChoice ReadBackgroundSetting(const std::string& scriptText, const std:
 
   std::string values[3];
   int count = 0;
-  size_t position = SkipDelimiter(inside, first->position);
+  size_t position = PastCharacter(inside, first->position);
   while (count < 3) {
     std::optional<ScriptToken> token = ReadScriptToken(inside, position);
     if (!token) break;
     if (!token->token.empty()) values[count++] = token->token;
-    size_t next = SkipDelimiter(inside, token->position);
+    size_t next = PastCharacter(inside, token->position);
     if (next == position) break;
     position = next;
   }

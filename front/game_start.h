@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "front/catalogue/script_info.h"
 #include "stg/stage/player_select_info.h"
 
 struct GameStartRequest {
@@ -26,6 +27,10 @@ struct GameStartRequest {
   std::string replayPath;
 };
 
+// The request for a script's catalogue record: its paths and settings, with the player, the replay
+// and whether the player select ran left to the caller.
+GameStartRequest GameStartRequestFor(const CScriptInfo& script);
+
 // The "#BackGround" setting of a script text: kind 0 default, 1 ice mountain, 256 a user image with
 // its path (made relative to the program directory) and two speeds. Absent or malformed give the
 // default; "User" without an image, or with one that would leave the program directory, has no path.
@@ -37,6 +42,9 @@ struct BackgroundChoice {
 };
 BackgroundChoice ReadBackgroundSetting(const std::string& scriptText, const std::string& scriptPath);
 
+// A file of the request's script: for a script in an archive the archive's entry `name`, else the
+// disk file `name` (its full path). Nothing when it cannot be read.
+std::optional<std::string> ReadScriptFileOf(const GameStartRequest& request, const std::string& name);
 // The main script's text: the archive's entry for a script in an archive, else the file.
 std::optional<std::string> ReadMainScriptText(const GameStartRequest& request);
 

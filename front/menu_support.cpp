@@ -1,5 +1,6 @@
 #include "front/menu_support.h"
 
+#include "framework/app/game_app_base.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/screen_effect.h"
 #include "framework/graphics/text_renderer.h"
@@ -8,6 +9,7 @@
 #include "framework/input/direct_input.h"
 #include "framework/task/task_manager.h"
 #include "front/game_task_manager.h"
+#include "front/system_task.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "stg/builtin_images.h"
@@ -48,6 +50,15 @@ void ShowBox(const std::string& caption, const std::string& text) {
 }
 
 CTaskManager* Tasks() { return GetGameTaskManager(); }
+
+std::string ProgramDirectory() {
+  CGameAppBase* app = GetGameApp();
+  return app != nullptr ? app->GetCurrentDirectory() : std::string();
+}
+
+void ReturnToScriptList() {
+  if (CSystem* system = GetSystemTask()) system->ReturnToMenu(1);
+}
 
 void AddFadeOut(int32_t frames) {
   CDirectGraphics* graphics = GetDirectGraphics();

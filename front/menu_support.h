@@ -41,6 +41,10 @@ std::string Text(std::string_view utf8);
 void ShowBox(const std::string& caption, const std::string& text);
 
 CTaskManager* Tasks();
+// The program directory (ending in a backslash), empty without an application object.
+std::string ProgramDirectory();
+// Back to the script list (after the calling menu's Work; the menu is gone then).
+void ReturnToScriptList();
 // A fade-out of the BACK2 picture over the given frames as the full-screen effect task.
 void AddFadeOut(int32_t frames);
 void SetBack2Mode(int32_t mode);

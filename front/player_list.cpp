@@ -1,5 +1,11 @@
 #include "front/player_list.h"
 
+#include <optional>
+
+#include "framework/file/string_util.h"
+#include "front/catalogue/script_header.h"
+#include "front/catalogue/script_markers.h"
+
 namespace {
 
 constexpr const char* kBuiltinPlayers = "SERAN,TOVELA";
@@ -62,4 +68,14 @@ std::vector<PlayerChoice> ParsePlayerList(const std::string& text, const std::ve
     }
   }
   return choices;
+}
+
+bool ParsePlayerHeader(std::string_view text, const std::string& scriptPath, CPlayerSelectInfo& record) {
+  if (!HoldsMarker(text, ScriptMarker::Player)) return false;
+  if (std::optional<std::string> menu = ReadHeaderValue(text, "#Menu")) record.menuText = *menu;
+  if (std::optional<std::string> description = ReadHeaderValue(text, "#Text")) record.description = *description;
+  if (std::optional<std::string> image = ReadHeaderValue(text, "#Image"))
+    record.picture = ResolveRelativePath(ResolveRelativePath(scriptPath, record.playerFile), *image);
+  if (std::optional<std::string> name = ReadHeaderValue(text, "#ReplayName")) record.replayName = name->substr(0, 8);
+  return true;
 }

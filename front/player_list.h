@@ -4,12 +4,15 @@
 // "TOVELA", exactly), an archive with the entries to offer ("player\x.dat-a.txt;b.txt;") or a player
 // script file. A whole name "FREE" stands for every player found at start-up. It is expanded after
 // the split, into choices of their own, so no text of a header can pass for a found player and a
-// found player's path is carried whole, blanks and dashes included.
+// found player's path is carried whole, blanks and dashes included. Each player script a choice names
+// gives its menu line by its header.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "front/player_script_scan.h"
+#include "stg/stage/player_select_info.h"
 
 enum class PlayerChoiceKind { Builtin, File, PackEntries };
 
@@ -31,3 +34,8 @@ std::string PlayerListText(const std::string& scriptPlayer, int32_t scriptType, 
 
 // The choices of a list text in its order. "FREE" gives the two built-ins, then every found player.
 std::vector<PlayerChoice> ParsePlayerList(const std::string& text, const std::vector<PlayerScriptEntry>& found);
+
+// The header of a player script: false without "#Sorvane[Player]" (either spelling). Fills menu text,
+// description, picture (resolved against the player file, itself resolved against the played script)
+// and replay name (its first 8 bytes) of the record.
+bool ParsePlayerHeader(std::string_view text, const std::string& scriptPath, CPlayerSelectInfo& record);

@@ -1,13 +1,9 @@
 #include "front/player_script_scan.h"
 
-#include <array>
-#include <cstring>
-#include <memory>
 #include <string_view>
 
-#include "framework/file/file.h"
-#include "framework/file/pack_file.h"
 #include "front/catalogue/scan_rules.h"
+#include "front/catalogue/scanned_file.h"
 #include "front/catalogue/script_markers.h"
 #include "platform/native_file.h"
 
@@ -18,28 +14,17 @@ bool HoldsPlayerMarker(const uint8_t* data, size_t size) {
 }
 
 void ScanFile(const std::string& path, std::vector<PlayerScriptEntry>& list) {
-  CFile file;
-  if (!file.Open(path, 1) || file.GetSize() <= 9) return;
-  std::array<char, 10> head{};
-  if (file.Read(head.data(), 10) != 10) return;
-  if (IsPackArchiveHead({head.data(), head.size()})) {
-    file.Close();
-    CPackFile pack;
-    if (!pack.Open(path, 1)) return;
-    PlayerScriptEntry found{path, {}};
-    for (int i = 0;; ++i) {
-      const std::string entry = pack.GetEntryName(i);
-      if (entry.empty()) break;
-      if (pack.LoadEntry(entry) && HoldsPlayerMarker(pack.GetData(), pack.GetDataSize()))
-        found.packEntries.push_back(entry);
+  PlayerScriptEntry found{path, {}};
+  bool plainPlayer = false;
+  ReadScannedFile(path, 10, nullptr, [&](const std::string& entry, const uint8_t* data, size_t size) {
+    if (!HoldsPlayerMarker(data, size)) return;
+    if (entry.empty()) {
+      plainPlayer = true;
+    } else {
+      found.packEntries.push_back(entry);
     }
-    if (!found.packEntries.empty()) list.push_back(std::move(found));
-    return;
-  }
-  file.Seek(0, FILE_BEGIN);
-  std::unique_ptr<uint8_t[]> data;
-  uint32_t size = 0;
-  if (file.ReadWhole(&data, &size) && HoldsPlayerMarker(data.get(), size)) list.push_back({path, {}});
+  });
+  if (plainPlayer || !found.packEntries.empty()) list.push_back(std::move(found));
 }
 
 void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, std::vector<PlayerScriptEntry>& list) {

@@ -13,8 +13,6 @@
 #include "framework/input/direct_input.h"
 #include "framework/task/task_manager.h"
 #include "front/catalogue/scan_rules.h"
-#include "front/catalogue/script_header.h"
-#include "front/catalogue/script_markers.h"
 #include "front/menu_support.h"
 #include "front/player_list.h"
 #include "front/scoped_pack.h"
@@ -22,30 +20,6 @@
 #include "front/system_task.h"
 #include "platform/native_file.h"
 #include "stg/player/builtin_player_texts.h"
-
-namespace {
-
-std::string ProgramDirectory() {
-  CGameAppBase* app = GetGameApp();
-  return app != nullptr ? app->GetCurrentDirectory() : std::string();
-}
-
-CSelectScriptB* Panel() {
-  CTaskManager* tasks = front::Tasks();
-  return tasks != nullptr ? dynamic_cast<CSelectScriptB*>(tasks->GetTask(front::kScriptPanelTask)) : nullptr;
-}
-
-}  // namespace
-
-bool ParsePlayerHeader(std::string_view text, const std::string& scriptPath, CPlayerSelectInfo& record) {
-  if (!HoldsMarker(text, ScriptMarker::Player)) return false;
-  if (std::optional<std::string> menu = ReadHeaderValue(text, "#Menu")) record.menuText = *menu;
-  if (std::optional<std::string> description = ReadHeaderValue(text, "#Text")) record.description = *description;
-  if (std::optional<std::string> image = ReadHeaderValue(text, "#Image"))
-    record.picture = ResolveRelativePath(ResolveRelativePath(scriptPath, record.playerFile), *image);
-  if (std::optional<std::string> name = ReadHeaderValue(text, "#ReplayName")) record.replayName = name->substr(0, 8);
-  return true;
-}
 
 CSelectPlayer::CSelectPlayer(CScriptInfo played, int32_t /*listMode*/) : script(std::move(played)) {
   CSystem* system = GetSystemTask();
@@ -120,7 +94,7 @@ void CSelectPlayer::AddBuiltins(const std::string& token) {
 }
 
 void CSelectPlayer::AddFile(const std::string& token) {
-  const std::string path = ProgramDirectory() + ResolveRelativePath(script.path, token);
+  const std::string path = front::ProgramDirectory() + ResolveRelativePath(script.path, token);
   CFileReader reader;
   bool read = false;
   if (platform::IsWithinApplicationDirectory(path)) {
@@ -138,7 +112,7 @@ void CSelectPlayer::AddFile(const std::string& token) {
 }
 
 void CSelectPlayer::AddPackEntries(const std::string& archive, const std::vector<std::string>& names) {
-  const std::string path = ProgramDirectory() + archive;
+  const std::string path = front::ProgramDirectory() + archive;
   if (!platform::IsWithinApplicationDirectory(path)) return;
   CPackFile pack;
   if (!pack.Open(path, 1)) return;
@@ -167,7 +141,8 @@ void CSelectPlayer::ShowPicture(int32_t entry) {
   pictureOffset = -128.0f;
   if (entry < 0 || entry >= static_cast<int32_t>(entries.size())) return;
   const CPlayerSelectInfo& chosen = entries[static_cast<size_t>(entry)];
-  if (chosen.picture.empty() || !platform::IsWithinApplicationDirectory(ProgramDirectory() + chosen.picture)) return;
+  if (chosen.picture.empty() || !platform::IsWithinApplicationDirectory(front::ProgramDirectory() + chosen.picture))
+    return;
   ScopedPackRegistration pack(chosen.packFile);
   if (textures->LoadTexture(chosen.picture, 0xFF000000, 21) == 1) ownPictures_.push_back(chosen.picture);
   if (textures->FindTexture(chosen.picture) != nullptr) picture_ = chosen.picture;
@@ -190,7 +165,7 @@ void CSelectPlayer::Work() {
     // The chosen player's archive belongs to the play from now on.
     ScopedPackRegistration pack(chosen.packFile);
     const std::string registered = pack.Release();
-    if (CSelectScriptB* panel = Panel()) {
+    if (CSelectScriptB* panel = GetScriptPanel()) {
       panel->startRequested = 1;
       panel->choicePackRegistered = registered;
     }

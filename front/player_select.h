@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "front/catalogue/script_info.h"
@@ -15,11 +14,6 @@
 #include "stg/stage/player_select_info.h"
 
 class CTexture;
-
-// The header of a player script: false without "#Sorvane[Player]" (either spelling). Fills menu text,
-// description, picture (resolved against the player file, itself resolved against the played script)
-// and replay name (its first 8 bytes) of the record.
-bool ParsePlayerHeader(std::string_view text, const std::string& scriptPath, CPlayerSelectInfo& record);
 
 class CSelectPlayer : public CMenuBase {
  public:

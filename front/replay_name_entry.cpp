@@ -6,7 +6,6 @@
 #include "framework/graphics/text_renderer.h"
 #include "framework/input/direct_input.h"
 #include "front/menu_support.h"
-#include "front/replay_save_menus.h"
 #include "front/system_task.h"
 #include "stg/stage/stg_system.h"
 
@@ -67,7 +66,7 @@ void CReplayNameEntry::Work() {
     // A failed write shows the scene's own box; the list comes back either way.
     if (CSTGSystem* scene = GetSTGSystem()) scene->SaveReplay(fileName, name);
     if (CSystem* system = GetSystemTask()) system->GetSelectMemory().lastReplayName = name;
-    ReturnToScriptList();
+    front::ReturnToScriptList();
     return;
   }
   if (frameCount > 4) TypingStep();

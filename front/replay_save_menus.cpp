@@ -1,6 +1,5 @@
 #include "front/replay_save_menus.h"
 
-#include "framework/app/game_app_base.h"
 #include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/text_renderer.h"
@@ -18,16 +17,7 @@ void DrawPlainLine(const std::string& text, int32_t x, int32_t y, int32_t size) 
   front::DrawLine(text, x, y, size, 64, 64, 255, false);
 }
 
-std::string ProgramDirectory() {
-  CGameAppBase* app = GetGameApp();
-  return app != nullptr ? app->GetCurrentDirectory() : std::string();
-}
-
 }  // namespace
-
-void ReturnToScriptList() {
-  if (CSystem* system = GetSystemTask()) system->ReturnToMenu(1);
-}
 
 CBReplaySave::CBReplaySave() {
   CSTGSystem* scene = GetSTGSystem();
@@ -43,7 +33,7 @@ void CBReplaySave::Work() {
   const int32_t ok = front::KeyState(front::kKeyOk);
   if (canSave != 1) {
     if (ok == KEY_PUSH && frameCount > 4) {
-      ReturnToScriptList();
+      front::ReturnToScriptList();
       return;
     }
     ++frameCount;
@@ -60,7 +50,7 @@ void CBReplaySave::Work() {
     return;
   }
   if (frameCount > 4 && ((ok == KEY_PUSH && row == 1) || front::KeyState(front::kKeyCancel) == KEY_PUSH)) {
-    ReturnToScriptList();
+    front::ReturnToScriptList();
     return;
   }
   UpdateBlink();
@@ -91,7 +81,8 @@ CReplaySaveSelect::CReplaySaveSelect() {
   const std::string script = scene != nullptr ? scene->GetScriptPath() : std::string();
   const std::string id = scene != nullptr ? scene->GetReplayId() : std::string();
   for (int32_t i = 0; i < 10; ++i) {
-    std::optional<ReplayListEntry> entry = ReadReplayEntry(ProgramDirectory() + NumberedReplayPath(script, i), id);
+    std::optional<ReplayListEntry> entry =
+        ReadReplayEntry(front::ProgramDirectory() + NumberedReplayPath(script, i), id);
     if (entry) {
       slotLines[i] = FormatReplayLine(Format("%.2d", i), *entry);
       slotHeaders[i] = entry->header;

@@ -28,6 +28,3 @@ class CReplaySaveSelect : public CMenuBase {
   std::array<std::string, 10> slotLines;
   std::array<std::array<uint8_t, kReplayHeaderSize>, 10> slotHeaders{};
 };
-
-// Back to the script list (after the calling menu's Work; the menu is gone then).
-void ReturnToScriptList();

@@ -18,4 +18,6 @@ struct ScriptIndexEntry {
   std::string bgm;
   std::string playLevel;
   std::string player;
+
+  bool operator==(const ScriptIndexEntry&) const = default;
 };

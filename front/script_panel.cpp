@@ -5,9 +5,8 @@
 
 #include "framework/app/game_app_base.h"
 #include "framework/file/string_util.h"
-#include "framework/graphics/auto_fps_controller.h"
 #include "framework/graphics/direct_graphics.h"
-#include "framework/graphics/fps_controller.h"
+#include "framework/graphics/pacer_reset.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
@@ -52,9 +51,17 @@ const char* TypeName(int32_t type) {
 
 }  // namespace
 
+CSelectScriptB* GetScriptPanel() {
+  CTaskManager* tasks = front::Tasks();
+  return tasks != nullptr ? dynamic_cast<CSelectScriptB*>(tasks->GetTask(front::kScriptPanelTask)) : nullptr;
+}
+
+void DeleteScriptPanel() {
+  if (CTaskManager* tasks = front::Tasks()) tasks->DeleteTask(front::kScriptPanelTask);
+}
+
 CSelectScriptB::CSelectScriptB(CScriptInfo script, int32_t listMode) : mode(listMode), info(std::move(script)) {
-  CGameAppBase* app = GetGameApp();
-  const std::string directory = app != nullptr ? app->GetCurrentDirectory() : std::string();
+  const std::string directory = front::ProgramDirectory();
   CTextureManager* textures = GetTextureManager();
   // A picture named by the header must lie inside the program directory.
   if (textures != nullptr && !info.image.empty() && platform::IsWithinApplicationDirectory(directory + info.image)) {
@@ -91,8 +98,7 @@ void CSelectScriptB::BuildReplayList() {
   perPage = 10;
   columnCount = 1;
   rowCount = 1;
-  CGameAppBase* app = GetGameApp();
-  const std::string directory = app != nullptr ? app->GetCurrentDirectory() : std::string();
+  const std::string directory = front::ProgramDirectory();
   const std::string& scriptFile = info.inPack == 1 ? info.packEntry : info.path;
   const std::string id = MakeReplayId(scriptFile, info.title);
   for (int32_t slot = 0; slot < 10; ++slot) {
@@ -132,8 +138,7 @@ void CSelectScriptB::BuildReplayList() {
 
 void CSelectScriptB::Work() {
   UpdateCursor();
-  if (CFpsController* fixed = GetFpsController()) fixed->ResetTiming();
-  if (CAutoFpsController* variable = GetAutoFpsController()) variable->ResetTiming();
+  ResetPacers();
   CTaskManager* tasks = front::Tasks();
   if (leaveCounter > 2) {
     if (toPlayerSelect == 1) {
@@ -188,15 +193,7 @@ void CSelectScriptB::Work() {
 }
 
 void CSelectScriptB::StartGame(int32_t line) {
-  GameStartRequest request;
-  request.path = info.path;
-  request.inPack = info.inPack;
-  request.packEntry = info.packEntry;
-  request.type = info.type;
-  request.title = info.title;
-  request.playLevel = info.playLevel;
-  request.bgm = info.bgm;
-  request.scriptVersion = info.scriptVersion;
+  GameStartRequest request = GameStartRequestFor(info);
   if (CSystem* system = GetSystemTask()) request.player = system->GetSelectMemory().lastPlayer;
   request.playerSelectRan = startRequested == 1;
   if (line > 0 && static_cast<size_t>(line) <= replays.size()) request.replayPath = replays[line - 1].filePath;

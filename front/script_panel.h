@@ -41,3 +41,7 @@ class CSelectScriptB : public CMenuBase {
   int32_t chosenLine_ = 0;
   bool ownImage_ = false;
 };
+
+// The panel of task 7; null when there is none.
+CSelectScriptB* GetScriptPanel();
+void DeleteScriptPanel();

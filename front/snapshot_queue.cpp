@@ -6,9 +6,8 @@
 #include "framework/app/game_app_base.h"
 #include "framework/file/make_directories.h"
 #include "framework/file/string_util.h"
-#include "framework/graphics/auto_fps_controller.h"
 #include "framework/graphics/direct_graphics.h"
-#include "framework/graphics/fps_controller.h"
+#include "framework/graphics/pacer_reset.h"
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
 #include "platform/image/bmp_writer.h"
@@ -30,11 +29,6 @@ constexpr int32_t kMaxHomeNumber = 999999;
 bool IsScenePassRunning() {
   CGameAppBase* app = GetGameApp();
   return app != nullptr && app->IsRenderPassRunning();
-}
-
-void RestartPacers() {
-  if (CFpsController* pacer = GetFpsController()) pacer->ResetTiming();
-  if (CAutoFpsController* pacer = GetAutoFpsController()) pacer->ResetTiming();
 }
 
 // Has the next scene captured into "PrintScreen", unless a menu has it captured into a still of its
@@ -61,7 +55,7 @@ void SnapShotQueue::DeleteWorkTargets() {
 }
 
 bool SnapShotQueue::StartRequest(int32_t repaintFrames) {
-  RestartPacers();
+  ResetPacers();
   CDirectGraphics* graphics = GetDirectGraphics();
   CTextureManager* textures = GetTextureManager();
   if (graphics == nullptr || textures == nullptr) return false;

@@ -350,6 +350,19 @@ int CompareFileNames(std::string_view a, std::string_view b) {
   return 0;
 }
 
+std::string FileNameOrderKey(std::string_view name) {
+  std::string key(name);
+  for (size_t i = 0; i < key.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    if (IsDBCSLeadByte(c)) {
+      ++i;  // the trail byte is compared as it is
+    } else if (c >= 'A' && c <= 'Z') {
+      key[i] = static_cast<char>(c + 32);
+    }
+  }
+  return key;
+}
+
 std::optional<std::string> ResolveExistingFile(std::string_view internalPath) {
   std::optional<std::string> native = ResolveExisting(internalPath);
   if (!native || !IsRegular(*native)) return std::nullopt;

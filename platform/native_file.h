@@ -44,6 +44,9 @@ bool IsWithinApplicationDirectory(std::string_view internalPath);
 // unit compared by its two bytes, a single byte is compared with A-Z folded to a-z, and a text that is
 // a prefix of another comes first. 0 means equal ignoring ASCII case.
 int CompareFileNames(std::string_view a, std::string_view b);
+// The name's key for sorting many names: keys compared byte for byte (as unsigned bytes, a prefix
+// first) are in CompareFileNames order, so a sort makes each key once instead of folding per compare.
+std::string FileNameOrderKey(std::string_view name);
 
 // The native (UTF-8, '/') path of an existing regular file, or nothing.
 std::optional<std::string> ResolveExistingFile(std::string_view internalPath);

@@ -50,6 +50,10 @@ std::optional<ScriptToken> ReadScriptRun(std::string_view text, size_t i) {
   return ScriptToken{i, std::string(text.substr(start, i - start))};
 }
 
+size_t PastCharacter(std::string_view text, size_t position) {
+  return position >= text.size() ? text.size() : position + CharLength(text, position);
+}
+
 std::optional<BracketBlock> ExtractBracketBlock(std::string_view text, std::string_view open,
                                                 std::string_view close) {
   if (open.empty() || close.empty()) return std::nullopt;

@@ -20,6 +20,9 @@ struct ScriptToken {
 std::optional<ScriptToken> ReadScriptToken(std::string_view text, size_t position = 0);
 // The last step of ReadScriptToken alone: the run that starts at `position`, nothing skipped before it.
 std::optional<ScriptToken> ReadScriptRun(std::string_view text, size_t position);
+// The position after the character at `position` (both bytes of a double-byte one), never past the
+// end: how the header readers pass over the character that ends a token.
+size_t PastCharacter(std::string_view text, size_t position);
 
 // The text between a bracket and its balanced partner, and the position after the block counted as
 // (position after the closing character - position of the opening string), which is the position just

@@ -88,6 +88,7 @@ int32_t ScriptIndexLists::Load() {
   oldIndex.clear();
   newIndex.clear();
   indexed_ = false;
+  loaded_ = false;
   CFile file;
   if (!file.Open(std::string(kScriptIndexFile), 1)) return 0;
   std::unique_ptr<uint8_t[]> data;
@@ -97,6 +98,7 @@ int32_t ScriptIndexLists::Load() {
       ParseScriptIndex(std::string_view(reinterpret_cast<const char*>(data.get()), size));
   if (!entries) return 0;
   oldIndex = std::move(*entries);
+  loaded_ = true;
   return 1;
 }
 
@@ -115,25 +117,24 @@ void ScriptIndexLists::IndexByPath() {
   indexed_ = true;
 }
 
-bool ScriptIndexLists::Find(const std::string& path, uint32_t timeLow, uint32_t timeHigh,
-                            std::vector<ScriptIndexEntry>& found) {
+size_t ScriptIndexLists::Find(const std::string& path, uint32_t timeLow, uint32_t timeHigh) {
   if (!indexed_) IndexByPath();
   const auto first = firstOfPath_.find(path);
-  if (first == firstOfPath_.end()) return false;
+  if (first == firstOfPath_.end()) return 0;
   for (size_t i = first->second; i != kNone; i = nextOfPath_[i]) {
     const ScriptIndexEntry& e = oldIndex[i];
     if (e.fileTimeLow != timeLow || e.fileTimeHigh != timeHigh) continue;
     const bool archive = e.inPack == 1;
-    for (size_t j = i; j < oldIndex.size() && oldIndex[j].path == path && (j == i || archive); ++j) {
-      newIndex.push_back(oldIndex[j]);
-      found.push_back(oldIndex[j]);
-    }
-    return true;
+    size_t j = i;
+    for (; j < oldIndex.size() && oldIndex[j].path == path && (j == i || archive); ++j) newIndex.push_back(oldIndex[j]);
+    return j - i;
   }
-  return false;
+  return 0;
 }
 
 int32_t ScriptIndexLists::Save() {
+  // An unchanged catalogue (the usual case) costs no write and no flush to the disk.
+  if (loaded_ && newIndex == oldIndex) return 1;
   const std::string bytes = SerializeScriptIndex(newIndex);
   platform::WriteFileAtomically(kScriptIndexFile, bytes.data(), bytes.size());
   return 1;

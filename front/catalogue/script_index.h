@@ -35,10 +35,11 @@ class ScriptIndexLists {
   // or unusable (the old index then stays empty).
   int32_t Load();
   // The first old entry of the path whose time matches in both halves, and for an archive the entries
-  // that follow it with the same path: appended to the new index and to `found`. False when none.
-  bool Find(const std::string& path, uint32_t timeLow, uint32_t timeHigh, std::vector<ScriptIndexEntry>& found);
+  // that follow it with the same path: appended to the new index. The number appended (0: none).
+  size_t Find(const std::string& path, uint32_t timeLow, uint32_t timeHigh);
   void Add(const ScriptIndexEntry& entry) { newIndex.push_back(entry); }
-  // Writes the new index (through a temporary file, so a failure leaves the old file). Always 1.
+  // Writes the new index (through a temporary file, so a failure leaves the old file). A file that
+  // Load read and that already holds the new index is left as it is. Always 1.
   int32_t Save();
 
   std::vector<ScriptIndexEntry>& oldIndex;
@@ -51,4 +52,5 @@ class ScriptIndexLists {
   std::unordered_map<std::string, size_t> firstOfPath_;
   std::vector<size_t> nextOfPath_;
   bool indexed_ = false;
+  bool loaded_ = false;
 };

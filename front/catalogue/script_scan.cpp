@@ -1,14 +1,12 @@
 #include "front/catalogue/script_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <functional>
-#include <memory>
 #include <string_view>
+#include <utility>
 
-#include "framework/file/file.h"
-#include "framework/file/pack_file.h"
 #include "front/catalogue/scan_rules.h"
+#include "front/catalogue/scanned_file.h"
 #include "front/catalogue/script_header.h"
 #include "platform/native_file.h"
 
@@ -16,33 +14,14 @@ namespace {
 
 using Found = std::function<void(CScriptInfo&&)>;
 
-// Reads one file (a plain script or an archive of scripts) and hands each catalogue script found to
-// `found`. Files of fewer than `minimumSize` bytes give nothing.
+// The catalogue scripts of one file (a plain script or an archive of scripts), handed to `found`.
+// Files of fewer than `minimumSize` bytes give nothing.
 void ReadScriptFile(const std::string& path, uint32_t minimumSize, const Found& found) {
-  CFile file;
-  if (!file.Open(path, 1) || file.GetSize() < minimumSize) return;
-  std::array<char, 10> head{};
-  const bool archive =
-      file.GetSize() >= 10 && file.Read(head.data(), 10) == 10 && IsPackArchiveHead({head.data(), head.size()});
-  if (archive) {
-    file.Close();
-    CPackFile pack;
-    if (!pack.Open(path, 1)) return;
-    for (int i = 0;; ++i) {
-      const std::string entry = pack.GetEntryName(i);
-      if (entry.empty()) break;
-      if (HasMediaExtension(entry) || !pack.LoadEntry(entry)) continue;
-      std::optional<CScriptInfo> info = ParseScriptHeader(ScannedText(pack.GetData(), pack.GetDataSize()), path, entry, 1);
-      if (info) found(std::move(*info));
-    }
-    return;
-  }
-  file.Seek(0, FILE_BEGIN);
-  std::unique_ptr<uint8_t[]> data;
-  uint32_t size = 0;
-  if (!file.ReadWhole(&data, &size)) return;
-  std::optional<CScriptInfo> info = ParseScriptHeader(ScannedText(data.get(), size), path, "", 0);
-  if (info) found(std::move(*info));
+  const auto isMedia = [](const std::string& entry) { return HasMediaExtension(entry); };
+  ReadScannedFile(path, minimumSize, isMedia, [&](const std::string& entry, const uint8_t* data, size_t size) {
+    std::optional<CScriptInfo> info = ParseScriptHeader(ScannedText(data, size), path, entry, entry.empty() ? 0 : 1);
+    if (info) found(std::move(*info));
+  });
 }
 
 void ScanTree(const std::string& dir, platform::DirectoryWalkGuard& guard, ScriptIndexLists& index,
@@ -58,9 +37,9 @@ void ScanTree(const std::string& dir, platform::DirectoryWalkGuard& guard, Scrip
       continue;
     }
     if (!entry.isRegularFile) continue;
-    std::vector<ScriptIndexEntry> cached;
-    if (index.Find(path, entry.lastWriteLow, entry.lastWriteHigh, cached)) {
-      for (const ScriptIndexEntry& e : cached) records.push_back(FromIndexEntry(e));
+    if (const size_t cached = index.Find(path, entry.lastWriteLow, entry.lastWriteHigh); cached > 0) {
+      const std::vector<ScriptIndexEntry>& found = index.newIndex;
+      for (size_t i = found.size() - cached; i < found.size(); ++i) records.push_back(FromIndexEntry(found[i]));
       continue;
     }
     if (HasMediaExtension(entry.name)) continue;
@@ -78,6 +57,7 @@ void ScanTree(const std::string& dir, platform::DirectoryWalkGuard& guard, Scrip
 void ScanScripts(const std::string& dir, ScriptIndexLists& index, std::vector<CScriptInfo>& records) {
   platform::DirectoryWalkGuard guard;
   if (!guard.Enter(dir)) return;
+  records.reserve(records.size() + index.oldIndex.size());
   ScanTree(dir, guard, index, records);
 }
 
@@ -101,7 +81,13 @@ void ScanDirectory(const std::string& dir, std::vector<CScriptInfo>& records) {
 }
 
 void SortScriptRecords(std::vector<CScriptInfo>& records) {
-  std::stable_sort(records.begin(), records.end(), [](const CScriptInfo& a, const CScriptInfo& b) {
-    return platform::CompareFileNames(a.path, b.path) < 0;
-  });
+  // Each path's key is made once and the records move once: a catalogue may hold many thousands.
+  std::vector<std::pair<std::string, size_t>> order;
+  order.reserve(records.size());
+  for (size_t i = 0; i < records.size(); ++i) order.emplace_back(platform::FileNameOrderKey(records[i].path), i);
+  std::sort(order.begin(), order.end());  // equal keys keep their scan order by the index
+  std::vector<CScriptInfo> sorted;
+  sorted.reserve(records.size());
+  for (const auto& [key, at] : order) sorted.push_back(std::move(records[at]));
+  records = std::move(sorted);
 }

@@ -83,7 +83,12 @@ void CMenuBase::RenderItemTexture(MenuItem& item) {
 
 void CMenuBase::AddItem(const std::string& text, int32_t fontSize, int32_t itemColumn, int32_t itemRow, float x,
                         float y, int32_t style, int32_t itemPage) {
-  MenuItem item;
+  RenderItemTexture(AddUnrenderedItem(text, fontSize, itemColumn, itemRow, x, y, style, itemPage));
+}
+
+MenuItem& CMenuBase::AddUnrenderedItem(const std::string& text, int32_t fontSize, int32_t itemColumn,
+                                       int32_t itemRow, float x, float y, int32_t style, int32_t itemPage) {
+  MenuItem& item = items.emplace_back();
   item.text = text;
   item.fontSize = fontSize;
   item.column = itemColumn;
@@ -92,8 +97,7 @@ void CMenuBase::AddItem(const std::string& text, int32_t fontSize, int32_t itemC
   item.y = y;
   item.style = style;
   item.page = itemPage;
-  RenderItemTexture(item);
-  items.push_back(std::move(item));
+  return item;
 }
 
 void CMenuBase::DeleteItemTextures() {

@@ -44,6 +44,10 @@ class CMenuBase : public CTaskWorkSpace {
   // the item. A rendering that cannot be registered is dropped and its item draws nothing.
   void AddItem(const std::string& text, int32_t fontSize, int32_t column, int32_t row, float x, float y,
                int32_t style, int32_t page);
+  // Appends the item without a texture (empty textureName, empty rectangles): a menu of many pages
+  // renders an item with RenderItemTexture when its page is first drawn.
+  MenuItem& AddUnrenderedItem(const std::string& text, int32_t fontSize, int32_t column, int32_t row, float x,
+                              float y, int32_t style, int32_t page);
   void SetLayout(int32_t columns, int32_t rows) {
     columnCount = columns;
     rowCount = rows;

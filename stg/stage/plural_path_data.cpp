@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "framework/file/string_util.h"
-#include "platform/codepage.h"
 #include "platform/native_file.h"
 #include "script/script_text.h"
 
@@ -13,13 +12,6 @@ namespace {
 // A text as the token reader scans it: up to and including its final zero, so a token at the very
 // end is still ended.
 std::string_view Scanned(const std::string& text) { return std::string_view(text.c_str(), text.size() + 1); }
-
-// Past a token: the character after it (both bytes of a double-byte one), never past the end.
-size_t PastCharacter(std::string_view text, size_t position) {
-  if (position >= text.size()) return text.size();
-  const bool lead = platform::IsDBCSLeadByte(static_cast<unsigned char>(text[position]));
-  return position + (lead && position + 1 < text.size() ? 2 : 1);
-}
 
 std::string StepPath(const std::string& written, const std::string& pluralFilePath,
                      const std::string& programDirectory) {

@@ -60,15 +60,9 @@ const PlayerCase kPlayers[] = {
 // The request the detail panel makes from the script's catalogue record.
 GameStartRequest RequestFor(const ExampleCase& example, const CPlayerSelectInfo& player) {
   const std::optional<CScriptInfo> info = ParseScriptHeader(ExampleText(example.path), example.path, "", 0);
-  GameStartRequest request;
   EXPECT_TRUE(info.has_value()) << example.path;
-  if (!info) return request;
-  request.path = info->path;
-  request.type = info->type;
-  request.title = info->title;
-  request.playLevel = info->playLevel;
-  request.bgm = info->bgm;
-  request.scriptVersion = info->scriptVersion;
+  if (!info) return {};
+  GameStartRequest request = GameStartRequestFor(*info);
   request.player = player;
   request.playerSelectRan = true;
   return request;

@@ -218,11 +218,17 @@ TEST(PathResolver, OneOrderingOfNames) {
       {"\x81\x41" "b", "\x81\x61" "a", -1},
       {"\x81\x41", "\x81\x61", -1},
       {"a\x81", "a\x81\x40", -1},  // a lone lead byte at the end is a prefix
+      {"\x81\x41Z", "\x81\x41z", 0},  // after a double-byte character the next byte is folded again
+      {"\x80Z", "\x80z", 0},            // 0x80 and 0xFF are single bytes
+      {"\xFFa", "\xFF\x81\x40", -1},
   };
   for (const Case& c : cases) {
     const int ab = platform::CompareFileNames(c.a, c.b), ba = platform::CompareFileNames(c.b, c.a);
     EXPECT_EQ((ab > 0) - (ab < 0), c.order) << c.a << " / " << c.b;
     EXPECT_EQ((ba > 0) - (ba < 0), -c.order) << c.b << " / " << c.a;
+    // The sort key gives the same order byte for byte.
+    const int keys = platform::FileNameOrderKey(c.a).compare(platform::FileNameOrderKey(c.b));
+    EXPECT_EQ((keys > 0) - (keys < 0), c.order) << "keys of " << c.a << " / " << c.b;
   }
 }
 

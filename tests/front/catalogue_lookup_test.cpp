@@ -52,9 +52,10 @@ TEST(CatalogueLookup, FindsTheFirstEntryOfThePathAndTimeAndAnArchivesRun) {
   ScriptIndexLists lists{oldIndex, newIndex};
   std::vector<std::string> added;
   for (const Case& c : cases) {
-    std::vector<ScriptIndexEntry> found;
-    EXPECT_EQ(lists.Find(c.path, c.low, c.high, found), !c.found.empty()) << c.path << " " << c.low;
-    EXPECT_EQ(Titles(found), c.found) << c.path << " " << c.low;
+    const size_t before = newIndex.size();
+    EXPECT_EQ(lists.Find(c.path, c.low, c.high), c.found.size()) << c.path << " " << c.low;
+    EXPECT_EQ(Titles({newIndex.begin() + static_cast<std::ptrdiff_t>(before), newIndex.end()}), c.found)
+        << c.path << " " << c.low;
     added.insert(added.end(), c.found.begin(), c.found.end());
   }
   EXPECT_EQ(Titles(newIndex), added);
@@ -67,9 +68,8 @@ TEST(CatalogueLookup, EachLoadLooksUpInWhatItRead) {
   for (const char* title : {"first", "second"}) {
     program.dir().Write("script_index.dat", SerializeScriptIndex({Entry("script\\a.txt", 1, title)}));
     ASSERT_EQ(lists.Load(), 1);
-    std::vector<ScriptIndexEntry> found;
-    ASSERT_TRUE(lists.Find("script\\a.txt", 1, 7, found));
-    EXPECT_EQ(Titles(found), std::vector<std::string>{title});
+    ASSERT_EQ(lists.Find("script\\a.txt", 1, 7), 1u);
+    EXPECT_EQ(Titles(newIndex), std::vector<std::string>{title});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -175,6 +176,38 @@ TEST_F(CatalogueScan, AWarmScanTakesUnchangedFilesFromTheCacheAndRereadsChangedO
   Catalogue fourth;
   fourth.lists.Load();
   EXPECT_EQ(fourth.oldIndex.size(), 6u);
+}
+
+TEST_F(CatalogueScan, AnUnchangedCatalogueLeavesTheCacheFileAndEveryChangeRewritesIt) {
+  const auto& d = program_.dir();
+  const std::filesystem::path file = d.path() / "script_index.dat";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool rewritten;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [] {}, false},
+      {"a script edited", [&] { WriteAt(d, "script/b.txt", Script("B2"), 1000000100); }, true},
+      {"a script removed", [&] { std::filesystem::remove(d.path() / "script/A.txt"); }, true},
+      {"a script added", [&] { WriteAt(d, "script/new.txt", Script("New"), 1000000000); }, true},
+  };
+  for (const Case& c : cases) {
+    Catalogue settle;
+    settle.Scan();
+    // Bytes after the last entry are not read back: they stay only while the file is not written.
+    const std::string marked = testsupport::ReadFileBytes(file) + "MARK";
+    d.Write("script_index.dat", marked);
+    c.change();
+    Catalogue again;
+    again.Scan();
+    const std::string after = testsupport::ReadFileBytes(file);
+    if (c.rewritten) {
+      EXPECT_EQ(after, SerializeScriptIndex(again.newIndex)) << c.name;
+    } else {
+      EXPECT_EQ(after, marked) << c.name;
+    }
+  }
 }
 
 TEST_F(CatalogueScan, TheDirectoryScanListsEveryDirectoryAndShortFilesButNoCache) {

@@ -498,6 +498,10 @@ TEST(ScriptPanel, AStartLeavesTheSceneWithTheScriptsPathsAndTheListSuspended) {
                  {"config.dat", ConfigWithOption(0, 0)}});
   ASSERT_NE(OpenList(d, 3), nullptr);
   ASSERT_NE(FocusPanel(d), nullptr);
+  std::vector<std::string> shownTextures;
+  for (const MenuItem& item : Menu<CSelectScriptA_Base>(6)->GetItems()) shownTextures.push_back(item.textureName);
+  ASSERT_FALSE(shownTextures.empty());
+  for (const std::string& name : shownTextures) ASSERT_NE(GetTextureManager()->FindTexture(name), nullptr) << name;
   d.Tap(kZ);
   ASSERT_NE(d.Ready<CSelectPlayer>(5), nullptr);
   EXPECT_EQ(Task(6)->GetRenderCounter(), 0);
@@ -516,7 +520,7 @@ TEST(ScriptPanel, AStartLeavesTheSceneWithTheScriptsPathsAndTheListSuspended) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->GetRenderCounter(), 0);
   EXPECT_EQ(list->GetWorkCounter(), 0);
-  for (const MenuItem& item : list->GetItems()) EXPECT_EQ(GetTextureManager()->FindTexture(item.textureName), nullptr);
+  for (const std::string& name : shownTextures) EXPECT_EQ(GetTextureManager()->FindTexture(name), nullptr) << name;
   EXPECT_EQ(d.Memory().lastPlayer.replayName, "SeranA");
 }
 

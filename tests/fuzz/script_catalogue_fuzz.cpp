@@ -10,7 +10,7 @@
 
 #include "front/catalogue/script_header.h"
 #include "front/catalogue/script_index.h"
-#include "front/player_select.h"
+#include "front/player_list.h"
 #include "front/replay_list.h"
 #include "framework/file/record_file.h"
 

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +47,21 @@ TEST(ScriptText, ReadScriptTokenStopsAtTheViewsEnd) {
   const std::string text = "name ";
   EXPECT_FALSE(ReadScriptToken(std::string_view(text).substr(0, 4)));
   EXPECT_EQ(ReadScriptToken(text)->token, "name");
+}
+
+TEST(ScriptText, PastCharacterTakesADoubleByteCharacterWholeAndStopsAtTheEnd) {
+  struct Case {
+    std::string text;
+    size_t position, expected;
+  };
+  const std::vector<Case> cases = {
+      {"a,b", 1, 2},
+      {"a\x81\x40" "b", 1, 3},  // lead and trail byte
+      {"a\x81", 1, 2},          // a lead byte at the end takes only itself
+      {"ab", 2, 2},              // at the end
+      {"ab", 7, 2},              // beyond it
+  };
+  for (const Case& c : cases) EXPECT_EQ(PastCharacter(c.text, c.position), c.expected) << c.text << " " << c.position;
 }
 
 TEST(ScriptText, ExtractBracketBlock) {
