@@ -75,9 +75,9 @@ class MenuDrawing {
     return e;
   }
   // A line drawn at once (its image size, one to one) with its top-left corner at (x, y).
-  Expected Line(const TextLook& look, int x, int y, uint32_t colour = 0xFFFFFFFF) {
+  Expected Line(const TextLook& look, int x, int y, uint32_t colour = 0xFFFFFFFF, int blend = 1) {
     const Reference& r = Of(look);
-    return Text(look, x, y, r.imageWidth, r.imageHeight, colour, 1);
+    return Text(look, x, y, r.imageWidth, r.imageHeight, colour, blend);
   }
   // A text texture drawn whole at its texture size (menu items, the panel's texts), `narrower` pixels
   // narrower on the screen than the texture.

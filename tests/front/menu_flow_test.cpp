@@ -44,25 +44,6 @@ std::string ConfigWithOption(int32_t skipOption, int32_t policy) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// From the title: the item of the row chosen with OK, then the list it opens.
-CSelectScriptA_Base* OpenList(FrontDriver& d, int32_t titleRow) {
-  CTitle* title = d.Ready<CTitle>(4);
-  if (title == nullptr) return nullptr;
-  while (title->row != titleRow) {
-    d.Tap(kDown);
-    d.Step(1);
-  }
-  d.Tap(kZ);
-  d.WaitFor([] { return Task(4) == nullptr; }, "the title to leave");
-  return d.Ready<CSelectScriptA_Base>(6);
-}
-
-// The list's OK: the panel takes the focus.
-CSelectScriptB* FocusPanel(FrontDriver& d) {
-  d.Tap(kZ);
-  return d.Ready<CSelectScriptB>(7);
-}
-
 std::vector<std::string> ItemTexts(const CMenuBase& menu) {
   std::vector<std::string> out;
   for (const MenuItem& item : menu.GetItems()) out.push_back(item.text);

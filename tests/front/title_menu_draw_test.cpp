@@ -39,7 +39,7 @@ CTitle* SettledTitle(FrontDriver& d, int row) {
   if (title == nullptr) return nullptr;
   for (int i = 0; i < 40 && title->row != row; ++i) {
     d.Tap(kDown);
-    d.Step(1);
+    d.Step(2);  // a key pressed again right after its release reads as held
   }
   d.Step(30);
   return title;
