@@ -52,7 +52,9 @@ struct Expected {
   float z = 1.0f;
   int blend = 1;  // 0 blending off, 1 alpha, 2 additive
   bool alphaTest = true;
+  int filter = -1;  // kPoint, kLinear, or -1 when the quad's filtering is not checked
 };
+constexpr int kPoint = 0, kLinear = 1, kAnyFilter = -1;
 
 // The front end's usual colour, as the menus leave the text renderer.
 inline void SetUsualColour() { GetTextRenderer()->SetColor(1, 64, 64, 255, 255, 255, 255); }
@@ -61,9 +63,10 @@ class MenuDrawing {
  public:
   platform::GraphicsDevice& device() { return *GetDirectGraphics()->GetDevice(); }
 
-  // A picture of the texture manager on a screen rectangle, from a source rectangle.
+  // A picture of the texture manager on a screen rectangle, from a source rectangle; blend 0 has the
+  // alpha test off too.
   Expected Picture(const std::string& name, std::array<int, 4> rect, std::array<int, 4> source, uint32_t colour,
-                   float z, int blend = 1) {
+                   float z, int filter, int blend = 1) {
     Expected e;
     e.what = name;
     e.picture = name;
@@ -71,7 +74,9 @@ class MenuDrawing {
     std::tie(e.srcLeft, e.srcTop, e.srcRight, e.srcBottom) = std::tuple(source[0], source[1], source[2], source[3]);
     e.colour = colour;
     e.z = z;
+    e.filter = filter;
     e.blend = blend;
+    e.alphaTest = blend != 0;
     return e;
   }
   // A line drawn at once (its image size, one to one) with its top-left corner at (x, y).
@@ -172,6 +177,7 @@ class MenuDrawing {
     EXPECT_FLOAT_EQ(d.z, e.z) << at;
     EXPECT_EQ(d.blend, e.blend) << at;
     EXPECT_EQ(d.alphaTest, e.alphaTest) << at;
+    if (e.filter != kAnyFilter) EXPECT_EQ(d.linear, e.filter == kLinear) << at;
   }
 
   std::map<TextLook, Reference> references_;

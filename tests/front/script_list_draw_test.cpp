@@ -108,7 +108,7 @@ TEST(ScriptListDrawing, EveryListDrawsBackdropHeadingTitlesHighlightAndKeyHintsI
 
     MenuDrawing m;
     std::vector<Expected> expected = {
-        m.Picture("img\\Menu01.png", {0, 0, 640, 480}, {0, 0, 640, 480}, 0x80FFFFFF, 0.5f),
+        m.Picture("img\\Menu01.png", {0, 0, 640, 480}, {0, 0, 640, 480}, 0x80FFFFFF, 0.5f, kLinear),
         m.Line({Format(platform::Utf8ToSystem("选择角色文件(%s: %d/%d)").c_str(), c.modeName, list->page + 1, c.pages),
                 20, kUsual},
                32, 8)};

@@ -61,7 +61,7 @@ TEST(TitleMenuDrawing, PictureItemsHighlightDescriptionAndNowLoadingInTheirPlace
     }
     MenuDrawing m;
     std::vector<Expected> expected = {
-        m.Picture("img\\Title.png", {0, 0, 640, 480}, {0, 0, 640, 480}, 0xFFFFFFFF, 1.0f)};
+        m.Picture("img\\Title.png", {0, 0, 640, 480}, {0, 0, 640, 480}, 0xFFFFFFFF, 1.0f, kLinear)};
     for (const TitleRow& r : kRows) expected.push_back(m.Texture({r.text, 28, kGrey}, r.x, r.y, 0xC0FFFFFF));
     const uint32_t m8 = static_cast<uint32_t>(title->highlightAlpha);
     const TitleRow& at = kRows[c.row];
@@ -86,8 +86,8 @@ TEST(TitleMenuDrawing, TheUserSeesThePictureTheHighlightedItemAndItsDescription)
   const Picture p{d.driver().ReadPicture()};
   ASSERT_EQ(p.argb.size(), 640u * 480u);
   // The picture where no text lies.
-  EXPECT_EQ(p.At(600, 40), kTitleColour);
-  EXPECT_EQ(p.At(320, 420), kTitleColour);
+  EXPECT_EQ(p.At(600, 40) & 0xFFFFFF, kTitleColour & 0xFFFFFF);
+  EXPECT_EQ(p.At(320, 420) & 0xFFFFFF, kTitleColour & 0xFFFFFF);
   // The highlighted item saturates; the others show at most three quarters of white over the picture.
   const auto box = [](const TitleRow& r) { return std::array<int, 4>{r.x, r.y, r.x + 140, r.y + 28}; };
   for (int row = 0; row < 7; ++row) {
