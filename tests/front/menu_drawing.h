@@ -190,11 +190,13 @@ struct Picture {
   static int Red(uint32_t c) { return (c >> 16) & 0xFF; }
   static int Green(uint32_t c) { return (c >> 8) & 0xFF; }
   static int Blue(uint32_t c) { return c & 0xFF; }
-  // The brightest green channel inside a rectangle (text is white at its top).
-  int BrightestGreen(int left, int top, int right, int bottom) const {
+  // The brightest green (text is white at its top) or blue channel inside a rectangle.
+  int BrightestGreen(int left, int top, int right, int bottom) const { return Brightest(8, left, top, right, bottom); }
+  int BrightestBlue(int left, int top, int right, int bottom) const { return Brightest(0, left, top, right, bottom); }
+  int Brightest(int shift, int left, int top, int right, int bottom) const {
     int best = 0;
     for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) best = std::max(best, Green(At(x, y)));
+      for (int x = left; x < right; ++x) best = std::max(best, static_cast<int>((At(x, y) >> shift) & 0xFF));
     return best;
   }
   // Pixels inside a rectangle that differ from a colour by more than `by` in some channel.
