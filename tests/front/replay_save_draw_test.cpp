@@ -79,10 +79,18 @@ class ReplaySaveDrawing : public ReplaySaveScene {
 };
 
 TEST_F(ReplaySaveDrawing, TheQuestionAndTheNoticeAfterAContinueInTheirPlaces) {
+  ASSERT_NE(Question(1), nullptr);
   for (int32_t recording : {1, 0}) {
     SCOPED_TRACE(recording ? "can save" : "continued");
-    CBReplaySave* question = Question(recording);
+    // The question as the end of a play with this recording flag makes it.
+    CTTaskManager* tasks = GetGameTaskManager();
+    tasks->DeleteTask(2);
+    GetSTGSystem()->recordingFlag = recording;
+    ASSERT_EQ(tasks->AddTaskById(2), 1);
+    CBReplaySave* question = d_->Ready<CBReplaySave>(2);
     ASSERT_NE(question, nullptr);
+    ASSERT_EQ(question->canSave, recording);
+    d_->Step(30);
     MenuDrawing m;
     std::vector<Expected> expected = {Backdrop(m, kAnyFilter)};
     if (recording == 1) {
@@ -119,13 +127,18 @@ TEST_F(ReplaySaveDrawing, TheSlotSelectsHeadingScriptLineAndSlotsInTheirPlaces) 
 }
 
 TEST_F(ReplaySaveDrawing, TheNameEntrysGridNameAndNextCharacterMarkInTheirPlaces) {
+  CReplayNameEntry* entry = NameEntry("AB");
+  ASSERT_NE(entry, nullptr);
+  d_->Tap(kRight);
+  d_->Step(2);
+  ASSERT_EQ(entry->column, 1);
   for (const std::string& name : {std::string("AB"), std::string()}) {
     SCOPED_TRACE("name \"" + name + "\"");
-    CReplayNameEntry* entry = NameEntry(name);
-    ASSERT_NE(entry, nullptr);
-    d_->Tap(kRight);
-    d_->Step(2);
-    ASSERT_EQ(entry->column, 1);
+    for (int i = 0; i < 4 && entry->name != name; ++i) {  // cancel erases
+      d_->Tap(kX);
+      d_->Step(2);
+    }
+    ASSERT_EQ(entry->name, name);
     MenuDrawing m;
     std::vector<Expected> expected = {Backdrop(m, kLinear)};
     for (int r = 0; r < 6; ++r)

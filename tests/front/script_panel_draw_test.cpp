@@ -3,6 +3,7 @@
 // has the focus, and with the focus its lines, highlight and the key hints of the skip option.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,20 @@ TEST(ScriptPanelDrawing, PictureTextsLinesAndKeyHintsInTheirPlacesWithAndWithout
       {"Random, beside the list", 0, kListRandom, false, {}},
       {"Random, focused", 0, kListRandom, true, {"确认        ： 选择自机", "确认 + Skip ： 跳过自机选择"}},
   };
+  // One program for the cases of a skip option, the panel taking the focus after its case beside the
+  // list; a list of another mode replaces the list (and its panel).
+  std::unique_ptr<FrontDriver> program;
+  int32_t option = -1;
   for (const PanelCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FrontDriver d(Files(c.skipOption));
-    ASSERT_NE(OpenList(d, 0), nullptr);
-    if (c.listMode != kListAll) {
+    if (c.skipOption != option) {
+      program.reset();
+      program = std::make_unique<FrontDriver>(Files(c.skipOption));
+      option = c.skipOption;
+      ASSERT_NE(OpenList(*program, 0), nullptr);
+    }
+    FrontDriver& d = *program;
+    if (Menu<CSelectScriptA_Base>(6)->mode != c.listMode) {
       CTaskManager* tasks = GetGameTaskManager();
       tasks->DeleteTask(7);
       tasks->DeleteTask(6);

@@ -33,16 +33,13 @@ const TitleRow kRows[7] = {
     {"Quit", 72, 334, "关闭Sorvane"},
 };
 
-// The title with its items in place (older than 24 frames) and the cursor on the row.
-CTitle* SettledTitle(FrontDriver& d, int row) {
-  CTitle* title = d.Ready<CTitle>(4);
-  if (title == nullptr) return nullptr;
+// The title's cursor moved onto the row, its items in place (older than 24 frames).
+void SettleOn(FrontDriver& d, CTitle* title, int row) {
   for (int i = 0; i < 40 && title->row != row; ++i) {
     d.Tap(kDown);
     d.Step(2);  // a key pressed again right after its release reads as held
   }
   d.Step(30);
-  return title;
 }
 
 TEST(TitleMenuDrawing, PictureItemsHighlightDescriptionAndNowLoadingInTheirPlaces) {
@@ -50,10 +47,11 @@ TEST(TitleMenuDrawing, PictureItemsHighlightDescriptionAndNowLoadingInTheirPlace
     int row;
     bool chosen;  // OK taken: "Now Loading" shows
   };
+  FrontDriver d(TitlePicture());
+  CTitle* title = d.Ready<CTitle>(4);
+  ASSERT_NE(title, nullptr);
   for (const Case& c : {Case{0, false}, Case{3, false}, Case{6, false}, Case{2, true}}) {
-    FrontDriver d(TitlePicture());
-    CTitle* title = SettledTitle(d, c.row);
-    ASSERT_NE(title, nullptr);
+    SettleOn(d, title, c.row);
     ASSERT_EQ(title->row, c.row);
     if (c.chosen) {
       d.Tap(kZ);
@@ -77,8 +75,9 @@ TEST(TitleMenuDrawing, PictureItemsHighlightDescriptionAndNowLoadingInTheirPlace
 
 TEST(TitleMenuDrawing, TheUserSeesThePictureTheHighlightedItemAndItsDescription) {
   FrontDriver d(TitlePicture());
-  CTitle* title = SettledTitle(d, 0);
+  CTitle* title = d.Ready<CTitle>(4);
   ASSERT_NE(title, nullptr);
+  SettleOn(d, title, 0);
   // While an arrow is held the highlight stays at full strength: the cursor item is lit to white.
   d.driver().Hold(kDown, d.driver().FramesRun(), 6);
   d.Step(4);
