@@ -105,7 +105,8 @@ TEST(TitleMenuDrawing, TheUserSeesThePictureTheHighlightedItemAndItsDescription)
   for (int y = 380; y < 388; ++y)
     for (int x = 48; x < 200; ++x) {
       const uint32_t c = p.At(x, y);
-      if (Picture::Red(c) > 200) reddest = std::max(reddest, Picture::Red(c) - Picture::Green(c));
+      if (Picture::Red(c) > 200)
+        reddest = std::max(reddest, Picture::Red(c) - std::max(Picture::Green(c), Picture::Blue(c)));
     }
   EXPECT_GT(reddest, 80) << "no red lower part of the description";
 }
