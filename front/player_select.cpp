@@ -211,7 +211,7 @@ void CSelectPlayer::Render() {
   }
   if (entries.empty()) {
     static const std::string none = front::Text("没有能选择的自机");
-    front::DrawLine(none, 32, 8, 20, 255, 255, 255);
+    front::DrawLine(none, 32, 8, 20, 64, 64, 255);  // in the usual colour, like every other line
     return;
   }
   const int32_t selected = std::clamp(Selected(), 0, static_cast<int32_t>(entries.size()) - 1);

@@ -1,6 +1,6 @@
 #pragma once
 // The real program, headless, driven through its menus: keys tapped for one logic frame, waits with a
-// budget, and the live menus read by task id.
+// budget, the live menus read by task id, and the ways from the title into a list and its panel.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +10,10 @@
 
 #include "framework/task/task_manager.h"
 #include "front/game_task_manager.h"
+#include "front/script_list.h"
+#include "front/script_panel.h"
 #include "front/system_task.h"
+#include "front/title.h"
 #include "tests/support/headless_driver.h"
 
 namespace fronttest {
@@ -71,5 +74,24 @@ class FrontDriver {
   }
   testsupport::HeadlessDriver driver_;
 };
+
+// From the title: the item of the row chosen with OK, then the list it opens.
+inline CSelectScriptA_Base* OpenList(FrontDriver& d, int32_t titleRow) {
+  CTitle* title = d.Ready<CTitle>(4);
+  if (title == nullptr) return nullptr;
+  while (title->row != titleRow) {
+    d.Tap(kDown);
+    d.Step(1);
+  }
+  d.Tap(kZ);
+  d.WaitFor([] { return Task(4) == nullptr; }, "the title to leave");
+  return d.Ready<CSelectScriptA_Base>(6);
+}
+
+// The list's OK: the panel takes the focus.
+inline CSelectScriptB* FocusPanel(FrontDriver& d) {
+  d.Tap(kZ);
+  return d.Ready<CSelectScriptB>(7);
+}
 
 }  // namespace fronttest

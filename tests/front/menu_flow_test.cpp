@@ -33,36 +33,6 @@ std::string Single(const std::string& title, const std::string& extra = "") {
   return "#Sorvane[Single]\n#Title[" + title + "]\n" + extra + "script_enemy_main { @Initialize { SetLife(100); } }\n";
 }
 
-std::string ConfigWithOption(int32_t skipOption, int32_t policy) {
-  std::vector<uint8_t> record(24, 0);
-  std::memcpy(record.data(), "OPTION001", 10);
-  for (int i = 0; i < 4; ++i) {
-    record[16 + i] = static_cast<uint8_t>(static_cast<uint32_t>(skipOption) >> (8 * i));
-    record[20 + i] = static_cast<uint8_t>(static_cast<uint32_t>(policy) >> (8 * i));
-  }
-  const std::vector<uint8_t> bytes = testsupport::ConfigFileBytes({{"Option", record}});
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// From the title: the item of the row chosen with OK, then the list it opens.
-CSelectScriptA_Base* OpenList(FrontDriver& d, int32_t titleRow) {
-  CTitle* title = d.Ready<CTitle>(4);
-  if (title == nullptr) return nullptr;
-  while (title->row != titleRow) {
-    d.Tap(kDown);
-    d.Step(1);
-  }
-  d.Tap(kZ);
-  d.WaitFor([] { return Task(4) == nullptr; }, "the title to leave");
-  return d.Ready<CSelectScriptA_Base>(6);
-}
-
-// The list's OK: the panel takes the focus.
-CSelectScriptB* FocusPanel(FrontDriver& d) {
-  d.Tap(kZ);
-  return d.Ready<CSelectScriptB>(7);
-}
-
 std::vector<std::string> ItemTexts(const CMenuBase& menu) {
   std::vector<std::string> out;
   for (const MenuItem& item : menu.GetItems()) out.push_back(item.text);
@@ -384,7 +354,7 @@ TEST(ScriptPanel, ThePlayerSelectIsSkippedOnlyByTheOptionsKeyUnderTheSamePlayerT
       {2, false, "", true},
   };
   for (const SkipCase& c : cases) {
-    FrontDriver d({{"script/a.txt", Single("Alpha")}, {"config.dat", ConfigWithOption(c.option, 0)}});
+    FrontDriver d({{"script/a.txt", Single("Alpha")}, {"config.dat", testsupport::OptionConfigFile(c.option, 0)}});
     ASSERT_NE(OpenList(d, 0), nullptr);
     CSelectScriptB* panel = FocusPanel(d);
     ASSERT_NE(panel, nullptr);
@@ -424,7 +394,7 @@ TEST(ScriptPanel, AFailedPluralCheckGivesItsBoxOnceAndTheFocusBackToTheListOnBot
   for (const FailedStart& c : cases) {
     for (bool throughSelect : {false, true}) {
       Files files = c.files;
-      files.push_back({"config.dat", ConfigWithOption(0, 0)});
+      files.push_back({"config.dat", testsupport::OptionConfigFile(0, 0)});
       FrontDriver d(files);
       ASSERT_NE(OpenList(d, 2), nullptr) << c.name;
       CSelectScriptB* panel = FocusPanel(d);
@@ -495,7 +465,7 @@ TEST(ScriptPanel, AListedReplayWithDamagedKeyDataGivesItsBoxOnceAndTheFocusBackT
 
 TEST(ScriptPanel, AStartLeavesTheSceneWithTheScriptsPathsAndTheListSuspended) {
   FrontDriver d({{"script/sub/stage.txt", "#Sorvane[Stage]\n#Title[St]\n#BGM[.\\m.ogg]\n"},
-                 {"config.dat", ConfigWithOption(0, 0)}});
+                 {"config.dat", testsupport::OptionConfigFile(0, 0)}});
   ASSERT_NE(OpenList(d, 3), nullptr);
   ASSERT_NE(FocusPanel(d), nullptr);
   std::vector<std::string> shownTextures;

@@ -18,14 +18,6 @@
 namespace fronttest {
 namespace {
 
-std::string Option(int32_t policy) {
-  std::vector<uint8_t> record(24, 0);
-  std::memcpy(record.data(), "OPTION001", 10);
-  for (int i = 0; i < 4; ++i) record[20 + i] = static_cast<uint8_t>(static_cast<uint32_t>(policy) >> (8 * i));
-  const std::vector<uint8_t> bytes = testsupport::ConfigFileBytes({{"Option", record}});
-  return std::string(bytes.begin(), bytes.end());
-}
-
 std::string Player(const std::string& menu, const std::string& extra = "") {
   return "#Sorvane[Player]\n#Menu[" + menu + "]\n#Text[about " + menu + "]\n" + extra;
 }
@@ -60,7 +52,7 @@ TEST(PlayerSelect, ThePolicyGivesTheChoicesOfAScriptWithoutPlayerText) {
   for (const Case& c : {Case{0, 0, false, false}, Case{0, 2, false, false}, Case{1, 0, true, false},
                         Case{1, 1, false, false}, Case{1, 2, false, false}, Case{2, 2, false, false},
                         Case{2, 0, true, false}, Case{2, 1, true, false}, Case{5, 0, false, true}}) {
-    FrontDriver d({{"config.dat", Option(c.policy)}, {"player/p.txt", Player("Scripted")}});
+    FrontDriver d({{"config.dat", testsupport::OptionConfigFile(0, c.policy)}, {"player/p.txt", Player("Scripted")}});
     CSelectPlayer select(Script(c.type), 0);
     std::vector<std::string> expect = c.none ? std::vector<std::string>{} : Builtins();
     if (c.free) expect.push_back("Scripted");

@@ -15,39 +15,17 @@
 #include "stg/stage/stg_system.h"
 #include "tests/front/front_driver.h"
 #include "tests/front/replay_fixture.h"
+#include "tests/front/replay_save_scene.h"
 
 namespace fronttest {
 namespace {
-
-constexpr const char* kScript = "script\\sub\\boss.txt";
-constexpr const char* kTitle = "Boss";
 
 std::string SlotFile(const std::string& id, const std::string& name, int32_t score, const char* replayName) {
   return ReplayFileBytes({.id = id, .name = name, .score = score, .replayName = replayName, .time = {2026, 1, 4, 2, 3, 45},
                           .fps = 60.0f});
 }
 
-// A play of the script that ended with the recording flag given, and the question the stage clear
-// makes at its end.
-class ReplaySave : public ::testing::Test {
- protected:
-  void Open(int32_t recording, std::vector<std::pair<std::string, std::string>> files = {}) {
-    d_.reset();  // one program at a time
-    d_ = std::make_unique<FrontDriver>(std::move(files));
-    ASSERT_TRUE(d_->driver().Started());
-    ASSERT_TRUE(d_->driver().StartPlay([recording] {
-      CTTaskManager* tasks = GetGameTaskManager();
-      if (!tasks->AddTask(new CSTGSystem, 1001, 0, 7)) return false;
-      CSTGSystem* scene = GetSTGSystem();
-      scene->SetScriptPath(kScript);
-      scene->SetReplayIdText(kScript, kTitle);
-      scene->recordingFlag = recording;
-      return true;
-    }));
-    ASSERT_EQ(GetGameTaskManager()->AddTaskById(2), 1);
-  }
-  std::unique_ptr<FrontDriver> d_;
-};
+class ReplaySave : public ReplaySaveScene {};
 
 TEST_F(ReplaySave, AfterAContinueOnlyTheNoticeShowsAndOkReturnsToTheList) {
   Open(0);

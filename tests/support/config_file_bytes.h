@@ -29,4 +29,17 @@ inline std::vector<uint8_t> ConfigFileBytes(const std::vector<std::pair<std::str
   return out;
 }
 
+// A config.dat holding only an "Option" record ("OPTION001") with the player-select skip option and
+// the player policy.
+inline std::string OptionConfigFile(int32_t skipOption, int32_t policy) {
+  std::vector<uint8_t> record(24, 0);
+  std::memcpy(record.data(), "OPTION001", 10);
+  for (int i = 0; i < 4; ++i) {
+    record[16 + i] = static_cast<uint8_t>(static_cast<uint32_t>(skipOption) >> (8 * i));
+    record[20 + i] = static_cast<uint8_t>(static_cast<uint32_t>(policy) >> (8 * i));
+  }
+  const std::vector<uint8_t> bytes = ConfigFileBytes({{"Option", record}});
+  return std::string(bytes.begin(), bytes.end());
+}
+
 }  // namespace testsupport
