@@ -4,10 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "framework/graphics/direct_graphics.h"
-#include "framework/graphics/screen_effect.h"
-#include "framework/graphics/texture_manager.h"
-#include "framework/task/task_manager.h"
 #include "script/script_machine.h"
 #include "stg/aim_angle.h"
 #include "stg/builtin/builtin_owner.h"
@@ -18,19 +14,17 @@
 #include "stg/effect/enemy_caption.h"
 #include "stg/effect/enemy_cut_in.h"
 #include "stg/effect/explosions.h"
-#include "stg/enemy/motion_blur_strength.h"
 #include "stg/effect/time_stop.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
 #include "stg/enemy/enemy_script_builtins.h"
+#include "stg/enemy/play_field_motion_blur.h"
 #include "stg/hit/task_hit.h"
 #include "stg/item/item_kinds.h"
 #include "stg/item/item_manager.h"
-#include "stg/play_field.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/stg_system.h"
-#include "stg/stage/system_services.h"
 
 namespace stg {
 
@@ -51,12 +45,6 @@ constexpr int32_t kCutInVerma = 5;
 constexpr int32_t kCutInKestra = 6;
 constexpr int32_t kItem1Up = 0, kItemBomb = 1, kItemScore = 2;
 constexpr int32_t kMaxZeroLifeSlow = 3;
-// The motion blur's task layers and its companion's render layer.
-constexpr int32_t kBlurWorkLayer = 0;
-constexpr int32_t kBlurShotRenderLayer = 3;
-constexpr int32_t kBlurAllRenderLayer = 1;
-constexpr int32_t kBlurCompanionLayer = 4;
-constexpr int32_t kBlurTrailMode = 2;
 
 // A row of the calling enemy: the body runs only when the machine's owner is a script enemy.
 template <typename Body>
@@ -253,20 +241,13 @@ script_value* Blur(script_value* r, script_machine* m, script_value* a, int32_t 
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
     const int32_t kind = ArgInt(a[0]);
     if (kind != kKindShot && kind != kKindAll) return r;
-    SystemServices* services = GetSystemServices();
-    CDirectGraphics* graphics = GetDirectGraphics();
-    if (services == nullptr || graphics == nullptr) return r;
-    const PlayField field = GetPlayField();
-    CTaskManager& tasks = services->GetTaskManager();
-    tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), ArgInt(a[1]), field.left,
-                                                field.top, field.left + field.width, field.top + field.height,
-                                                BlurAlpha(a[2]), kBlurCompanionLayer, trailMode),
-                  kScreenEffectTaskId, kBlurWorkLayer, kind == kKindShot ? kBlurShotRenderLayer : kBlurAllRenderLayer);
+    AddPlayFieldMotionBlur(ArgInt(a[1]), BlurAlpha(a[2]), kind == kKindShot ? kBlurFromShots : kBlurFromAll,
+                           trailMode);
     return r;
   });
 }
 script_value* MotionBlur(script_value* r, script_machine* m, int, script_value* a) {
-  return Blur(r, m, a, kBlurTrailMode);
+  return Blur(r, m, a, kBlurAdditiveTrails);
 }
 script_value* MotionBlurEx(script_value* r, script_machine* m, int, script_value* a) {
   return Blur(r, m, a, ArgInt(a[3]));

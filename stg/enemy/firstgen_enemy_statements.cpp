@@ -17,7 +17,7 @@
 #include "stg/effect/time_stop.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/firstgen_enemy.h"
-#include "stg/enemy/motion_blur_strength.h"
+#include "stg/enemy/play_field_motion_blur.h"
 #include "stg/event/event_script.h"
 #include "stg/hit/task_hit.h"
 #include "stg/play_field.h"
