@@ -9,6 +9,7 @@
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/spell_bonus_display.h"
 #include "stg/enemy/enemy_script.h"
+#include "stg/enemy/life_bar_fill.h"
 #include "stg/effect/magic_circle.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
@@ -58,14 +59,7 @@ void CSTGEnemyScriptVosk::SetTimer(double seconds) {
 
 void CSTGEnemyScriptVosk::SetLifeWithFill(double n) {
   SetLife(n);
-  CSTGSystem* scene = GetSTGSystem();
-  if (scene == nullptr) {
-    lifeBarFill = 1.0f;
-    return;
-  }
-  const ScriptPathList& list = scene->GetScriptPathList();
-  const bool fresh = TruncateToInt32(list.GetRemainingRatio()) == 1 || list.GetRecords().size() == 1;
-  lifeBarFill = fresh ? 0.0f : 1.0f;
+  lifeBarFill = stg::LifeBarFillAfterSetLife();
 }
 
 void CSTGEnemyScriptVosk::SetMagicCircle(bool on) {
