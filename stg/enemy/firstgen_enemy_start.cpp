@@ -4,22 +4,16 @@
 #include <utility>
 
 #include "framework/file/file_reader.h"
-#include "framework/task/task_manager.h"
 #include "platform/native_file.h"
 #include "script/script_vosk_base.h"
-#include "stg/effect/effect_manager.h"
+#include "stg/enemy/boss_clean_up.h"
 #include "stg/enemy/firstgen_enemy.h"
 #include "stg/shot/firstgen_shot_constants.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/script_file_source.h"
 #include "stg/stage/stg_system.h"
-#include "stg/stage/system_services.h"
 
 namespace {
-
-constexpr int32_t kEventTaskId = 1012;
-constexpr int32_t kScreenEffectTask = 0x10000;
-constexpr int32_t kEnemySlowIndex = 1;
 
 // In registration order, after "@DrawLoop".
 constexpr struct {
@@ -84,17 +78,7 @@ CSTGEnemyScript::~CSTGEnemyScript() {
   // An enemy the manager refused never started: it has nothing to finish or to clean up.
   if (started_) {
     if (!IsFailed()) RunFinalize(mainBlock_);
-    if (IsBoss()) {
-      if (CSTGTaskEffect* effects = GetSTGTaskEffect()) {
-        effects->DeleteById(CSTGTaskEffect::kEnemyCutInId);
-        effects->DeleteById(CSTGTaskEffect::kEnemyCaptionId);
-      }
-      if (stg::SystemServices* services = stg::GetSystemServices()) {
-        services->GetTaskManager().DeleteTask(kScreenEffectTask);
-        services->GetTaskManager().DeleteTask(kEventTaskId);
-        if (services->HasSystemTask()) services->SetSlow(kEnemySlowIndex, 0);
-      }
-    }
+    if (IsBoss()) stg::CleanUpAfterBoss(stg::ScriptGeneration::kFirst);
   }
   pending_.Clear();
 }
