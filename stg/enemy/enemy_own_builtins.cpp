@@ -9,17 +9,12 @@
 #include "stg/builtin/builtin_owner.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/builtin/script_graphic_draw.h"
-#include "stg/effect/concentration.h"
-#include "stg/effect/effect_manager.h"
-#include "stg/effect/enemy_caption.h"
-#include "stg/effect/enemy_cut_in.h"
-#include "stg/effect/explosions.h"
-#include "stg/effect/time_stop.h"
+#include "stg/enemy/enemy_collision_circles.h"
+#include "stg/enemy/enemy_effects.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
 #include "stg/enemy/enemy_script_builtins.h"
 #include "stg/enemy/play_field_motion_blur.h"
-#include "stg/hit/task_hit.h"
 #include "stg/item/item_kinds.h"
 #include "stg/item/item_manager.h"
 #include "stg/player/find_player.h"
@@ -41,8 +36,6 @@ using script::script_value;
 
 constexpr int32_t kKindAll = 256;
 constexpr int32_t kKindShot = 257;
-constexpr int32_t kCutInVerma = 5;
-constexpr int32_t kCutInKestra = 6;
 constexpr int32_t kItem1Up = 0, kItemBomb = 1, kItemScore = 2;
 constexpr int32_t kMaxZeroLifeSlow = 3;
 
@@ -55,8 +48,6 @@ script_value* OnEnemy(script_value* r, script_machine* m, Body&& body) {
 
 // A blur alpha as the screen effect takes it: 0..244 of 255.
 float BlurAlpha(const script_value& v) { return MotionBlurStrength(ArgInt(v)); }
-
-uint32_t LowByte(int32_t v) { return static_cast<uint32_t>(v) & 0xFF; }
 
 // Movement and coordinates.
 
@@ -154,84 +145,62 @@ script_value* VanishEnemy(script_value* r, script_machine* m, int, script_value*
 
 script_value* SetCollisionA(script_value* r, script_machine* m, int, script_value* a) {
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    CSTGTaskHit* hits = GetSTGTaskHit();
-    CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
-    if (hits != nullptr && enemies != nullptr)
-      hits->AddBodyCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), 1, e.GetId(), enemies->RefOf(&e));
+    AddEnemyBodyCircle(e, ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]));
     return r;
   });
 }
 script_value* SetCollisionB(script_value* r, script_machine* m, int, script_value* a) {
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
-    if (CSTGTaskHit* hits = GetSTGTaskHit()) hits->AddShotCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), 1, 0, nullptr);
+    AddEnemyShotCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]));
     return r;
   });
 }
 
 // Effects.
 
-template <typename Body>
-script_value* WithEffects(script_value* r, script_machine* m, Body&& body) {
+// A concentration that follows the enemy while it lives, in the enemy's drawing colour.
+template <auto Add>
+script_value* Concentrate(script_value* r, script_machine* m, script_value* a) {
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    if (CSTGTaskEffect* effects = GetSTGTaskEffect()) body(e, *effects);
+    int32_t red, green, blue;
+    e.GetDrawColour(&red, &green, &blue);
+    Add(e, ArgInt(a[0]), red, green, blue);
     return r;
   });
 }
-
-// A concentration that follows the enemy while it lives, in the enemy's drawing colour.
-template <typename Concentration>
-script_value* Concentrate(script_value* r, script_machine* m, script_value* a) {
-  return WithEffects(r, m, [&](CSTGEnemyScriptVosk& e, CSTGTaskEffect& effects) {
-    CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
-    if (enemies == nullptr) return;
-    int32_t red, green, blue;
-    e.GetDrawColour(&red, &green, &blue);
-    const uint32_t colour = 0xFF000000u + LowByte(red) * 65536 + LowByte(green) * 256 + LowByte(blue);
-    effects.AddEffect(std::make_unique<Concentration>(enemies->RefOf(&e), ArgInt(a[0]), colour), 0);
-  });
-}
 script_value* Concentration01(script_value* r, script_machine* m, int, script_value* a) {
-  return Concentrate<CSTGEnemyConcentration01>(r, m, a);
+  return Concentrate<&AddEnemyConcentration01>(r, m, a);
 }
 script_value* Concentration02(script_value* r, script_machine* m, int, script_value* a) {
-  return Concentrate<CSTGEnemyConcentration02>(r, m, a);
+  return Concentrate<&AddEnemyConcentration02>(r, m, a);
 }
 script_value* Explosion01(script_value* r, script_machine* m, int, script_value* a) {
-  return WithEffects(r, m, [&](CSTGEnemyScriptVosk&, CSTGTaskEffect& effects) {
-    effects.AddEffect(std::make_unique<CSTGExplosion003>(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]),
-                                                         ArgFloat(a[3]), ArgInt(a[4])),
-                      0);
+  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
+    AddEnemyExplosion(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), ArgFloat(a[3]), ArgInt(a[4]));
+    return r;
   });
 }
 script_value* TimeStop(script_value* r, script_machine* m, int, script_value* a) {
-  return WithEffects(r, m, [&](CSTGEnemyScriptVosk&, CSTGTaskEffect& effects) {
-    effects.DeleteById(CSTGTaskEffect::kTimeStopId);
-    effects.AddEffect(std::make_unique<CTimeStop>(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2]), ArgInt(a[3])),
-                      CSTGTaskEffect::kTimeStopId);
+  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
+    StartTimeStop(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2]), ArgInt(a[3]));
+    return r;
   });
 }
 // Any other kind than the two styles only removes the running cut-in.
 script_value* CutIn(script_value* r, script_machine* m, int, script_value* a) {
-  return WithEffects(r, m, [&](CSTGEnemyScriptVosk&, CSTGTaskEffect& effects) {
-    effects.DeleteById(CSTGTaskEffect::kEnemyCutInId);
-    const int32_t kind = ArgInt(a[0]);
-    const std::string text = ArgText(a[1]), image = ArgText(a[2]);
-    const int32_t left = ArgInt(a[3]), top = ArgInt(a[4]), right = ArgInt(a[5]), bottom = ArgInt(a[6]);
-    if (kind == kCutInVerma)
-      effects.AddEffect(std::make_unique<CSTGEnemyCutIn01>(text, image, left, top, right, bottom),
-                        CSTGTaskEffect::kEnemyCutInId);
-    else if (kind == kCutInKestra)
-      effects.AddEffect(std::make_unique<CSTGEnemyCutIn02>(text, image, left, top, right, bottom),
-                        CSTGTaskEffect::kEnemyCutInId);
+  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
+    ShowEnemyCutIn(ArgInt(a[0]), ArgText(a[1]), ArgText(a[2]), ArgInt(a[3]), ArgInt(a[4]), ArgInt(a[5]),
+                   ArgInt(a[6]));
+    return r;
   });
 }
 // An empty text only removes the running caption.
 script_value* SetText(script_value* r, script_machine* m, int, script_value* a) {
-  return WithEffects(r, m, [&](CSTGEnemyScriptVosk&, CSTGTaskEffect& effects) {
-    effects.DeleteById(CSTGTaskEffect::kEnemyCaptionId);
+  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
     const std::string text = ArgText(a[0]);
-    if (!text.empty())
-      effects.AddEffect(std::make_unique<CSTGEnemyCaption01>(text), CSTGTaskEffect::kEnemyCaptionId);
+    if (text.empty()) RemoveEnemyCaption();
+    else ShowEnemyCaption(text);
+    return r;
   });
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t kCaptureSound = 14;  // "seGetSpellCardBonus.wav"
 constexpr float kCaptureRate = 2.0f;
-constexpr int32_t kFramesPerSecond = 60;
 constexpr int32_t kBackgroundWorkLayer = 3;
 constexpr int32_t kBackgroundRenderLayer = 0;
 
@@ -51,9 +50,7 @@ void CSTGEnemyScriptVosk::SetScore(double n) {
 }
 
 void CSTGEnemyScriptVosk::SetTimer(double seconds) {
-  const int64_t frames = static_cast<int64_t>(TruncateToInt32(seconds)) * kFramesPerSecond;
-  timer = static_cast<int32_t>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
-  initialTimer = timer;
+  SetTimerSeconds(seconds);
   if (CMagicCircle* circle = FindMagicCircle()) circle->SetDuration(timer);
 }
 

@@ -15,31 +15,6 @@
 
 namespace {
 
-// In registration order, after "@DrawLoop".
-constexpr struct {
-  const char* name;
-  int32_t arguments;
-} kStatements[] = {
-    {"SetScore", 1},          {"SetLife", 1},          {"SetTimer", 1},
-    {"SetInvincibility", 1},  {"SetDamageRate", 2},    {"SetDurableSpellCard", 0},
-    {"SetSpeed", 1},          {"SetAngle", 1},         {"SetCollision", 3},
-    {"SetCollisionA", 3},     {"SetCollisionB", 3},    {"SetMovePosition01", 3},
-    {"SetMovePosition02", 3}, {"SetMovePosition03", 4}, {"SetMovePositionHermite", 7},
-    {"SetMovePositionRandom01", 7}, {"SetX", 1},       {"SetY", 1},
-    {"SetPlayerX", 1},        {"SetPlayerY", 1},       {"CreateEnemyFromScript", 6},
-    {"CreateShot01", 6},      {"CreateShot02", 8},     {"CreateLaser01", 8},
-    {"CreateShotA", 4},       {"CreateShotB", 4},      {"CreateLaserA", 7},
-    {"CreateLaserB", 5},      {"SetShotDataA", 8},     {"SetShotDataB", 9},
-    {"SetLaserDataA", 7},     {"SetLaserDataB", 9},    {"FireShot", 1},
-    {"AddShot", 4},           {"SetShotDirectionType", 1}, {"SetShotKillTime", 2},
-    {"CreateShotFromScript", 7}, {"DeleteEnemyShot", 1}, {"Concentration01", 1},
-    {"Explosion01", 5},       {"MotionBlur01", 3},     {"Slow", 1},
-    {"CutIn", 7},             {"SetText", 1},          {"TimeStop", 4},
-    {"DrawGraphic", 2},       {"SetTexture", 1},       {"SetGraphicRect", 4},
-    {"SetGraphicExpansion", 2}, {"SetGraphicAngle", 3}, {"SetAlpha", 1},
-    {"SetColor", 3},          {"SetRenderState", 1},      {"Event", 1},
-};
-
 constexpr const char* kValues[] = {
     "GetEnemyNum", "GetLife",      "GetX",         "GetY",          "GetSpeed",      "GetAngle",
     "GetArgument", "GetSpeedX",    "GetSpeedY",    "GetEnemyX",     "GetEnemyY",     "GetEnemyLife",
@@ -84,8 +59,7 @@ CSTGEnemyScript::~CSTGEnemyScript() {
 }
 
 void CSTGEnemyScript::Register(CScriptBase& script) {
-  script.AddStatement("@DrawLoop", 0);
-  for (const auto& s : kStatements) script.AddStatement(s.name, s.arguments);
+  RegisterStatements(script);
   stg::RegisterFirstGenShotConstants(script);
   for (const char* name : kValues) script.AddFunction(name, 0);
 }
