@@ -16,7 +16,7 @@
 #include "stg/enemy/boss_clean_up.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
-#include "stg/enemy/enemy_script_table.h"
+#include "stg/enemy/enemy_table/enemy_script_table.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/script_file_source.h"
 #include "stg/stage/script_sub_blocks.h"

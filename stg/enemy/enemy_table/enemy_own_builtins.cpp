@@ -1,4 +1,4 @@
-#include "stg/enemy/enemy_own_builtins.h"
+#include "stg/enemy/enemy_table/enemy_own_builtins.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,7 +13,7 @@
 #include "stg/enemy/enemy_effects.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
-#include "stg/enemy/enemy_script_builtins.h"
+#include "stg/enemy/enemy_table/enemy_script_builtins.h"
 #include "stg/enemy/play_field_motion_blur.h"
 #include "stg/item/item_kinds.h"
 #include "stg/item/item_manager.h"
