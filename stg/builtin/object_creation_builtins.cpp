@@ -3,7 +3,6 @@
 #include "stg/builtin/builtin_owner.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/builtin/script_objects.h"
-#include "stg/enemy/enemy_script.h"
 #include "stg/shot/shot_base.h"
 
 namespace stg {
@@ -14,18 +13,6 @@ using builtin::ArgInt;
 using builtin::ReturnReal;
 using script::script_machine;
 using script::script_value;
-
-script_value* EnemyObjCreate(script_value* r, script_machine* m, int, script_value* a) {
-  CSTGEnemyScriptVosk* enemy = builtin::OwnerAs<CSTGEnemyScriptVosk>(m);
-  if (enemy == nullptr) return ReturnReal(r, m, -1);
-  const ObjectCreationRule rule{CSTGShotBase::kSideEnemy, enemy->GetId(), CSTGShotBase::kNoOwner};
-  return ReturnReal(r, m, CreateScriptObject(ArgInt(a[0]), rule, enemy->CreatedEffectIds()));
-}
-script_value* EnemyObjDelete(script_value* r, script_machine* m, int, script_value* a) {
-  if (CSTGEnemyScriptVosk* enemy = builtin::OwnerAs<CSTGEnemyScriptVosk>(m))
-    DeleteScriptObject(ArgInt(a[0]), enemy->CreatedEffectIds(), DeletableShots::kObjectsOnly);
-  return r;
-}
 
 script_value* StageObjCreate(script_value* r, script_machine* m, int, script_value* a) {
   CSTGScriptVoskBase* script = builtin::ScriptOwner(m);
@@ -40,11 +27,6 @@ script_value* StageObjDelete(script_value* r, script_machine* m, int, script_val
 }
 
 }  // namespace
-
-const BuiltinRows& EnemyObjectCreationRows() {
-  static const BuiltinRows rows = {{"Obj_Create", EnemyObjCreate, 1}, {"Obj_Delete", EnemyObjDelete, 1}};
-  return rows;
-}
 
 const BuiltinRows& StageObjectCreationRows() {
   static const BuiltinRows rows = {{"Obj_Create", StageObjCreate, 1}, {"Obj_Delete", StageObjDelete, 1}};

@@ -1,6 +1,7 @@
 #include "stg/enemy/enemy_base.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/math/int_truncate.h"
 
@@ -15,6 +16,8 @@ CSTGEnemyBase::CSTGEnemyBase() {
 }
 
 namespace {
+
+constexpr int64_t kFramesPerSecond = 60;
 
 // A percentage as a rate: / 100, at least 0; NaN gives 0.
 double RateOf(double percent) {
@@ -45,6 +48,12 @@ void CSTGEnemyBase::SetDamageRateEx(double shotPercent, double spellPercent, dou
   SetDamageRate(shotPercent, spellPercent);
   masterShotRate = RateOf(masterShotPercent);
   masterSpellRate = RateOf(masterSpellPercent);
+}
+
+void CSTGEnemyBase::SetTimerSeconds(double seconds) {
+  const int64_t frames = static_cast<int64_t>(TruncateToInt32(seconds)) * kFramesPerSecond;
+  timer = static_cast<int32_t>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
+  initialTimer = timer;
 }
 
 void CSTGEnemyBase::LoseLife(double amount) {

@@ -60,6 +60,8 @@ class CSTGEnemyBase : public CSTGCharBase {
   void SetDamageRate(double shotPercent, double spellPercent);
   void SetDamageRateEx(double shotPercent, double spellPercent, double masterShotPercent,
                        double masterSpellPercent);
+  // Timer and initial timer: trunc(seconds) x 60 frames, held within the 32-bit range.
+  void SetTimerSeconds(double seconds);
 
   // The id the manager gave it (0 the boss).
   int32_t GetId() const { return taskId_; }

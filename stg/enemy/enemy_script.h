@@ -109,10 +109,6 @@ class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase, pub
   // The main block: its text, line offset and compiled engine.
   bool ExtractMainBlock();
 
-  // The boss's destruction: every other enemy, the cut-in and caption, the screen effect and event
-  // tasks, the slow-down and the enemy marker.
-  void CleanUpAfterBoss();
-
   // Frame and death.
   void DieAsBoss();
   // One frame of the death sequence. False when this enemy has been destroyed.

@@ -8,9 +8,6 @@
 #include <utility>
 
 #include "framework/graphics/direct_graphics.h"
-#include "framework/graphics/screen_effect.h"
-#include "framework/graphics/texture_manager.h"
-#include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/explosions.h"
@@ -18,6 +15,7 @@
 #include "stg/enemy/boss_status_display.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
+#include "stg/enemy/play_field_motion_blur.h"
 #include "stg/enemy/spell_card_bonus.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
@@ -26,11 +24,6 @@
 namespace {
 
 constexpr float kFillPerFrame = 0.016666668f;
-// The motion blur of the last boss's death.
-constexpr int32_t kBlurTaskWorkLayer = 0;
-constexpr int32_t kBlurTaskRenderLayer = 3;
-constexpr int32_t kBlurCompanionLayer = 4;
-constexpr int32_t kBlurTrailMode = 2;
 
 void DeleteTask(int32_t id) {
   if (stg::SystemServices* services = stg::GetSystemServices()) services->GetTaskManager().DeleteTask(id);
@@ -141,15 +134,8 @@ void CSTGEnemyScriptVosk::DieAsBoss() {
   }
   stg::SystemServices* services = stg::GetSystemServices();
   if (zeroLifeSlowLevel > 0 && services != nullptr && services->HasSystemTask()) services->SetSlow(1, zeroLifeSlowLevel);
-  CDirectGraphics* graphics = GetDirectGraphics();
-  if (zeroLifeBlurAlpha > 0.0f && services != nullptr && graphics != nullptr && scene != nullptr) {
-    CTaskManager& tasks = services->GetTaskManager();
-    tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), deathCountdown, scene->fieldLeft,
-                                                scene->fieldTop, scene->fieldLeft + scene->fieldWidth,
-                                                scene->fieldTop + scene->fieldHeight, zeroLifeBlurAlpha,
-                                                kBlurCompanionLayer, kBlurTrailMode),
-                  kScreenEffectTaskId, kBlurTaskWorkLayer, kBlurTaskRenderLayer);
-  }
+  if (zeroLifeBlurAlpha > 0.0f && scene != nullptr)
+    stg::AddPlayFieldMotionBlur(deathCountdown, zeroLifeBlurAlpha, stg::kBlurFromShots);
 }
 
 bool CSTGEnemyScriptVosk::StepDeathSequence() {

@@ -9,23 +9,19 @@
 #include "framework/app/game_app_base.h"
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
-#include "framework/graphics/screen_effect.h"
-#include "framework/task/task_ids.h"
-#include "framework/task/task_manager.h"
 #include "platform/codepage.h"
 #include "platform/native_file.h"
 #include "script/script_services.h"
 #include "script/script_text.h"
-#include "stg/effect/effect_manager.h"
+#include "stg/enemy/boss_clean_up.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
-#include "stg/enemy/enemy_script_table.h"
+#include "stg/enemy/enemy_table/enemy_script_table.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/script_file_source.h"
 #include "stg/stage/script_sub_blocks.h"
 #include "stg/stage/retry_teardown.h"
 #include "stg/stage/stg_system.h"
-#include "stg/stage/system_services.h"
 
 namespace {
 
@@ -198,7 +194,7 @@ CSTGEnemyScriptVosk::~CSTGEnemyScriptVosk() {
   if (machine_) {
     if (errorFlag_ == 0 && !stg::InRetryTeardown()) RunRoutine("Finalize");
     pendingShots_.Clear();  // programs never fired are destroyed, not fired
-    if (IsBoss()) CleanUpAfterBoss();
+    if (IsBoss()) stg::CleanUpAfterBoss(stg::ScriptGeneration::kSecond);
     machine_.reset();
   }
   if (madeFromBlock == 0 && errorFlag_ != 0) {
@@ -210,18 +206,4 @@ CSTGEnemyScriptVosk::~CSTGEnemyScriptVosk() {
     }
     if (CSTGSystem* stage = GetSTGSystem()) stage->GetScriptCache().Erase(cachePath_);
   }
-}
-
-void CSTGEnemyScriptVosk::CleanUpAfterBoss() {
-  if (CSTGTaskEnemy* manager = GetSTGTaskEnemy()) manager->DeleteAllEnemyExceptBoss();
-  if (CSTGTaskEffect* effects = GetSTGTaskEffect()) {
-    effects->DeleteById(CSTGTaskEffect::kEnemyCaptionId);
-    effects->DeleteById(CSTGTaskEffect::kEnemyCutInId);
-  }
-  if (stg::SystemServices* services = stg::GetSystemServices()) {
-    services->GetTaskManager().DeleteTask(kScreenEffectTaskId);
-    services->GetTaskManager().DeleteTask(kEventScriptTaskId);
-    if (services->HasSystemTask()) services->SetSlow(1, 0);
-  }
-  if (CSTGSystem* stage = GetSTGSystem()) stage->enemyMarkerFlag = 0;
 }

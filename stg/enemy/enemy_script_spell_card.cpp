@@ -10,6 +10,7 @@
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/spell_bonus_display.h"
 #include "stg/enemy/enemy_script.h"
+#include "stg/enemy/life_bar_fill.h"
 #include "stg/effect/magic_circle.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int32_t kCaptureSound = 14;  // "seGetSpellCardBonus.wav"
 constexpr float kCaptureRate = 2.0f;
-constexpr int32_t kFramesPerSecond = 60;
 constexpr int32_t kBackgroundWorkLayer = 3;
 constexpr int32_t kBackgroundRenderLayer = 0;
 
@@ -51,22 +51,13 @@ void CSTGEnemyScriptVosk::SetScore(double n) {
 }
 
 void CSTGEnemyScriptVosk::SetTimer(double seconds) {
-  const int64_t frames = static_cast<int64_t>(TruncateToInt32(seconds)) * kFramesPerSecond;
-  timer = static_cast<int32_t>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
-  initialTimer = timer;
+  SetTimerSeconds(seconds);
   if (CMagicCircle* circle = FindMagicCircle()) circle->SetDuration(timer);
 }
 
 void CSTGEnemyScriptVosk::SetLifeWithFill(double n) {
   SetLife(n);
-  CSTGSystem* scene = GetSTGSystem();
-  if (scene == nullptr) {
-    lifeBarFill = 1.0f;
-    return;
-  }
-  const ScriptPathList& list = scene->GetScriptPathList();
-  const bool fresh = TruncateToInt32(list.GetRemainingRatio()) == 1 || list.GetRecords().size() == 1;
-  lifeBarFill = fresh ? 0.0f : 1.0f;
+  lifeBarFill = stg::LifeBarFillAfterSetLife();
 }
 
 void CSTGEnemyScriptVosk::SetMagicCircle(bool on) {

@@ -23,6 +23,9 @@
 #include "stg/source_rect.h"
 
 class CSTGEnemyScript : public CTScriptBase, public CSTGEnemyBase {
+  // The statements' handlers, which act on the enemy's own state.
+  friend struct FirstGenEnemyStatements;
+
  public:
   // The frames of a boss's death sequence with a next plural step.
   static constexpr int32_t kDeathFrames = 120;
@@ -67,6 +70,8 @@ class CSTGEnemyScript : public CTScriptBase, public CSTGEnemyBase {
   bool IsBoss() const { return GetId() == 0; }
   // Registered statements, constants and value builtins (the interpreter checks the argument counts).
   static void Register(CScriptBase& script);
+  // "@DrawLoop" and the statements, in the statement table's order.
+  static void RegisterStatements(CScriptBase& script);
   // The file's text: the creator's shared source or the given text, else the path from disk or the registered packs, else the entry
   // of the path in the script pack. False when nothing could be read or loaded.
   bool Load();

@@ -7,22 +7,17 @@
 #include <string>
 #include <utility>
 
-#include "framework/graphics/direct_graphics.h"
-#include "framework/graphics/screen_effect.h"
-#include "framework/graphics/texture_manager.h"
 #include "framework/math/int_truncate.h"
-#include "framework/task/task_manager.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/explosions.h"
 #include "stg/effect/spell_bonus_display.h"
 #include "stg/enemy/boss_death_sequence.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/firstgen_enemy.h"
-#include "stg/enemy/motion_blur_strength.h"
+#include "stg/enemy/play_field_motion_blur.h"
 #include "stg/enemy/spell_card_bonus.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
-#include "stg/stage/system_services.h"
 
 namespace {
 
@@ -30,10 +25,6 @@ constexpr float kFillPerFrame = 0.016666668f;
 constexpr float kOrdinaryDeathRate = 0.2f;
 constexpr float kCaptureRate = 2.0f;
 constexpr int32_t kDeathBlurAlpha = 224;
-constexpr int32_t kBlurWorkLayer = 0;
-constexpr int32_t kBlurRenderLayer = 1;
-constexpr int32_t kBlurCompanionLayer = 4;
-constexpr int32_t kBlurTrailMode = 2;
 constexpr int32_t kSuccessorCountdown = 121;
 
 void AddEffect(std::unique_ptr<CSTGEffectBase> effect) {
@@ -121,17 +112,7 @@ void CSTGEnemyScript::DieAsBoss() {
   if (scene == nullptr) return;
   scene->GetScriptPathList().Next();
   if (scene->GetScriptPathList().GetCurrentPath().empty()) return;
-  stg::SystemServices* services = stg::GetSystemServices();
-  CDirectGraphics* graphics = GetDirectGraphics();
-  if (services != nullptr && graphics != nullptr) {
-    CTaskManager& tasks = services->GetTaskManager();
-    tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), kDeathFrames, scene->fieldLeft,
-                                                scene->fieldTop, scene->fieldLeft + scene->fieldWidth,
-                                                scene->fieldTop + scene->fieldHeight,
-                                                stg::MotionBlurStrength(kDeathBlurAlpha), kBlurCompanionLayer,
-                                                kBlurTrailMode),
-                  kScreenEffectTaskId, kBlurWorkLayer, kBlurRenderLayer);
-  }
+  stg::AddPlayFieldMotionBlur(kDeathFrames, stg::MotionBlurStrength(kDeathBlurAlpha), stg::kBlurFromAll);
   deathCountdown_ = 1;
 }
 

@@ -4,46 +4,16 @@
 #include <utility>
 
 #include "framework/file/file_reader.h"
-#include "framework/task/task_ids.h"
-#include "framework/task/task_manager.h"
 #include "platform/native_file.h"
 #include "script/script_vosk_base.h"
-#include "stg/effect/effect_manager.h"
+#include "stg/enemy/boss_clean_up.h"
 #include "stg/enemy/firstgen_enemy.h"
 #include "stg/shot/firstgen_shot_constants.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/script_file_source.h"
 #include "stg/stage/stg_system.h"
-#include "stg/stage/system_services.h"
 
 namespace {
-
-constexpr int32_t kEnemySlowIndex = 1;
-
-// In registration order, after "@DrawLoop".
-constexpr struct {
-  const char* name;
-  int32_t arguments;
-} kStatements[] = {
-    {"SetScore", 1},          {"SetLife", 1},          {"SetTimer", 1},
-    {"SetInvincibility", 1},  {"SetDamageRate", 2},    {"SetDurableSpellCard", 0},
-    {"SetSpeed", 1},          {"SetAngle", 1},         {"SetCollision", 3},
-    {"SetCollisionA", 3},     {"SetCollisionB", 3},    {"SetMovePosition01", 3},
-    {"SetMovePosition02", 3}, {"SetMovePosition03", 4}, {"SetMovePositionHermite", 7},
-    {"SetMovePositionRandom01", 7}, {"SetX", 1},       {"SetY", 1},
-    {"SetPlayerX", 1},        {"SetPlayerY", 1},       {"CreateEnemyFromScript", 6},
-    {"CreateShot01", 6},      {"CreateShot02", 8},     {"CreateLaser01", 8},
-    {"CreateShotA", 4},       {"CreateShotB", 4},      {"CreateLaserA", 7},
-    {"CreateLaserB", 5},      {"SetShotDataA", 8},     {"SetShotDataB", 9},
-    {"SetLaserDataA", 7},     {"SetLaserDataB", 9},    {"FireShot", 1},
-    {"AddShot", 4},           {"SetShotDirectionType", 1}, {"SetShotKillTime", 2},
-    {"CreateShotFromScript", 7}, {"DeleteEnemyShot", 1}, {"Concentration01", 1},
-    {"Explosion01", 5},       {"MotionBlur01", 3},     {"Slow", 1},
-    {"CutIn", 7},             {"SetText", 1},          {"TimeStop", 4},
-    {"DrawGraphic", 2},       {"SetTexture", 1},       {"SetGraphicRect", 4},
-    {"SetGraphicExpansion", 2}, {"SetGraphicAngle", 3}, {"SetAlpha", 1},
-    {"SetColor", 3},          {"SetRenderState", 1},      {"Event", 1},
-};
 
 constexpr const char* kValues[] = {
     "GetEnemyNum", "GetLife",      "GetX",         "GetY",          "GetSpeed",      "GetAngle",
@@ -83,24 +53,13 @@ CSTGEnemyScript::~CSTGEnemyScript() {
   // An enemy the manager refused never started: it has nothing to finish or to clean up.
   if (started_) {
     if (!IsFailed()) RunFinalize(mainBlock_);
-    if (IsBoss()) {
-      if (CSTGTaskEffect* effects = GetSTGTaskEffect()) {
-        effects->DeleteById(CSTGTaskEffect::kEnemyCutInId);
-        effects->DeleteById(CSTGTaskEffect::kEnemyCaptionId);
-      }
-      if (stg::SystemServices* services = stg::GetSystemServices()) {
-        services->GetTaskManager().DeleteTask(kScreenEffectTaskId);
-        services->GetTaskManager().DeleteTask(kEventScriptTaskId);
-        if (services->HasSystemTask()) services->SetSlow(kEnemySlowIndex, 0);
-      }
-    }
+    if (IsBoss()) stg::CleanUpAfterBoss(stg::ScriptGeneration::kFirst);
   }
   pending_.Clear();
 }
 
 void CSTGEnemyScript::Register(CScriptBase& script) {
-  script.AddStatement("@DrawLoop", 0);
-  for (const auto& s : kStatements) script.AddStatement(s.name, s.arguments);
+  RegisterStatements(script);
   stg::RegisterFirstGenShotConstants(script);
   for (const char* name : kValues) script.AddFunction(name, 0);
 }

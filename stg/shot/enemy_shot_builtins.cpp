@@ -9,7 +9,7 @@
 #include "stg/builtin/owner_cast.h"
 #include "stg/builtin/object_ids.h"
 #include "stg/enemy/enemy_manager.h"
-#include "stg/enemy/enemy_movement_builtins.h"
+#include "stg/enemy/enemy_table/enemy_movement_builtins.h"
 #include "stg/shot/obj_laser.h"
 #include "stg/shot/pending_shot_list.h"
 #include "stg/shot/pending_shot_owner.h"

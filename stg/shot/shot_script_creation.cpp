@@ -9,7 +9,7 @@
 #include "stg/builtin/builtin_owner.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/enemy/enemy_script.h"
-#include "stg/enemy/enemy_script_builtins.h"
+#include "stg/enemy/enemy_table/enemy_script_builtins.h"
 #include "stg/shot/script_construction_depth.h"
 #include "stg/shot/shot_script_vosk.h"
 #include "stg/shot/task_shot.h"

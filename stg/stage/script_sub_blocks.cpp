@@ -7,7 +7,7 @@
 #include "script/script_services.h"
 #include "script/script_text.h"
 #include "stg/builtin/builtin_tables.h"
-#include "stg/enemy/enemy_script_table.h"
+#include "stg/enemy/enemy_table/enemy_script_table.h"
 #include "stg/shot/task_shot.h"
 
 namespace {

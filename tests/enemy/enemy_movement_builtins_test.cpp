@@ -5,7 +5,7 @@
 #include "script/script_machine.h"
 #include "script/script_value.h"
 #include "script/script_vosk_base.h"
-#include "stg/enemy/enemy_movement_builtins.h"
+#include "stg/enemy/enemy_table/enemy_movement_builtins.h"
 #include "tests/enemy/enemy_world.h"
 
 namespace enemytest {

@@ -10,7 +10,7 @@
 #include "script/script_services.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_script.h"
-#include "stg/enemy/enemy_script_table.h"
+#include "stg/enemy/enemy_table/enemy_script_table.h"
 #include "stg/stage/stg_system.h"
 #include "tests/enemy/enemy_world.h"
 #include "tests/graphics/graphics_fixture.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "stg/enemy/enemy_script_table.h"
+#include "stg/enemy/enemy_table/enemy_script_table.h"
 #include "stg/shot/shot_script_vosk.h"
 #include "stg/shot/task_shot.h"
 #include "tests/enemy/script_enemy_world.h"

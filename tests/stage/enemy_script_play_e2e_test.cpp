@@ -8,7 +8,7 @@
 #include "front/game_start.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
-#include "stg/enemy/enemy_script_table.h"
+#include "stg/enemy/enemy_table/enemy_script_table.h"
 #include "tests/enemy/script_enemy_world.h"
 #include "tests/stage/app_fixtures.h"
 #include "tests/stage/probe_play.h"

@@ -1,4 +1,4 @@
-#include "stg/enemy/enemy_script_builtins.h"
+#include "stg/enemy/enemy_table/enemy_script_builtins.h"
 
 #include <memory>
 #include <optional>
@@ -11,7 +11,7 @@
 #include "script/script_value.h"
 #include "stg/enemy/enemy_block_spawn.h"
 #include "stg/enemy/enemy_manager.h"
-#include "stg/enemy/enemy_movement_builtins.h"
+#include "stg/enemy/enemy_table/enemy_movement_builtins.h"
 #include "stg/enemy/enemy_script.h"
 #include "stg/stage/stg_system.h"
 

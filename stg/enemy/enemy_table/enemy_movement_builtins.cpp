@@ -1,4 +1,4 @@
-#include "stg/enemy/enemy_movement_builtins.h"
+#include "stg/enemy/enemy_table/enemy_movement_builtins.h"
 
 #include "script/script_machine.h"
 #include "script/script_value.h"

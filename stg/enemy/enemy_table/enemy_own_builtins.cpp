@@ -1,37 +1,25 @@
-#include "stg/enemy/enemy_own_builtins.h"
+#include "stg/enemy/enemy_table/enemy_own_builtins.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 
-#include "framework/graphics/direct_graphics.h"
-#include "framework/graphics/screen_effect.h"
-#include "framework/graphics/texture_manager.h"
-#include "framework/task/task_manager.h"
 #include "script/script_machine.h"
 #include "stg/aim_angle.h"
 #include "stg/builtin/builtin_owner.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/builtin/script_graphic_draw.h"
-#include "stg/effect/concentration.h"
-#include "stg/effect/effect_colour.h"
-#include "stg/effect/effect_manager.h"
-#include "stg/effect/enemy_caption.h"
-#include "stg/effect/enemy_cut_in.h"
-#include "stg/effect/explosions.h"
-#include "stg/enemy/motion_blur_strength.h"
-#include "stg/effect/time_stop.h"
+#include "stg/enemy/enemy_collision_circles.h"
+#include "stg/enemy/enemy_effects.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/enemy/enemy_script.h"
-#include "stg/enemy/enemy_script_builtins.h"
-#include "stg/hit/task_hit.h"
+#include "stg/enemy/enemy_table/enemy_script_builtins.h"
+#include "stg/enemy/play_field_motion_blur.h"
 #include "stg/item/item_kinds.h"
 #include "stg/item/item_manager.h"
-#include "stg/play_field.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/stg_system.h"
-#include "stg/stage/system_services.h"
 
 namespace stg {
 
@@ -48,16 +36,8 @@ using script::script_value;
 
 constexpr int32_t kKindAll = 256;
 constexpr int32_t kKindShot = 257;
-constexpr int32_t kCutInVerma = 5;
-constexpr int32_t kCutInKestra = 6;
 constexpr int32_t kItem1Up = 0, kItemBomb = 1, kItemScore = 2;
 constexpr int32_t kMaxZeroLifeSlow = 3;
-// The motion blur's task layers and its companion's render layer.
-constexpr int32_t kBlurWorkLayer = 0;
-constexpr int32_t kBlurShotRenderLayer = 3;
-constexpr int32_t kBlurAllRenderLayer = 1;
-constexpr int32_t kBlurCompanionLayer = 4;
-constexpr int32_t kBlurTrailMode = 2;
 
 // A row of the calling enemy: the body runs only when the machine's owner is a script enemy.
 template <typename Body>
@@ -68,7 +48,6 @@ script_value* OnEnemy(script_value* r, script_machine* m, Body&& body) {
 
 // A blur alpha as the screen effect takes it: 0..244 of 255.
 float BlurAlpha(const script_value& v) { return MotionBlurStrength(ArgInt(v)); }
-
 
 // Movement and coordinates.
 
@@ -166,84 +145,62 @@ script_value* VanishEnemy(script_value* r, script_machine* m, int, script_value*
 
 script_value* SetCollisionA(script_value* r, script_machine* m, int, script_value* a) {
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    CSTGTaskHit* hits = GetSTGTaskHit();
-    CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
-    if (hits != nullptr && enemies != nullptr)
-      hits->AddBodyCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), 1, e.GetId(), enemies->RefOf(&e));
+    AddEnemyBodyCircle(e, ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]));
     return r;
   });
 }
 script_value* SetCollisionB(script_value* r, script_machine* m, int, script_value* a) {
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
-    if (CSTGTaskHit* hits = GetSTGTaskHit()) hits->AddShotCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), 1, 0, nullptr);
+    AddEnemyShotCircle(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]));
     return r;
   });
 }
 
 // Effects.
 
-template <typename Body>
-script_value* WithEffects(script_value* r, script_machine* m, Body&& body) {
+// A concentration that follows the enemy while it lives, in the enemy's drawing colour.
+template <auto Add>
+script_value* Concentrate(script_value* r, script_machine* m, script_value* a) {
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk& e) {
-    if (CSTGTaskEffect* effects = GetSTGTaskEffect()) body(e, *effects);
+    int32_t red, green, blue;
+    e.GetDrawColour(&red, &green, &blue);
+    Add(e, ArgInt(a[0]), red, green, blue);
     return r;
   });
 }
-
-// A concentration that follows the enemy while it lives, in the enemy's drawing colour.
-template <typename Concentration>
-script_value* Concentrate(script_value* r, script_machine* m, script_value* a) {
-  return WithEffects(r, m, [&](CSTGEnemyScriptVosk& e, CSTGTaskEffect& effects) {
-    CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
-    if (enemies == nullptr) return;
-    int32_t red, green, blue;
-    e.GetDrawColour(&red, &green, &blue);
-    const uint32_t colour = 0xFF000000u + ColourByte(red) * 65536 + ColourByte(green) * 256 + ColourByte(blue);
-    effects.AddEffect(std::make_unique<Concentration>(enemies->RefOf(&e), ArgInt(a[0]), colour), 0);
-  });
-}
 script_value* Concentration01(script_value* r, script_machine* m, int, script_value* a) {
-  return Concentrate<CSTGEnemyConcentration01>(r, m, a);
+  return Concentrate<&AddEnemyConcentration01>(r, m, a);
 }
 script_value* Concentration02(script_value* r, script_machine* m, int, script_value* a) {
-  return Concentrate<CSTGEnemyConcentration02>(r, m, a);
+  return Concentrate<&AddEnemyConcentration02>(r, m, a);
 }
 script_value* Explosion01(script_value* r, script_machine* m, int, script_value* a) {
-  return WithEffects(r, m, [&](CSTGEnemyScriptVosk&, CSTGTaskEffect& effects) {
-    effects.AddEffect(std::make_unique<CSTGExplosion003>(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]),
-                                                         ArgFloat(a[3]), ArgInt(a[4])),
-                      0);
+  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
+    AddEnemyExplosion(ArgFloat(a[0]), ArgFloat(a[1]), ArgFloat(a[2]), ArgFloat(a[3]), ArgInt(a[4]));
+    return r;
   });
 }
 script_value* TimeStop(script_value* r, script_machine* m, int, script_value* a) {
-  return WithEffects(r, m, [&](CSTGEnemyScriptVosk&, CSTGTaskEffect& effects) {
-    effects.DeleteById(CSTGTaskEffect::kTimeStopId);
-    effects.AddEffect(std::make_unique<CTimeStop>(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2]), ArgInt(a[3])),
-                      CSTGTaskEffect::kTimeStopId);
+  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
+    StartTimeStop(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2]), ArgInt(a[3]));
+    return r;
   });
 }
 // Any other kind than the two styles only removes the running cut-in.
 script_value* CutIn(script_value* r, script_machine* m, int, script_value* a) {
-  return WithEffects(r, m, [&](CSTGEnemyScriptVosk&, CSTGTaskEffect& effects) {
-    effects.DeleteById(CSTGTaskEffect::kEnemyCutInId);
-    const int32_t kind = ArgInt(a[0]);
-    const std::string text = ArgText(a[1]), image = ArgText(a[2]);
-    const int32_t left = ArgInt(a[3]), top = ArgInt(a[4]), right = ArgInt(a[5]), bottom = ArgInt(a[6]);
-    if (kind == kCutInVerma)
-      effects.AddEffect(std::make_unique<CSTGEnemyCutIn01>(text, image, left, top, right, bottom),
-                        CSTGTaskEffect::kEnemyCutInId);
-    else if (kind == kCutInKestra)
-      effects.AddEffect(std::make_unique<CSTGEnemyCutIn02>(text, image, left, top, right, bottom),
-                        CSTGTaskEffect::kEnemyCutInId);
+  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
+    ShowEnemyCutIn(ArgInt(a[0]), ArgText(a[1]), ArgText(a[2]), ArgInt(a[3]), ArgInt(a[4]), ArgInt(a[5]),
+                   ArgInt(a[6]));
+    return r;
   });
 }
 // An empty text only removes the running caption.
 script_value* SetText(script_value* r, script_machine* m, int, script_value* a) {
-  return WithEffects(r, m, [&](CSTGEnemyScriptVosk&, CSTGTaskEffect& effects) {
-    effects.DeleteById(CSTGTaskEffect::kEnemyCaptionId);
+  return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
     const std::string text = ArgText(a[0]);
-    if (!text.empty())
-      effects.AddEffect(std::make_unique<CSTGEnemyCaption01>(text), CSTGTaskEffect::kEnemyCaptionId);
+    if (text.empty()) RemoveEnemyCaption();
+    else ShowEnemyCaption(text);
+    return r;
   });
 }
 
@@ -253,20 +210,13 @@ script_value* Blur(script_value* r, script_machine* m, script_value* a, int32_t 
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
     const int32_t kind = ArgInt(a[0]);
     if (kind != kKindShot && kind != kKindAll) return r;
-    SystemServices* services = GetSystemServices();
-    CDirectGraphics* graphics = GetDirectGraphics();
-    if (services == nullptr || graphics == nullptr) return r;
-    const PlayField field = GetPlayField();
-    CTaskManager& tasks = services->GetTaskManager();
-    tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), ArgInt(a[1]), field.left,
-                                                field.top, field.left + field.width, field.top + field.height,
-                                                BlurAlpha(a[2]), kBlurCompanionLayer, trailMode),
-                  kScreenEffectTaskId, kBlurWorkLayer, kind == kKindShot ? kBlurShotRenderLayer : kBlurAllRenderLayer);
+    AddPlayFieldMotionBlur(ArgInt(a[1]), BlurAlpha(a[2]), kind == kKindShot ? kBlurFromShots : kBlurFromAll,
+                           trailMode);
     return r;
   });
 }
 script_value* MotionBlur(script_value* r, script_machine* m, int, script_value* a) {
-  return Blur(r, m, a, kBlurTrailMode);
+  return Blur(r, m, a, kBlurAdditiveTrails);
 }
 script_value* MotionBlurEx(script_value* r, script_machine* m, int, script_value* a) {
   return Blur(r, m, a, ArgInt(a[3]));

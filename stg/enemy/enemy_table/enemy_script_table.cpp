@@ -1,4 +1,4 @@
-#include "stg/enemy/enemy_script_table.h"
+#include "stg/enemy/enemy_table/enemy_script_table.h"
 
 #include "stg/builtin/builtin_tables.h"
 

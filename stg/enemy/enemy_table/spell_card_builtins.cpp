@@ -1,11 +1,11 @@
-#include "stg/enemy/spell_card_builtins.h"
+#include "stg/enemy/enemy_table/spell_card_builtins.h"
 
 #include "framework/math/int_truncate.h"
 #include "script/script_machine.h"
 #include "script/script_value.h"
-#include "stg/enemy/enemy_movement_builtins.h"
+#include "stg/enemy/enemy_table/enemy_movement_builtins.h"
 #include "stg/enemy/enemy_script.h"
-#include "stg/enemy/enemy_script_builtins.h"
+#include "stg/enemy/enemy_table/enemy_script_builtins.h"
 #include "stg/stage/stg_system.h"
 
 namespace stg {
