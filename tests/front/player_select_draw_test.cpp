@@ -52,18 +52,19 @@ CSelectPlayer* OpenSelect(FrontDriver& d, int listRow, int entry) {
   return select;
 }
 
-TEST(PlayerSelectDrawing, PictureDescriptionHeadingChoicesFileLineAndHintInTheirPlaces) {
+TEST(PlayerSelectDrawing, PictureDescriptionHeadingChoicesFileLineAndHintInTheirPlacesOrTheNoticeAlone) {
   struct Case {
-    int entry;
+    int listRow, entry;
     bool picture;
-    const char* fileLine;
+    const char* fileLine;  // null: the script without a choice
   };
-  for (const Case& c : {Case{0, true, "SERAN"}, Case{2, false, "[player\\x.dat] p.txt"}}) {
-    SCOPED_TRACE(c.fileLine);
+  for (const Case& c :
+       {Case{0, 0, true, "SERAN"}, Case{0, 2, false, "[player\\x.dat] p.txt"}, Case{1, 0, false, nullptr}}) {
+    SCOPED_TRACE(c.fileLine != nullptr ? c.fileLine : "no choice");
     FrontDriver d(Files());
-    CSelectPlayer* select = OpenSelect(d, 0, c.entry);
+    CSelectPlayer* select = OpenSelect(d, c.listRow, c.entry);
     ASSERT_NE(select, nullptr);
-    ASSERT_EQ(select->GetEntries().size(), 3u);
+    ASSERT_EQ(select->GetEntries().size(), c.fileLine != nullptr ? 3u : 0u);
     ASSERT_EQ(select->row, c.entry);
 
     MenuDrawing m;
@@ -76,34 +77,25 @@ TEST(PlayerSelectDrawing, PictureDescriptionHeadingChoicesFileLineAndHintInTheir
                                    {int(std::trunc(x - 255.0f)), 1, int(std::trunc(x + 255.0f)), 511}, {1, 1, 511, 511},
                                    static_cast<uint32_t>(select->pictureAlpha) << 24 | 0xFFFFFF, 1.0f, kLinear));
     }
-    const std::string& description = select->GetEntries()[c.entry].description;
-    expected.push_back(m.Texture({description, 20, kRed, true, 360}, 270, 210, 0xFFFFFFFF));
-    expected.push_back(m.Line({platform::Utf8ToSystem("选择角色攻击方式(1/1)"), 20, kUsual}, 32, 8));
-    for (int i = 0; i < 3; ++i)
-      expected.push_back(m.Texture({select->GetEntries()[i].menuText, 16}, 280, 40 + 20 * i, 0xC0FFFFFF));
-    const uint32_t h = static_cast<uint32_t>(select->highlightAlpha);
-    expected.push_back(
-        m.Texture({select->GetEntries()[c.entry].menuText, 16}, 280, 40 + 20 * c.entry, 0xFF000000 | h << 16 | h << 8 | h, 2));
-    expected.push_back(m.Line({c.fileLine, 12, kRed}, 32, 28, 0xFFFFFFFF, 2));
-    expected.push_back(m.Line({platform::Utf8ToSystem("←·→         ： Next Page"), 12, kCyan}, 16, 448, 0xFFFFFFFF, 2));
+    if (c.fileLine == nullptr) {
+      expected.push_back(m.Line({platform::Utf8ToSystem("没有能选择的自机"), 20, kUsual}, 32, 8));
+    } else {
+      const std::string& description = select->GetEntries()[c.entry].description;
+      expected.push_back(m.Texture({description, 20, kRed, true, 360}, 270, 210, 0xFFFFFFFF));
+      expected.push_back(m.Line({platform::Utf8ToSystem("选择角色攻击方式(1/1)"), 20, kUsual}, 32, 8));
+      for (int i = 0; i < 3; ++i)
+        expected.push_back(m.Texture({select->GetEntries()[i].menuText, 16}, 280, 40 + 20 * i, 0xC0FFFFFF));
+      const uint32_t h = static_cast<uint32_t>(select->highlightAlpha);
+      expected.push_back(m.Texture({select->GetEntries()[c.entry].menuText, 16}, 280, 40 + 20 * c.entry,
+                                   0xFF000000 | h << 16 | h << 8 | h, 2));
+      expected.push_back(m.Line({c.fileLine, 12, kRed}, 32, 28, 0xFFFFFFFF, 2));
+      expected.push_back(
+          m.Line({platform::Utf8ToSystem("←·→         ： Next Page"), 12, kCyan}, 16, 448, 0xFFFFFFFF, 2));
+    }
     const auto drawn = testsupport::RecordQuads(m.device(), [&] { select->Render(); });
     EXPECT_TRUE(m.UsualColourIsBack());
     m.Check(drawn, expected);
   }
-}
-
-TEST(PlayerSelectDrawing, WithNoChoiceOnlyTheNoticeShowsInTheUsualColour) {
-  FrontDriver d(Files());
-  CSelectPlayer* select = OpenSelect(d, 1, 0);
-  ASSERT_NE(select, nullptr);
-  ASSERT_TRUE(select->GetEntries().empty());
-  MenuDrawing m;
-  const std::vector<Expected> expected = {
-      m.Picture("img\\Menu01.png", {0, 0, 640, 480}, {0, 0, 640, 480}, 0x80FFFFFF, 0.5f, kLinear),
-      m.Line({platform::Utf8ToSystem("没有能选择的自机"), 20, kUsual}, 32, 8)};
-  const auto drawn = testsupport::RecordQuads(m.device(), [&] { select->Render(); });
-  EXPECT_TRUE(m.UsualColourIsBack());
-  m.Check(drawn, expected);
 }
 
 TEST(PlayerSelectDrawing, TheUserSeesThePictureTheHighlightedChoiceAndTheKeyHint) {
