@@ -12,6 +12,7 @@
 #include "stg/play_field.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/shot_data_reader.h"
+#include "stg/shot/shot_prefetch.h"
 #include "stg/stage/stg_system.h"
 
 namespace {
@@ -74,6 +75,7 @@ void CSTGTaskShot::Work() {
   // Shots appended during the walk are reached by it.
   if (!guard.MayContinue()) return;
   for (size_t i = 0; i < shots_.size(); ++i) {
+    stg::PrefetchShotAhead(shots_, i);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->Work();
@@ -91,6 +93,7 @@ void CSTGTaskShot::Render() {
   // written takes no memory.
   for (auto& batch : batches_) batch->Reserve(static_cast<size_t>(listed_));
   for (size_t i = 0; i < shots_.size(); ++i) {
+    stg::PrefetchShotAhead(shots_, i);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->Render();
