@@ -1,9 +1,7 @@
 #pragma once
-// Memory that the system backs with large pages where it can. Objects that a frame walks by the
-// thousand, each read only in part, then spread over a few address translations instead of one for
-// every few objects; and a buffer filled fresh by the megabyte (a flood's sprite vertices) takes a
-// page fault per two megabytes instead of one per four kilobytes, which on a virtual machine costs
-// tens of microseconds each.
+// Memory that the system backs with large pages where it can. A buffer filled fresh by the megabyte
+// (a flood's sprite vertices) then takes a page fault per two megabytes instead of one per four
+// kilobytes, which on a virtual machine costs tens of microseconds each.
 #include <cstddef>
 
 namespace platform {

@@ -1,6 +1,10 @@
 #pragma once
 // The direction of a vector (dx, dy) in degrees, as the game aims from one position at another:
 // atan2 turned into degrees with pi taken as 3.14, then brought into [0, 360) by one wrap step.
+#include <cmath>
+
+#include "platform/gl/d3dx_math.h"
+
 namespace stg {
 
 float AimAngle(float dx, float dy);
@@ -17,5 +21,9 @@ inline float WrapAngle(float degrees) {
   if (degrees < 0.0f) degrees += 360.0f;
   return degrees;
 }
+
+// The cosine and sine of an angle in degrees, through its float radians.
+inline float CosDegrees(float degrees) { return std::cos(degrees * platform::kDegreeToRadian); }
+inline float SinDegrees(float degrees) { return std::sin(degrees * platform::kDegreeToRadian); }
 
 }  // namespace stg

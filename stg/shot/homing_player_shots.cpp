@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/math/int_truncate.h"
+#include "stg/aim_angle.h"
 #include "stg/hit/task_hit.h"
 #include "stg/shot/player_shot_support.h"
 
@@ -12,13 +13,6 @@ constexpr SourceRect kHomingRect{32, 185, 52, 205};
 constexpr int32_t kLockFrame = 19;  // from the frame after it the angle is the target's
 constexpr float kSpinStep = 4.0f;
 constexpr float kMaxSpeed = 15.0f;
-
-// One add or subtract brings an angle near the range into [0, 360).
-float Wrap(float a) {
-  if (a >= 360.0f) return a - 360.0f;
-  if (a < 0.0f) return a + 360.0f;
-  return a;
-}
 
 }  // namespace
 
@@ -41,7 +35,7 @@ void CSTGShot101::Work() {
   if (frameCounter > 0) {
     if (const CSTGTaskHit* hit = GetSTGTaskHit()) {
       const float toEnemy = hit->GetAngleToEnemy(x, y);
-      if (toEnemy < 65536.0f) targetAngle = Wrap(toEnemy);
+      if (toEnemy < 65536.0f) targetAngle = stg::WrapAngle(toEnemy);
     }
   }
   if (frameCounter > kLockFrame) {
@@ -54,7 +48,7 @@ void CSTGShot101::Work() {
       angle += turn;
     else if (d > 180 || (d >= -179 && d < 0))
       angle -= turn;
-    angle = Wrap(angle);
+    angle = stg::WrapAngle(angle);
   }
   MoveAlongAngle();
   AfterMove();

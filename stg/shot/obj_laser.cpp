@@ -157,7 +157,7 @@ int32_t CSTGLaser211::UpdateDeletion() {
   if (tailX < static_cast<float>(field.left) || tailX > static_cast<float>(field.left + field.width) ||
       tailY < static_cast<float>(field.top) || tailY > static_cast<float>(field.top + field.height))
     return RemoveSelf();
-  if (delay <= 0 && killTime > 0) killTime -= 1;
+  CountDownKillTime();
   return 0;
 }
 

@@ -38,8 +38,7 @@ int32_t CSTGShotBase::ClipDeletion() {
                                y > manager->clipBottom))
       return RemoveSelf();
   }
-  // An unlimited kill time (below 0) stays where it is: counting it down could never reach 0.
-  if (delay <= 0 && killTime > 0) killTime -= 1;
+  CountDownKillTime();
   return 0;
 }
 

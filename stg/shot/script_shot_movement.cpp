@@ -10,8 +10,6 @@
 
 namespace {
 
-float Cos(float degrees) { return std::cos(degrees * platform::kDegreeToRadian); }
-float Sin(float degrees) { return std::sin(degrees * platform::kDegreeToRadian); }
 float Length(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
 float Sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
@@ -38,8 +36,8 @@ void ScriptShotMovement::SetMovePosition01(CSTGShotBase& shot, float x, float y,
   const float dx = x - shot.x, dy = y - shot.y;
   shot.speed = v;
   shot.angle = stg::AimAngleUnwrapped(dx, dy);
-  directionX = Cos(shot.angle) * v;
-  directionY = Sin(shot.angle) * v;
+  directionX = stg::CosDegrees(shot.angle) * v;
+  directionY = stg::SinDegrees(shot.angle) * v;
   // A speed of 0 gives the longest count: the shot stands in its timed move.
   framesLeft = static_cast<float>(TruncateToInt32(Length(dx, dy) / v));
   mode = kTimed;
@@ -72,12 +70,12 @@ void ScriptShotMovement::SetMovePositionHermite(CSTGShotBase& shot, float x, flo
   mode = kHermite;
   startX = shot.x;
   startY = shot.y;
-  startTangentX = Cos(startAngle) * startSpeed;
-  startTangentY = Sin(startAngle) * startSpeed;
+  startTangentX = stg::CosDegrees(startAngle) * startSpeed;
+  startTangentY = stg::SinDegrees(startAngle) * startSpeed;
   endX = x;
   endY = y;
-  endTangentX = Cos(endAngle) * endSpeed;
-  endTangentY = Sin(endAngle) * endSpeed;
+  endTangentX = stg::CosDegrees(endAngle) * endSpeed;
+  endTangentY = stg::SinDegrees(endAngle) * endSpeed;
   t = 0.0f;
   tStep = 1.0f / frames;
 }
@@ -137,6 +135,6 @@ void ScriptShotMovement::Step(CSTGShotBase& shot) {
     default:
       break;
   }
-  shot.x += Cos(shot.angle) * shot.speed;
-  shot.y += Sin(shot.angle) * shot.speed;
+  shot.x += stg::CosDegrees(shot.angle) * shot.speed;
+  shot.y += stg::SinDegrees(shot.angle) * shot.speed;
 }

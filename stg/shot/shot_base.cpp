@@ -11,7 +11,6 @@
 #include "stg/game_random.h"
 #include "stg/play_field.h"
 #include "stg/shot/shot_data_record.h"
-#include "stg/shot/shot_marks.h"
 #include "stg/hit/task_hit.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
@@ -41,20 +40,11 @@ CSTGShotBase::~CSTGShotBase() {
   }
 }
 
-namespace {
-uint64_t g_markCount = 0;
-}  // namespace
-
 void CSTGShotBase::MarkHit(int32_t n) {
   life -= n;
   canGraze = 0;
   deleteRequest = 1;
-  ++g_markCount;
 }
-
-namespace stg {
-uint64_t ShotMarkCount() { return g_markCount; }
-}  // namespace stg
 
 void CSTGShotBase::BecomeBonusItem(int32_t value) {
   life = 0;
@@ -103,8 +93,7 @@ int32_t CSTGShotBase::UpdateDeletion() {
       x > static_cast<float>(field.left + field.width + kFieldMargin) ||
       y < static_cast<float>(field.top - kFieldMargin) || y > static_cast<float>(field.top + field.height + kFieldMargin))
     return RemoveSelf();
-  // An unlimited kill time (below 0) stays where it is: counting it down could never reach 0.
-  if (delay <= 0 && killTime > 0) killTime -= 1;
+  CountDownKillTime();
   return 0;
 }
 

@@ -68,19 +68,11 @@ class CSTGShotBase : public CSTGObjectBase {
   int32_t graphic = -65536;
   int32_t animationTimer = 0;
   int32_t animationFrame = 0;
-  // The lines of the shot that its next Work reads, bit k for the k-th 64-byte line from the one the
-  // shot starts in, for the manager's work walk to fetch ahead; 0 leaves it to the walk's usual
-  // fetch. Read when the shot is added; a listed shot that changes it tells the manager
-  // (CSTGTaskShot::TakeWorkLines).
-  uint16_t workLines = 0;
   double graphicAngle = 0.0;
   double angularVelocity = 0.0;
   const CSTGShotDataRecord* shotData = nullptr;
   // Set while the collision registry holds shapes of this shot (until its next ClearRecords).
   bool hasHitRecords = false;
-  // How many bytes of a larger class lie beyond the base that its Work reads every frame, for the
-  // manager's walks to fetch ahead (0: the base's alone); read when the shot is added.
-  uint16_t prefetchExtraBytes = 0;
   int32_t listIndex = -1;  // the shot's own entry in the manager's list; -1 until added
 
  protected:
@@ -94,6 +86,11 @@ class CSTGShotBase : public CSTGObjectBase {
   // kill time is 0 and the delay at most 1, or when the position leaves the manager's clip rectangle
   // (edges inside); else the kill time counts down once the delay is over. 1 when removed.
   int32_t ClipDeletion();
+  // Once the delay is over the kill time counts down by one a frame; an unlimited one (below 0) is
+  // left as it is, as counting it down could never reach 0.
+  void CountDownKillTime() {
+    if (delay <= 0 && killTime > 0) killTime -= 1;
+  }
   // A conversion's bonus value by the stage's graze count.
   static int32_t GrazeItemValue();
   // The start of a bullet's frame: its deletion update, then the delay counting down. False when the

@@ -22,8 +22,8 @@ int32_t CSTGShotScript::UpdateDeletion() {
   StartDyingOnNoLife(0);
   if (dying != 0) return DyingStep();
   if (killTime == 0) return RemoveSelf();
-  // An unlimited kill time (below 0) stays where it is. No field test: scripts end their shots.
-  if (delay <= 0 && killTime > 0) killTime -= 1;
+  // No field test: scripts end their shots.
+  CountDownKillTime();
   return 0;
 }
 

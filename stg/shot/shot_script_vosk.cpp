@@ -64,8 +64,7 @@ int32_t CSTGShotScriptVosk::UpdateDeletion() {
   StartDyingOnNoLife(0);
   if (dying != 0) return DyingStep();
   if (killTime != 0 || delay > 1) {
-    // A kill time below 0 never ends: it is left as it is.
-    if (delay <= 0 && killTime > 0) killTime -= 1;
+    CountDownKillTime();
     return 0;
   }
   return RemoveSelf();

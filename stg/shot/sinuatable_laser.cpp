@@ -32,7 +32,7 @@ int32_t CSTGObjSinuatableLaser::UpdateDeletion() {
     if (manager != nullptr && OutsideClip(*manager, x, y) && OutsideClip(*manager, oldest.x, oldest.y))
       return RemoveSelf();
   }
-  if (delay <= 0 && killTime > 0) killTime -= 1;
+  CountDownKillTime();
   return 0;
 }
 

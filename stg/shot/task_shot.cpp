@@ -13,71 +13,18 @@
 #include "stg/play_field.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/shot_data_reader.h"
-#include "stg/shot/shot_marks.h"
+#include "stg/shot/shot_prefetch.h"
 #include "stg/stage/stg_system.h"
 
 namespace {
 
 CSTGTaskShot* g_manager = nullptr;
-// The shot mark count at the last clear of the intersected flags, and the manager that made it.
-struct LastClear {
-  const CSTGTaskShot* manager = nullptr;
-  uint64_t marks = 0;
-} g_lastClear;
 const std::vector<script::builtin_row>* g_testShotTable = nullptr;
 
 constexpr size_t kIdTableSize = 0xA0000;
 constexpr int32_t kIdCount = CSTGTaskShot::kLastId - CSTGTaskShot::kFirstId + 1;
 constexpr float kClipMargin = 64.0f;
 constexpr uint32_t kImageColourKey = 0xFF000000;
-
-// The walks over every shot are bound by fetching each shot from memory: shots live apart on the heap
-// in no order the hardware could guess, so each walk asks for the shot a few entries ahead.
-constexpr size_t kPrefetchDistance = 8;
-
-// The fetches below are always inlined: a call whose only work is fetching has no effect the
-// compiler counts, so an outlined copy would be dropped as dead.
-
-// The whole shot, for the walks that call into it: `bytes` from its start.
-[[gnu::always_inline]] inline void PrefetchShot(const std::vector<CSTGShotBase*>& shots, size_t i, size_t bytes) {
-  if (i + kPrefetchDistance >= shots.size()) return;
-  const char* shot = reinterpret_cast<const char*>(shots[i + kPrefetchDistance]);
-  if (shot == nullptr) return;
-  for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(shot + line, 1);
-}
-
-// What the shot's next Work reads: the lines it named, else `bytes` from its start.
-[[gnu::always_inline]] inline void PrefetchWork(const std::vector<CSTGShotBase*>& shots,
-                                                const std::vector<uint16_t>& lines, size_t i, size_t bytes) {
-  if (i + kPrefetchDistance >= shots.size()) return;
-  unsigned named = lines[i + kPrefetchDistance];
-  if (named == 0) return PrefetchShot(shots, i, bytes);
-  const char* shot = reinterpret_cast<const char*>(shots[i + kPrefetchDistance]);
-  if (shot == nullptr) return;
-  const char* first = shot - (reinterpret_cast<uintptr_t>(shot) & 63);
-  // Most name a run from their first line of four lines or more: the first four are fetched without a
-  // loop, as that is most of what a walk does for such a shot.
-  if ((named & (named + 1)) == 0) {
-    if (named >= 0xF) {
-      __builtin_prefetch(first, 1);
-      __builtin_prefetch(first + 64, 1);
-      __builtin_prefetch(first + 128, 1);
-      __builtin_prefetch(first + 192, 1);
-      first += 256;
-      named >>= 4;
-    }
-    for (; named != 0; named >>= 1, first += 64) __builtin_prefetch(first, 1);
-    return;
-  }
-  for (; named != 0; named &= named - 1) __builtin_prefetch(first + 64 * __builtin_ctz(named), 1);
-}
-
-// One field of the shot, for the walks that only write it.
-template <typename Owner, typename Field>
-[[gnu::always_inline]] inline void PrefetchField(const std::vector<CSTGShotBase*>& shots, size_t i, Field Owner::*field) {
-  if (i + kPrefetchDistance >= shots.size()) return;
-  if (CSTGShotBase* shot = shots[i + kPrefetchDistance]) __builtin_prefetch(&(shot->*field), 1);
-}
 
 bool InCircle(const CSTGShotBase& shot, double cx, double cy, double r) {
   const double dx = static_cast<double>(shot.x) - cx, dy = static_cast<double>(shot.y) - cy;
@@ -119,7 +66,6 @@ CSTGTaskShot::~CSTGTaskShot() {
     if (CTextureManager* textures = GetTextureManager()) textures->DeleteTexture(stg::kShotImage);
   }
   if (g_manager == this) g_manager = nullptr;
-  if (g_lastClear.manager == this) g_lastClear = {};  // a manager made later in its place clears anew
 }
 
 void CSTGTaskShot::Work() {
@@ -127,7 +73,7 @@ void CSTGTaskShot::Work() {
   // Shots appended during the walk are reached by it.
   if (!guard.MayContinue()) return;
   for (size_t i = 0; i < shots_.size(); ++i) {
-    PrefetchWork(shots_, workLines_, i, prefetchBytes_);
+    stg::PrefetchShotAhead(shots_, i);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->Work();
@@ -145,7 +91,7 @@ void CSTGTaskShot::Render() {
   // written takes no memory.
   for (auto& batch : batches_) batch->Reserve(static_cast<size_t>(listed_));
   for (size_t i = 0; i < shots_.size(); ++i) {
-    PrefetchShot(shots_, i, prefetchBytes_);
+    stg::PrefetchShotAhead(shots_, i);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->Render();
@@ -175,11 +121,6 @@ int32_t CSTGTaskShot::AllocateId() {
   return id;
 }
 
-void CSTGTaskShot::TakeWorkLines(const CSTGShotBase& shot) {
-  const auto index = static_cast<size_t>(shot.listIndex);
-  if (shot.listIndex >= 0 && index < shots_.size() && shots_[index] == &shot) workLines_[index] = shot.workLines;
-}
-
 int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {
   if (shot == nullptr) return -1;
   // A destructor's script that fires while the manager goes would never be reached again.
@@ -196,9 +137,7 @@ int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {
   shot->owner = owner;
   shot->listIndex = static_cast<int32_t>(shots_.size());
   shots_.push_back(shot);
-  workLines_.push_back(shot->workLines);
   ++listed_;
-  prefetchBytes_ = std::max<size_t>(prefetchBytes_, kBasePrefetchBytes + shot->prefetchExtraBytes);
   return id;
 }
 
@@ -261,15 +200,12 @@ void CSTGTaskShot::Unlink() {
   // are: only the list is read up to it.
   size_t kept = static_cast<size_t>(std::find(shots_.begin(), shots_.end(), nullptr) - shots_.begin());
   for (size_t i = kept; i < shots_.size(); ++i) {
-    PrefetchField(shots_, i, &CSTGShotBase::listIndex);
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->listIndex = static_cast<int32_t>(kept);
-    workLines_[kept] = workLines_[i];
     shots_[kept++] = shot;
   }
   shots_.resize(kept);
-  workLines_.resize(kept);
 }
 
 void CSTGTaskShot::SetAutoDeleteClip(float left, float top, float right, float bottom) {
@@ -390,12 +326,6 @@ int32_t CSTGTaskShot::GetEnemyShotCountInCircle(int32_t cx, int32_t cy, int32_t 
 }
 
 void CSTGTaskShot::ClearIntersected() {
-  // Only MarkHit sets the flag, and only on listed shots: while this manager made the last clear and
-  // no shot was marked since, every flag is still clear.
-  if (g_lastClear.manager == this && g_lastClear.marks == stg::ShotMarkCount()) return;
-  g_lastClear = {this, stg::ShotMarkCount()};
-  for (size_t i = 0; i < shots_.size(); ++i) {
-    PrefetchField(shots_, i, &CSTGShotBase::deleteRequest);
-    if (CSTGShotBase* shot = shots_[i]) shot->deleteRequest = 0;
-  }
+  for (CSTGShotBase* shot : shots_)
+    if (shot != nullptr) shot->deleteRequest = 0;
 }

@@ -111,8 +111,6 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   int32_t GetEnemyShotCountInCircle(int32_t cx, int32_t cy, int32_t r, int32_t graphic) const;
   // The intersected flag of every shot, any side.
   void ClearIntersected();
-  // A listed shot changed its workLines: the work walk fetches those from now on.
-  void TakeWorkLines(const CSTGShotBase& shot);
 
   // Every listed shot in list order, read only (the state hash, the collision pass).
   template <typename Visit>
@@ -150,14 +148,6 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   int32_t heldIds_ = 0;
   int32_t nextId_ = kFirstId;
   std::vector<CSTGShotBase*> shots_;
-  // Beside shots_: each shot's workLines, which the work walk reads instead of the shot that has
-  // not been fetched yet.
-  std::vector<uint16_t> workLines_;
-  // How much of each shot the walks fetch ahead: the base's fields and a line for an object that does
-  // not start on one, more once a larger class that names its extra bytes has been added (so a stage
-  // of plain bullets fetches no more than it reads).
-  static constexpr size_t kBasePrefetchBytes = sizeof(CSTGShotBase) + 64;
-  size_t prefetchBytes_ = kBasePrefetchBytes;
   int32_t listed_ = 0;
   std::unique_ptr<ShotDataTable> userShotData_;
   std::unique_ptr<ShotDataTable> playerShotData_;

@@ -1,9 +1,7 @@
 #include "stg/shot/timed_lasers.h"
 
 #include <algorithm>
-#include <cmath>
 
-#include "platform/gl/d3dx_math.h"
 #include "stg/aim_angle.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/shot/laser_segment.h"
@@ -15,9 +13,6 @@ constexpr int32_t kDyingFrames = 60;
 constexpr int32_t kFadePerFrame = 4;
 constexpr int32_t kEndFadeFrames = 10;
 constexpr int32_t kEndFadePerFrame = 25;
-
-float Cos(float degrees) { return std::cos(degrees * platform::kDegreeToRadian); }
-float Sin(float degrees) { return std::sin(degrees * platform::kDegreeToRadian); }
 
 }  // namespace
 
@@ -149,8 +144,8 @@ void CSTGLaser202::SetLaserDataB(int32_t frame, float lengthChange0, float orbit
   if (frame != 0) return;
   FollowOwner();
   Apply(e, false);
-  x = baseX_ + Cos(current_.orbitAngle) * current_.orbitDistance;
-  y = baseY_ + Sin(current_.orbitAngle) * current_.orbitDistance;
+  x = baseX_ + stg::CosDegrees(current_.orbitAngle) * current_.orbitDistance;
+  y = baseY_ + stg::SinDegrees(current_.orbitAngle) * current_.orbitDistance;
 }
 
 void CSTGLaser202::Apply(const Entry& entry, bool inFlight) {
@@ -174,8 +169,8 @@ void CSTGLaser202::Work() {
   current_.orbitAngle = stg::WrapAngle(theta + current_.orbitAngularVelocity);
   FollowOwner();
   length += current_.lengthChange;
-  x = baseX_ + Cos(theta) * current_.orbitDistance;
-  y = baseY_ + Sin(theta) * current_.orbitDistance;
+  x = baseX_ + stg::CosDegrees(theta) * current_.orbitDistance;
+  y = baseY_ + stg::SinDegrees(theta) * current_.orbitDistance;
   current_.laserAngle = stg::WrapAngle(current_.laserAngle + current_.laserAngularVelocity);
   angle = current_.laserAngle;
   FinishTimedFrame(true);

@@ -89,6 +89,24 @@ TEST_F(BulletTest, RemovalFramesPathsAndLives) {
   }
 }
 
+// The kill-time countdown of every shot class: one a frame once the delay is over, down to 0, and an
+// unlimited kill time (below 0) left as it is.
+TEST(ShotKillTime, CountsDownOnceTheDelayIsOverAndLeavesAnUnlimitedOneAsItIs) {
+  struct Probe : CSTGShotBase {
+    using CSTGShotBase::CountDownKillTime;
+  };
+  const struct Case {
+    int32_t delay, killTime, expected;
+  } cases[] = {{0, 5, 4}, {-1, 5, 4}, {1, 5, 5}, {0, 1, 0}, {0, 0, 0}, {0, -1, -1}, {0, -7, -7}};
+  for (const Case& c : cases) {
+    Probe probe;
+    probe.delay = c.delay;
+    probe.killTime = c.killTime;
+    probe.CountDownKillTime();
+    EXPECT_EQ(probe.killTime, c.expected) << "delay " << c.delay << ", kill time " << c.killTime;
+  }
+}
+
 TEST_F(BulletTest, TheShot321AngleFollowsItsVelocity) {
   auto* shot = Add(new CSTGShot321(100, 100, 1, 0, 0, 1, 0, 1, -65535, 0, 5));
   shots_->Work();

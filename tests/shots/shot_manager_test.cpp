@@ -252,19 +252,31 @@ TEST_F(ShotManagerTest, ClipWithoutMarginsRemovesABulletOnceItsCentreLeavesTheFi
   EXPECT_EQ(frames, 4);
 }
 
-TEST_F(ShotManagerTest, ClearIntersectedTouchesEverySide) {
-  auto* enemy = Add(new CSTGShotBase, 1);
-  auto* player = Add(new CSTGShotBase, 0);
-  enemy->MarkHit(1);
-  player->MarkHit(1);
-  shots_->ClearIntersected();
-  EXPECT_FALSE(enemy->IsIntersected());
-  EXPECT_FALSE(player->IsIntersected());
-  // A mark after a clear is cleared by the next one, also when clears without marks came between.
-  shots_->ClearIntersected();
-  player->MarkHit(1);
-  shots_->ClearIntersected();
-  EXPECT_FALSE(player->IsIntersected());
+// Every way a shot comes to read as intersected is undone by the next clear, on either side and
+// after clears that had nothing to undo.
+TEST_F(ShotManagerTest, ClearIntersectedClearsEveryShotHoweverItWasMarked) {
+  const struct Case {
+    const char* name;
+    void (*mark)(CSTGShotBase&);
+  } cases[] = {
+      {"a hit", [](CSTGShotBase& s) { s.MarkHit(1); }},
+      {"its Delete", [](CSTGShotBase& s) { s.Delete(); }},
+      {"a write of the flag word", [](CSTGShotBase& s) { s.deleteRequest = 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* enemy = Add(new CSTGShotBase, CSTGShotBase::kSideEnemy);
+    auto* player = Add(new CSTGShotBase, CSTGShotBase::kSidePlayer);
+    shots_->ClearIntersected();
+    shots_->ClearIntersected();
+    c.mark(*enemy);
+    c.mark(*player);
+    ASSERT_TRUE(enemy->IsIntersected());
+    shots_->ClearIntersected();
+    EXPECT_FALSE(enemy->IsIntersected());
+    EXPECT_FALSE(player->IsIntersected());
+    shots_->DeleteAllShots();
+  }
 }
 
 TEST_F(ShotManagerTest, ShotsAfterAnEmptiedEntryMoveUpAndCanStillBeRemoved) {

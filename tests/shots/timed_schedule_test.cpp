@@ -1,11 +1,9 @@
 // The timed schedule's own ordering against the library's stable sort over random programs: items
-// added before and after the first question, many of one frame, more items than it sorts by itself
-// or keeps inside itself, frames asked in order, skipped and asked again; and the items it holds end
-// with it.
+// added before and after the first question, many of one frame, more items than it sorts by itself,
+// frames asked in order, skipped and asked again; and the items it holds end with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -40,12 +38,6 @@ class PlainSchedule {
     while (next_ < items_.size() && items_[next_].frame < frame) ++next_;
     while (next_ < items_.size() && items_[next_].frame == frame) take(items_[next_++]);
   }
-  // The lowest frame still ahead, INT32_MAX for none.
-  int32_t LowestAhead() const {
-    int32_t lowest = INT32_MAX;
-    for (size_t i = next_; i < items_.size(); ++i) lowest = std::min(lowest, items_[i].frame);
-    return lowest;
-  }
 
  private:
   std::vector<Item> items_;
@@ -55,8 +47,7 @@ class PlainSchedule {
 
 int32_t IdOf(const Item& item) { return item.id; }
 
-// An item that only moves, as a child's owner does: what a schedule keeps inside itself must move
-// and end with it.
+// An item that only moves, as a child's owner does.
 struct OwningItem {
   int32_t frame = 0;
   std::unique_ptr<int32_t> id;
@@ -81,7 +72,7 @@ void TakesWhatTheLibrarysStableSortTakes(Wrap&& wrap) {
       {3, 40, 30},    // more than the schedule sorts by itself
       {4, 120, 500},  // long programs added in one go
       {5, 1, 0},      // every item at frame 0
-      {6, 2, 8},      // short programs, around what a schedule keeps inside itself
+      {6, 2, 8},      // short programs
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed);
@@ -107,8 +98,6 @@ void TakesWhatTheLibrarysStableSortTakes(Wrap&& wrap) {
       plain.TakeDue(frame, [&](const Item& item) { plainTaken.push_back(item.id); });
       ASSERT_EQ(taken, plainTaken) << "frame " << frame;
       ASSERT_EQ(schedule.Size(), plain.Size());
-      // Once asked, the schedule names a frame before which nothing ahead of it is due.
-      ASSERT_LE(schedule.NextFrame(), plain.LowestAhead());
       // Mostly the next frame; now and then frames skipped (a delay) or asked again.
       const int32_t move = draw(0, 9);
       frame += move < 7 ? 1 : move == 7 ? draw(2, 12) : -draw(0, 3);
@@ -120,35 +109,11 @@ void TakesWhatTheLibrarysStableSortTakes(Wrap&& wrap) {
 TEST(TimedSchedule, TakesWhatTheLibrarysStableSortTakes) {
   const auto same = [](const Item& item) { return item; };
   const auto owning = [](const Item& item) { return OwningItem(item); };
-  // On the heap only, with one item or four inside before the rest goes to the heap.
   TakesWhatTheLibrarysStableSortTakes<TimedSchedule<Item>>(same);
-  TakesWhatTheLibrarysStableSortTakes<TimedSchedule<Item, 1>>(same);
-  TakesWhatTheLibrarysStableSortTakes<TimedSchedule<Item, 4>>(same);
   TakesWhatTheLibrarysStableSortTakes<TimedSchedule<OwningItem>>(owning);
-  TakesWhatTheLibrarysStableSortTakes<TimedSchedule<OwningItem, 1>>(owning);
-  TakesWhatTheLibrarysStableSortTakes<TimedSchedule<OwningItem, 4>>(owning);
 }
 
-TEST(TimedSchedule, NextIsTheItemTheNextQuestionLooksAtFirst) {
-  TimedSchedule<Item, 2> schedule;
-  EXPECT_EQ(schedule.Next(), nullptr);
-  schedule.Add({20, 0});
-  schedule.Add({10, 1});
-  ASSERT_NE(schedule.Next(), nullptr);
-  std::vector<int32_t> taken;
-  schedule.TakeDue(0, [&](const Item& item) { taken.push_back(item.id); });
-  ASSERT_NE(schedule.Next(), nullptr);
-  EXPECT_EQ(schedule.Next()->id, 1) << "sorted by frame";
-  schedule.Add({15, 2});  // past what fits inside
-  schedule.TakeDue(10, [&](const Item& item) { taken.push_back(item.id); });
-  ASSERT_NE(schedule.Next(), nullptr);
-  EXPECT_EQ(schedule.Next()->id, 2);
-  schedule.TakeDue(20, [&](const Item& item) { taken.push_back(item.id); });
-  EXPECT_EQ(schedule.Next(), nullptr);
-  EXPECT_EQ(taken, (std::vector<int32_t>{1, 0}));
-}
-
-// Items still in a schedule end with it, taken or not, inside it or on the heap.
+// Items still in a schedule end with it, taken or not.
 TEST(TimedSchedule, EndsTheItemsItStillHolds) {
   for (int32_t added : {0, 1, 3, 6}) {
     SCOPED_TRACE(testing::Message() << added << " items");
@@ -158,7 +123,7 @@ TEST(TimedSchedule, EndsTheItemsItStillHolds) {
         int32_t frame = 0;
         std::shared_ptr<int32_t> value;
       };
-      TimedSchedule<Shared, 3> schedule;
+      TimedSchedule<Shared> schedule;
       for (int32_t i = 0; i < added; ++i) {
         Shared item{i, std::make_shared<int32_t>(i)};
         watched.push_back(item.value);
@@ -169,26 +134,6 @@ TEST(TimedSchedule, EndsTheItemsItStillHolds) {
     }
     for (const auto& w : watched) EXPECT_TRUE(w.expired());
   }
-}
-
-TEST(TimedSchedule, NamesNoFrameWhileItsNewItemsAreUnsorted) {
-  TimedSchedule<Item> schedule;
-  EXPECT_EQ(schedule.NextFrame(), INT32_MIN);
-  schedule.Add({30, 0});
-  schedule.Add({10, 1});
-  EXPECT_EQ(schedule.NextFrame(), INT32_MIN) << "added, not yet asked";
-  std::vector<int32_t> taken;
-  schedule.TakeDue(0, [&](const Item& item) { taken.push_back(item.id); });
-  EXPECT_EQ(schedule.NextFrame(), 10);
-  schedule.TakeDue(10, [&](const Item& item) { taken.push_back(item.id); });
-  EXPECT_EQ(schedule.NextFrame(), 30);
-  schedule.Add({20, 2});
-  EXPECT_EQ(schedule.NextFrame(), INT32_MIN);
-  schedule.TakeDue(11, [&](const Item& item) { taken.push_back(item.id); });
-  EXPECT_EQ(schedule.NextFrame(), 20);
-  schedule.TakeDue(30, [&](const Item& item) { taken.push_back(item.id); });
-  EXPECT_EQ(schedule.NextFrame(), INT32_MAX) << "the item of frame 20 was passed, never due again";
-  EXPECT_EQ(taken, (std::vector<int32_t>{1, 0}));
 }
 
 }  // namespace

@@ -52,35 +52,6 @@ TEST_F(TimedShotTest, ABulletFallsForSixtyFramesThenTurnsAndKeepsItsSpeedAndGrap
   EXPECT_EQ(shot->PendingEntries(), 0u);
 }
 
-// The work walk fetches what a bullet names: its first four lines on a polar frame with nothing due,
-// five under an x/y entry, and more (inside the bullet) on the frame before something is due.
-TEST_F(TimedShotTest, ABulletNamesTheLinesItsNextFrameReads) {
-  constexpr uint16_t kPolar = 0x000F, kAxis = 0x001F;
-  const auto inside = static_cast<uint16_t>((1u << ((sizeof(CSTGShot401) + 63) / 64)) - 1);
-  auto* shot = new CSTGShot401(200, 100, 0, 5);
-  shot->SetShotDataA(0, 2, 90, 0, 0, 2, kRed01);
-  shot->SetShotDataA(3, kNull, kNull, 0, 0, 2, kNullGraphic);
-  shot->SetShotDataA_XY(5, 1, 1, 0, 0, 2, 2, kNullGraphic);
-  Add(shot);
-  std::vector<uint16_t> named;
-  for (int frame = 0; frame < 7; ++frame) {
-    Frames(1);
-    named.push_back(shot->workLines);
-  }
-  // After frames 0 to 6: entries are due at frames 3 and 5.
-  EXPECT_EQ(named[0], kPolar);
-  EXPECT_EQ(named[1], kPolar);
-  EXPECT_EQ(named[3], kPolar);
-  EXPECT_EQ(named[5], kAxis);
-  EXPECT_EQ(named[6], kAxis);
-  for (int before : {2, 4}) {
-    SCOPED_TRACE(before);
-    EXPECT_EQ(named[before] & kPolar, kPolar);
-    EXPECT_NE(named[before] & ~kAxis, 0);
-    EXPECT_EQ(named[before] & ~inside, 0);
-  }
-}
-
 TEST_F(TimedShotTest, AnEntryIsAimedUnderPlayerTurnedFromTheHeadingUnderSequenceAndTakenAsItIsOtherwise) {
   AddPlayer(300, 100);  // straight right of the bullet: the aim is 0
   struct Case {
@@ -156,9 +127,8 @@ TEST_F(TimedShotTest, AChildStartsAtItsParentAtItsFrameAndANeverReleasedChildDie
   }
 }
 
-// Once every entry and child is past, the bullet drops its program; an entry or child added after
-// that starts a new one and still takes effect at its frame, and a child never released is freed with
-// its parent.
+// An entry or child added after every earlier one is past still takes effect at its frame, one whose
+// frame has passed never does, and a child never released is freed with its parent.
 TEST_F(TimedShotTest, AnEntryOrChildAddedAfterTheProgramEndedTakesEffectAtItsFrame) {
   auto* shot = new CSTGShot401(200, 100, 0, 5);
   shot->SetShotDataA(0, 2, 90, 0, 0, 2, kRed01);
@@ -184,8 +154,8 @@ TEST_F(TimedShotTest, AnEntryOrChildAddedAfterTheProgramEndedTakesEffectAtItsFra
   shots_->DeleteAllShots();
 }
 
-// Programs shorter and longer than what a bullet keeps inside itself: every entry takes effect at its
-// frame, in the order added for one frame, and every child leaves at its frame, in the order added.
+// Short and long programs: every entry takes effect at its frame, in the order added for one frame,
+// and every child leaves at its frame, in the order added.
 TEST_F(TimedShotTest, EveryEntryAndChildOfAShortOrLongProgramTakesEffectAtItsFrame) {
   for (const int32_t entries : {1, 3, 4, 5, 9}) {
     for (const int32_t children : {0, 1, 2, 4}) {
