@@ -14,8 +14,4 @@ void* AllocateLargePages(std::size_t bytes);
 // Gives back what AllocateLargePages(bytes) returned, with the same `bytes`.
 void FreeLargePages(void* area, std::size_t bytes) noexcept;
 
-// One block of kLargePageBlockBytes.
-inline void* AllocateLargePageBlock() { return AllocateLargePages(kLargePageBlockBytes); }
-inline void FreeLargePageBlock(void* block) noexcept { FreeLargePages(block, kLargePageBlockBytes); }
-
 }  // namespace platform

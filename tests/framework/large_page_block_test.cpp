@@ -9,7 +9,8 @@
 namespace {
 
 TEST(LargePageBlock, IsAlignedToItsSizeZeroFilledAndWritableThroughout) {
-  void* blocks[2] = {platform::AllocateLargePageBlock(), platform::AllocateLargePageBlock()};
+  void* blocks[2] = {platform::AllocateLargePages(platform::kLargePageBlockBytes),
+                    platform::AllocateLargePages(platform::kLargePageBlockBytes)};
   for (void* block : blocks) {
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % platform::kLargePageBlockBytes, 0u);
@@ -21,7 +22,7 @@ TEST(LargePageBlock, IsAlignedToItsSizeZeroFilledAndWritableThroughout) {
     EXPECT_EQ(bytes[platform::kLargePageBlockBytes - 1], 2);
   }
   EXPECT_NE(blocks[0], blocks[1]);
-  for (void* block : blocks) platform::FreeLargePageBlock(block);
+  for (void* block : blocks) platform::FreeLargePages(block, platform::kLargePageBlockBytes);
 }
 
 TEST(LargePageBlock, AnAreaOfAnySizeHoldsAllItsBytesOnWholeBlocks) {
