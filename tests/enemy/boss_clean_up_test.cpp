@@ -30,7 +30,7 @@ TEST_F(BossCleanUp, BothGenerationsClearTheStageShowAndOnlyTheSecondTakesTheOthe
     effects.AddEffect(std::make_unique<CSTGEnemyCaption01>("cut-in"), CSTGTaskEffect::kEnemyCutInId);
     effects.AddEffect(std::make_unique<CSTGEnemyCaption01>("caption"), CSTGTaskEffect::kEnemyCaptionId);
     services_->tasks.AddTask(new CTaskWorkSpace(), kScreenEffectTaskId, 0, 1);
-    services_->tasks.AddTask(new CTaskWorkSpace(), CSTGEnemyScriptVosk::kEventTaskId, 0, 6);
+    services_->tasks.AddTask(new CTaskWorkSpace(), kEventScriptTaskId, 0, 6);
     ASSERT_NE(Add("boss", true), nullptr);
     ASSERT_NE(Add("other"), nullptr);
     log_.clear();
@@ -38,7 +38,7 @@ TEST_F(BossCleanUp, BothGenerationsClearTheStageShowAndOnlyTheSecondTakesTheOthe
     EXPECT_EQ(effects.FindById(CSTGTaskEffect::kEnemyCutInId), nullptr);
     EXPECT_EQ(effects.FindById(CSTGTaskEffect::kEnemyCaptionId), nullptr);
     EXPECT_EQ(services_->tasks.GetTask(kScreenEffectTaskId), nullptr);
-    EXPECT_EQ(services_->tasks.GetTask(CSTGEnemyScriptVosk::kEventTaskId), nullptr);
+    EXPECT_EQ(services_->tasks.GetTask(kEventScriptTaskId), nullptr);
     EXPECT_EQ(Lines("slow 1 0").size(), 1u);
     EXPECT_NE(manager_->GetBoss(), nullptr);
     EXPECT_EQ(Lines("other.dtor").size(), c.othersGo ? 1u : 0u);
