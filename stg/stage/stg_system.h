@@ -184,6 +184,7 @@ class CSTGSystem : public CTaskWorkSpace {
   StageRecord* CurrentRecord();
   // The retry of the post-frame pass.
   void Retry();
+  bool PauseIsOpen() const;
   void DrawScoreBoard();
   void DrawPlayerAndBombRows();
   void DrawBossMarker();

@@ -1,4 +1,5 @@
-// The stage start, the stage end and the replay records of each stage.
+// A stage's start and end: what the start deletes and makes, the stage background, and the stage
+// record each start and end writes for the replay (or restores from it).
 #include <algorithm>
 #include <optional>
 
@@ -21,9 +22,6 @@
 namespace {
 
 constexpr int32_t kPlayerTaskId = 1006;
-// Recorded virtual keys, in the order they are marked: everything the logic reads during play; the
-// unused keys 4 and 6, cancel (7) and pause (12) are left live.
-constexpr int32_t kRecordedKeys[] = {0, 1, 2, 3, 5, 8, 10, 9, 11, 13};
 // What a stage start deletes of the last stage, in order.
 constexpr int32_t kStageTasks[] = {1012, 1009, 1002, 1003, 1007, 1011, 1010, 1013, 1008};
 // The managers the factory makes, in order.
@@ -207,15 +205,31 @@ void CSTGSystem::RecordStageEnd() {
   record->meanFps = static_cast<float>(sum / record->sampleCount);
 }
 
-void CSTGSystem::BeginReplayRecord() {
-  recordingFlag = 1;
-  if (CDirectInput* input = GetDirectInput()) {
-    input->BeginRecord();
-    for (int32_t key : kRecordedKeys) input->SetRecordKey(key);
-  }
+void CSTGSystem::BackGroundSetting::Set(int32_t newKind, const std::string& path, float a, float b) {
+  kind = newKind;
+  imagePath = path;
+  speedX = a;
+  speedY = b;
+  defaultBackgroundFlag = 0;
 }
 
-void CSTGSystem::BeginReplayPlayback() {
-  playbackFlag = 1;
-  if (CDirectInput* input = GetDirectInput()) input->BeginReplay();
+void CSTGSystem::BackGroundSetting::Create(bool scriptHasBackground) {
+  const stg::TaskCreators& creators = stg::GetTaskCreators();
+  CTaskWorkSpace* task = nullptr;
+  if (scriptHasBackground) {
+    if (creators.scriptBackground) task = creators.scriptBackground();
+  } else if (kind == 0) {
+    if (creators.defaultBackground) task = creators.defaultBackground();
+    defaultBackgroundFlag = 1;
+  } else if (kind == 1) {
+    if (creators.iceMountainBackground) task = creators.iceMountainBackground();
+  } else if (kind == 256) {
+    if (creators.userBackground) task = creators.userBackground(imagePath, speedX, speedY);
+  }
+  if (task == nullptr) return;
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
+    tasks->AddTask(task, 1002, 3, 0);
+  } else {
+    delete task;
+  }
 }

@@ -1,20 +1,17 @@
-// The stage scene's drawing: the score board beside the play field, the boss marker under it, the
-// replay's frame-rate sample and the debug window's rows.
+// The stage scene's drawing: the score board beside the play field, the boss marker under it and
+// the replay's frame-rate sample; it hands the debug window its rows.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 
 #include "framework/file/string_util.h"
-#include "framework/graphics/auto_fps_controller.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/fps_controller.h"
-#include "framework/graphics/pacing_mode.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/task/task_manager.h"
 #include "framework/math/int_truncate.h"
-#include "platform/codepage.h"
 #include "stg/player/find_player.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
@@ -167,22 +164,4 @@ void CSTGSystem::DrawPlaybackSample() {
   int32_t n = stageFrameCounter / target;
   int32_t value = n >= 0 && n < static_cast<int32_t>(record->fpsSamples.size()) ? record->fpsSamples[n] : 0;
   DrawText(Format("%.2d", value), fieldLeft + fieldWidth - 20, fieldTop + fieldHeight - 20, 20, kInfoColour);
-}
-
-void CSTGSystem::SetDebugRows() {
-  if (debugWindow_ == nullptr) return;
-  if (IsVariablePacing()) {
-    CAutoFpsController* variable = GetAutoFpsController();
-    DebugSetInfo(0, "fps",
-                 platform::Utf8ToSystem(Format("(现在：%.2f)", variable != nullptr ? variable->GetWorkRate() : 0.0f)));
-  } else {
-    CFpsController* fixed = GetFpsController();
-    DebugSetInfo(0, "fps",
-                 fixed != nullptr ? platform::Utf8ToSystem(Format("(现在：%.2f,　平均：%.2f,　最大：%d,　最小：%d)",
-                                                                  fixed->GetFps(), fixed->GetAverage(),
-                                                                  fixed->GetMaximum(), fixed->GetMinimum()))
-                                  : std::string());
-  }
-  stg::ShotManagerTask* shots = stg::GetShotManagerTask();
-  DebugSetInfo(1, platform::Utf8ToSystem("子弹数"), Format("%d", shots != nullptr ? shots->GetShotCount() : 0));
 }
