@@ -89,10 +89,13 @@ class CSTGSystem : public CTaskWorkSpace {
   const StageScore& GetScore() const { return score_; }
 
   // Stage start, end and replay state.
+  // Starts the stage of the first present slot at or after the stage index, in named steps; the
+  // stage's random seed is chosen once, by ChooseStageSeed.
   void StartStage();
   // 1 when no present slot follows (the play is over), else 0.
   int32_t EndStage(int32_t cleared);
   void RecordStageEnd();
+  // The input, lives, bombs and score values of the current stage's record (playback).
   void RestoreStageStart();
   void BeginReplayRecord();
   void BeginReplayPlayback();
@@ -182,6 +185,24 @@ class CSTGSystem : public CTaskWorkSpace {
  private:
   // The stage record of the current index, or null when the index lies past the last slot.
   StageRecord* CurrentRecord();
+  // The steps of StartStage, in its order.
+  std::optional<int32_t> FirstPresentSlotFrom(int32_t index) const;
+  void BeginStageClock();
+  // Deletes what the last stage left and clears both slow-downs.
+  void DeleteLastStage();
+  void ResetPlayForRetry();
+  // Recording: the system timer; playback: the stage record's; otherwise the last seed stays.
+  void ChooseStageSeed();
+  // The application's generator from the random seed, the scripts' own from 0.
+  void SeedStageRandom();
+  // Task 1009; true when its script has a "BackGround" routine.
+  bool MakeStageScript();
+  void PlaceStageCamera();
+  void MakeManagers();
+  // Turns the existing player's work back on or makes the selection's player, and points at it.
+  void AttachPlayer();
+  void RecordStageStart();
+  void PlayBackStageStart();
   // The retry of the post-frame pass.
   void Retry();
   bool PauseIsOpen() const;

@@ -51,108 +51,143 @@ CTaskWorkSpace* CreatePlayer(const CPlayerSelectInfo& select, const std::string&
 }  // namespace
 
 void CSTGSystem::StartStage() {
-  stg::SystemServices* services = stg::GetSystemServices();
-  CTaskManager* tasks = services != nullptr ? &services->GetTaskManager() : nullptr;
-  CGameAppBase* app = GetGameApp();
-  CDirectInput* input = GetDirectInput();
+  BeginStageClock();
+  if (std::optional<int32_t> slot = FirstPresentSlotFrom(stageIndex)) stageIndex = *slot;
+  DeleteLastStage();
+  if (retryRequest == 1) ResetPlayForRetry();
+  retryTeardownFlag = 0;
+  ChooseStageSeed();
+  // Seeded before anything of the stage is made, so what the stage script's "Initialize", the
+  // background and the player draw is part of the recorded play.
+  SeedStageRandom();
+  const bool hasBackground = MakeStageScript();
+  PlaceStageCamera();
+  background_.Create(hasBackground);
+  MakeManagers();
+  AttachPlayer();
+  if (recordingFlag == 1) RecordStageStart();
+  if (playbackFlag == 1) PlayBackStageStart();
+  if (player_ != nullptr) player_->ResetPosition();
+  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBorderRepaintCounter(1);
+  fieldViewportFlag = 1;
+  // Seeded again once everything is made: the stage's first frame draws from the seed's start.
+  SeedStageRandom();
+}
 
+std::optional<int32_t> CSTGSystem::FirstPresentSlotFrom(int32_t index) const {
+  for (int32_t slot = std::max(index, 0); slot < kStageSlots; ++slot) {
+    if (stageSlots_[slot] == 1) return slot;
+  }
+  return std::nullopt;
+}
+
+void CSTGSystem::BeginStageClock() {
   stageStartTime = platform::timeGetTime();
   stageFrameCounter = 0;
   fpsSamples.clear();
-  for (int32_t slot = std::max(stageIndex, 0); slot < kStageSlots; ++slot) {
-    if (stageSlots_[slot] == 1) {
-      stageIndex = slot;
-      break;
-    }
-  }
-  if (tasks != nullptr) {
+}
+
+void CSTGSystem::DeleteLastStage() {
+  stg::SystemServices* services = stg::GetSystemServices();
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     for (int32_t id : kStageTasks) tasks->DeleteTask(id);
   }
   if (services != nullptr && services->HasSystemTask()) {
     services->SetSlow(0, 0);
     services->SetSlow(1, 0);
   }
-  if (retryRequest == 1) {
-    score_.score = 0;
-    score_.rate = 1.0f;
-    score_.maximumRate = 10.0f;
-    score_.graze = 0;
-    debugKeysAllowed = 1;
-    continued = 0;
-    missCount = missInSpell = bombCount = bombInSpell = 0;
-    loadedResources_.Release();
-    commonData_.Reset();
-  }
-  retryTeardownFlag = 0;
+}
 
-  // Seeded before anything of the stage is made, so what the stage script's "Initialize", the
-  // background and the player draw is part of the recorded play.
-  uint32_t seed = randomSeed;
+void CSTGSystem::ResetPlayForRetry() {
+  score_.score = 0;
+  score_.rate = 1.0f;
+  score_.maximumRate = 10.0f;
+  score_.graze = 0;
+  debugKeysAllowed = 1;
+  continued = 0;
+  missCount = missInSpell = bombCount = bombInSpell = 0;
+  loadedResources_.Release();
+  commonData_.Reset();
+}
+
+void CSTGSystem::ChooseStageSeed() {
   if (recordingFlag == 1) {
-    seed = platform::timeGetTime();
+    randomSeed = platform::timeGetTime();
   } else if (playbackFlag == 1) {
-    if (StageRecord* record = CurrentRecord()) seed = record->seed;
+    if (const StageRecord* record = CurrentRecord()) randomSeed = record->seed;
   }
-  if (app != nullptr) app->SeedStageRand(seed);
-  scriptRandom_.Seed(0);
+}
 
+void CSTGSystem::SeedStageRandom() {
+  if (CGameAppBase* app = GetGameApp()) app->SeedStageRand(randomSeed);
+  scriptRandom_.Seed(0);
+}
+
+bool CSTGSystem::MakeStageScript() {
   const stg::TaskCreators& creators = stg::GetTaskCreators();
-  bool hasBackground = false;
-  if (creators.stageScript && tasks != nullptr) {
-    std::string path;
-    if (stageScriptFlag == 1) path = (app != nullptr ? app->GetCurrentDirectory() : std::string()) + mainScriptPath_;
-    stg::StageScriptTask script = creators.stageScript(path);
-    if (script.task != nullptr) {
-      hasBackground = script.hasBackground;
-      tasks->AddTask(script.task, 1009, 4, 8);
-    }
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  if (!creators.stageScript || tasks == nullptr) return false;
+  std::string path;
+  if (stageScriptFlag == 1) {
+    CGameAppBase* app = GetGameApp();
+    path = (app != nullptr ? app->GetCurrentDirectory() : std::string()) + mainScriptPath_;
   }
+  stg::StageScriptTask script = creators.stageScript(path);
+  if (script.task == nullptr) return false;
+  tasks->AddTask(script.task, 1009, 4, 8);
+  return script.hasBackground;
+}
+
+void CSTGSystem::PlaceStageCamera() {
   if (CDirectGraphics* graphics = GetDirectGraphics()) {
     if (CCamera* camera = graphics->GetCamera()) {
       camera->SetFocus(0, 0, 0);
       camera->SetPosition(500, 90, 45);
     }
   }
-  background_.Create(hasBackground);
-  if (services != nullptr) {
+}
+
+void CSTGSystem::MakeManagers() {
+  if (stg::SystemServices* services = stg::GetSystemServices()) {
     for (int32_t id : kManagers) services->AddTaskById(id);
   }
-  if (tasks != nullptr) {
-    if (tasks->GetTask(kPlayerTaskId) != nullptr) {
-      tasks->SetWorkEnable(kPlayerTaskId, 1);
-    } else if (CTaskWorkSpace* created = CreatePlayer(playerSelect_, mainScriptPath_)) {
-      tasks->AddTask(created, kPlayerTaskId, 1, 3);
-    }
-    player_ = dynamic_cast<CSTGPlayerBase*>(tasks->GetTask(kPlayerTaskId));
-  } else {
-    player_ = nullptr;
-  }
+}
 
-  if (recordingFlag == 1) {
-    randomSeed = seed;
-    if (input != nullptr) input->ClearRecord();
-    if (StageRecord* record = CurrentRecord()) {
-      record->present = 1;
-      record->startScore = static_cast<int32_t>(static_cast<uint64_t>(score_.score));
-      record->startRate = score_.rate;
-      record->startMaximumRate = score_.maximumRate;
-      record->startGraze = score_.graze;
-      record->startLives = player_ != nullptr ? player_->lives : 0;
-      record->startBombs = player_ != nullptr ? TruncateToInt32(player_->bombs) : 0;
-      record->seed = randomSeed;
-    }
-    BeginReplayRecord();
+void CSTGSystem::AttachPlayer() {
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  if (tasks == nullptr) {
+    player_ = nullptr;
+    return;
   }
-  if (playbackFlag == 1) {
-    if (input != nullptr) input->EndReplay();
-    RestoreStageStart();
-    if (input != nullptr) input->BeginReplay();
+  if (tasks->GetTask(kPlayerTaskId) != nullptr) {
+    tasks->SetWorkEnable(kPlayerTaskId, 1);
+  } else if (CTaskWorkSpace* created = CreatePlayer(playerSelect_, mainScriptPath_)) {
+    tasks->AddTask(created, kPlayerTaskId, 1, 3);
   }
-  if (player_ != nullptr) player_->ResetPosition();
-  if (CDirectGraphics* graphics = GetDirectGraphics()) graphics->SetBorderRepaintCounter(1);
-  fieldViewportFlag = 1;
-  if (app != nullptr) app->SeedStageRand(randomSeed);
-  scriptRandom_.Seed(0);
+  player_ = dynamic_cast<CSTGPlayerBase*>(tasks->GetTask(kPlayerTaskId));
+}
+
+void CSTGSystem::RecordStageStart() {
+  CDirectInput* input = GetDirectInput();
+  if (input != nullptr) input->ClearRecord();
+  if (StageRecord* record = CurrentRecord()) {
+    record->present = 1;
+    record->startScore = static_cast<int32_t>(static_cast<uint64_t>(score_.score));
+    record->startRate = score_.rate;
+    record->startMaximumRate = score_.maximumRate;
+    record->startGraze = score_.graze;
+    record->startLives = player_ != nullptr ? player_->lives : 0;
+    record->startBombs = player_ != nullptr ? TruncateToInt32(player_->bombs) : 0;
+    record->seed = randomSeed;
+  }
+  BeginReplayRecord();
+}
+
+void CSTGSystem::PlayBackStageStart() {
+  CDirectInput* input = GetDirectInput();
+  if (input != nullptr) input->EndReplay();
+  RestoreStageStart();
+  if (input != nullptr) input->BeginReplay();
 }
 
 void CSTGSystem::RestoreStageStart() {
@@ -168,7 +203,6 @@ void CSTGSystem::RestoreStageStart() {
   score_.rate = record->startRate;
   score_.maximumRate = record->startMaximumRate;
   score_.graze = record->startGraze;
-  randomSeed = record->seed;
 }
 
 int32_t CSTGSystem::EndStage(int32_t cleared) {
@@ -176,10 +210,7 @@ int32_t CSTGSystem::EndStage(int32_t cleared) {
   fieldViewportFlag = 0;
   if (recordingFlag == 1) RecordStageEnd();
   ++stageIndex;
-  for (int32_t slot = std::max(stageIndex, 0); slot < kStageSlots; ++slot) {
-    if (stageSlots_[slot] == 1) return 0;
-  }
-  return 1;
+  return FirstPresentSlotFrom(stageIndex) ? 0 : 1;
 }
 
 void CSTGSystem::RecordStageEnd() {
