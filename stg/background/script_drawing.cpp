@@ -12,8 +12,8 @@
 namespace stg::background {
 
 CSTGScriptVoskBase* FindStageScript() {
-  SystemServices* services = GetSystemServices();
-  CTaskWorkSpace* task = services != nullptr ? services->GetTaskManager().GetTask(1009) : nullptr;
+  CTaskManager* tasks = GetGameTaskManager();
+  CTaskWorkSpace* task = tasks != nullptr ? tasks->GetTask(1009) : nullptr;
   return dynamic_cast<CSTGScriptVoskBase*>(task);
 }
 

@@ -12,8 +12,7 @@ constexpr int32_t kShotTask = 1008;
 constexpr int32_t kBackgroundTask = 1002;
 
 CTaskManager* Tasks() {
-  stg::SystemServices* services = stg::GetSystemServices();
-  return services != nullptr ? &services->GetTaskManager() : nullptr;
+  return stg::GetGameTaskManager();
 }
 
 }  // namespace

@@ -253,11 +253,11 @@ script_value* Blur(script_value* r, script_machine* m, script_value* a, int32_t 
   return OnEnemy(r, m, [&](CSTGEnemyScriptVosk&) {
     const int32_t kind = ArgInt(a[0]);
     if (kind != kKindShot && kind != kKindAll) return r;
-    SystemServices* services = GetSystemServices();
+    CTaskManager* taskList = GetGameTaskManager();
     CDirectGraphics* graphics = GetDirectGraphics();
-    if (services == nullptr || graphics == nullptr) return r;
+    if (taskList == nullptr || graphics == nullptr) return r;
     const PlayField field = GetPlayField();
-    CTaskManager& tasks = services->GetTaskManager();
+    CTaskManager& tasks = *taskList;
     tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), ArgInt(a[1]), field.left,
                                                 field.top, field.left + field.width, field.top + field.height,
                                                 BlurAlpha(a[2]), kBlurCompanionLayer, trailMode),

@@ -33,7 +33,7 @@ constexpr int32_t kBlurCompanionLayer = 4;
 constexpr int32_t kBlurTrailMode = 2;
 
 void DeleteTask(int32_t id) {
-  if (stg::SystemServices* services = stg::GetSystemServices()) services->GetTaskManager().DeleteTask(id);
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) tasks->DeleteTask(id);
 }
 
 void AddEffect(std::unique_ptr<CSTGEffectBase> effect) {
@@ -143,10 +143,11 @@ void CSTGEnemyScriptVosk::DieAsBoss() {
   if (zeroLifeSlowLevel > 0 && services != nullptr && services->HasSystemTask()) services->SetSlow(1, zeroLifeSlowLevel);
   CDirectGraphics* graphics = GetDirectGraphics();
   if (zeroLifeBlurAlpha > 0.0f && services != nullptr && graphics != nullptr && scene != nullptr) {
-    CTaskManager& tasks = services->GetTaskManager();
-    tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), deathCountdown, scene->fieldLeft,
-                                                scene->fieldTop, scene->fieldLeft + scene->fieldWidth,
-                                                scene->fieldTop + scene->fieldHeight, zeroLifeBlurAlpha,
+    CTaskManager& tasks = *stg::GetGameTaskManager();
+    const stg::PlayField field = stg::GetPlayField();
+    tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), deathCountdown, field.left,
+                                                field.top, field.left + field.width, field.top + field.height,
+                                                zeroLifeBlurAlpha,
                                                 kBlurCompanionLayer, kBlurTrailMode),
                   kScreenEffectTaskId, kBlurTaskWorkLayer, kBlurTaskRenderLayer);
   }

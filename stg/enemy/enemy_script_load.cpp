@@ -218,8 +218,8 @@ void CSTGEnemyScriptVosk::CleanUpAfterBoss() {
     effects->DeleteById(CSTGTaskEffect::kEnemyCutInId);
   }
   if (stg::SystemServices* services = stg::GetSystemServices()) {
-    services->GetTaskManager().DeleteTask(kScreenEffectTaskId);
-    services->GetTaskManager().DeleteTask(kEventTaskId);
+    stg::GetGameTaskManager()->DeleteTask(kScreenEffectTaskId);
+    stg::GetGameTaskManager()->DeleteTask(kEventTaskId);
     if (services->HasSystemTask()) services->SetSlow(1, 0);
   }
   if (CSTGSystem* stage = GetSTGSystem()) stage->enemyMarkerFlag = 0;

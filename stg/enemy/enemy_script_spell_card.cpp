@@ -24,16 +24,15 @@ constexpr int32_t kBackgroundRenderLayer = 0;
 
 // Adds the spell-card background made by the creator as its task, when it makes one.
 void AddSpellCardBackground(const stg::TaskCreator& creator) {
-  stg::SystemServices* services = stg::GetSystemServices();
-  if (services == nullptr || !creator) return;
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  if (tasks == nullptr || !creator) return;
   if (CTaskWorkSpace* task = creator())
-    services->GetTaskManager().AddTask(task, CSTGEnemyScriptVosk::kSpellCardBackgroundTaskId, kBackgroundWorkLayer,
-                                       kBackgroundRenderLayer);
+    tasks->AddTask(task, CSTGEnemyScriptVosk::kSpellCardBackgroundTaskId, kBackgroundWorkLayer, kBackgroundRenderLayer);
 }
 
 bool HasTask(int32_t id) {
-  stg::SystemServices* services = stg::GetSystemServices();
-  return services != nullptr && services->GetTaskManager().GetTask(id) != nullptr;
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  return tasks != nullptr && tasks->GetTask(id) != nullptr;
 }
 
 }  // namespace

@@ -121,13 +121,13 @@ void CSTGEnemyScript::DieAsBoss() {
   if (scene == nullptr) return;
   scene->GetScriptPathList().Next();
   if (scene->GetScriptPathList().GetCurrentPath().empty()) return;
-  stg::SystemServices* services = stg::GetSystemServices();
+  CTaskManager* taskList = stg::GetGameTaskManager();
   CDirectGraphics* graphics = GetDirectGraphics();
-  if (services != nullptr && graphics != nullptr) {
-    CTaskManager& tasks = services->GetTaskManager();
-    tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), kDeathFrames, scene->fieldLeft,
-                                                scene->fieldTop, scene->fieldLeft + scene->fieldWidth,
-                                                scene->fieldTop + scene->fieldHeight,
+  if (taskList != nullptr && graphics != nullptr) {
+    CTaskManager& tasks = *taskList;
+    const stg::PlayField field = stg::GetPlayField();
+    tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), kDeathFrames, field.left,
+                                                field.top, field.left + field.width, field.top + field.height,
                                                 stg::MotionBlurStrength(kDeathBlurAlpha), kBlurCompanionLayer,
                                                 kBlurTrailMode),
                   kScreenEffectTaskId, kBlurWorkLayer, kBlurRenderLayer);

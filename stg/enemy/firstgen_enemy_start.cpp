@@ -90,8 +90,8 @@ CSTGEnemyScript::~CSTGEnemyScript() {
         effects->DeleteById(CSTGTaskEffect::kEnemyCaptionId);
       }
       if (stg::SystemServices* services = stg::GetSystemServices()) {
-        services->GetTaskManager().DeleteTask(kScreenEffectTask);
-        services->GetTaskManager().DeleteTask(kEventTaskId);
+        stg::GetGameTaskManager()->DeleteTask(kScreenEffectTask);
+        stg::GetGameTaskManager()->DeleteTask(kEventTaskId);
         if (services->HasSystemTask()) services->SetSlow(kEnemySlowIndex, 0);
       }
     }

@@ -150,11 +150,11 @@ int32_t CSTGEnemyScript::CallStatement(CallRecord r) {
     const std::string word = StripBlanks(r.args[0]);
     const int32_t frames = i32(1), alpha = i32(2);
     if (word != "SHOT" && word != "ALL") return 1;
-    stg::SystemServices* services = stg::GetSystemServices();
+    CTaskManager* taskList = stg::GetGameTaskManager();
     CDirectGraphics* graphics = GetDirectGraphics();
-    if (services == nullptr || graphics == nullptr) return 1;
+    if (taskList == nullptr || graphics == nullptr) return 1;
     const stg::PlayField field = stg::GetPlayField();
-    CTaskManager& tasks = services->GetTaskManager();
+    CTaskManager& tasks = *taskList;
     tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), frames, field.left, field.top,
                                                 field.left + field.width, field.top + field.height,
                                                 stg::MotionBlurStrength(alpha), kBlurCompanionLayer, kBlurTrailMode),

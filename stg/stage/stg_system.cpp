@@ -113,7 +113,7 @@ void CSTGSystem::SetClip(int32_t mode) {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
   if (mode == 0) {
-    graphics->SetViewport(fieldLeft, fieldTop, fieldWidth, fieldHeight);
+    graphics->SetViewport(playField_.left, playField_.top, playField_.width, playField_.height);
   } else if (mode == 1) {
     graphics->SetViewport(0, 0, kScreenWidth, kScreenHeight);
   }

@@ -16,6 +16,7 @@
 #include "framework/app/mersenne_twister.h"
 #include "framework/task/task_work_space.h"
 #include "script/script_value.h"
+#include "stg/play_field.h"
 #include "stg/stage/loaded_resources.h"
 #include "stg/stage/player_select_info.h"
 #include "stg/stage/replay_file.h"
@@ -152,7 +153,6 @@ class CSTGSystem : public CTaskWorkSpace {
 
   // Plain state the builtins, the player, the managers and the menus read and write.
   int32_t sceneFrameCounter = 0;
-  int32_t fieldLeft = 32, fieldTop = 16, fieldWidth = 384, fieldHeight = 448;
   int32_t recordingFlag = 0;
   int32_t playbackFlag = 0;
   int32_t stageFrameCounter = 0;
@@ -215,6 +215,10 @@ class CSTGSystem : public CTaskWorkSpace {
   void LoadOwnTexture(const std::string& name);
   // Renders a label texture and adopts it, remembering it when the name was free.
   void AdoptText(const std::string& name, const std::string& text, int32_t size, int32_t bold);
+
+  // Read everywhere through stg::GetPlayField().
+  stg::PlayField playField_;
+  friend stg::PlayField stg::GetPlayField();
 
   std::shared_ptr<script::type_registry> typeRegistry_ = std::make_shared<script::type_registry>();
   LoadedResourceList loadedResources_;

@@ -65,8 +65,8 @@ void CSTGSystem::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
   graphics->SetTextureFilter(5);
-  stg::SystemServices* services = stg::GetSystemServices();
-  CTaskWorkSpace* task = services != nullptr ? services->GetTaskManager().GetTask(1006) : nullptr;
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  CTaskWorkSpace* task = tasks != nullptr ? tasks->GetTask(1006) : nullptr;
   if (task == nullptr) return;
   graphics->SetViewport(0, 0, kScreenWidth, kScreenHeight);
   graphics->SetBlendMode(0);
@@ -75,7 +75,7 @@ void CSTGSystem::Render() {
   if (statusVisible != 0) DrawPlayerAndBombRows();
   DrawBossMarker();
   DrawPlaybackSample();
-  graphics->SetViewport(fieldLeft, fieldTop, fieldWidth, fieldHeight);
+  graphics->SetViewport(playField_.left, playField_.top, playField_.width, playField_.height);
   SetDebugRows();
 }
 
@@ -99,8 +99,8 @@ void CSTGSystem::DrawScoreBoard() {
                     kSpecular);
   }
   if (score_.rateSystem != 0) {
-    DrawText(Format("Rate %.2f/%.2f", score_.rate, score_.maximumRate), fieldLeft + 4,
-             fieldTop + fieldHeight - 16, 12, kInfoColour);
+    DrawText(Format("Rate %.2f/%.2f", score_.rate, score_.maximumRate), playField_.left + 4,
+             playField_.top + playField_.height - 16, 12, kInfoColour);
   }
 }
 
@@ -146,12 +146,13 @@ void CSTGSystem::DrawBossMarker() {
   stg::EnemyManagerTask* enemies = stg::GetEnemyManagerTask();
   stg::BossStatus boss;
   if (enemies == nullptr || !enemies->GetBossStatus(&boss) || !(boss.life > 0)) return;
-  if (!(boss.x > static_cast<float>(fieldLeft) && boss.x < static_cast<float>(fieldLeft + fieldWidth))) return;
+  const stg::PlayField& field = playField_;
+  if (!(boss.x > static_cast<float>(field.left) && boss.x < static_cast<float>(field.left + field.width))) return;
   CSTGPlayerBase* player = stg::FindPlayer();
   float playerX = player != nullptr ? player->x : 0.0f;
   int32_t alpha = TruncateToInt32(std::fabs(boss.x - playerX) * 3.0);
   alpha = std::clamp(alpha, 96, 248);
-  DrawSprite(Texture("img\\System.png"), 1, 160, 48, 176, boss.x, static_cast<float>(fieldTop + fieldHeight + 10),
+  DrawSprite(Texture("img\\System.png"), 1, 160, 48, 176, boss.x, static_cast<float>(field.top + field.height + 10),
              0.5f, 1.0f, static_cast<uint32_t>(alpha) << 24 | 0xFFFFFF);
 }
 
@@ -163,5 +164,6 @@ void CSTGSystem::DrawPlaybackSample() {
   int32_t target = fixed != nullptr && fixed->GetTargetFps() > 0 ? fixed->GetTargetFps() : 60;
   int32_t n = stageFrameCounter / target;
   int32_t value = n >= 0 && n < static_cast<int32_t>(record->fpsSamples.size()) ? record->fpsSamples[n] : 0;
-  DrawText(Format("%.2d", value), fieldLeft + fieldWidth - 20, fieldTop + fieldHeight - 20, 20, kInfoColour);
+  const stg::PlayField& field = playField_;
+  DrawText(Format("%.2d", value), field.left + field.width - 20, field.top + field.height - 20, 20, kInfoColour);
 }
