@@ -76,8 +76,7 @@ void CSTGEnemyScriptVosk::SetMagicCircle(bool on) {
 void CSTGEnemyScriptVosk::StartSpellCard() {
   CSTGSystem* scene = GetSTGSystem();
   if (scene != nullptr) {
-    scene->missInSpell = 0;
-    scene->bombInSpell = 0;
+    scene->ResetSpellCounters();
     scene->spellCardBonusFlag = 1;
   }
   CSTGTaskEffect* effects = GetSTGTaskEffect();

@@ -151,10 +151,32 @@ class CSTGSystem : public CTaskWorkSpace {
   ScriptPathList& GetScriptPathList() { return pathList_; }
   BackGroundSetting& GetBackGroundSetting() { return background_; }
 
-  // Plain state the builtins, the player, the managers and the menus read and write.
+  // The rules that writers outside the scene keep through these operations.
+  // Debug keys work when the script allows them and no replay plays back.
+  bool DebugKeysWork() const { return debugKeysAllowed == 1 && playbackFlag != 1; }
+  // A used debug key is remembered and ends the replay recording.
+  void NoteDebugKeyUsed() {
+    usedDebugKeyFlag = 1;
+    recordingFlag = 0;
+  }
+  // The player's misses and bombs raise the play's count and this spell's together; a bomb also
+  // loses the spell card's bonus.
+  void CountMiss() {
+    ++missCount;
+    ++missInSpell;
+  }
+  void CountBomb() {
+    spellCardBonusFlag = 0;
+    ++bombCount;
+    ++bombInSpell;
+  }
+  // A boss's spell card starts its own misses and bombs from 0.
+  void ResetSpellCounters() { missInSpell = bombInSpell = 0; }
+
+  // Plain state, grouped by who writes it; everyone may read it.
+
+  // Written by the scene itself (the frame, the stage start and end, the retry).
   int32_t sceneFrameCounter = 0;
-  int32_t recordingFlag = 0;
-  int32_t playbackFlag = 0;
   int32_t stageFrameCounter = 0;
   std::vector<double> fpsSamples;
   int32_t pauseTick = 0;
@@ -162,20 +184,34 @@ class CSTGSystem : public CTaskWorkSpace {
   int32_t retryTeardownFlag = 0;
   int32_t fatalErrorFlag = 0;
   int32_t clearedFlag = 0;
-  int32_t scriptVersion = 0;
-  int32_t stageScriptFlag = 0;
-  std::string replayPath;
-  int32_t enemyMarkerFlag = 0;
-  uint8_t statusVisible = 1;
   uint32_t stageStartTime = 0;
-  int32_t usedDebugKeyFlag = 0;
   int32_t stageIndex = 0;
   uint32_t randomSeed = 0;
+
+  // The replay state: BeginReplayRecord, BeginReplayPlayback and LoadReplay set it. Continuing, a
+  // debug key (NoteDebugKeyUsed) and a script that fails clear the recording flag; the stage clear
+  // clears the playback flag when it stops the replay's input.
+  int32_t recordingFlag = 0;
+  int32_t playbackFlag = 0;
+  std::string replayPath;
+
+  // Written by the game start from the main script's header.
+  int32_t scriptVersion = 0;
+  int32_t stageScriptFlag = 0;
+
+  // Written by the builtins, the enemy scripts and the menus (pause, continue); SetExpertEx sets
+  // the debug-key, continue and lives settings together.
+  int32_t enemyMarkerFlag = 0;
+  uint8_t statusVisible = 1;
   int32_t retryRequest = 0;
   int32_t debugKeysAllowed = 1;
   int32_t continued = 0;
   int32_t startingLives = 5;
   int32_t allowedContinues = 256;
+  int32_t usedDebugKeyFlag = 0;
+
+  // The miss and bomb counters and the spell-card bonus: the player raises them (CountMiss,
+  // CountBomb), the enemy scripts start a spell card's (ResetSpellCounters) and keep the bonus flag.
   int32_t spellCardBonusFlag = 0;
   int32_t missCount = 0;
   int32_t missInSpell = 0;
