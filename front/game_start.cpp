@@ -94,10 +94,10 @@ BackgroundChoice ReadBackgroundSetting(const std::string& scriptText, const std:
 }
 
 bool StartGame(const GameStartRequest& request) {
-  stg::SystemServices* services = stg::GetSystemServices();
+  CTaskManager* taskList = stg::GetGameTaskManager();
   CGameAppBase* app = GetGameApp();
-  if (services == nullptr || app == nullptr) return false;
-  CTaskManager& tasks = services->GetTaskManager();
+  if (taskList == nullptr || app == nullptr) return false;
+  CTaskManager& tasks = *taskList;
   const std::string directory = app->GetCurrentDirectory();
   const std::string& scriptFile = request.inPack == 1 ? request.packEntry : request.path;
 

@@ -200,8 +200,8 @@ void CSelectPlayer::Work() {
 void CSelectPlayer::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(6);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterLinear);
   const bool working = IsWorking();
   if (working) front::DrawMenuPicture(0x80);
   CTextureManager* textures = GetTextureManager();

@@ -60,7 +60,7 @@ void CBReplaySave::Work() {
 void CBReplaySave::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
-  graphics->SetBlendMode(1);
+  graphics->SetBlendMode(kBlendAlpha);
   front::DrawMenuPicture(0x80);
   if (canSave == 1) {
     static const std::string question = front::Text("是否保存Replay？");
@@ -125,8 +125,8 @@ void CReplaySaveSelect::Work() {
 void CReplaySaveSelect::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(6);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterLinear);
   front::DrawMenuPicture(0x80);
   static const std::string heading = front::Text("请选择保存位置");
   static const std::string scriptLine = front::Text("Script：%s%s");

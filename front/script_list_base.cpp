@@ -188,8 +188,8 @@ void CSelectScriptA_Base::LeaveToTitle() {
 void CSelectScriptA_Base::DrawList(const std::string* directory) {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
-  graphics->SetBlendMode(1);
-  graphics->SetTextureFilter(6);
+  graphics->SetBlendMode(kBlendAlpha);
+  graphics->SetTextureFilter(kFilterLinear);
   front::DrawMenuPicture(0x80);
   static const std::string heading = front::Text("选择角色文件(%s: %d/%d)");
   front::DrawLine(Format(heading.c_str(), ModeName(mode), page + 1, pageCount), 32, 8, 20, 64, 64, 255);

@@ -168,7 +168,8 @@ int CTALVERNApp::Frame() {
     sound_->Update();
     // While a stage runs the pass starts clipped to the play field.
     if (CSTGSystem* scene = GetSTGSystem(); scene != nullptr && scene->fieldViewportFlag == 1) {
-      graphics_->SetViewport(scene->fieldLeft, scene->fieldTop, scene->fieldWidth, scene->fieldHeight);
+      const stg::PlayField field = stg::GetPlayField();
+      graphics_->SetViewport(field.left, field.top, field.width, field.height);
     }
     graphics_->BeginScene();
     {

@@ -7,7 +7,7 @@ namespace stg {
 PlayField GetPlayField() {
   const CSTGSystem* scene = GetSTGSystem();
   if (scene == nullptr) return {};
-  return {scene->fieldLeft, scene->fieldTop, scene->fieldWidth, scene->fieldHeight};
+  return scene->playField_;
 }
 
 }  // namespace stg

@@ -1,6 +1,6 @@
 #pragma once
 // The play field of the running stage in screen pixels; the stage scene's default (32, 16, 384, 448)
-// while no scene exists.
+// while no scene exists. The one way to the field: clips, centres and bounds all read it here.
 #include <cstdint>
 
 namespace stg {

@@ -23,7 +23,7 @@ constexpr uint32_t kNoSpecular = 0;
 constexpr int32_t kAlwaysRepaintFrames = 90;
 
 void AddWorkCounter(int32_t id, int32_t on) {
-  if (stg::SystemServices* services = stg::GetSystemServices()) services->GetTaskManager().SetWorkEnable(id, on);
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) tasks->SetWorkEnable(id, on);
 }
 
 void DrawInPlace(CTexture& frame, int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -62,8 +62,9 @@ void CSTGBackGroundBase::DrawFrame() const {
   graphics->SetTextureFilter(kFilterLinear);
   const int32_t width = CSTGSystem::kScreenWidth;
   const int32_t height = CSTGSystem::kScreenHeight;
-  const int32_t left = scene->fieldLeft, top = scene->fieldTop;
-  const int32_t right = left + scene->fieldWidth, bottom = top + scene->fieldHeight;
+  const stg::PlayField field = stg::GetPlayField();
+  const int32_t left = field.left, top = field.top;
+  const int32_t right = left + field.width, bottom = top + field.height;
   const CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
   if (enemies != nullptr && enemies->GetBoss() != nullptr) DrawInPlace(*frame, 0, bottom, width, height);
   if (frameCount_ > kAlwaysRepaintFrames && GetDeviceSettingItem(7) == 0 && graphics->GetBorderRepaintCounter() <= 0)
@@ -94,7 +95,8 @@ void CSTGBackGroundBase::SetFieldDrawing(int32_t blendMode) {
   if (graphics == nullptr) return;
   graphics->SetBlendMode(blendMode);
   graphics->SetTextureFilter(kFilterLinear);
-  if (scene != nullptr) graphics->SetViewport(scene->fieldLeft, scene->fieldTop, scene->fieldWidth, scene->fieldHeight);
+  const stg::PlayField field = stg::GetPlayField();
+  if (scene != nullptr) graphics->SetViewport(field.left, field.top, field.width, field.height);
 }
 
 void CSTGBackGroundBase::FadeInAlpha() { alpha_ = std::min(alpha_ + 1.0f / 60.0f, 1.0f); }

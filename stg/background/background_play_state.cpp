@@ -22,16 +22,15 @@ bool IsDimmingEffectRunning() {
 bool IsTimeStopped() { return EffectExists(CSTGTaskEffect::kTimeStopId); }
 
 bool TaskExists(int32_t id) {
-  SystemServices* services = GetSystemServices();
-  return services != nullptr && services->GetTaskManager().GetTask(id) != nullptr;
+  CTaskManager* tasks = GetGameTaskManager();
+  return tasks != nullptr && tasks->GetTask(id) != nullptr;
 }
 
 bool EnableTask(int32_t id, int32_t on) {
-  SystemServices* services = GetSystemServices();
-  if (services == nullptr) return false;
-  CTaskManager& tasks = services->GetTaskManager();
-  const bool found = tasks.SetWorkEnable(id, on) == 1;
-  tasks.SetRenderEnable(id, on);
+  CTaskManager* tasks = GetGameTaskManager();
+  if (tasks == nullptr) return false;
+  const bool found = tasks->SetWorkEnable(id, on) == 1;
+  tasks->SetRenderEnable(id, on);
   return found;
 }
 

@@ -58,9 +58,10 @@ void CSTGBackGround_User::Render() {
   const CSTGSystem* scene = GetSTGSystem();
   if (texture == nullptr || scene == nullptr) return;
   const int32_t x = TruncateToInt32(scrollX_), y = TruncateToInt32(scrollY_);
-  const int32_t left = scene->fieldLeft, top = scene->fieldTop;
+  const stg::PlayField field = stg::GetPlayField();
+  const int32_t left = field.left, top = field.top;
   // The source runs past the image's edge: the texture repeats there.
-  texture->DrawRect(x, y, TruncateToInt32(scrollX_ + scene->fieldWidth), TruncateToInt32(scrollY_ + scene->fieldHeight),
-                    left, top, left + scene->fieldWidth, top + scene->fieldHeight,
+  texture->DrawRect(x, y, TruncateToInt32(scrollX_ + field.width), TruncateToInt32(scrollY_ + field.height),
+                    left, top, left + field.width, top + field.height,
                     static_cast<uint32_t>(ClampedColourByte(alpha_)) << 24 | 0xFFFFFF, 0);
 }

@@ -13,8 +13,8 @@
 namespace stg::background {
 
 CSTGScriptVoskBase* FindStageScript() {
-  SystemServices* services = GetSystemServices();
-  CTaskWorkSpace* task = services != nullptr ? services->GetTaskManager().GetTask(kStageScriptTaskId) : nullptr;
+  CTaskManager* tasks = GetGameTaskManager();
+  CTaskWorkSpace* task = tasks != nullptr ? tasks->GetTask(kStageScriptTaskId) : nullptr;
   return dynamic_cast<CSTGScriptVoskBase*>(task);
 }
 

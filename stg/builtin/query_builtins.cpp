@@ -8,6 +8,7 @@
 #include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/clock.h"
+#include "stg/play_field.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/builtin/object_ids.h"
 #include "stg/effect/aurelith_border.h"
@@ -34,8 +35,6 @@ constexpr int32_t kEnemyX = 7, kEnemyY = 8, kEnemyLife = 9;
 constexpr int32_t kMoveSlow = 7, kMoveNormal = 8;
 constexpr int32_t kPlayerSpeedHigh = 10;
 constexpr int32_t kAllGraphics = 256, kAnyGraphic = -0x10000;
-// The play field the queries answer without a stage scene.
-constexpr int32_t kFieldLeft = 32, kFieldTop = 16, kFieldWidth = 384, kFieldHeight = 448;
 
 CSTGEnemyBase* Boss() {
   CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
@@ -56,20 +55,12 @@ const CSTGEnemyBase* LeadingEnemy() {
   return best;
 }
 
-struct Field {
-  int32_t left, top, width, height;
-};
-Field PlayField() {
-  if (const CSTGSystem* scene = GetSTGSystem())
-    return {scene->fieldLeft, scene->fieldTop, scene->fieldWidth, scene->fieldHeight};
-  return {kFieldLeft, kFieldTop, kFieldWidth, kFieldHeight};
-}
 int32_t CenterX() {
-  const Field f = PlayField();
+  const stg::PlayField f = stg::GetPlayField();
   return (f.width + 2 * f.left) / 2;
 }
 int32_t CenterY() {
-  const Field f = PlayField();
+  const stg::PlayField f = stg::GetPlayField();
   return (f.height + 2 * f.top) / 2;
 }
 
@@ -281,17 +272,17 @@ script_value* OnEvent(script_value* r, script_machine* m, int, script_value*) {
 // ---- The play field and the timing.
 
 script_value* GetClipMinX(script_value* r, script_machine* m, int, script_value*) {
-  return ReturnReal(r, m, PlayField().left);
+  return ReturnReal(r, m, stg::GetPlayField().left);
 }
 script_value* GetClipMinY(script_value* r, script_machine* m, int, script_value*) {
-  return ReturnReal(r, m, PlayField().top);
+  return ReturnReal(r, m, stg::GetPlayField().top);
 }
 script_value* GetClipMaxX(script_value* r, script_machine* m, int, script_value*) {
-  const Field f = PlayField();
+  const stg::PlayField f = stg::GetPlayField();
   return ReturnReal(r, m, f.left + f.width);
 }
 script_value* GetClipMaxY(script_value* r, script_machine* m, int, script_value*) {
-  const Field f = PlayField();
+  const stg::PlayField f = stg::GetPlayField();
   return ReturnReal(r, m, f.top + f.height);
 }
 script_value* GetCenterX(script_value* r, script_machine* m, int, script_value*) {

@@ -39,8 +39,8 @@ CSTGAurelith::CSTGAurelith(int32_t duration)
     x = player->x;
     y = player->y;
   }
-  if (stg::SystemServices* services = stg::GetSystemServices()) {
-    CTaskWorkSpace* task = services->GetTaskManager().GetTask(kStageBackgroundTaskId);
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
+    CTaskWorkSpace* task = tasks->GetTask(kStageBackgroundTaskId);
     if (auto* background = dynamic_cast<CSTGBackGroundBase*>(task)) background->SetDark(1);
   }
   PlaySound(kStartSound);

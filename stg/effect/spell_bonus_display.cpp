@@ -7,7 +7,7 @@
 #include "framework/graphics/text_renderer.h"
 #include "platform/codepage.h"
 #include "stg/effect/text_gradient.h"
-#include "stg/stage/stg_system.h"
+#include "stg/play_field.h"
 
 namespace {
 
@@ -18,9 +18,6 @@ constexpr float kTitleY = 120.0f;
 constexpr float kScoreY = 160.0f;
 constexpr float kScoreOffsetX = 32.0f;
 constexpr float kDepth = 1.0f;
-// The play field's default left edge and width, used without a stage scene.
-constexpr int32_t kFieldLeft = 32;
-constexpr int32_t kFieldWidth = 384;
 
 void DrawWhole(CTexture& texture, float x, float y) {
   texture.DrawRotated(0, 0, texture.GetImageWidth(), texture.GetImageHeight(), x, y, kDepth, 1.0f, 1.0f, 0.0f, 0.0f,
@@ -59,9 +56,8 @@ void CSTGGetSpellBonus::Render() {
   graphics->SetTextureFilter(kFilterPoint);
   std::shared_ptr<CTexture> title = title_.handle.lock();
   if (!title) return;
-  const CSTGSystem* scene = GetSTGSystem();
-  const int32_t left = scene != nullptr ? scene->fieldLeft : kFieldLeft;
-  const int32_t width = scene != nullptr ? scene->fieldWidth : kFieldWidth;
+  const int32_t left = stg::GetPlayField().left;
+  const int32_t width = stg::GetPlayField().width;
   const float x = static_cast<float>(left + width / 2);
   DrawWhole(*title, x, kTitleY);
   if (std::shared_ptr<CTexture> score = score_.handle.lock()) DrawWhole(*score, x + kScoreOffsetX, kScoreY);

@@ -9,8 +9,7 @@
 namespace {
 
 CTaskManager* Tasks() {
-  stg::SystemServices* services = stg::GetSystemServices();
-  return services != nullptr ? &services->GetTaskManager() : nullptr;
+  return stg::GetGameTaskManager();
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ void CleanUpAfterBoss(ScriptGeneration generation) {
     effects->DeleteById(CSTGTaskEffect::kEnemyCutInId);
   }
   if (SystemServices* services = GetSystemServices()) {
-    services->GetTaskManager().DeleteTask(kScreenEffectTaskId);
-    services->GetTaskManager().DeleteTask(kEventScriptTaskId);
+    if (CTaskManager* tasks = GetGameTaskManager()) {
+      tasks->DeleteTask(kScreenEffectTaskId);
+      tasks->DeleteTask(kEventScriptTaskId);
+    }
     if (services->HasSystemTask()) services->SetSlow(kEnemySlowIndex, 0);
   }
   if (second) {

@@ -77,9 +77,9 @@ void DrawBossStatus(const CSTGEnemyBase& boss, float fill) {
 void DrawBossTimer(const CSTGEnemyBase& boss) {
   const CSTGSystem* scene = GetSTGSystem();
   if (scene == nullptr) return;
+  const stg::PlayField field = stg::GetPlayField();
   if (stg::SystemServices* services = stg::GetSystemServices())
-    services->DrawNumber(static_cast<float>(scene->fieldLeft + scene->fieldWidth - 32),
-                         static_cast<float>(scene->fieldTop + 4), BossTimerSeconds(boss.timer), 24, 0, 0, 0xFFFFFFFF);
+    services->DrawNumber(static_cast<float>(field.left + field.width - 32), static_cast<float>(field.top + 4), BossTimerSeconds(boss.timer), 24, 0, 0, 0xFFFFFFFF);
 }
 
 void DrawBossLifeBar(const CSTGEnemyBase& boss, float fill) {
@@ -88,8 +88,8 @@ void DrawBossLifeBar(const CSTGEnemyBase& boss, float fill) {
   if (scene == nullptr || graphics == nullptr) return;
   graphics->SetTextureFilter(kFilterLinear);
   graphics->SetBlendMode(kBlendAlpha);
-  const int32_t left = scene->fieldLeft;
-  const int32_t top = scene->fieldTop;
+  const int32_t left = stg::GetPlayField().left;
+  const int32_t top = stg::GetPlayField().top;
   CTextureManager* textures = GetTextureManager();
   CTexture* sheet = textures != nullptr ? textures->FindTexture(stg::kSystemImage) : nullptr;
   if (sheet == nullptr) return;

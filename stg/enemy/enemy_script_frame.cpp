@@ -26,7 +26,7 @@ namespace {
 constexpr float kFillPerFrame = 0.016666668f;
 
 void DeleteTask(int32_t id) {
-  if (stg::SystemServices* services = stg::GetSystemServices()) services->GetTaskManager().DeleteTask(id);
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) tasks->DeleteTask(id);
 }
 
 void AddEffect(std::unique_ptr<CSTGEffectBase> effect) {

@@ -175,10 +175,7 @@ int32_t CSTGEnemyScriptVosk::Start() {
   if (!MakeMachine(g_stepLimit) || !RunTopLevel("Initialize")) return 0;
   CSTGSystem* scene = GetSTGSystem();
   if (IsBoss()) {
-    if (scene != nullptr) {
-      scene->missInSpell = 0;
-      scene->bombInSpell = 0;
-    }
+    if (scene != nullptr) scene->ResetSpellCounters();
     auras = BossAura::MakeSet();
   }
   if (scene != nullptr) scene->AddLoadedResource(kScriptResource, cachePath_);

@@ -25,16 +25,15 @@ constexpr int32_t kBackgroundRenderLayer = 0;
 
 // Adds the spell-card background made by the creator as its task, when it makes one.
 void AddSpellCardBackground(const stg::TaskCreator& creator) {
-  stg::SystemServices* services = stg::GetSystemServices();
-  if (services == nullptr || !creator) return;
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  if (tasks == nullptr || !creator) return;
   if (CTaskWorkSpace* task = creator())
-    services->GetTaskManager().AddTask(task, kSpellCardBackgroundTaskId, kBackgroundWorkLayer,
-                                       kBackgroundRenderLayer);
+    tasks->AddTask(task, kSpellCardBackgroundTaskId, kBackgroundWorkLayer, kBackgroundRenderLayer);
 }
 
 bool HasTask(int32_t id) {
-  stg::SystemServices* services = stg::GetSystemServices();
-  return services != nullptr && services->GetTaskManager().GetTask(id) != nullptr;
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  return tasks != nullptr && tasks->GetTask(id) != nullptr;
 }
 
 }  // namespace
@@ -69,8 +68,7 @@ void CSTGEnemyScriptVosk::SetMagicCircle(bool on) {
 void CSTGEnemyScriptVosk::StartSpellCard() {
   CSTGSystem* scene = GetSTGSystem();
   if (scene != nullptr) {
-    scene->missInSpell = 0;
-    scene->bombInSpell = 0;
+    scene->ResetSpellCounters();
     scene->spellCardBonusFlag = 1;
   }
   CSTGTaskEffect* effects = GetSTGTaskEffect();

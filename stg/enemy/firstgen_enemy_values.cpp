@@ -15,8 +15,8 @@
 namespace {
 
 bool HasTask(int32_t id) {
-  stg::SystemServices* services = stg::GetSystemServices();
-  return services != nullptr && services->GetTaskManager().GetTask(id) != nullptr;
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  return tasks != nullptr && tasks->GetTask(id) != nullptr;
 }
 }  // namespace
 

@@ -25,11 +25,11 @@ float MotionBlurStrength(int32_t alpha) {
 }
 
 void AddPlayFieldMotionBlur(int32_t frames, float strength, int32_t renderLayer, int32_t trailMode) {
-  SystemServices* services = GetSystemServices();
+  CTaskManager* taskList = GetGameTaskManager();
   CDirectGraphics* graphics = GetDirectGraphics();
-  if (services == nullptr || graphics == nullptr) return;
+  if (taskList == nullptr || graphics == nullptr) return;
   const PlayField field = GetPlayField();
-  CTaskManager& tasks = services->GetTaskManager();
+  CTaskManager& tasks = *taskList;
   tasks.AddTask(new CScreenEffect_MotionBlurA(graphics, &tasks, GetTextureManager(), frames, field.left, field.top,
                                               field.left + field.width, field.top + field.height, strength,
                                               kBlurCompanionLayer, trailMode),

@@ -25,7 +25,8 @@ CSTGContinue::CSTGContinue() {
   Reset();
   SetLayout(1, 2);
   const CSTGSystem* scene = GetSTGSystem();
-  const int32_t centre = scene != nullptr ? (2 * scene->fieldLeft + scene->fieldWidth) / 2 : 224;
+  const stg::PlayField field = stg::GetPlayField();
+  const int32_t centre = scene != nullptr ? (2 * field.left + field.width) / 2 : 224;
   AddItem(platform::Utf8ToSystem("接关"), 32, 0, 0, static_cast<float>(centre - 96), 200, 1, 0);
   AddItem(platform::Utf8ToSystem("结束"), 32, 0, 1, static_cast<float>(centre - 64), 244, 1, 0);
   capture_.Start(kCaptureName);
@@ -96,7 +97,7 @@ void CSTGContinue::EndGame() {
     return;
   }
   services->AddTaskById(kReplaySaveTaskId);
-  services->GetTaskManager().DeleteTask(kTaskId);
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) tasks->DeleteTask(kTaskId);
 }
 
 void CSTGContinue::Render() {

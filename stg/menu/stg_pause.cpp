@@ -29,8 +29,9 @@ CSTGPause::CSTGPause() {
   Reset();
   SetLayout(1, 4);
   const CSTGSystem* scene = GetSTGSystem();
-  const float left = static_cast<float>(scene != nullptr ? scene->fieldLeft : 32);
-  const float top = static_cast<float>(scene != nullptr ? scene->fieldTop : 16);
+  const stg::PlayField field = stg::GetPlayField();
+  const float left = static_cast<float>(field.left);
+  const float top = static_cast<float>(field.top);
   const char* texts[] = {"继续", "返回标题画面", "返回脚本选择界面", "从头开始"};
   for (int32_t i = 0; i < 4; ++i) AddItem(platform::Utf8ToSystem(texts[i]), 24, 0, i, left + 8, top + 8 + 28.0f * i, 1, 0);
   if (CDirectInput* input = GetDirectInput(); input != nullptr && scene != nullptr) {
@@ -97,7 +98,7 @@ void CSTGPause::Choose() {
 }
 
 void CSTGPause::Close() {
-  if (stg::SystemServices* services = stg::GetSystemServices()) services->GetTaskManager().DeleteTask(kTaskId);
+  if (CTaskManager* tasks = stg::GetGameTaskManager()) tasks->DeleteTask(kTaskId);
 }
 
 void CSTGPause::Render() {

@@ -41,7 +41,8 @@ void CSTGStageClear::Start() {
 
 CSTGStageClear::CSTGStageClear() {
   CSTGSystem* scene = GetSTGSystem();
-  pictureX_ = scene != nullptr ? static_cast<float>((2 * scene->fieldLeft + scene->fieldWidth) / 2) : 224.0f;
+  const stg::PlayField field = stg::GetPlayField();
+  pictureX_ = scene != nullptr ? static_cast<float>((2 * field.left + field.width) / 2) : 224.0f;
   CTaskManager* tasks = stg::GetGameTaskManager();
   if (tasks != nullptr) tasks->SetWorkEnable(CSTGSystem::kTaskId, 0);
   stg::menu::RepaintFrameSoon();
@@ -106,8 +107,8 @@ void CSTGStageClear::Render() {
   const CSTGSystem* scene = GetSTGSystem();
   if (CTexture* picture = capture_.Get(); picture != nullptr && scene != nullptr) {
     const uint32_t alpha = ClampedColourByte(pictureAlpha_);
-    picture->DrawRotated(scene->fieldLeft, scene->fieldTop, scene->fieldLeft + scene->fieldWidth,
-                         scene->fieldTop + scene->fieldHeight, pictureX_, 240, 0.5f, scale_, scale_, 0, 0, 0,
+    const stg::PlayField field = stg::GetPlayField();
+    picture->DrawRotated(field.left, field.top, field.left + field.width, field.top + field.height, pictureX_, 240, 0.5f, scale_, scale_, 0, 0, 0,
                          alpha << 24 | 0xFFFFFF, 0);
   }
   if (frameCounter_ > kClearShownAfter) {

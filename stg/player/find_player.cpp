@@ -8,8 +8,8 @@
 namespace stg {
 
 CSTGPlayerBase* FindPlayer() {
-  SystemServices* services = GetSystemServices();
-  if (services == nullptr) return nullptr;
+  const CTaskManager* taskList = GetGameTaskManager();
+  if (taskList == nullptr) return nullptr;
   // Shots ask for the player once each per frame: the list walk and the cast are done again only
   // when the task list has changed since the last answer.
   struct Answer {
@@ -18,7 +18,7 @@ CSTGPlayerBase* FindPlayer() {
     CSTGPlayerBase* player = nullptr;
   };
   static Answer last;
-  const CTaskManager& tasks = services->GetTaskManager();
+  const CTaskManager& tasks = *taskList;
   if (last.tasks == &tasks && last.version == tasks.GetVersion()) return last.player;
   last = {&tasks, tasks.GetVersion(), dynamic_cast<CSTGPlayerBase*>(tasks.GetTask(kPlayerTaskId))};
   return last.player;

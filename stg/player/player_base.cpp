@@ -46,17 +46,10 @@ bool BreakBorder() {
   return true;
 }
 void CountBomb() {
-  if (CSTGSystem* scene = GetSTGSystem()) {
-    scene->spellCardBonusFlag = 0;
-    ++scene->bombCount;
-    ++scene->bombInSpell;
-  }
+  if (CSTGSystem* scene = GetSTGSystem()) scene->CountBomb();
 }
 void CountMiss() {
-  if (CSTGSystem* scene = GetSTGSystem()) {
-    ++scene->missCount;
-    ++scene->missInSpell;
-  }
+  if (CSTGSystem* scene = GetSTGSystem()) scene->CountMiss();
 }
 // A miss (factor 0.75) or a bomb: the rate falls with the rate system on, and is never below 1.0 in
 // either case.
@@ -139,23 +132,19 @@ void CSTGPlayerBase::StepSlowFadeAndTurn() {
 
 void CSTGPlayerBase::RunDebugKeys() {
   CSTGSystem* scene = GetSTGSystem();
-  if (scene == nullptr || scene->debugKeysAllowed != 1 || scene->playbackFlag == 1) return;
-  const auto usedDebugKey = [scene] {
-    scene->usedDebugKeyFlag = 1;
-    scene->recordingFlag = 0;
-  };
+  if (scene == nullptr || !scene->DebugKeysWork()) return;
   if (KeyboardKey(kScanI) == KEY_PULL) {
     SetInvincibility(kDebugInvincibleFrames);
-    usedDebugKey();
+    scene->NoteDebugKeyUsed();
   }
   if (KeyboardKey(kScanU) == KEY_PULL) {
     SetInvincibility(0);
-    usedDebugKey();
+    scene->NoteDebugKeyUsed();
   }
   if (KeyboardKey(kScanF) == KEY_PUSH) {
     lives = initialLives;
     bombs = kDebugBombs;
-    usedDebugKey();
+    scene->NoteDebugKeyUsed();
   }
 }
 

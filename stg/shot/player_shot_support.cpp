@@ -36,8 +36,8 @@ bool OutsidePlayerShotScreen(float x, float y) {
 }
 
 bool ScreenEffectRunning() {
-  SystemServices* services = GetSystemServices();
-  return services != nullptr && services->GetTaskManager().GetTask(kScreenEffectTaskId) != nullptr;
+  CTaskManager* tasks = GetGameTaskManager();
+  return tasks != nullptr && tasks->GetTask(kScreenEffectTaskId) != nullptr;
 }
 
 uint32_t OpaqueGrey(int32_t n) {

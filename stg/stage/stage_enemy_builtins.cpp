@@ -96,7 +96,8 @@ script_value* CreateEnemyBossFromSingleScriptFile(script_value* r, script_machin
   if (scene == nullptr || manager == nullptr) return r;
   CSTGEnemySpawnRecord record;
   record.scriptPath = scene->GetScriptPathList().GetCurrentPath();
-  record.x = static_cast<float>(scene->fieldLeft + scene->fieldWidth / 2);
+  const stg::PlayField field = stg::GetPlayField();
+  record.x = static_cast<float>(field.left + field.width / 2);
   record.y = kBossStartY;
   switch (scene->scriptVersion) {
     case 1:

@@ -169,10 +169,9 @@ void CSTGStageScriptVosk::EndStage() {
 void CSTGStageScriptVosk::ApplyDebugKey() {
   CSTGSystem* scene = GetSTGSystem();
   CDirectInput* input = GetDirectInput();
-  if (scene == nullptr || input == nullptr || scene->debugKeysAllowed != 1 || scene->playbackFlag == 1) return;
+  if (scene == nullptr || input == nullptr || !scene->DebugKeysWork()) return;
   if (input->GetKeyboardKeyState(kScanH) != KEY_PULL) return;
-  scene->recordingFlag = 0;
-  scene->usedDebugKeyFlag = 1;
+  scene->NoteDebugKeyUsed();
   CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
   if (enemies == nullptr) return;
   for (int32_t slot = 0; slot < CSTGTaskEnemy::kSlotCount; ++slot) {

@@ -14,26 +14,24 @@ namespace {
 constexpr int32_t kFadeInFrames = 60;
 
 void AddFadeIn(std::unique_ptr<CScreenEffect_FadeOut> fade) {
-  SystemServices* services = GetSystemServices();
-  if (services == nullptr) return;
-  services->GetTaskManager().AddTask(fade.release(), kScreenEffectTaskId, 0, 7);
+  if (CTaskManager* tasks = GetGameTaskManager()) tasks->AddTask(fade.release(), kScreenEffectTaskId, 0, 7);
 }
 
 }  // namespace
 
 void AddFadeInFromMenus() {
-  SystemServices* services = GetSystemServices();
+  CTaskManager* tasks = GetGameTaskManager();
   CDirectGraphics* graphics = GetDirectGraphics();
-  if (services == nullptr || graphics == nullptr) return;
-  AddFadeIn(std::make_unique<CScreenEffect_FadeOut>(graphics, &services->GetTaskManager(), CTextureHandle(),
+  if (tasks == nullptr || graphics == nullptr) return;
+  AddFadeIn(std::make_unique<CScreenEffect_FadeOut>(graphics, tasks, CTextureHandle(),
                                                     kFadeInFrames));
 }
 
 void AddFadeInOfRetry() {
-  SystemServices* services = GetSystemServices();
+  CTaskManager* taskList = GetGameTaskManager();
   CDirectGraphics* graphics = GetDirectGraphics();
-  if (services == nullptr || graphics == nullptr) return;
-  CTaskManager& tasks = services->GetTaskManager();
+  if (taskList == nullptr || graphics == nullptr) return;
+  CTaskManager& tasks = *taskList;
   // A motion blur's own deletion takes its companion; a fade has none.
   tasks.DeleteTask(kScreenEffectTaskId);
   tasks.DeleteTask(kMotionBlurCompanionTaskId);

@@ -1,16 +1,15 @@
+// The stage scene's life (construction, destruction, the singleton), its settings and its frame's
+// work.
 #include "stg/stage/stg_system.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "framework/app/game_app_base.h"
 #include "framework/audio/direct_sound.h"
-#include "framework/file/string_util.h"
 #include "framework/graphics/auto_fps_controller.h"
 #include "framework/graphics/camera.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/fps_controller.h"
-#include "framework/graphics/pacer_reset.h"
 #include "framework/graphics/pacing_mode.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
@@ -20,29 +19,17 @@
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "stg/builtin_images.h"
-#include "stg/debug/debug_window.h"
 #include "stg/player/find_player.h"
-#include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
 #include "stg/stage/retry_teardown.h"
-#include "stg/stage/start_fade_in.h"
 #include "stg/stage/system_services.h"
-#include "stg/stage/task_creators.h"
 
 namespace {
 
 CSTGSystem* g_stageSystem = nullptr;
-StageDebugWindowCreator g_debugWindowCreator = nullptr;
 
-constexpr int32_t kPauseKey = 12;
-constexpr int32_t kBackspace = 0x0E;
 
 const char* const kLabels[] = {"HiScore", "Score", "Graze", "Point", "Player", "Bomb"};
-
-bool HasTask(int32_t id) {
-  CTaskManager* tasks = stg::GetGameTaskManager();
-  return tasks != nullptr && tasks->GetTask(id) != nullptr;
-}
 
 }  // namespace
 
@@ -57,37 +44,6 @@ bool InRetryTeardown() { return g_stageSystem != nullptr && g_stageSystem->retry
 std::shared_ptr<script::type_registry> PlayTypeRegistry() {
   if (g_stageSystem != nullptr) return g_stageSystem->GetTypeRegistry();
   return std::make_shared<script::type_registry>();
-}
-
-void SetStageDebugWindowCreator(StageDebugWindowCreator creator) { g_debugWindowCreator = creator; }
-
-void CSTGSystem::BackGroundSetting::Set(int32_t newKind, const std::string& path, float a, float b) {
-  kind = newKind;
-  imagePath = path;
-  speedX = a;
-  speedY = b;
-  defaultBackgroundFlag = 0;
-}
-
-void CSTGSystem::BackGroundSetting::Create(bool scriptHasBackground) {
-  const stg::TaskCreators& creators = stg::GetTaskCreators();
-  CTaskWorkSpace* task = nullptr;
-  if (scriptHasBackground) {
-    if (creators.scriptBackground) task = creators.scriptBackground();
-  } else if (kind == 0) {
-    if (creators.defaultBackground) task = creators.defaultBackground();
-    defaultBackgroundFlag = 1;
-  } else if (kind == 1) {
-    if (creators.iceMountainBackground) task = creators.iceMountainBackground();
-  } else if (kind == 256) {
-    if (creators.userBackground) task = creators.userBackground(imagePath, speedX, speedY);
-  }
-  if (task == nullptr) return;
-  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
-    tasks->AddTask(task, kStageBackgroundTaskId, 3, 0);
-  } else {
-    delete task;
-  }
 }
 
 CSTGSystem::CSTGSystem() {
@@ -158,7 +114,7 @@ void CSTGSystem::SetClip(int32_t mode) {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
   if (mode == 0) {
-    graphics->SetViewport(fieldLeft, fieldTop, fieldWidth, fieldHeight);
+    graphics->SetViewport(playField_.left, playField_.top, playField_.width, playField_.height);
   } else if (mode == 1) {
     graphics->SetViewport(0, 0, kScreenWidth, kScreenHeight);
   }
@@ -199,48 +155,6 @@ void CSTGSystem::RaiseError(const std::string& text, const std::string& caption)
   platform::ShowMessageBox(platform::SystemToUtf8(caption), platform::SystemToUtf8(text), platform::MB_OK);
 }
 
-void CSTGSystem::ClearByteCodeCache() {
-  std::optional<std::string> keep;
-  if (CTaskManager* tasks = stg::GetGameTaskManager()) {
-    if (auto* player = dynamic_cast<CSTGPlayerBase*>(tasks->GetTask(kPlayerTaskId))) {
-      std::string file = player->GetScriptCachePath();
-      if (!file.empty()) keep = file;
-    }
-  }
-  for (const std::string& path : cache_.ClearExcept(keep)) {
-    if (debugWindow_ != nullptr) debugWindow_->RemoveScript(path);
-  }
-}
-
-void CSTGSystem::AddLoadedResource(int32_t kind, const std::string& path) {
-  loadedResources_.Add(kind, path);
-  if (debugWindow_ != nullptr) debugWindow_->AddResource(kind, path);
-}
-
-void CSTGSystem::OpenDebugWindow() {
-  if (debugWindow_ != nullptr) {
-    debugWindow_->Show();
-    return;
-  }
-  debugWindow_ = g_debugWindowCreator != nullptr ? g_debugWindowCreator() : MakeGameDebugWindow();
-}
-
-void CSTGSystem::DebugSetInfo(int64_t row, const std::string& key, const std::string& text) {
-  if (debugWindow_ != nullptr) debugWindow_->SetInfo(row, key, text);
-}
-
-void CSTGSystem::DebugSetInfoNumber(int64_t row, const std::string& key, double value) {
-  if (debugWindow_ != nullptr) debugWindow_->SetInfoNumber(row, key, value);
-}
-
-void CSTGSystem::DebugLog(const std::string& line) {
-  if (debugWindow_ != nullptr) debugWindow_->WriteLog(line);
-}
-
-void CSTGSystem::DebugRemoveResource(int32_t kind, const std::string& path) {
-  if (debugWindow_ != nullptr) debugWindow_->RemoveResource(kind, path);
-}
-
 StageRecord* CSTGSystem::CurrentRecord() {
   if (stageIndex < 0 || stageIndex >= kStageSlots) return nullptr;
   return &stageRecords_[stageIndex];
@@ -252,7 +166,7 @@ void CSTGSystem::Work() {
     return;
   }
   if (score_.rateSystem == 0) score_.rate = 1.0f;
-  if (!HasTask(kPauseTaskId)) {
+  if (!PauseIsOpen()) {
     int32_t every = 60;
     double sample = 0.0;
     if (IsVariablePacing()) {
@@ -272,50 +186,9 @@ void CSTGSystem::Work() {
   ++sceneFrameCounter;
 }
 
-CSTGPlayerBase* CSTGSystem::GetPlayer() const { return player_ != nullptr && stg::FindPlayer() == player_ ? player_ : nullptr; }
-
-void CSTGSystem::PostFrame() {
+bool CSTGSystem::PauseIsOpen() const {
   CTaskManager* tasks = stg::GetGameTaskManager();
-  CDirectInput* input = GetDirectInput();
-  bool paused = HasTask(kPauseTaskId);
-  if (!paused) ++pauseTick;
-  if (pauseTick > 30 && !paused && input != nullptr && input->GetVirtualKeyState(kPauseKey) == KEY_PULL) {
-    const stg::TaskCreator& pause = stg::GetTaskCreators().pause;
-    if (pause && tasks != nullptr) {
-      if (CTaskWorkSpace* task = pause()) tasks->AddTask(task, kPauseTaskId, 7, 7);
-    }
-    pauseTick = 0;
-  }
-  if (playbackFlag == 1) return;
-  bool backspace = input != nullptr && input->GetKeyboardKeyState(kBackspace) == KEY_PULL && pauseTick > 10;
-  if (retryRequest == 1 || backspace) Retry();
+  return tasks != nullptr && tasks->GetTask(kPauseTaskId) != nullptr;
 }
 
-void CSTGSystem::Retry() {
-  retryRequest = 1;
-  retryTeardownFlag = 1;
-  stageRecords_ = {};
-  if (debugWindow_ != nullptr) debugWindow_->ClearResourceLists();
-  stg::EmptyPlayManagers();
-  ClearAllByteCodeCache();
-  if (CTaskManager* tasks = stg::GetGameTaskManager()) tasks->DeleteTask(kPlayerTaskId);
-  player_ = nullptr;
-  BeginReplayRecord();
-  score_.normPoint = -1;
-  stageIndex = 0;
-  score_.score = 0;
-  score_.rate = 1.0f;
-  score_.maximumRate = 10.0f;
-  score_.graze = 0;
-  score_.point = 0;
-  StartStage();
-  stg::AddFadeInOfRetry();
-  missCount = 0;
-  bombCount = 0;
-  retryRequest = 0;
-  pathList_.SetCurrentStep(0);
-  pathList_.SetCurrentGroup(0);
-  pauseTick = 0;
-  usedDebugKeyFlag = 0;
-  ResetPacers();
-}
+CSTGPlayerBase* CSTGSystem::GetPlayer() const { return player_ != nullptr && stg::FindPlayer() == player_ ? player_ : nullptr; }

@@ -17,6 +17,7 @@
 #include "framework/task/task_ids.h"
 #include "framework/task/task_work_space.h"
 #include "script/script_value.h"
+#include "stg/play_field.h"
 #include "stg/stage/loaded_resources.h"
 #include "stg/stage/player_select_info.h"
 #include "stg/stage/replay_file.h"
@@ -90,10 +91,13 @@ class CSTGSystem : public CTaskWorkSpace {
   const StageScore& GetScore() const { return score_; }
 
   // Stage start, end and replay state.
+  // Starts the stage of the first present slot at or after the stage index, in named steps; the
+  // stage's random seed is chosen once, by ChooseStageSeed.
   void StartStage();
   // 1 when no present slot follows (the play is over), else 0.
   int32_t EndStage(int32_t cleared);
   void RecordStageEnd();
+  // The input, lives, bombs and score values of the current stage's record (playback).
   void RestoreStageStart();
   void BeginReplayRecord();
   void BeginReplayPlayback();
@@ -148,11 +152,32 @@ class CSTGSystem : public CTaskWorkSpace {
   ScriptPathList& GetScriptPathList() { return pathList_; }
   BackGroundSetting& GetBackGroundSetting() { return background_; }
 
-  // Plain state the builtins, the player, the managers and the menus read and write.
+  // The rules that writers outside the scene keep through these operations.
+  // Debug keys work when the script allows them and no replay plays back.
+  bool DebugKeysWork() const { return debugKeysAllowed == 1 && playbackFlag != 1; }
+  // A used debug key is remembered and ends the replay recording.
+  void NoteDebugKeyUsed() {
+    usedDebugKeyFlag = 1;
+    recordingFlag = 0;
+  }
+  // The player's misses and bombs raise the play's count and this spell's together; a bomb also
+  // loses the spell card's bonus.
+  void CountMiss() {
+    ++missCount;
+    ++missInSpell;
+  }
+  void CountBomb() {
+    spellCardBonusFlag = 0;
+    ++bombCount;
+    ++bombInSpell;
+  }
+  // A boss's spell card starts its own misses and bombs from 0.
+  void ResetSpellCounters() { missInSpell = bombInSpell = 0; }
+
+  // Plain state, grouped by who writes it; everyone may read it.
+
+  // Written by the scene itself (the frame, the stage start and end, the retry).
   int32_t sceneFrameCounter = 0;
-  int32_t fieldLeft = 32, fieldTop = 16, fieldWidth = 384, fieldHeight = 448;
-  int32_t recordingFlag = 0;
-  int32_t playbackFlag = 0;
   int32_t stageFrameCounter = 0;
   std::vector<double> fpsSamples;
   int32_t pauseTick = 0;
@@ -160,20 +185,34 @@ class CSTGSystem : public CTaskWorkSpace {
   int32_t retryTeardownFlag = 0;
   int32_t fatalErrorFlag = 0;
   int32_t clearedFlag = 0;
-  int32_t scriptVersion = 0;
-  int32_t stageScriptFlag = 0;
-  std::string replayPath;
-  int32_t enemyMarkerFlag = 0;
-  uint8_t statusVisible = 1;
   uint32_t stageStartTime = 0;
-  int32_t usedDebugKeyFlag = 0;
   int32_t stageIndex = 0;
   uint32_t randomSeed = 0;
+
+  // The replay state: BeginReplayRecord, BeginReplayPlayback and LoadReplay set it. Continuing, a
+  // debug key (NoteDebugKeyUsed) and a script that fails clear the recording flag; the stage clear
+  // clears the playback flag when it stops the replay's input.
+  int32_t recordingFlag = 0;
+  int32_t playbackFlag = 0;
+  std::string replayPath;
+
+  // Written by the game start from the main script's header.
+  int32_t scriptVersion = 0;
+  int32_t stageScriptFlag = 0;
+
+  // Written by the builtins, the enemy scripts and the menus (pause, continue); SetExpertEx sets
+  // the debug-key, continue and lives settings together.
+  int32_t enemyMarkerFlag = 0;
+  uint8_t statusVisible = 1;
   int32_t retryRequest = 0;
   int32_t debugKeysAllowed = 1;
   int32_t continued = 0;
   int32_t startingLives = 5;
   int32_t allowedContinues = 256;
+  int32_t usedDebugKeyFlag = 0;
+
+  // The miss and bomb counters and the spell-card bonus: the player raises them (CountMiss,
+  // CountBomb), the enemy scripts start a spell card's (ResetSpellCounters) and keep the bonus flag.
   int32_t spellCardBonusFlag = 0;
   int32_t missCount = 0;
   int32_t missInSpell = 0;
@@ -183,8 +222,27 @@ class CSTGSystem : public CTaskWorkSpace {
  private:
   // The stage record of the current index, or null when the index lies past the last slot.
   StageRecord* CurrentRecord();
+  // The steps of StartStage, in its order.
+  std::optional<int32_t> FirstPresentSlotFrom(int32_t index) const;
+  void BeginStageClock();
+  // Deletes what the last stage left and clears both slow-downs.
+  void DeleteLastStage();
+  void ResetPlayForRetry();
+  // Recording: the system timer; playback: the stage record's; otherwise the last seed stays.
+  void ChooseStageSeed();
+  // The application's generator from the random seed, the scripts' own from 0.
+  void SeedStageRandom();
+  // Task 1009; true when its script has a "BackGround" routine.
+  bool MakeStageScript();
+  void PlaceStageCamera();
+  void MakeManagers();
+  // Turns the existing player's work back on or makes the selection's player, and points at it.
+  void AttachPlayer();
+  void RecordStageStart();
+  void PlayBackStageStart();
   // The retry of the post-frame pass.
   void Retry();
+  bool PauseIsOpen() const;
   void DrawScoreBoard();
   void DrawPlayerAndBombRows();
   void DrawBossMarker();
@@ -194,6 +252,10 @@ class CSTGSystem : public CTaskWorkSpace {
   void LoadOwnTexture(const std::string& name);
   // Renders a label texture and adopts it, remembering it when the name was free.
   void AdoptText(const std::string& name, const std::string& text, int32_t size, int32_t bold);
+
+  // Read everywhere through stg::GetPlayField().
+  stg::PlayField playField_;
+  friend stg::PlayField stg::GetPlayField();
 
   std::shared_ptr<script::type_registry> typeRegistry_ = std::make_shared<script::type_registry>();
   LoadedResourceList loadedResources_;

@@ -1,7 +1,9 @@
-// Saving the play as a replay file and loading one back before its playback.
+// The replay of a play: turning recording or playback on, saving the play as a replay file and
+// loading one back before its playback.
 #include <ctime>
 
 #include "framework/app/game_app_base.h"
+#include "framework/input/direct_input.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/native_file.h"
@@ -9,6 +11,10 @@
 #include "stg/stage/stg_system.h"
 
 namespace {
+
+// Recorded virtual keys, in the order they are marked: everything the logic reads during play; the
+// unused keys 4 and 6, cancel (7) and pause (12) are left live.
+constexpr int32_t kRecordedKeys[] = {0, 1, 2, 3, 5, 8, 10, 9, 11, 13};
 
 ReplaySaveTime LocalTimeNow() {
   timespec now{};
@@ -81,4 +87,17 @@ int32_t CSTGSystem::LoadReplay(const std::string& path) {
     if (replay->stages[i].present == 1) stageRecords_[i] = std::move(replay->stages[i]);
   }
   return 1;
+}
+
+void CSTGSystem::BeginReplayRecord() {
+  recordingFlag = 1;
+  if (CDirectInput* input = GetDirectInput()) {
+    input->BeginRecord();
+    for (int32_t key : kRecordedKeys) input->SetRecordKey(key);
+  }
+}
+
+void CSTGSystem::BeginReplayPlayback() {
+  playbackFlag = 1;
+  if (CDirectInput* input = GetDirectInput()) input->BeginReplay();
 }

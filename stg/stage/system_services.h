@@ -16,12 +16,13 @@ class CTaskManager;
 
 namespace stg {
 
+// The installed services' task list, or null without services.
+CTaskManager* GetGameTaskManager();
+
 class SystemServices {
  public:
   virtual ~SystemServices() = default;
 
-  // The one task list (GetTask, AddTask, DeleteTask, SetWorkEnable, SetTaskParam ...).
-  virtual CTaskManager& GetTaskManager() = 0;
   // Creates the task of a known id with its class and layers (the creators of task_creators.h).
   // 1 added; 0 when the id is listed already, when its creator is not filled in (no message), or
   // for an id the factory does not know (a message box says so).
@@ -49,12 +50,16 @@ class SystemServices {
 
   // Plays system sound `id` (0 to 16) at the next sound update: 1, or 0 for an id without a sound.
   virtual int32_t PlaySystemSE(int32_t id) = 0;
+
+ private:
+  // The one task list (GetTask, AddTask, DeleteTask, SetWorkEnable, SetTaskParam ...); the game
+  // layers reach it through GetGameTaskManager() only.
+  virtual CTaskManager& GetTaskManager() = 0;
+  friend CTaskManager* GetGameTaskManager();
 };
 
 // Null removes them.
 void InstallSystemServices(SystemServices* services);
 SystemServices* GetSystemServices();
-// The installed services' task list, or null without services.
-CTaskManager* GetGameTaskManager();
 
 }  // namespace stg

@@ -19,6 +19,7 @@
 #include "stg/shot/obj_laser.h"
 #include "stg/shot/sinuatable_laser.h"
 #include "stg/shot/task_shot.h"
+#include "stg/play_field.h"
 #include "stg/stage/stg_system.h"
 #include "tests/support/headless_driver.h"
 
@@ -46,9 +47,10 @@ class DodgingPilot {
       driver.SetHeld(keys);
       return;
     }
-    Gather(*scene);
+    Gather();
     const float px = player->x, py = player->y;
-    float homeX = scene->fieldLeft + scene->fieldWidth * 0.5f;
+    const stg::PlayField field = stg::GetPlayField();
+    float homeX = field.left + field.width * 0.5f;
     if (const CSTGTaskEnemy* enemies = GetSTGTaskEnemy(); enemies != nullptr && enemies->GetBoss() != nullptr)
       homeX = enemies->GetBoss()->x;
     float best = 1e30f;
@@ -111,11 +113,12 @@ class DodgingPilot {
     float x2, y2;
   };
 
-  void Gather(const CSTGSystem& scene) {
-    minX_ = scene.fieldLeft + 10.0f;
-    maxX_ = scene.fieldLeft + scene.fieldWidth - 10.0f;
-    minY_ = scene.fieldTop + 40.0f;
-    maxY_ = scene.fieldTop + scene.fieldHeight - 18.0f;
+  void Gather() {
+    const stg::PlayField field = stg::GetPlayField();
+    minX_ = field.left + 10.0f;
+    maxX_ = field.left + field.width - 10.0f;
+    minY_ = field.top + 40.0f;
+    maxY_ = field.top + field.height - 18.0f;
     threats_.clear();
     GetShotManager()->ForEachShot([&](const CSTGShotBase& s) {
       if (s.side != CSTGShotBase::kSideEnemy || s.dying != 0) return;

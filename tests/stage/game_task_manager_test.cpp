@@ -73,7 +73,7 @@ TEST_F(GameTaskManagerTest, InstallsTheSystemServicesWhileItLives) {
   ASSERT_EQ(GetGameTaskManager(), manager.get());
   stg::SystemServices* services = stg::GetSystemServices();
   ASSERT_NE(services, nullptr);
-  EXPECT_EQ(&services->GetTaskManager(), manager.get());
+  EXPECT_EQ(stg::GetGameTaskManager(), manager.get());
   EXPECT_FALSE(services->HasSystemTask());
   EXPECT_EQ(services->SetSlow(0, 2), 0);
   EXPECT_EQ(services->PlaySystemSE(0), 0);

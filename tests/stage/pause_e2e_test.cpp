@@ -27,7 +27,7 @@ namespace {
 using namespace stagetest::probeplay;
 using stagetest::kDikEscape;
 
-CTaskManager& Tasks() { return stg::GetSystemServices()->GetTaskManager(); }
+CTaskManager& Tasks() { return *stg::GetGameTaskManager(); }
 CSTGPause* Pause() { return dynamic_cast<CSTGPause*>(Tasks().GetTask(CSTGPause::kTaskId)); }
 
 std::map<int32_t, Task> Counters(const HeadlessDriver& driver) {

@@ -41,6 +41,9 @@ class ScoreBoardTest : public StageWorld {
   void TearDown() override {
     device()->SetDrawRecording(false);
     StageWorld::TearDown();
+    // The texture manager outlives the case: the next case adds these names afresh.
+    manager_->DeleteTexture("img\\System.png");
+    manager_->DeleteTexture("img\\life.png");
   }
   // The draws of one Render with the texture, as their centres.
   std::vector<std::pair<float, float>> Draws(CTexture* texture) {

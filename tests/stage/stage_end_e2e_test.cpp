@@ -23,7 +23,7 @@ namespace {
 
 using namespace stagetest::probeplay;
 
-CTaskManager& Tasks() { return stg::GetSystemServices()->GetTaskManager(); }
+CTaskManager& Tasks() { return *stg::GetGameTaskManager(); }
 CSTGContinue* Continue() { return dynamic_cast<CSTGContinue*>(Tasks().GetTask(CSTGContinue::kTaskId)); }
 CSTGStageClear* Clear() { return dynamic_cast<CSTGStageClear*>(Tasks().GetTask(CSTGStageClear::kTaskId)); }
 

@@ -378,6 +378,52 @@ TEST_F(StageSettersTest, RaiseErrorSetsTheFatalFlagThenShowsItsBox) {
   EXPECT_EQ(dir_->boxes(), (std::vector<std::string>{"boom"}));
 }
 
+TEST_F(StageSettersTest, CountersMoveTogether) {
+  struct Case {
+    const char* what;
+    void (CSTGSystem::*op)();
+    int32_t misses, missesInSpell, bombs, bombsInSpell, bonus;
+  };
+  // From 2 misses, 1 in this spell, 3 bombs, 1 in this spell and the bonus still open.
+  const Case cases[] = {
+      {"miss", &CSTGSystem::CountMiss, 3, 2, 3, 1, 1},
+      {"bomb", &CSTGSystem::CountBomb, 2, 1, 4, 2, 0},
+      {"spell card start", &CSTGSystem::ResetSpellCounters, 2, 0, 3, 0, 1},
+  };
+  CSTGSystem* scene = AddScene();
+  for (const Case& c : cases) {
+    scene->missCount = 2;
+    scene->missInSpell = 1;
+    scene->bombCount = 3;
+    scene->bombInSpell = 1;
+    scene->spellCardBonusFlag = 1;
+    (scene->*c.op)();
+    EXPECT_EQ(scene->missCount, c.misses) << c.what;
+    EXPECT_EQ(scene->missInSpell, c.missesInSpell) << c.what;
+    EXPECT_EQ(scene->bombCount, c.bombs) << c.what;
+    EXPECT_EQ(scene->bombInSpell, c.bombsInSpell) << c.what;
+    EXPECT_EQ(scene->spellCardBonusFlag, c.bonus) << c.what;
+  }
+}
+
+TEST_F(StageSettersTest, DebugKeysWorkWhenAllowedOutsidePlaybackAndEndTheRecording) {
+  struct Case {
+    int32_t allowed, playback;
+    bool works;
+  };
+  const Case cases[] = {{1, 0, true}, {0, 0, false}, {1, 1, false}, {2, 0, false}};
+  CSTGSystem* scene = AddScene();
+  for (const Case& c : cases) {
+    scene->debugKeysAllowed = c.allowed;
+    scene->playbackFlag = c.playback;
+    EXPECT_EQ(scene->DebugKeysWork(), c.works) << c.allowed << " " << c.playback;
+  }
+  scene->recordingFlag = 1;
+  scene->NoteDebugKeyUsed();
+  EXPECT_EQ(scene->usedDebugKeyFlag, 1);
+  EXPECT_EQ(scene->recordingFlag, 0);
+}
+
 TEST_F(StageSettersTest, ClipModes) {
   CSTGSystem* scene = AddScene();
   scene->SetClip(0);

@@ -1,15 +1,13 @@
-// The stage scene's drawing: the score board beside the play field, the boss marker under it, the
-// replay's frame-rate sample and the debug window's rows.
+// The stage scene's drawing: the score board beside the play field, the boss marker under it and
+// the replay's frame-rate sample; it hands the debug window its rows.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 
 #include "framework/file/string_util.h"
-#include "framework/graphics/auto_fps_controller.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/fps_controller.h"
-#include "framework/graphics/pacing_mode.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
 #include "framework/task/task_ids.h"
@@ -70,8 +68,8 @@ void CSTGSystem::Render() {
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics == nullptr) return;
   graphics->SetTextureFilter(kFilterPoint);
-  stg::SystemServices* services = stg::GetSystemServices();
-  CTaskWorkSpace* task = services != nullptr ? services->GetTaskManager().GetTask(kPlayerTaskId) : nullptr;
+  CTaskManager* tasks = stg::GetGameTaskManager();
+  CTaskWorkSpace* task = tasks != nullptr ? tasks->GetTask(kPlayerTaskId) : nullptr;
   if (task == nullptr) return;
   graphics->SetViewport(0, 0, kScreenWidth, kScreenHeight);
   graphics->SetBlendMode(kBlendOpaque);
@@ -80,7 +78,7 @@ void CSTGSystem::Render() {
   if (statusVisible != 0) DrawPlayerAndBombRows();
   DrawBossMarker();
   DrawPlaybackSample();
-  graphics->SetViewport(fieldLeft, fieldTop, fieldWidth, fieldHeight);
+  graphics->SetViewport(playField_.left, playField_.top, playField_.width, playField_.height);
   SetDebugRows();
 }
 
@@ -104,8 +102,8 @@ void CSTGSystem::DrawScoreBoard() {
                     kSpecular);
   }
   if (score_.rateSystem != 0) {
-    DrawText(Format("Rate %.2f/%.2f", score_.rate, score_.maximumRate), fieldLeft + 4,
-             fieldTop + fieldHeight - 16, 12, kInfoColour);
+    DrawText(Format("Rate %.2f/%.2f", score_.rate, score_.maximumRate), playField_.left + 4,
+             playField_.top + playField_.height - 16, 12, kInfoColour);
   }
 }
 
@@ -151,12 +149,13 @@ void CSTGSystem::DrawBossMarker() {
   stg::EnemyManagerTask* enemies = stg::GetEnemyManagerTask();
   stg::BossStatus boss;
   if (enemies == nullptr || !enemies->GetBossStatus(&boss) || !(boss.life > 0)) return;
-  if (!(boss.x > static_cast<float>(fieldLeft) && boss.x < static_cast<float>(fieldLeft + fieldWidth))) return;
+  const stg::PlayField& field = playField_;
+  if (!(boss.x > static_cast<float>(field.left) && boss.x < static_cast<float>(field.left + field.width))) return;
   CSTGPlayerBase* player = stg::FindPlayer();
   float playerX = player != nullptr ? player->x : 0.0f;
   int32_t alpha = TruncateToInt32(std::fabs(boss.x - playerX) * 3.0);
   alpha = std::clamp(alpha, 96, 248);
-  DrawSprite(Texture(stg::kSystemImage), 1, 160, 48, 176, boss.x, static_cast<float>(fieldTop + fieldHeight + 10),
+  DrawSprite(Texture(stg::kSystemImage), 1, 160, 48, 176, boss.x, static_cast<float>(field.top + field.height + 10),
              0.5f, 1.0f, static_cast<uint32_t>(alpha) << 24 | 0xFFFFFF);
 }
 
@@ -168,23 +167,6 @@ void CSTGSystem::DrawPlaybackSample() {
   int32_t target = fixed != nullptr && fixed->GetTargetFps() > 0 ? fixed->GetTargetFps() : 60;
   int32_t n = stageFrameCounter / target;
   int32_t value = n >= 0 && n < static_cast<int32_t>(record->fpsSamples.size()) ? record->fpsSamples[n] : 0;
-  DrawText(Format("%.2d", value), fieldLeft + fieldWidth - 20, fieldTop + fieldHeight - 20, 20, kInfoColour);
-}
-
-void CSTGSystem::SetDebugRows() {
-  if (debugWindow_ == nullptr) return;
-  if (IsVariablePacing()) {
-    CAutoFpsController* variable = GetAutoFpsController();
-    DebugSetInfo(0, "fps",
-                 platform::Utf8ToSystem(Format("(现在：%.2f)", variable != nullptr ? variable->GetWorkRate() : 0.0f)));
-  } else {
-    CFpsController* fixed = GetFpsController();
-    DebugSetInfo(0, "fps",
-                 fixed != nullptr ? platform::Utf8ToSystem(Format("(现在：%.2f,　平均：%.2f,　最大：%d,　最小：%d)",
-                                                                  fixed->GetFps(), fixed->GetAverage(),
-                                                                  fixed->GetMaximum(), fixed->GetMinimum()))
-                                  : std::string());
-  }
-  stg::ShotManagerTask* shots = stg::GetShotManagerTask();
-  DebugSetInfo(1, platform::Utf8ToSystem("子弹数"), Format("%d", shots != nullptr ? shots->GetShotCount() : 0));
+  const stg::PlayField& field = playField_;
+  DrawText(Format("%.2d", value), field.left + field.width - 20, field.top + field.height - 20, 20, kInfoColour);
 }
