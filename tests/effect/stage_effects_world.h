@@ -15,6 +15,7 @@
 #include "stg/builtin_images.h"
 #include "tests/effect/effect_world.h"
 #include "tests/effect/expect_sprite.h"
+#include "tests/support/drawn_quads.h"
 
 namespace effecttest {
 
@@ -65,9 +66,7 @@ class StageEffectsWorld : public effecttest::EffectWorld {
   }
   // The texture a draw used, by the name it has in the texture manager ("" when none matches).
   static std::string TextureOf(const DrawRecord& d) {
-    for (const auto& t : manager_->GetTextures())
-      if (t->GetDeviceTexture() == d.texture) return t->GetName();
-    return {};
+    return testsupport::TextureNameOf(*manager_, d.texture);
   }
 
   // A DrawRect call's corners and colour.

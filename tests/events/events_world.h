@@ -15,6 +15,7 @@
 #include "platform/gl/draw_log.h"
 #include "stg/builtin_images.h"
 #include "tests/graphics/graphics_fixture.h"
+#include "tests/support/drawn_quads.h"
 #include "tests/support/scripted_input.h"
 
 namespace eventstest {
@@ -70,9 +71,7 @@ class EventsWorld : public sorvane_test::GraphicsTest {
   }
   // The texture a draw used, by its name in the texture manager ("" when none matches).
   static std::string TextureOf(const DrawRecord& d) {
-    for (const auto& t : manager_->GetTextures())
-      if (t->GetDeviceTexture() == d.texture) return t->GetName();
-    return {};
+    return testsupport::TextureNameOf(*manager_, d.texture);
   }
   struct Quad {
     float left, top, right, bottom;

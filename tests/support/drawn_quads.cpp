@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "framework/graphics/texture.h"
+#include "framework/graphics/texture_manager.h"
+
 namespace testsupport {
 
 using namespace platform;
@@ -110,6 +113,12 @@ std::vector<uint32_t> ReadTexels(GraphicsDevice& device, const DeviceTexture* te
   for (size_t i = 0; i < std::size(stageStates); ++i) device.SetTextureStageState(0, stageStates[i], oldStageStates[i]);
   device.SetDrawRecording(recording);
   return texels;
+}
+
+std::string TextureNameOf(const CTextureManager& manager, const platform::DeviceTexture* texture) {
+  for (const auto& t : manager.GetTextures())
+    if (t->GetDeviceTexture() == texture) return t->GetName();
+  return {};
 }
 
 }  // namespace testsupport

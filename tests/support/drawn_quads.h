@@ -9,6 +9,8 @@
 
 #include "platform/gl/graphics_device.h"
 
+class CTextureManager;
+
 namespace testsupport {
 
 struct DrawnQuad {
@@ -35,5 +37,8 @@ std::vector<DrawnQuad> RecordQuads(platform::GraphicsDevice& device, const std::
 // Empty when they cannot be read.
 std::vector<uint32_t> ReadTexels(platform::GraphicsDevice& device, const platform::DeviceTexture* texture,
                                  int width, int height);
+
+// The name under which `manager` holds `texture` ("" when none of its textures is that one).
+std::string TextureNameOf(const CTextureManager& manager, const platform::DeviceTexture* texture);
 
 }  // namespace testsupport
