@@ -1,5 +1,6 @@
 #include "front/catalogue/script_index.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "framework/file/file.h"
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
+// An entry's five numbers and eight string lengths.
+constexpr size_t kScriptIndexEntryMinimumBytes = 5 * 4 + 8 * 4;
 
 class IndexReader {
  public:
@@ -53,6 +56,8 @@ std::optional<std::vector<ScriptIndexEntry>> ParseScriptIndex(std::string_view b
   uint32_t count = 0;
   if (!in.U32(count)) return std::nullopt;
   std::vector<ScriptIndexEntry> entries;
+  // Room for what the bytes can hold at most, so a damaged count cannot size the vector.
+  entries.reserve(std::min<size_t>(count, bytes.size() / kScriptIndexEntryMinimumBytes));
   for (uint32_t i = 0; i < count; ++i) {
     ScriptIndexEntry e;
     if (!in.U32(e.fileTimeLow) || !in.U32(e.fileTimeHigh) || !in.I32(e.type) || !in.I32(e.scriptVersion) ||
@@ -98,6 +103,8 @@ int32_t ScriptIndexLists::Load() {
       ParseScriptIndex(std::string_view(reinterpret_cast<const char*>(data.get()), size));
   if (!entries) return 0;
   oldIndex = std::move(*entries);
+  // A scan finds about as many scripts as the last one did.
+  newIndex.reserve(oldIndex.size());
   loaded_ = true;
   return 1;
 }

@@ -49,7 +49,8 @@ class ScriptIndexLists {
   // The old entries of each path in file order: the first, and from each the next of its path.
   void IndexByPath();
 
-  std::unordered_map<std::string, size_t> firstOfPath_;
+  // Keyed by views of the old entries' paths, which stay put until the next Load.
+  std::unordered_map<std::string_view, size_t> firstOfPath_;
   std::vector<size_t> nextOfPath_;
   bool indexed_ = false;
   bool loaded_ = false;
