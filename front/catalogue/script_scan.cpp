@@ -81,13 +81,25 @@ void ScanDirectory(const std::string& dir, std::vector<CScriptInfo>& records) {
 }
 
 void SortScriptRecords(std::vector<CScriptInfo>& records) {
-  // Each path's key is made once and the records move once: a catalogue may hold many thousands.
+  // Each path's key is made once, and the records are put in place without a second vector of them:
+  // a catalogue may hold many thousands.
   std::vector<std::pair<std::string, size_t>> order;
   order.reserve(records.size());
   for (size_t i = 0; i < records.size(); ++i) order.emplace_back(platform::FileNameOrderKey(records[i].path), i);
   std::sort(order.begin(), order.end());  // equal keys keep their scan order by the index
-  std::vector<CScriptInfo> sorted;
-  sorted.reserve(records.size());
-  for (const auto& [key, at] : order) sorted.push_back(std::move(records[at]));
-  records = std::move(sorted);
+  // order[i].second is the record that belongs at i. Each cycle of that permutation moves round once
+  // through one spare record; a place already filled points at itself.
+  for (size_t start = 0; start < order.size(); ++start) {
+    if (order[start].second == start) continue;
+    CScriptInfo spare = std::move(records[start]);
+    size_t at = start;
+    while (order[at].second != start) {
+      const size_t from = order[at].second;
+      records[at] = std::move(records[from]);
+      order[at].second = at;
+      at = from;
+    }
+    records[at] = std::move(spare);
+    order[at].second = at;
+  }
 }

@@ -225,6 +225,28 @@ TEST_F(CatalogueScan, TheDirectoryScanListsEveryDirectoryAndShortFilesButNoCache
   EXPECT_FALSE(std::filesystem::exists(program_.dir().path() / "script_index.dat"));
 }
 
+TEST(ScriptRecordSort, PutsEveryRecordInNameOrderAndKeepsTheScanOrderOfEqualPaths) {
+  // Scrambled so that the records move in cycles of several lengths; the titles tell equal paths apart.
+  const std::vector<std::pair<std::string, std::string>> scanned = {
+      {"script\\dir10\\a.txt", "dir10"}, {"script\\p.dat", "p first"}, {"script\\B.txt", "B"},
+      {"script\\dir1\\a.txt", "dir1"},   {"script\\_.txt", "_"},       {"script\\p.dat", "p second"},
+      {"script\\a.txt", "a"},            {"script\\p.dat", "p third"}, {"script\\c.txt", "c"},
+      {"script\\dir1\\A.txt", "dir1 A"}, {"script\\b.txt", "b"}};
+  std::vector<CScriptInfo> records;
+  for (const auto& [path, title] : scanned) {
+    CScriptInfo info;
+    info.path = path;
+    info.title = title;
+    records.push_back(info);
+  }
+  SortScriptRecords(records);
+  std::vector<std::string> titles;
+  for (const CScriptInfo& r : records) titles.push_back(r.title);
+  // Case is folded and "\\" sorts after "0", so dir10's scripts come before dir1's.
+  EXPECT_EQ(titles, (std::vector<std::string>{"_", "a", "B", "b", "c", "dir10", "dir1", "dir1 A", "p first",
+                                              "p second", "p third"}));
+}
+
 TEST_F(CatalogueScan, ALinkBackToAParentEndsTheScan) {
   std::filesystem::create_directory_symlink(program_.dir().path() / "script", program_.dir().path() / "script/sub/up");
   Catalogue c;
