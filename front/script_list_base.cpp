@@ -90,6 +90,7 @@ const CScriptInfo* CSelectScriptA_Base::PanelRecord() {
 }
 
 void CSelectScriptA_Base::AddRecordItems() {
+  items.reserve(items.size() + records.size());
   for (size_t i = 0; i < records.size(); ++i) {
     CScriptInfo& record = records[i];
     const int32_t n = static_cast<int32_t>(i);
