@@ -125,8 +125,6 @@ Converter& FromUtf8ToSystem() {
 
 }  // namespace
 
-bool IsDBCSLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
-
 std::string CodePageToUtf8(std::string_view text, unsigned codePage) {
   if (IsAscii(text)) return std::string(text);
   Converter& c = ToUtf8From(codePage);

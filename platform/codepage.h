@@ -10,7 +10,8 @@ namespace platform {
 constexpr unsigned kSystemCodePage = 936;
 
 // True when the byte starts a double-byte character of the system code page (0x81..0xFE).
-bool IsDBCSLeadByte(unsigned char byte);
+// Inline: every walk over a name or a text asks it of each byte.
+inline bool IsDBCSLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 // System code page bytes to UTF-8; an undecodable byte becomes U+FFFD.
 std::string SystemToUtf8(std::string_view text);
