@@ -3,7 +3,8 @@
 // Besides Google Benchmark's table it prints, at exit, one "name value unit" line per figure:
 //   catalogue_cold <ms> ms   load, scan and save without a cache
 //   catalogue_warm <ms> ms   the same with the cache the cold run wrote
-//   list_build <ms> ms       the All list's whole construction on the warm tree (items rendered)
+//   list_build <ms> ms       the All list's whole construction on the warm tree, the system task
+//                            holding the index lists as in the game (items render when shown)
 //   player_scan <ms> ms      the scan of player\ at start-up
 //   list_build_5000, list_build_20000 <ms> ms
 //                            list_build on trees of 5,000 and 20,000 scripts (limit: 100 ms for
@@ -23,6 +24,7 @@
 #include "front/catalogue/script_scan.h"
 #include "front/player_script_scan.h"
 #include "front/script_list.h"
+#include "front/system_task.h"
 #include "tests/support/bench_figures.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/program_directory.h"
@@ -106,6 +108,8 @@ void ListBuild(benchmark::State& state, int count, const std::string& name) {
   CTextureManager textures(graphics.get(), 1);
   CTextRenderer text(graphics.get());
   text.SetColor(1, 64, 64, 255, 255, 255, 255);
+  // As in the game, the system task holds the two index lists from one list to the next.
+  CSystem system;
   Catalogue(true, count);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
