@@ -177,7 +177,9 @@ class MenuDrawing {
     EXPECT_FLOAT_EQ(d.z, e.z) << at;
     EXPECT_EQ(d.blend, e.blend) << at;
     EXPECT_EQ(d.alphaTest, e.alphaTest) << at;
-    if (e.filter != kAnyFilter) EXPECT_EQ(d.linear, e.filter == kLinear) << at;
+    if (e.filter != kAnyFilter) {
+      EXPECT_EQ(d.linear, e.filter == kLinear) << at;
+    }
   }
 
   std::map<TextLook, Reference> references_;

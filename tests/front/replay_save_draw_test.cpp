@@ -201,7 +201,7 @@ TEST_F(ReplaySaveDrawing, TheUserSeesTheTypedNameTheMarkAfterItAndTheCellUnderTh
       << "the mark is not half transparent";
   // The cell under the cursor ("Ｑ") lit; its neighbours shown, not lit.
   EXPECT_GE(p.BrightestGreen(152, 276, 170, 294), 250);
-  for (const auto [x, y] : {std::pair{172, 276}, std::pair{152, 256}}) {
+  for (const auto& [x, y] : {std::pair{172, 276}, std::pair{152, 256}}) {
     const int shown = p.BrightestGreen(x, y, x + 18, y + 18);
     EXPECT_GE(shown, 140) << x << "," << y;
     EXPECT_LE(shown, 215) << x << "," << y;

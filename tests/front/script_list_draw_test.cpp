@@ -100,7 +100,9 @@ TEST(ScriptListDrawing, EveryListDrawsBackdropHeadingTitlesHighlightAndKeyHintsI
       d.Step(2);
     }
     d.Step(30);  // every item in place
-    if (c.panelFocused) ASSERT_NE(FocusPanel(d), nullptr);
+    if (c.panelFocused) {
+      ASSERT_NE(FocusPanel(d), nullptr);
+    }
     ASSERT_EQ(list->row, c.cursor);
     ASSERT_EQ(list->page, c.nextPage ? 1 : 0);
     const bool working = !c.panelFocused;
