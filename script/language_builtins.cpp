@@ -3,13 +3,29 @@
 #include <cmath>
 
 #include "platform/codepage.h"
+#include "script/run_budget.h"
 #include "script/script_machine.h"
 
 namespace script {
 
 const char* const kDepthLimitMessage = "配列の入れ子が深すぎます";
+const char* const kWalkLimitMessage = "配列の要素が多すぎて扱えません";
 
 namespace {
+
+// Counts the elements a walk over values visits and charges them to the budget; false (an error
+// raised) once they pass kMaxWalkElements.
+struct walk_count {
+  script_machine* machine;
+  uint64_t visited = 0;
+  bool visit(size_t elements) {
+    visited += elements;
+    run_budget::charge(elements * run_budget::kPerElement);
+    if (visited <= kMaxWalkElements) return true;
+    machine->raise_error(kWalkLimitMessage);
+    return false;
+  }
+};
 
 using V = script_value;
 
@@ -65,7 +81,7 @@ V* b_floor(V* r, script_machine* m, int, V* a) { return real_result(r, m, std::f
 V* b_absolute(V* r, script_machine* m, int, V* a) { return real_result(r, m, std::fabs(a[0].as_real())); }
 
 // Element-wise add or subtract of arrays; false after an error was raised.
-bool array_sum(script_machine* m, const V& a, const V& b, bool subtract, V& out, int depth) {
+bool array_sum(script_machine* m, const V& a, const V& b, bool subtract, V& out, int depth, walk_count& walk) {
   if (!is_array(a)) {
     double x = a.as_real(), y = b.as_real();
     out = V(m->get_registry()->real_type(), subtract ? x - y : x + y);
@@ -83,11 +99,12 @@ bool array_sum(script_machine* m, const V& a, const V& b, bool subtract, V& out,
     m->raise_error("長さが一致しません");
     return false;
   }
+  if (!walk.visit(a.length())) return false;
   V result = a;
   result.make_unique();
   for (size_t i = 0; i < a.length(); ++i) {
     V e;
-    if (!array_sum(m, a.element(i), b.element(i), subtract, e, depth + 1)) return false;
+    if (!array_sum(m, a.element(i), b.element(i), subtract, e, depth + 1, walk)) return false;
     result.element_slot(i) = e;
   }
   out = result;  // a and b have one type, which the copy keeps
@@ -96,12 +113,14 @@ bool array_sum(script_machine* m, const V& a, const V& b, bool subtract, V& out,
 
 V* b_add(V* r, script_machine* m, int, V* a) {
   V out;
-  if (array_sum(m, a[0], a[1], false, out, 0)) *r = out;
+  walk_count walk{m};
+  if (array_sum(m, a[0], a[1], false, out, 0, walk)) *r = out;
   return r;
 }
 V* b_subtract(V* r, script_machine* m, int, V* a) {
   V out;
-  if (array_sum(m, a[0], a[1], true, out, 0)) *r = out;
+  walk_count walk{m};
+  if (array_sum(m, a[0], a[1], true, out, 0, walk)) *r = out;
   return r;
 }
 V* b_multiply(V* r, script_machine* m, int, V* a) { return real_result(r, m, a[0].as_real() * a[1].as_real()); }
@@ -170,6 +189,7 @@ V* b_slice(V* r, script_machine* m, int, V* a) {
     return r;
   }
   V result(a[0].get_type(), std::u16string_view());
+  run_budget::charge((to - from) * run_budget::kPerElement);
   for (size_t i = from; i < to; ++i) result.append_element(a[0].get_type(), a[0].element(i));
   *r = result;
   return r;
@@ -187,6 +207,7 @@ V* b_erase(V* r, script_machine* m, int, V* a) {
     return r;
   }
   V result(a[0].get_type(), std::u16string_view());
+  run_budget::charge(a[0].length() * run_budget::kPerElement);
   for (size_t i = 0; i < a[0].length(); ++i)
     if (i != at) result.append_element(a[0].get_type(), a[0].element(i));
   *r = result;
@@ -225,7 +246,7 @@ V* b_concatenate(V* r, script_machine* m, int, V* a) {
 }
 
 // -1, 0 or 1; false after an error was raised.
-bool compare_values(script_machine* m, const V& a, const V& b, int& out, int depth) {
+bool compare_values(script_machine* m, const V& a, const V& b, int& out, int depth, walk_count& walk) {
   if (a.is_empty() || b.is_empty() || a.get_type() != b.get_type()) {
     m->raise_error("型が違う値同士を比較しようとしました");
     return false;
@@ -252,7 +273,8 @@ bool compare_values(script_machine* m, const V& a, const V& b, int& out, int dep
           out = 1;
           return true;
         }
-        if (!compare_values(m, a.element(i), b.element(i), out, depth + 1)) return false;
+        if (!walk.visit(1)) return false;
+        if (!compare_values(m, a.element(i), b.element(i), out, depth + 1, walk)) return false;
         if (out != 0) return true;
       }
       out = b.length() > a.length() ? -1 : 0;
@@ -264,7 +286,8 @@ bool compare_values(script_machine* m, const V& a, const V& b, int& out, int dep
 
 V* b_compare(V* r, script_machine* m, int, V* a) {
   int c;
-  if (compare_values(m, a[0], a[1], c, 0)) real_result(r, m, c);
+  walk_count walk{m};
+  if (compare_values(m, a[0], a[1], c, 0, walk)) real_result(r, m, c);
   return r;
 }
 

@@ -11,5 +11,6 @@ fast_operation fast_operation_of(native_function function);
 
 // Run-time error texts shared with the machine.
 extern const char* const kDepthLimitMessage;
+extern const char* const kWalkLimitMessage;
 
 }  // namespace script

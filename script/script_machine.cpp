@@ -46,14 +46,9 @@ SORVANE_HOT_INLINE bool test_of(opcode test, double x) {
   return x != 0;
 }
 
-uint64_t g_step_budget_for_testing = 0;
-
 }  // namespace
 
-void script_machine::set_step_budget_for_testing(uint64_t steps) { g_step_budget_for_testing = steps; }
-
-script_machine::script_machine(std::shared_ptr<const script_engine> engine)
-    : engine_(std::move(engine)), step_budget_(g_step_budget_for_testing ? g_step_budget_for_testing : kStepBudget) {}
+script_machine::script_machine(std::shared_ptr<const script_engine> engine) : engine_(std::move(engine)) {}
 
 script_machine::~script_machine() {
   // Drop the values before the frames so nothing refers into a half-destroyed frame list.
@@ -82,6 +77,32 @@ SORVANE_HOT_INLINE call_frame* script_machine::new_frame(call_frame* parent, con
   f->has_result = false;
   f->variables.fill_empty(block->slots);
   return f;
+}
+
+// A thread for `frame`, not yet in the ring.
+thread_link* script_machine::new_thread(call_frame* frame) {
+  thread_link* t = free_links_;
+  if (t) {
+    free_links_ = t->next;
+  } else {
+    links_.push_back(std::make_unique<thread_link>());
+    t = links_.back().get();
+  }
+  t->frame = frame;
+  t->prev = t->next = t;
+  return t;
+}
+
+// Takes a task's thread out of the ring; the previous thread becomes the current one.
+void script_machine::end_thread(thread_link* thread) {
+  current_thread_ = thread->prev;
+  thread->prev->next = thread->next;
+  thread->next->prev = thread->prev;
+  if (main_thread_ == thread) main_thread_ = thread->next;
+  --thread_count_;
+  thread->frame = nullptr;
+  thread->next = free_links_;
+  free_links_ = thread;
 }
 
 inline void script_machine::release_frame(call_frame* frame) {
@@ -116,10 +137,10 @@ bool script_machine::store_snapshot(script_value& element, const script_value& v
 }
 
 void script_machine::run() {
-  if (!threads_.empty()) return;
+  if (main_thread_) return;
   current_line_ = -1;
-  threads_.push_back(new_frame(nullptr, engine_->get_main_block()));
-  current_thread_ = 0;
+  main_thread_ = current_thread_ = new_thread(new_frame(nullptr, engine_->get_main_block()));
+  thread_count_ = 1;
   finished_ = stop_ = resuming_ = false;
   run_loop();
 }
@@ -129,10 +150,10 @@ void script_machine::call(const std::string& event_name) {
   if (!event) return;
   run();
   if (error_) return;  // a failed machine is never run again
-  call_frame* root = threads_[0];
+  call_frame* root = main_thread_->frame;
   ++root->refcount;
-  threads_[0] = new_frame(root, event);
-  current_thread_ = 0;
+  main_thread_->frame = new_frame(root, event);
+  current_thread_ = main_thread_;
   finished_ = false;
   run_loop();
 }
@@ -142,7 +163,7 @@ bool script_machine::has_event(const std::string& event_name) const {
 }
 
 void script_machine::resume() {
-  if (error_ || threads_.empty()) return;
+  if (error_ || !main_thread_) return;
   stop_ = false;
   finished_ = false;
   resuming_ = true;
@@ -156,8 +177,15 @@ void script_machine::raise_error(const std::string& message) {
 }
 
 void script_machine::run_loop() {
-  if (step_limit_) run_steps<true>();
-  else run_steps<false>();
+  run_budget::entry entry;
+  try {
+    if (step_limit_) run_steps<true>();
+    else run_steps<false>();
+  } catch (const std::bad_alloc&) {
+    // The machine is never run again after an error, so whatever the failed step left half done
+    // stays unread.
+    raise_error(kOutOfMemoryMessage);
+  }
 }
 
 // True when `v`'s body may be grown in place: nobody holds it but the stack handle, or the stack
@@ -179,9 +207,11 @@ void script_machine::run_steps() {
   type_registry* types = engine_->get_registry();
   const value_type* const real_type = types->real_type();
   const value_type* const boolean_type = types->boolean_type();
-  // Steps left in this entry. A test limit below the budget ends the run silently when spent.
-  const bool silent_limit = kLimited && step_limit_ < step_budget_;
-  uint64_t budget = silent_limit ? step_limit_ : step_budget_;
+  // Steps left to the entry, kept here while the machine runs and handed back to run_budget around
+  // everything that may draw from it. A test limit of this run counts on beside it and ends the
+  // run silently when spent first.
+  uint64_t budget = run_budget::left();
+  uint64_t limit = step_limit_;
   call_frame* f;
   const instruction* code;
   uint32_t count;
@@ -208,7 +238,7 @@ void script_machine::run_steps() {
                 "the handler table follows the instruction and group numbering");
   // The current thread's frame and its code, read again whenever a thread or frame changes.
   auto load = [&] {
-    f = threads_[current_thread_];
+    f = current_thread_->frame;
     code = f->block->code.data();
     count = f->block->length;
     pc = f->index;
@@ -255,17 +285,30 @@ void script_machine::run_steps() {
   auto done = [&](uint32_t last, uint32_t steps, uint32_t next) __attribute__((always_inline)) {
     current_line_ = code[last].line;
     pc = next;
-    if constexpr (kLimited) budget -= steps - 1;
+    if constexpr (kLimited) {
+      budget -= steps - 1;
+      limit -= steps - 1;
+    }
   };
   // Runs the new frame `nf` of the routine `ci` calls: a task as a thread of its own.
   auto start_frame = [&](const instruction& ci, call_frame* nf) __attribute__((always_inline)) {
     if (ci.block->kind == block_task) {
-      threads_.insert(threads_.begin() + current_thread_ + 1, nf);
-      ++current_thread_;
+      if (thread_count_ > kMaxTasks) {
+        release_frame(nf);
+        raise_error(kTooManyTasksMessage);
+        return;
+      }
+      thread_link* t = new_thread(nf);
+      t->prev = current_thread_;
+      t->next = current_thread_->next;
+      current_thread_->next->prev = t;
+      current_thread_->next = t;
+      current_thread_ = t;
+      ++thread_count_;
       load();
     } else {
       nf->has_result = ci.code == op_call_value;
-      threads_[current_thread_] = nf;
+      current_thread_->frame = nf;
       enter_frame(nf);
     }
   };
@@ -330,9 +373,12 @@ void script_machine::run_steps() {
   do {                                                                                  \
     if (finished_) goto out;                                                            \
     if (budget-- == 0) goto spent;                                                      \
+    if constexpr (kLimited) {                                                           \
+      if (limit-- == 0) goto limit_spent;                                               \
+    }                                                                                   \
     ip = code + pc++;                                                                   \
     current_line_ = ip->line;                                                           \
-    goto* handlers[kLimited && budget < 16 ? static_cast<int32_t>(ip->code) : ip->exec]; \
+    goto* handlers[kLimited && (budget < 16 || limit < 16) ? static_cast<int32_t>(ip->code) : ip->exec]; \
   } while (0)
 // Where a branch lands: past the markers there when steps are not counted.
 #define SORVANE_TARGET(insn) (kLimited ? (insn).target : (insn).fast_target)
@@ -365,15 +411,14 @@ frame_end:
     finished_ = true;
     goto out;
   }
-  threads_[current_thread_] = parent;
+  current_thread_->frame = parent;
   if (f->has_result) {
     // A copy when a task the function started may still read its result variable.
     if (f->variables.empty()) parent->stack.push_back(script_value());
     else if (f->refcount == 1) parent->stack.push_back(std::move(f->variables[0]));
     else parent->stack.push_back(f->variables[0]);
   } else if (f->block->kind == block_task) {
-    threads_.erase(threads_.begin() + current_thread_);
-    current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
+    end_thread(current_thread_);
     release_frame(f);
     load();
     SORVANE_NEXT();
@@ -409,10 +454,18 @@ do_store_ref: {
   }
   if (r.body() && t.body() == r.body()) {
     // Storing an element into itself changes nothing.
-  } else if (r.body() && t.body() && reaches(t, r.body())) {
+  } else if (r.body() && t.body() && [&] {
+               run_budget::set_left(budget);
+               const bool inside = reaches(t, r.body());
+               budget = run_budget::left();
+               return inside;
+             }()) {
     // Storing a value that contains the element itself: store a snapshot holding the
     // element's old contents, so no array can ever contain itself.
-    if (!store_snapshot(r, t)) {
+    run_budget::set_left(budget);
+    const bool stored = store_snapshot(r, t);
+    budget = run_budget::left();
+    if (!stored) {
       raise_error(kDepthLimitMessage);
       SORVANE_NEXT();
     }
@@ -450,7 +503,8 @@ do_call: {
   save();
   value_array& st = f->stack;
   script_value* args = st.data() + (st.size() - n);
-  if (target->fast != fast_none && ip->code == op_call_value && fast_call(f, target->fast, n, args, real_type)) {
+  if (target->fast != fast_none && ip->code == op_call_value &&
+      fast_call(f, target->fast, n, args, real_type, budget)) {
     if (n > 1) st.resize(st.size() - (n - 1));
     resuming_ = false;
     SORVANE_NEXT();
@@ -458,7 +512,9 @@ do_call: {
   {
     // Handlers are left by jumps, which must not leave the scope of a value with a destructor.
     script_value result;
+    run_budget::set_left(budget);
     target->native(&result, this, n, args);
+    budget = run_budget::left();
     if (stop_) {
       f->index = --pc;  // run the same call again on resume, arguments still in place
     } else {
@@ -547,7 +603,12 @@ do_push_var: {
     SORVANE_NEXT();
   }
   script_value& slot = t->variables[ip->b];
-  if (ip->code == op_push_var_ref) slot.make_unique();
+  if (ip->code == op_push_var_ref && slot.refcount() != 1) {
+    // Unsharing copies the elements, which the copy charges.
+    run_budget::set_left(budget);
+    slot.make_unique();
+    budget = run_budget::left();
+  }
   f->stack.push_back(slot);
   SORVANE_NEXT();
 }
@@ -558,7 +619,7 @@ do_swap: {
 }
 do_yield:
   save();
-  current_thread_ = current_thread_ == 0 ? threads_.size() - 1 : current_thread_ - 1;
+  current_thread_ = current_thread_->prev;
   load();
   SORVANE_NEXT();
 do_nothing:
@@ -700,20 +761,23 @@ do_op_store: {
 #undef SORVANE_TARGET
 #undef SORVANE_RETURN_NEXT
 spent:
-  if (silent_limit) {
-    limit_hit_ = true;
-    finished_ = true;
-  } else {
-    raise_error(kRanTooLongMessage);
-  }
+  budget = 0;
+  raise_error(kRanTooLongMessage);
+  goto out;
+limit_spent:
+  __attribute__((unused));
+  ++budget;  // the step the limit refused was not taken
+  limit_hit_ = true;
+  finished_ = true;
 out:
+  run_budget::set_left(budget);
   save();
 }
 
 // The language's own rows computed without the native call, where the arguments allow it; the
 // result replaces args[0] (the caller drops the rest). False: take the ordinary call.
 bool script_machine::fast_call(call_frame* f, fast_operation op, int32_t n, script_value* args,
-                               const value_type* real_type) {
+                               const value_type* real_type, uint64_t& budget) {
   switch (op) {
     case fast_index: {
       const script_value& a = args[0];
@@ -748,6 +812,8 @@ bool script_machine::fast_call(call_frame* f, fast_operation op, int32_t n, scri
       value_body* b = a.mutable_body();
       if (!other->elements.empty() && other->type != b->type) return false;
       if (b->elements.size() + other->elements.size() > kMaxArrayLength) return false;  // the row cuts it
+      const uint64_t work = other->elements.size() * run_budget::kPerElement;
+      budget = work < budget ? budget - work : 0;
       b->elements.insert(b->elements.end(), other->elements.begin(), other->elements.end());
       return true;
     }

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "script/run_budget.h"
 #include "script/script_engine.h"
 
 namespace script {
 
-// The run-time error of a run, call or resume that spent its whole step budget.
-inline constexpr char kRanTooLongMessage[] = "yieldしないまま処理が長く続きすぎました";
+// The run-time error of a task started past the limit of live tasks.
+inline constexpr char kTooManyTasksMessage[] = "同時に動いているタスクが多すぎます";
 
 // The run loop is one large function; its hottest helpers must stay inline in it.
 #define SORVANE_HOT_INLINE inline __attribute__((always_inline))
@@ -87,6 +88,16 @@ class value_array {
   uint32_t capacity_ = 0;
 };
 
+struct call_frame;
+
+// One thread: its current frame, and its neighbours in the ring of threads. Threads run in ring
+// order backwards (a yield passes to the previous one); a task starts right after its starter.
+struct thread_link {
+  call_frame* frame = nullptr;
+  thread_link* prev = nullptr;
+  thread_link* next = nullptr;
+};
+
 struct call_frame {
   call_frame* parent = nullptr;
   int32_t refcount = 0;
@@ -102,14 +113,15 @@ class script_machine {
  public:
   // Deeper chains of frames are a run-time error rather than memory exhausted by runaway recursion.
   static constexpr uint32_t kMaxCallDepth = 100000;
-  // Steps one run, call or resume may take, its tasks' turns included, before it ends in the
-  // run-time error kRanTooLongMessage: a script that never lets the call return would freeze the
-  // game. About ten seconds of the fastest steps, far beyond any script that yields in time; counted
-  // in steps, so a play and its replay stop at the same step on any machine.
-  static constexpr uint64_t kStepBudget = 3'000'000'000;
-  // Tests give the machines made from now on a smaller budget, so they run the game's own path
-  // quickly; 0 gives back kStepBudget.
-  static void set_step_budget_for_testing(uint64_t steps);
+  // Live tasks of one machine: far beyond a task for every bullet a pattern shows at once, and a
+  // flood of them past it is a run-time error rather than memory exhausted.
+  static constexpr size_t kMaxTasks = 100000;
+  // Steps one entry from the game may take, its tasks' turns and everything run inside it included,
+  // before it ends in the run-time error kRanTooLongMessage (see run_budget).
+  static constexpr uint64_t kStepBudget = run_budget::kUnits;
+  // Tests give the entries from now on a smaller budget, so they run the game's own path quickly;
+  // 0 gives back kStepBudget.
+  static void set_step_budget_for_testing(uint64_t steps) { run_budget::set_full_for_testing(steps); }
 
   // The machine keeps the engine alive for as long as it exists.
   explicit script_machine(std::shared_ptr<const script_engine> engine);
@@ -137,10 +149,10 @@ class script_machine {
   bool get_stop() const { return stop_; }
   void set_stop(bool stop) { stop_ = stop; }
   bool get_resuming() const { return resuming_; }
-  size_t get_thread_count() const { return threads_.size(); }
+  size_t get_thread_count() const { return thread_count_; }
 
-  // The budget of steps each run, call or resume of this machine has.
-  uint64_t get_step_budget() const { return step_budget_; }
+  // The budget of steps each entry from the game has.
+  uint64_t get_step_budget() const { return run_budget::full(); }
 
   // For tests and fuzzing: stop (finished, no error) after this many more instructions; 0 = no limit.
   // A limit below the budget is reached first and stops the run silently.
@@ -154,7 +166,10 @@ class script_machine {
   void run_loop();
   template <bool kLimited>
   void run_steps();
-  bool fast_call(call_frame* f, fast_operation op, int32_t n, script_value* args, const value_type* real_type);
+  bool fast_call(call_frame* f, fast_operation op, int32_t n, script_value* args, const value_type* real_type,
+                 uint64_t& budget);
+  thread_link* new_thread(call_frame* frame);
+  void end_thread(thread_link* thread);
   bool growable(call_frame* f, const script_value& v) const;
   bool type_rule(const script_value& slot, const script_value& value) const;
   bool store_snapshot(script_value& element, const script_value& value);
@@ -166,12 +181,14 @@ class script_machine {
   int32_t current_line_ = -1;
   std::vector<std::unique_ptr<call_frame>> frames_;  // every frame ever made; freed with the machine
   call_frame* free_frames_ = nullptr;  // linked through their parent field
-  std::vector<call_frame*> threads_;
-  size_t current_thread_ = 0;
+  std::vector<std::unique_ptr<thread_link>> links_;  // every link ever made; freed with the machine
+  thread_link* free_links_ = nullptr;  // linked through their next field
+  thread_link* main_thread_ = nullptr;  // the top level and events; null before the first run
+  thread_link* current_thread_ = nullptr;
+  size_t thread_count_ = 0;
   bool finished_ = false;
   bool stop_ = false;
   bool resuming_ = false;
-  uint64_t step_budget_;
   uint64_t step_limit_ = 0;
   bool limit_hit_ = false;
 };

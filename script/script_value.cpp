@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "script/array_length_limit.h"
+#include "script/run_budget.h"
 
 namespace script {
 
@@ -122,6 +124,7 @@ script_value::script_value(const value_type* type, bool boolean) : type_(nullptr
   }
 }
 script_value::script_value(const value_type* type, std::u16string_view text) : type_(nullptr) {
+  run_budget::charge(text.size() * run_budget::kPerElement);
   u_.body = new_body(type);
   u_.body->elements.reserve(text.size());
   for (char16_t c : text) u_.body->elements.emplace_back(type->element, c);
@@ -287,6 +290,7 @@ void script_value::append_string(std::u16string& out, int depth) const {
 std::u16string script_value::as_string() const {
   std::u16string out;
   append_string(out, 0);
+  run_budget::charge(out.size() * run_budget::kPerElement);
   if (out.size() > kMaxArrayLength) out.resize(kMaxArrayLength);
   return out;
 }
@@ -310,6 +314,7 @@ void script_value::make_unique() {
     return;
   }
   if (u_.body->refcount == 1) return;
+  run_budget::charge(u_.body->elements.size() * run_budget::kPerElement);
   value_body* fresh = new_body(u_.body->type);
   fresh->payload = u_.body->payload;
   fresh->elements = u_.body->elements;
@@ -351,6 +356,7 @@ void script_value::concatenate_in_place(const script_value& other) {
   const std::vector<script_value>& from = other.u_.body->elements;
   const size_t room = kMaxArrayLength - std::min(u_.body->elements.size(), kMaxArrayLength);
   std::vector<script_value> add(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(std::min(from.size(), room)));
+  run_budget::charge(add.size() * run_budget::kPerElement);
   u_.body->elements.insert(u_.body->elements.end(), add.begin(), add.end());
 }
 
@@ -375,6 +381,7 @@ void script_value::overwrite(const script_value& source) {
     }
     return;
   }
+  run_budget::charge(source.u_.body->elements.size() * run_budget::kPerElement);
   std::vector<script_value> elements = source.u_.body->elements;  // source may be inside this body
   b->type = source.u_.body->type;
   b->payload = source.u_.body->payload;
@@ -383,20 +390,19 @@ void script_value::overwrite(const script_value& source) {
 
 bool reaches(const script_value& from, const value_body* target) {
   if (!from.body()) return false;
+  if (from.body() == target) return true;
   std::vector<const value_body*> pending{from.body()};
-  std::vector<const value_body*> seen;
+  std::unordered_set<const value_body*> seen{from.body()};
   while (!pending.empty()) {
     const value_body* b = pending.back();
     pending.pop_back();
-    if (b == target) return true;
-    if (b->elements.empty()) continue;
-    bool visited = false;
-    for (const value_body* s : seen)
-      if (s == b) visited = true;
-    if (visited) continue;
-    seen.push_back(b);
-    for (const script_value& e : b->elements)
-      if (e.body()) pending.push_back(e.body());
+    run_budget::charge(b->elements.size() * run_budget::kPerElement);
+    for (const script_value& e : b->elements) {
+      const value_body* c = e.body();
+      if (!c) continue;
+      if (c == target) return true;
+      if (!c->elements.empty() && seen.insert(c).second) pending.push_back(c);
+    }
   }
   return false;
 }
@@ -410,13 +416,15 @@ bool replace_rec(const script_value& from, const value_body* target, const scrip
     out = replacement;
     return true;
   }
-  if (!reaches(from, target)) {
-    out = from;
-    return true;
-  }
   auto it = memo.find(from.body());
   if (it != memo.end()) {
     out = it->second;
+    return true;
+  }
+  if (!reaches(from, target)) {
+    // Remembered too, so that a body shared by many elements is searched once.
+    memo.emplace(from.body(), from);
+    out = from;
     return true;
   }
   script_value copy = from;

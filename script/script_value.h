@@ -54,6 +54,9 @@ struct value_body {
 
 // Nesting beyond this many levels is refused where a value has to be walked recursively.
 constexpr int kMaxValueDepth = 2000;
+// A walk over a value's elements (comparing, adding, saving) visits at most this many: bodies shared
+// by several elements can make a small value's tree larger than any memory. Past it the walk fails.
+constexpr uint64_t kMaxWalkElements = uint64_t{1} << 24;
 
 // A real, char or boolean made by arithmetic, a constant or a builtin is held inside the handle
 // itself (it has no body, so nothing can share it and copy-on-write has nothing to do). Arrays, and
@@ -174,7 +177,7 @@ class script_value {
   payload_t u_;
 };
 
-// True when some body reachable from `from` (itself included) is `target`.
+// True when some body reachable from `from` (itself included) is `target`. Each body is visited once.
 bool reaches(const script_value& from, const value_body* target);
 // A copy of `from` in which every path to `target` is cloned and `target` itself is replaced by
 // `replacement`. Fails (returns false) when the nesting is deeper than kMaxValueDepth.

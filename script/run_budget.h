@@ -1,0 +1,68 @@
+#pragma once
+// The work one entry from the game may do: a run, call or resume the host makes (an event, a task
+// turn, an object's "Initialize"), in both script generations. Everything run inside it — a shot
+// script a builtin makes, an event a builtin calls, a first-generation block a builtin runs — draws
+// from what is left, so nesting cannot multiply it. Steps, and the work of every operation whose cost
+// grows with its data, are counted in units of one plain step; counted, never timed, so a play and its
+// replay stop at the same step on any machine.
+#include <cstdint>
+
+namespace script {
+
+// The run-time error of an entry that spent its budget (both generations).
+inline constexpr char kRanTooLongMessage[] = "スクリプトが制御を返さないまま長く実行されすぎました";
+// The run-time error of an allocation that failed while a script ran.
+inline constexpr char kOutOfMemoryMessage[] = "メモリが足りなくなりました";
+
+class run_budget {
+ public:
+  // About ten seconds of the fastest steps, far beyond any script that yields in time.
+  static constexpr uint64_t kUnits = 3'000'000'000;
+
+  // What work costs, in steps. Chosen so that a runaway of the costliest kind ends in about the time
+  // of a runaway of plain steps.
+  static constexpr uint64_t kPerElement = 4;   // an element copied, compared or visited
+  static constexpr uint64_t kPerByte = 16;     // a byte written to a save file
+  static constexpr uint64_t kPerObject = 16;   // a game object a builtin scans or makes
+
+  // Held for the length of an entry; the outermost one fills the budget.
+  class entry {
+   public:
+    entry() {
+      if (depth_++ == 0) left_ = full();
+    }
+    ~entry() { --depth_; }
+    entry(const entry&) = delete;
+    entry& operator=(const entry&) = delete;
+  };
+
+  // Takes `units`; false when they were more than was left, which leaves nothing. Outside every
+  // entry nothing is counted.
+  static bool charge(uint64_t units) {
+    if (depth_ == 0) return true;
+    if (units > left_) {
+      left_ = 0;
+      return false;
+    }
+    left_ -= units;
+    return true;
+  }
+  static bool spent() { return depth_ != 0 && left_ == 0; }
+  static bool active() { return depth_ != 0; }
+
+  // The second-generation machine keeps the count in a register while it runs and hands it over
+  // around every call that may draw from it.
+  static uint64_t left() { return left_; }
+  static void set_left(uint64_t units) { left_ = units; }
+
+  // Tests give the entries from now on a smaller budget; 0 gives back kUnits.
+  static void set_full_for_testing(uint64_t units) { full_for_testing_ = units; }
+  static uint64_t full() { return full_for_testing_ ? full_for_testing_ : kUnits; }
+
+ private:
+  static inline uint64_t left_ = 0;
+  static inline int depth_ = 0;
+  static inline uint64_t full_for_testing_ = 0;
+};
+
+}  // namespace script
