@@ -72,24 +72,30 @@ value_body* script_value::new_body(const value_type* type) {
   return b;
 }
 
-// Iterative, so that a deeply nested array does not exhaust the native stack when it dies.
+// Iterative, so that a deeply nested array does not exhaust the native stack when it dies; the
+// bodies waiting to be freed are linked through their payload, so freeing never allocates (it runs
+// in destructors, also while a failed allocation unwinds).
 void script_value::free_body(value_body* body) {
   if (body->elements.empty()) {
     recycle(body);
     return;
   }
-  std::vector<value_body*> pending{body};
-  while (!pending.empty()) {
-    value_body* b = pending.back();
-    pending.pop_back();
+  body->payload.next_free = nullptr;
+  value_body* pending = body;
+  while (pending) {
+    value_body* b = pending;
+    pending = b->payload.next_free;
     for (script_value& e : b->elements) {
       if (e.type_) continue;
       value_body* child = e.u_.body;
       e.u_.body = nullptr;
-      if (child && --child->refcount == 0) pending.push_back(child);
+      if (child && --child->refcount == 0) {
+        child->payload.next_free = pending;
+        pending = child;
+      }
     }
-    b->elements.clear();
-    if (b->elements.capacity() > 64) b->elements.shrink_to_fit();
+    if (b->elements.capacity() > 64) std::vector<script_value>().swap(b->elements);
+    else b->elements.clear();
     recycle(b);
   }
 }

@@ -56,7 +56,7 @@ struct value_body {
 constexpr int kMaxValueDepth = 2000;
 // A walk over a value's elements (comparing, adding, saving) visits at most this many: bodies shared
 // by several elements can make a small value's tree larger than any memory. Past it the walk fails.
-constexpr uint64_t kMaxWalkElements = uint64_t{1} << 24;
+constexpr uint64_t kMaxWalkElements = uint64_t{1} << 23;
 
 // A real, char or boolean made by arithmetic, a constant or a builtin is held inside the handle
 // itself (it has no body, so nothing can share it and copy-on-write has nothing to do). Arrays, and
