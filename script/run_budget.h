@@ -16,12 +16,13 @@ inline constexpr char kOutOfMemoryMessage[] = "メモリが足りなくなりま
 
 class run_budget {
  public:
-  // About ten seconds of the fastest steps, far beyond any script that yields in time.
-  static constexpr uint64_t kUnits = 3'000'000'000;
+  // A few seconds of the fastest steps, and some hundred times what the busiest frame of a real
+  // script takes.
+  static constexpr uint64_t kUnits = 1'000'000'000;
 
   // What work costs, in steps. Chosen so that a runaway of the costliest kind ends in about the time
   // of a runaway of plain steps.
-  static constexpr uint64_t kPerElement = 4;   // an element copied, compared or visited
+  static constexpr uint64_t kPerElement = 8;   // an element copied, compared or visited
   static constexpr uint64_t kPerByte = 16;     // a byte written to a save file
   static constexpr uint64_t kPerObject = 16;   // a game object a builtin scans or makes
 
