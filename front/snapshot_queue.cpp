@@ -11,8 +11,12 @@
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
 #include "platform/image/bmp_writer.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
+#include "platform/path_resolver.h"
 #include "platform/path_text.h"
+#include "platform/program_directory.h"
+#include "platform/safe_write.h"
+#include "platform/write_target.h"
 
 namespace {
 

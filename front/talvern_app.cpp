@@ -21,7 +21,8 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/path_resolver.h"
+#include "platform/safe_write.h"
 #include "platform/window.h"
 #include "stg/stage/stg_system.h"
 

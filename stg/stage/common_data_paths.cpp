@@ -3,8 +3,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "platform/path_text.h"
+#include "platform/write_target.h"
 #include "script/script_vosk_base.h"
 #include "stg/stage/common_data_magic.h"
 

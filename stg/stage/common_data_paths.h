@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/native_file.h"
+#include "platform/write_target.h"
 
 // The default save file of a script: its path without the extension, then "_save.dat"
 // ("script\a\boss.txt" saves to "script\a\boss_save.dat"); nothing when that leaves the program

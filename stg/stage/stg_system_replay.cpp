@@ -6,7 +6,8 @@
 #include "framework/input/direct_input.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
+#include "platform/write_target.h"
 #include "stg/stage/player_script_path.h"
 #include "stg/stage/stg_system.h"
 

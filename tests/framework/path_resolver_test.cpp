@@ -10,7 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/directory_listing.h"
 #include "platform/native_file.h"
+#include "platform/path_confinement.h"
+#include "platform/path_resolver.h"
+#include "platform/program_directory.h"
+#include "platform/safe_write.h"
+#include "platform/write_target.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "front/system_task.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "platform/sdl_window.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
