@@ -105,6 +105,17 @@ bool SnapShotQueue::TakeSnapShot() {
   return true;
 }
 
+bool SnapShotQueue::IsHomeSnapShotFileName(std::string_view fileName) {
+  constexpr std::string_view kStem = "snapshot", kExtension = ".bmp";
+  if (fileName.size() < kStem.size() + 3 + 1 + kExtension.size()) return false;
+  const std::string_view number = fileName.substr(kStem.size(), fileName.size() - kStem.size() - 1 - kExtension.size());
+  const char letter = static_cast<char>(fileName[fileName.size() - kExtension.size() - 1] | 0x20);
+  return platform::CompareFileNames(fileName.substr(0, kStem.size()), kStem) == 0 &&
+         std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         (letter == 'a' || letter == 'b' || letter == 'c') &&
+         platform::CompareFileNames(fileName.substr(fileName.size() - kExtension.size()), kExtension) == 0;
+}
+
 bool SnapShotQueue::SaveSnapShot(const std::string& path, int32_t left, int32_t top, int32_t right,
                                  int32_t bottom) {
   // Every check comes first, so a refused request changes nothing.
