@@ -140,7 +140,8 @@ bool SnapShotQueue::SaveSnapShot(const std::string& path, int32_t left, int32_t 
 }
 
 bool SnapShotQueue::MayWriteScriptSnapShot(const std::string& path) {
-  return platform::CheckWriteTarget(path, platform::kBmpMagic) == platform::WriteTarget::Allowed;
+  return platform::CheckWriteTarget(path, platform::kBmpMagic, {"snapshot", "script", "player"}) ==
+         platform::WriteTarget::Allowed;
 }
 
 void SnapShotQueue::WriteSnapShots() {

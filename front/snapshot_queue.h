@@ -54,8 +54,9 @@ class SnapShotQueue {
   // ignoring ASCII case as the resolver matches names.
   static bool IsHomeSnapShotFileName(std::string_view fileName);
   // A script's rectangle (left, top, right, bottom, clamped to the 640 x 480 screen) into the file
-  // program directory + path, which must lie below "snapshot\", "script\" or "player\", not through
-  // a link, and may replace only a bitmap. True when queued; a refused request leaves no trace.
+  // program directory + path, which must lie below "snapshot\", "script\" or "player\", through no
+  // link but one of those folders itself, and may replace only a bitmap. True when queued; a refused
+  // request leaves no trace.
   bool SaveSnapShot(const std::string& path, int32_t left, int32_t top, int32_t right, int32_t bottom);
   // After a scene's render pass: writes the records queued before that scene began, in queue order.
   void WriteSnapShots();

@@ -401,6 +401,45 @@ TEST(PathResolver, WritesOnRequestStayInsideTheRealDirectoryAndReplaceOnlyTheirK
   EXPECT_EQ(testsupport::ReadFileBytes(root.path() / "outside/victim.dat"), "KIND");
 }
 
+TEST(PathResolver, ATopFolderTheUserLinkedElsewhereTakesWritesButNoLinkBelowItDoes) {
+  namespace fs = std::filesystem;
+  using platform::WriteTarget;
+  AppDirGuard guard;
+  TempDir root;
+  const fs::path game = root.path() / "game";
+  root.Write("game/config.dat", "");
+  root.Write("disk/replays/a_replay00.dat", "");
+  root.Write("outside/x.dat", "");
+  fs::create_directory_symlink(root.path() / "disk/replays", game / "replay");
+  fs::create_directory_symlink(root.path() / "outside", root.path() / "disk/replays/out");
+  fs::create_directory_symlink(root.path() / "disk/replays", root.path() / "disk/replays/again");
+  fs::create_symlink(root.path() / "outside/x.dat", root.path() / "disk/replays/x_replay00.dat");
+  fs::create_directory_symlink(root.path() / "outside", game / "other");
+  fs::create_symlink(root.path() / "outside/x.dat", game / "player");
+  fs::create_directory_symlink(root.path() / "missing", game / "snapshot");
+  platform::SetApplicationDirectory(root.internal() + "game\\");
+  const std::vector<std::string_view> linkable = {"replay", "snapshot", "script", "player"};
+  struct Case {
+    const char* path;
+    WriteTarget expected;
+  } cases[] = {
+      {"replay\\a_replay00.dat", WriteTarget::Allowed},
+      {"REPLAY\\b_replay01.dat", WriteTarget::Allowed},
+      {"replay\\new\\deeper\\x.dat", WriteTarget::Allowed},  // directories still to be made
+      {"replay\\out\\x.dat", WriteTarget::RefusedPath},       // a link below it that leads out
+      {"replay\\again\\x.dat", WriteTarget::Allowed},         // one that stays where it leads
+      {"replay\\x_replay00.dat", WriteTarget::RefusedPath},   // the file a link
+      {"other\\x.dat", WriteTarget::RefusedPath},             // no folder the user may link
+      {"player\\x.dat", WriteTarget::RefusedPath},            // a link to a file
+      {"snapshot\\x.bmp", WriteTarget::RefusedPath},          // a dangling link
+      {"replay", WriteTarget::RefusedPath},                   // the link itself as the file
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::CheckWriteTarget(c.path, "", linkable), c.expected) << c.path;
+  // Only the folders named may be links.
+  EXPECT_EQ(platform::CheckWriteTarget("replay\\a_replay00.dat", ""), WriteTarget::RefusedPath);
+  EXPECT_EQ(platform::CheckWriteTarget("replay\\a_replay00.dat", "", {"script"}), WriteTarget::RefusedPath);
+}
+
 TEST(PathResolver, TemporaryNamesFollowTheirTargetsPattern) {
   struct Case {
     const char* name;
