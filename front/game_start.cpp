@@ -12,7 +12,7 @@
 #include "framework/task/task_manager.h"
 #include "front/menu_support.h"
 #include "front/plural_check.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "platform/path_text.h"
 #include "script/script_text.h"
 #include "stg/stage/start_fade_in.h"

@@ -5,7 +5,7 @@
 #include "front/catalogue/scan_rules.h"
 #include "front/catalogue/scanned_file.h"
 #include "front/catalogue/script_markers.h"
-#include "platform/native_file.h"
+#include "platform/directory_listing.h"
 
 namespace {
 

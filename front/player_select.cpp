@@ -18,7 +18,7 @@
 #include "front/scoped_pack.h"
 #include "front/script_panel.h"
 #include "front/system_task.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "stg/player/builtin_player_texts.h"
 
 CSelectPlayer::CSelectPlayer(CScriptInfo played, int32_t /*listMode*/) : script(std::move(played)) {

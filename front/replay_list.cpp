@@ -5,6 +5,7 @@
 #include "framework/file/record_file.h"
 #include "framework/file/string_util.h"
 #include "platform/little_endian.h"
+#include "platform/path_confinement.h"
 
 namespace {
 
@@ -64,4 +65,14 @@ std::string FormatReplayLine(const std::string& lead, const ReplayListEntry& ent
 
 std::string NumberedReplayPath(const std::string& scriptPath, int32_t slot) {
   return "replay\\" + Format("%s_replay%.2d.dat", GetFileStem(scriptPath).c_str(), slot);
+}
+
+bool IsNumberedReplayFileName(std::string_view fileName) {
+  constexpr std::string_view kMark = "_replay", kExtension = ".dat";
+  const size_t tail = kMark.size() + 2 + kExtension.size();
+  if (fileName.size() < tail) return false;
+  const std::string_view end = fileName.substr(fileName.size() - tail);
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return platform::CompareFileNames(end.substr(0, kMark.size()), kMark) == 0 && digit(end[kMark.size()]) &&
+         digit(end[kMark.size() + 1]) && platform::CompareFileNames(end.substr(kMark.size() + 2), kExtension) == 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "stg/stage/replay_file.h"
 
@@ -35,3 +36,6 @@ std::string FormatReplayLine(const std::string& lead, const ReplayListEntry& ent
 // The numbered replay file of a script: "replay\" + "%s_replay%.2d.dat" of the script's file name
 // without extension and the slot.
 std::string NumberedReplayPath(const std::string& scriptPath, int32_t slot);
+// Whether a file name is one NumberedReplayPath makes: any stem, then "_replay", two digits and
+// ".dat", ignoring ASCII case as the resolver matches names.
+bool IsNumberedReplayFileName(std::string_view fileName);

@@ -17,7 +17,8 @@
 #include "front/player_select.h"
 #include "front/scoped_pack.h"
 #include "front/system_task.h"
-#include "platform/native_file.h"
+#include "platform/directory_listing.h"
+#include "platform/path_confinement.h"
 
 namespace {
 

@@ -11,8 +11,12 @@
 #include "framework/graphics/texture.h"
 #include "framework/graphics/texture_manager.h"
 #include "platform/image/bmp_writer.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
+#include "platform/path_resolver.h"
 #include "platform/path_text.h"
+#include "platform/program_directory.h"
+#include "platform/safe_write.h"
+#include "platform/write_target.h"
 
 namespace {
 
@@ -101,6 +105,17 @@ bool SnapShotQueue::TakeSnapShot() {
   return true;
 }
 
+bool SnapShotQueue::IsHomeSnapShotFileName(std::string_view fileName) {
+  constexpr std::string_view kStem = "snapshot", kExtension = ".bmp";
+  if (fileName.size() < kStem.size() + 3 + 1 + kExtension.size()) return false;
+  const std::string_view number = fileName.substr(kStem.size(), fileName.size() - kStem.size() - 1 - kExtension.size());
+  const char letter = static_cast<char>(fileName[fileName.size() - kExtension.size() - 1] | 0x20);
+  return platform::CompareFileNames(fileName.substr(0, kStem.size()), kStem) == 0 &&
+         std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+         (letter == 'a' || letter == 'b' || letter == 'c') &&
+         platform::CompareFileNames(fileName.substr(fileName.size() - kExtension.size()), kExtension) == 0;
+}
+
 bool SnapShotQueue::SaveSnapShot(const std::string& path, int32_t left, int32_t top, int32_t right,
                                  int32_t bottom) {
   // Every check comes first, so a refused request changes nothing.
@@ -125,7 +140,8 @@ bool SnapShotQueue::SaveSnapShot(const std::string& path, int32_t left, int32_t 
 }
 
 bool SnapShotQueue::MayWriteScriptSnapShot(const std::string& path) {
-  return platform::CheckWriteTarget(path, platform::kBmpMagic) == platform::WriteTarget::Allowed;
+  return platform::CheckWriteTarget(path, platform::kBmpMagic, {"snapshot", "script", "player"}) ==
+         platform::WriteTarget::Allowed;
 }
 
 void SnapShotQueue::WriteSnapShots() {

@@ -14,6 +14,7 @@
 // stays queued until a drawn frame. Files lie under the program directory only.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct SnapShotRect {
@@ -49,9 +50,13 @@ class SnapShotQueue {
   // HOME: program directory + "snapshot\snapshot%.3d[abc].bmp" with the first number none of whose
   // three names exists. False when the work targets cannot be made.
   bool TakeSnapShot();
+  // Whether a file name is one of HOME's: "snapshot", three or more digits, a, b or c and ".bmp",
+  // ignoring ASCII case as the resolver matches names.
+  static bool IsHomeSnapShotFileName(std::string_view fileName);
   // A script's rectangle (left, top, right, bottom, clamped to the 640 x 480 screen) into the file
-  // program directory + path, which must lie below "snapshot\", "script\" or "player\", not through
-  // a link, and may replace only a bitmap. True when queued; a refused request leaves no trace.
+  // program directory + path, which must lie below "snapshot\", "script\" or "player\", through no
+  // link but one of those folders itself, and may replace only a bitmap. True when queued; a refused
+  // request leaves no trace.
   bool SaveSnapShot(const std::string& path, int32_t left, int32_t top, int32_t right, int32_t bottom);
   // After a scene's render pass: writes the records queued before that scene began, in queue order.
   void WriteSnapShots();

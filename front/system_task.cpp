@@ -19,7 +19,7 @@
 #include "front/game_task_manager.h"
 #include "front/player_script_scan.h"
 #include "front/system_sound.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "script/script_services.h"
 #include "stg/builtin_images.h"
 

@@ -1,6 +1,7 @@
 #include "front/talvern_app.h"
 
 #include <exception>
+#include <string_view>
 #include <utility>
 
 #include "framework/file/string_util.h"
@@ -13,15 +14,20 @@
 #include "framework/graphics/texture_manager.h"
 #include "framework/input/direct_input.h"
 #include "framework/task/task_ids.h"
+#include "front/catalogue/script_index.h"
 #include "front/game_task_manager.h"
 #include "front/key_record.h"
 #include "front/program_task_creators.h"
+#include "front/replay_list.h"
+#include "front/snapshot_queue.h"
 #include "front/system_sound.h"
 #include "front/system_task.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
+#include "platform/path_resolver.h"
+#include "platform/safe_write.h"
 #include "platform/window.h"
 #include "stg/stage/stg_system.h"
 
@@ -100,8 +106,11 @@ int CTALVERNApp::Initialize() {
   platform::CreateDirectories(GetCurrentDirectory() + "replay");
   // A save cut off before it ended left its temporary file; those of the files the program names
   // itself (the catalogue cache, replays, HOME's snapshots) go now. Others go with their next save.
-  for (const char* directory : {"", "replay", "snapshot"})
-    platform::RemoveInterruptedSaves(GetCurrentDirectory() + directory);
+  platform::RemoveInterruptedSaves(GetCurrentDirectory(), [](std::string_view name) {
+    return platform::CompareFileNames(name, kScriptIndexFile) == 0;
+  });
+  platform::RemoveInterruptedSaves(GetCurrentDirectory() + "replay", IsNumberedReplayFileName);
+  platform::RemoveInterruptedSaves(GetCurrentDirectory() + "snapshot", SnapShotQueue::IsHomeSnapShotFileName);
   StepDone("keys_and_replay_directory");
 
   tasks_->AddTask(new CSystem, kSystemTaskId, 3, 7);

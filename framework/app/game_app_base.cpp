@@ -14,7 +14,8 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
+#include "platform/program_directory.h"
 #include "platform/window.h"
 
 namespace {

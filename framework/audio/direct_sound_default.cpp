@@ -3,7 +3,7 @@
 #include "framework/app/game_app_base.h"
 #include "framework/audio/direct_sound.h"
 #include "framework/audio/disk_and_pack_sound_files.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 
 namespace {
 

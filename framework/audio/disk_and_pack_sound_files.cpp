@@ -6,7 +6,7 @@
 
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 
 namespace {
 

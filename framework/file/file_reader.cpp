@@ -5,7 +5,7 @@
 #include "framework/app/game_app_base.h"
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 
 void CFileReader::Take(std::unique_ptr<uint8_t[]> data, uint32_t size) {
   data_ = std::move(data);

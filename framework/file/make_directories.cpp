@@ -1,7 +1,7 @@
 #include "framework/file/make_directories.h"
 
 #include "platform/codepage.h"
-#include "platform/native_file.h"
+#include "platform/path_resolver.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // tool's or test's own directory) are used as given.
 #include <string_view>
 
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 
 enum class PathOrigin { Outside, Engine };
 

@@ -7,7 +7,7 @@
 #include "framework/file/file.h"
 #include "framework/file/record_ranges.h"
 #include "platform/little_endian.h"
-#include "platform/native_file.h"
+#include "platform/safe_write.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "framework/app/error_log.h"
 #include "platform/little_endian.h"
@@ -227,14 +226,15 @@ bool CDirectInput::IsValidReplayData(const void* block, size_t size) {
   uint64_t n = LoadU32(in + 15 + 4 * k);
   if (19 + 4 * k + 12 * n > size) return false;
   const uint8_t* events = in + 19 + 4 * k;
-  // Playback walks each key's events once, forward: a key's frames may not go back.
-  std::unordered_map<uint32_t, uint32_t> lastFrame;
+  // The recorder writes frames in ascending order. Playback walks each key's events on their own,
+  // which applies what a scan of the whole block that stops at the first later frame applies only
+  // while no event comes back in frame, whatever its key.
+  int32_t lastFrame = INT32_MIN;
   for (uint64_t i = 0; i < n; ++i) {
     const uint8_t* e = events + 12 * i;
-    if (LoadU32(e + 8) > KEY_HOLD) return false;
-    auto [last, first] = lastFrame.try_emplace(LoadU32(e + 4), LoadU32(e));
-    if (!first && LoadU32(e) < last->second) return false;
-    last->second = LoadU32(e);
+    const int32_t frame = static_cast<int32_t>(LoadU32(e));  // as playback keeps it
+    if (LoadU32(e + 8) > KEY_HOLD || frame < lastFrame) return false;
+    lastFrame = frame;
   }
   return true;
 }

@@ -45,8 +45,8 @@ class CDirectInput {
 
   // Refuses (0, nothing changed) a block that IsValidReplayData refuses.
   int SetReplayData(const void* block, size_t size);
-  // False for a wrong magic, counts that do not fit the block's size, a state outside 0..3, or a key
-  // id whose events go back in frame.
+  // False for a wrong magic, counts that do not fit the block's size, a state outside 0..3, or an
+  // event whose frame is below the one before it (of any key).
   static bool IsValidReplayData(const void* block, size_t size);
   void BeginReplay();
   void EndReplay();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 
 bool IsMediaDirectory(std::string_view name) {
   for (std::string_view skipped : {"img", "se", "bgm", "wav"}) {

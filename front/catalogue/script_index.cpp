@@ -5,7 +5,7 @@
 
 #include "framework/file/file.h"
 #include "platform/little_endian.h"
-#include "platform/native_file.h"
+#include "platform/safe_write.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "front/catalogue/scan_rules.h"
 #include "front/catalogue/scanned_file.h"
 #include "front/catalogue/script_header.h"
-#include "platform/native_file.h"
+#include "platform/directory_listing.h"
+#include "platform/path_confinement.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "script/firstgen/game_services.h"
 #include "framework/math/int_truncate.h"
 

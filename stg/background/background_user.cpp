@@ -6,7 +6,7 @@
 #include "framework/graphics/texture.h"
 #include "framework/math/int_truncate.h"
 #include "framework/task/task_ids.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "stg/background/background_play_state.h"
 #include "stg/stage/stg_system.h"
 

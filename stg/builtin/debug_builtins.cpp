@@ -6,7 +6,7 @@
 
 #include "framework/app/game_app_base.h"
 #include "framework/math/int_truncate.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/stage/stg_system.h"
 

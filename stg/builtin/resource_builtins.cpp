@@ -5,7 +5,7 @@
 #include "framework/audio/direct_sound.h"
 #include "framework/graphics/texture_manager.h"
 #include "platform/codepage.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/stage/loaded_resources.h"
 #include "stg/stage/stg_system.h"

@@ -5,7 +5,7 @@
 
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "stg/builtin_images.h"
 #include "stg/effect/effect_colour.h"
 #include "stg/effect/effect_manager.h"

@@ -6,7 +6,7 @@
 #include "framework/math/int_truncate.h"
 #include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "stg/builtin_images.h"
 #include "stg/effect/bomb_base.h"
 #include "stg/effect/effect_colour.h"

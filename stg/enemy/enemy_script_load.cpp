@@ -10,7 +10,7 @@
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
 #include "platform/codepage.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "script/script_services.h"
 #include "script/script_text.h"
 #include "stg/enemy/boss_clean_up.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "framework/file/file_reader.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "script/script_vosk_base.h"
 #include "stg/enemy/boss_clean_up.h"
 #include "stg/enemy/firstgen_enemy.h"

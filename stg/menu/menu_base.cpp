@@ -57,7 +57,9 @@ void CMenuBase::UpdateBlink() {
 
 std::string CMenuBase::ItemTextureName(const std::string& text, int32_t itemColumn, int32_t itemRow,
                                        int32_t itemPage) const {
-  return namePrefix_ + text + Format("%d%d%d", itemColumn, itemRow, itemPage);
+  // Separated, so no two cells give one name: the prefix ends at its ':' and the three numbers are
+  // the last three ':'-separated fields, whatever the text holds.
+  return namePrefix_ + text + Format(":%d:%d:%d", itemColumn, itemRow, itemPage);
 }
 
 void CMenuBase::RenderItemTexture(MenuItem& item) {

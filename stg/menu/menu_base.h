@@ -14,7 +14,7 @@
 struct MenuItem {
   std::string text;
   int32_t age = 0;          // frames shown on the current page
-  std::string textureName;  // the menu's own prefix, then "%s%d%d%d" of text, column, row, page
+  std::string textureName;  // the menu's own prefix, then "%s:%d:%d:%d" of text, column, row, page
   int32_t fontSize = 0;
   int32_t column = 0;
   int32_t row = 0;

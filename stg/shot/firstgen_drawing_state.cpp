@@ -6,7 +6,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture.h"
 #include "framework/math/int_truncate.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "script/firstgen/game_script_base.h"
 #include "stg/effect/effect_colour.h"
 

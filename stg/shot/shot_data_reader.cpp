@@ -14,8 +14,9 @@
 #include "framework/math/int_truncate.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "platform/path_text.h"
+#include "platform/program_directory.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "stg/stage/script_file_source.h"
 
 BossFileLoad LoadBossFile(const std::string& path, const std::string& programDirectory,

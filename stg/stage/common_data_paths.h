@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/native_file.h"
+#include "platform/write_target.h"
 
 // The default save file of a script: its path without the extension, then "_save.dat"
 // ("script\a\boss.txt" saves to "script\a\boss_save.dat"); nothing when that leaves the program
@@ -15,6 +15,7 @@ std::optional<std::string> DefaultCommonDataSaveName(const std::string& scriptPa
 // "snapshot" (any letter case) or lie below one. The file used is the confined directory, "\" and the
 // path's file name; nothing when the directory is not allowed.
 std::optional<std::string> ConfineCommonDataPath(const std::string& path);
-// Whether a save may go to such a path: not through a link or out of the program directory, and over
-// nothing but a common-data file (a file of another kind is never replaced).
+// Whether a save may go to such a path: not out of the program directory nor through a link, but
+// for one of those three folders itself when the user made it one, and over nothing but a
+// common-data file (a file of another kind is never replaced).
 platform::WriteTarget CheckCommonDataSaveTarget(const std::string& path);

@@ -2,7 +2,7 @@
 
 #include "framework/app/game_app_base.h"
 #include "framework/file/string_util.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 
 bool IsBuiltInPlayerType(int32_t type) { return type == 0 || type == 1 || type == 10 || type == 11; }
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "framework/file/string_util.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "script/script_text.h"
 
 namespace {

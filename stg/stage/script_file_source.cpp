@@ -5,7 +5,7 @@
 
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 
 std::optional<std::string> ReadConfinedDiskFile(const std::string& path) {
   if (!platform::IsWithinApplicationDirectory(path)) return std::nullopt;

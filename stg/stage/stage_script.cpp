@@ -12,7 +12,7 @@
 #include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/codepage.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "script/script_services.h"
 #include "stg/background/background_stage_layer.h"
 #include "stg/builtin/builtin_owner.h"

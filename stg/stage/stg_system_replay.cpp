@@ -6,7 +6,8 @@
 #include "framework/input/direct_input.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
+#include "platform/write_target.h"
 #include "stg/stage/player_script_path.h"
 #include "stg/stage/stg_system.h"
 
@@ -54,9 +55,10 @@ int32_t CSTGSystem::SaveReplay(const std::string& path, const std::string& name)
   CGameAppBase* app = GetGameApp();
   std::string full = (app != nullptr ? app->GetCurrentDirectory() : std::string()) + path;
   CRecordFile file = BuildReplayFile(contents);
-  // The file name holds the script's: the replay goes neither through a link nor out of the program
-  // directory.
-  if (platform::CheckWriteTarget(full, {}) == platform::WriteTarget::Allowed && file.WriteToFile(full) == 1) return 1;
+  // The file name holds the script's: the replay goes neither out of the program directory nor
+  // through a link, but for the replay folder itself when the user made it one.
+  if (platform::CheckWriteTarget(full, {}, {"replay"}) == platform::WriteTarget::Allowed && file.WriteToFile(full) == 1)
+    return 1;
   ShowPathError("Replay保存失败！\n", path);
   return 0;
 }

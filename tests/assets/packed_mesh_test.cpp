@@ -15,7 +15,6 @@
 #include "platform/gl/d3d_types.h"
 #include "platform/image/bmp_writer.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
 #include "tests/assets/asset_files.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/program_directory.h"

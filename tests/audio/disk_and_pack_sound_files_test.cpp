@@ -7,7 +7,7 @@
 #include "framework/audio/direct_sound.h"
 #include "framework/file/pack_writer.h"
 #include "memory_sound_files.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

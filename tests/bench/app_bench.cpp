@@ -22,7 +22,7 @@
 #include "front/game_start.h"
 #include "front/talvern_app.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/scene_managers.h"
 #include "tests/support/bench_figures.h"

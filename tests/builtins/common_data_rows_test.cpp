@@ -251,6 +251,20 @@ TEST_F(CommonDataRowsTest, ALinkInTheDirectoryIsResolvedByName) {
   EXPECT_FALSE(fs::exists(outside.path() / "x.dat"));
 }
 
+TEST_F(CommonDataRowsTest, ASaveGoesThroughAFolderTheUserLinkedElsewhere) {
+  testsupport::TempDir outside;
+  fs::create_directories(outside.path() / "shots");
+  fs::create_directories(outside.path() / "other");
+  fs::create_directory_symlink(outside.path() / "shots", File("snapshot"));
+  fs::create_directory_symlink(outside.path() / "other", outside.path() / "shots/link");
+  EXPECT_EQ(Script("SetCommonData(\"k\", 1); Out(SaveCommonDataEx(\"\", \"snapshot\\x.dat\"));"), "true");
+  EXPECT_TRUE(fs::is_regular_file(outside.path() / "shots/x.dat"));
+  // Below it a link that leads out of where the folder leads is refused.
+  EXPECT_EQ(Script("Out(SaveCommonDataEx(\"\", \"snapshot\\link\\x.dat\"));"), "");
+  EXPECT_EQ(error_, "[snapshot\\link\\x.dat]无法保存");
+  EXPECT_FALSE(fs::exists(outside.path() / "other/x.dat"));
+}
+
 TEST_F(CommonDataRowsTest, SavesGoNeitherThroughLinksNorOverFilesOfAnotherKind) {
   testsupport::TempDir outside;
   outside.Write("victim.dat", "theirs");

@@ -9,7 +9,7 @@
 #include "framework/file/pack_writer.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "tests/support/read_call_count.h"
 #include "tests/support/temp_dir.h"
 

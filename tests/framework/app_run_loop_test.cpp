@@ -8,7 +8,7 @@
 
 #include "framework/app/game_app_base.h"
 #include "platform/clock.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "platform/window.h"
 #include "tests/support/temp_dir.h"
 

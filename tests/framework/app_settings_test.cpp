@@ -8,7 +8,7 @@
 
 #include "framework/app/error_log.h"
 #include "framework/app/game_app_base.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "tests/support/config_file_bytes.h"
 #include "tests/support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 
 #include "framework/app/game_app_base.h"
 #include "framework/file/pack_writer.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "tests/support/program_directory.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/temp_dir.h"

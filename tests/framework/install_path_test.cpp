@@ -9,7 +9,7 @@
 #include "framework/file/file_reader.h"
 #include "framework/file/pack_writer.h"
 #include "framework/file/record_file.h"
-#include "platform/native_file.h"
+#include "platform/path_resolver.h"
 #include "tests/support/program_directory.h"
 
 namespace {

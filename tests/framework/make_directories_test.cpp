@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/native_file.h"
+#include "platform/path_resolver.h"
+#include "platform/program_directory.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/directory_listing.h"
 #include "platform/native_file.h"
+#include "platform/path_confinement.h"
+#include "platform/path_resolver.h"
+#include "platform/program_directory.h"
+#include "platform/safe_write.h"
+#include "platform/write_target.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -394,34 +401,114 @@ TEST(PathResolver, WritesOnRequestStayInsideTheRealDirectoryAndReplaceOnlyTheirK
   EXPECT_EQ(testsupport::ReadFileBytes(root.path() / "outside/victim.dat"), "KIND");
 }
 
-TEST(PathResolver, InterruptedSavesLeaveNothingBehindForGood) {
+TEST(PathResolver, ATopFolderTheUserLinkedElsewhereTakesWritesButNoLinkBelowItDoes) {
+  namespace fs = std::filesystem;
+  using platform::WriteTarget;
+  AppDirGuard guard;
+  TempDir root;
+  const fs::path game = root.path() / "game";
+  root.Write("game/config.dat", "");
+  root.Write("disk/replays/a_replay00.dat", "");
+  root.Write("outside/x.dat", "");
+  fs::create_directory_symlink(root.path() / "disk/replays", game / "replay");
+  fs::create_directory_symlink(root.path() / "outside", root.path() / "disk/replays/out");
+  fs::create_directory_symlink(root.path() / "disk/replays", root.path() / "disk/replays/again");
+  fs::create_symlink(root.path() / "outside/x.dat", root.path() / "disk/replays/x_replay00.dat");
+  fs::create_directory_symlink(root.path() / "outside", game / "other");
+  fs::create_symlink(root.path() / "outside/x.dat", game / "player");
+  fs::create_directory_symlink(root.path() / "missing", game / "snapshot");
+  platform::SetApplicationDirectory(root.internal() + "game\\");
+  const std::vector<std::string_view> linkable = {"replay", "snapshot", "script", "player"};
+  struct Case {
+    const char* path;
+    WriteTarget expected;
+  } cases[] = {
+      {"replay\\a_replay00.dat", WriteTarget::Allowed},
+      {"REPLAY\\b_replay01.dat", WriteTarget::Allowed},
+      {"replay\\new\\deeper\\x.dat", WriteTarget::Allowed},  // directories still to be made
+      {"replay\\out\\x.dat", WriteTarget::RefusedPath},       // a link below it that leads out
+      {"replay\\again\\x.dat", WriteTarget::Allowed},         // one that stays where it leads
+      {"replay\\x_replay00.dat", WriteTarget::RefusedPath},   // the file a link
+      {"other\\x.dat", WriteTarget::RefusedPath},             // no folder the user may link
+      {"player\\x.dat", WriteTarget::RefusedPath},            // a link to a file
+      {"snapshot\\x.bmp", WriteTarget::RefusedPath},          // a dangling link
+      {"replay", WriteTarget::RefusedPath},                   // the link itself as the file
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::CheckWriteTarget(c.path, "", linkable), c.expected) << c.path;
+  // Only the folders named may be links.
+  EXPECT_EQ(platform::CheckWriteTarget("replay\\a_replay00.dat", ""), WriteTarget::RefusedPath);
+  EXPECT_EQ(platform::CheckWriteTarget("replay\\a_replay00.dat", "", {"script"}), WriteTarget::RefusedPath);
+}
+
+TEST(PathResolver, TemporaryNamesFollowTheirTargetsPattern) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> target;
+  } cases[] = {
+      {".data.dat.Ab12Cd.saving", "data.dat"},
+      {".a.Q3x9Zk.saving", "a"},
+      {"..x.000000.saving", ".x"},
+      {".data.dat.saving", std::nullopt},  // no part of its own
+      {".data.dat.Ab12C.saving", std::nullopt},
+      {".data.dat.Ab_2Cd.saving", std::nullopt},
+      {".data.datxAb12Cd.saving", std::nullopt},
+      {"data.dat.Ab12Cd.saving", std::nullopt},
+      {".data.dat.Ab12Cd.saving.old", std::nullopt},
+      {"..Ab12Cd.saving", std::nullopt},  // no target
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::TemporaryNameTarget(c.name), c.target) << c.name;
+}
+
+std::vector<std::string> NamesBelow(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    names.push_back(e.path().lexically_relative(dir));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(PathResolver, ASaveRemovesOnlyWhatCutOffSavesOfItsTargetLeftAndNothingThereBlocksIt) {
   namespace fs = std::filesystem;
   TempDir dir;
-  // What a save cut off after its temporary file was made leaves: the next save of the name removes it.
-  dir.Write("save/.data.dat.saving", "half of an old save");
-  ASSERT_TRUE(platform::WriteFileAtomically(dir.internal() + "save\\data.dat", "new", 3));
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.path() / "save")) names.push_back(e.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"data.dat"});
-
-  // A sweep removes every such file of the directory and nothing else.
-  dir.Write("top/.a.dat.saving", "x");
-  dir.Write("top/.snapshot000a.bmp.saving", "x");
-  dir.Write("top/a.dat", "kept");
-  dir.Write("top/b.saving", "kept: no leading dot");
-  dir.Write("top/.saving", "kept: no name before the suffix");
-  dir.Write("top/.c.dat.saving.old", "kept");
-  dir.Write("top/sub/.d.dat.saving", "kept: below the directory");
   dir.Write("outside.dat", "kept");
-  fs::create_directory(dir.path() / "top/.e.saving");
-  fs::create_symlink(dir.path() / "outside.dat", dir.path() / "top/.f.dat.saving");
-  platform::RemoveInterruptedSaves(dir.internal() + "top");
-  names.clear();
-  for (const auto& e : fs::recursive_directory_iterator(dir.path() / "top"))
-    names.push_back(e.path().lexically_relative(dir.path() / "top"));
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{".c.dat.saving.old", ".e.saving", ".f.dat.saving", ".saving", "a.dat",
-                                             "b.saving", "sub", "sub/.d.dat.saving"}));
+  dir.Write("save/.data.dat.Ab12Cd.saving", "half of an old save");
+  dir.Write("save/.data.dat.0zZ9aA.saving", "half of another");
+  dir.Write("save/.other.dat.Ab12Cd.saving", "kept: another target's");
+  // No regular file: kept, and in no save's way.
+  fs::create_directory(dir.path() / "save/.data.dat.saving");
+  fs::create_directory(dir.path() / "save/.data.dat.Dir123.saving");
+  fs::create_symlink(dir.path() / "outside.dat", dir.path() / "save/.data.dat.Link12.saving");
+  for (const char* contents : {"new", "newer"}) {
+    ASSERT_TRUE(platform::WriteFileAtomically(dir.internal() + "save\\data.dat", contents, std::strlen(contents)));
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.path() / "save/data.dat"), contents);
+    EXPECT_EQ(NamesBelow(dir.path() / "save"),
+              (std::vector<std::string>{".data.dat.Dir123.saving", ".data.dat.Link12.saving", ".data.dat.saving",
+                                        ".other.dat.Ab12Cd.saving", "data.dat"}));
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(dir.path() / "outside.dat"), "kept");
+}
+
+TEST(PathResolver, TheSweepRemovesWhatCutOffSavesOfTheTargetsItIsGivenLeftThere) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  dir.Write("outside.dat", "kept");
+  dir.Write("top/.a.dat.Ab12Cd.saving", "x");
+  dir.Write("top/.snapshot000a.bmp.Ab12Cd.saving", "x");
+  dir.Write("top/.\xE4\xB9\x97.dat.Ab12Cd.saving", "x");  // its target's internal name is 0x81 0x5C ".dat"
+  dir.Write("top/a.dat", "kept");
+  dir.Write("top/.c.dat.Ab12Cd.saving", "kept: no target of the sweep");
+  dir.Write("top/.a.dat.saving", "kept: not the pattern");
+  dir.Write("top/.a.dat.Ab12Cd.saving.old", "kept");
+  dir.Write("top/sub/.a.dat.Ab12Cd.saving", "kept: below the directory");
+  fs::create_directory(dir.path() / "top/.a.dat.Dir123.saving");
+  fs::create_symlink(dir.path() / "outside.dat", dir.path() / "top/.a.dat.Link12.saving");
+  platform::RemoveInterruptedSaves(dir.internal() + "top", [](std::string_view target) {
+    return target == "a.dat" || target == "snapshot000a.bmp" || target == "\x81\x5C.dat";
+  });
+  EXPECT_EQ(NamesBelow(dir.path() / "top"),
+            (std::vector<std::string>{".a.dat.Ab12Cd.saving.old", ".a.dat.Dir123.saving", ".a.dat.Link12.saving",
+                                      ".a.dat.saving", ".c.dat.Ab12Cd.saving", "a.dat", "sub",
+                                      "sub/.a.dat.Ab12Cd.saving"}));
   EXPECT_EQ(testsupport::ReadFileBytes(dir.path() / "outside.dat"), "kept");
 }
 

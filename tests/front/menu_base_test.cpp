@@ -224,7 +224,7 @@ TEST_F(MenuTest, AnItemIsItsTexturesSizeAndTwoMenusNeverShareOrDeleteEachOthersT
   const MenuItem& a = first->items[0];
   const MenuItem& b = second.items[0];
   ASSERT_NE(a.textureName, b.textureName);
-  EXPECT_NE(a.textureName.find("All000"), std::string::npos);
+  EXPECT_NE(a.textureName.find("All:0:0:0"), std::string::npos);
   CTexture* ta = manager_->GetTexture(a.textureName);
   CTexture* tb = manager_->GetTexture(b.textureName);
   ASSERT_NE(ta, nullptr);
@@ -238,6 +238,21 @@ TEST_F(MenuTest, AnItemIsItsTexturesSizeAndTwoMenusNeverShareOrDeleteEachOthersT
   first.reset();
   EXPECT_EQ(manager_->IsTextureLoaded(firstName), 0);
   EXPECT_NE(manager_->GetTexture(second.items[0].textureName), nullptr);
+}
+
+TEST_F(MenuTest, ItemsOfOneMenuWhoseTextAndCellRunTogetherAlikeKeepTexturesOfTheirOwn) {
+  // "X" at row 0 of page 11 and "X0" at row 1 of page 1 both read X, 0, 0, 1, 1 without separators.
+  TestMenu menu;
+  menu.AddItem("X", 16, 0, 0, 0, 0, 0, 11);
+  menu.AddItem("X0", 16, 0, 1, 0, 0, 0, 1);
+  const MenuItem& x = menu.items[0];
+  const MenuItem& x0 = menu.items[1];
+  ASSERT_NE(x.textureName, x0.textureName);
+  CTexture* tx = manager_->FindTexture(x.textureName);
+  CTexture* tx0 = manager_->FindTexture(x0.textureName);
+  ASSERT_NE(tx, nullptr);
+  ASSERT_NE(tx0, nullptr);
+  EXPECT_NE(tx, tx0);
 }
 
 TEST_F(MenuTest, AnItemWhoseNameIsTakenDrawsNothingAndLeavesTheOtherTextureAlone) {

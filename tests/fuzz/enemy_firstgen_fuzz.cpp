@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "script/firstgen/script_base.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "script/script_services.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"

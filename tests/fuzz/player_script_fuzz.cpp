@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "script/script_services.h"
 #include "stg/bomb/spell_script.h"
 #include "stg/effect/effect_manager.h"

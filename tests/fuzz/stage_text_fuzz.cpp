@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/native_file.h"
+#include "platform/path_confinement.h"
 #include "script/script_vosk_base.h"
 #include "stg/stage/plural_path_data.h"
 #include "stg/stage/script_sub_blocks.h"

@@ -12,7 +12,7 @@
 #include "framework/app/game_app_base.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "platform/sdl_window.h"
 #include "platform/window.h"
 #include "tests/graphics/device_fixture.h"

@@ -6,7 +6,7 @@
 
 #include "framework/graphics/mesh.h"
 #include "framework/graphics/texture.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/image_fixtures.h"
 #include "tests/support/temp_dir.h"

@@ -3,7 +3,6 @@
 #include "framework/app/game_app_base.h"
 #include "framework/file/pack_writer.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/program_directory.h"
 

@@ -282,7 +282,7 @@ std::vector<uint8_t> ReplayBlock(const std::vector<uint32_t>& keys,
   return out;
 }
 
-TEST(DirectInput, BlocksWhoseKeyGoesBackInFrameAreRefused) {
+TEST(DirectInput, BlocksWhoseFramesGoBackAreRefused) {
   struct Case {
     const char* what;
     std::vector<std::array<uint32_t, 3>> events;
@@ -292,11 +292,17 @@ TEST(DirectInput, BlocksWhoseKeyGoesBackInFrameAreRefused) {
       {"one key back in frame", {{5, 8, KEY_PUSH}, {3, 8, KEY_HOLD}}, false},
       {"back in frame after another key", {{2, 8, KEY_PUSH}, {4, 5, KEY_PUSH}, {1, 8, KEY_PULL}}, false},
       {"an id that is no key back in frame", {{6, 99, KEY_PUSH}, {0, 99, KEY_PUSH}}, false},
-      {"two keys each in order, not with each other", {{5, 8, KEY_PUSH}, {3, 5, KEY_PUSH}}, true},
+      {"two keys each in order, not with each other", {{5, 8, KEY_PUSH}, {3, 5, KEY_PUSH}}, false},
+      {"keys interleaved out of step, with an id that is no key",
+       {{0, 99, KEY_PUSH}, {2, 8, KEY_PUSH}, {1, 5, KEY_PUSH}, {2, 99, KEY_HOLD}, {3, 8, KEY_HOLD}, {3, 8, KEY_PULL},
+        {2, 5, KEY_HOLD}, {4, 5, KEY_PULL}, {5, 99, KEY_PULL}, {5, 8, KEY_FREE}},
+       false},
+      {"a frame of 2^31 reads as a negative one, before frame 5", {{5, 8, KEY_PUSH}, {0x80000000u, 8, KEY_HOLD}}, false},
       {"one key twice in a frame", {{3, 8, KEY_PUSH}, {3, 8, KEY_HOLD}}, true},
+      {"two keys in one frame, then one", {{3, 8, KEY_PUSH}, {3, 5, KEY_PUSH}, {4, 8, KEY_HOLD}}, true},
   };
   for (const Case& c : cases) {
-    const std::vector<uint8_t> block = ReplayBlock({8, 5}, c.events);
+    const std::vector<uint8_t> block = ReplayBlock({8, 5, 99}, c.events);
     EXPECT_EQ(CDirectInput::IsValidReplayData(block.data(), block.size()), c.valid) << c.what;
     Rig rig;
     rig.AddStartupKeys();
@@ -304,12 +310,11 @@ TEST(DirectInput, BlocksWhoseKeyGoesBackInFrameAreRefused) {
   }
 }
 
-TEST(DirectInput, PlaybackAppliesEachKeysEventsInTheirFramesWhateverTheOtherIds) {
-  // Keys 8 and 5 interleaved out of step with each other, with events of an id that is no key (99)
-  // among them.
+TEST(DirectInput, PlaybackAppliesEachKeysEventsInTheirFramesAmongOtherKeysAndIds) {
+  // Keys 8 and 5 interleaved, one frame holding events of both and of an id that is no key (99).
   const std::vector<uint8_t> block = ReplayBlock(
-      {8, 5, 99}, {{0, 99, KEY_PUSH}, {2, 8, KEY_PUSH}, {1, 5, KEY_PUSH}, {2, 99, KEY_HOLD}, {3, 8, KEY_HOLD},
-                   {3, 8, KEY_PULL}, {2, 5, KEY_HOLD}, {4, 5, KEY_PULL}, {5, 99, KEY_PULL}, {5, 8, KEY_FREE}});
+      {8, 5, 99}, {{0, 99, KEY_PUSH}, {1, 5, KEY_PUSH}, {2, 8, KEY_PUSH}, {2, 99, KEY_HOLD}, {2, 5, KEY_HOLD},
+                   {3, 8, KEY_HOLD}, {3, 8, KEY_PULL}, {4, 5, KEY_PULL}, {5, 99, KEY_PULL}, {5, 8, KEY_FREE}});
   Rig rig;
   rig.AddStartupKeys();
   rig.input->EndReplay();

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "script/script_vosk_base.h"
 #include "script/script_services.h"
 #include "tests/script/script_harness.h"

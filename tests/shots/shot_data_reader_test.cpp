@@ -14,7 +14,7 @@
 #include "platform/codepage.h"
 #include "platform/image/bmp_writer.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "stg/shot/shot_data_reader.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/program_directory.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -255,16 +256,19 @@ TEST_F(StageSceneTest, PlaybackRestoresTheStartingValuesWhateverTheSceneHeld) {
   EXPECT_EQ(again->GetScore().graze, 40);
 }
 
-TEST_F(StageSceneTest, AReplayGoesNeitherThroughALinkNorOutOfTheProgramDirectory) {
+TEST_F(StageSceneTest, AReplayGoesThroughTheReplayFolderTheUserLinkedButThroughNoOtherLink) {
   namespace fs = std::filesystem;
   testsupport::TempDir outside;
   outside.Write("victim.dat", "theirs");
-  fs::create_directory_symlink(outside.path(), dir_->dir().path() / "replay");
+  outside.Write("replays/kept.txt", "");
+  fs::create_directory_symlink(outside.path() / "replays", dir_->dir().path() / "replay");
+  fs::create_directory_symlink(outside.path(), outside.path() / "replays/out");
   fs::create_directory(dir_->dir().path() / "mine");
   fs::create_symlink(outside.path() / "victim.dat", dir_->dir().path() / "mine/x_replay00.dat");
+  fs::create_directory_symlink(outside.path(), dir_->dir().path() / "other");
   CSTGSystem* scene = StartPlay();
   scene->EndStage(1);
-  for (const char* path : {"replay\\x_replay00.dat", "mine\\x_replay00.dat"}) {
+  for (const char* path : {"mine\\x_replay00.dat", "other\\x_replay00.dat", "replay\\out\\x_replay00.dat"}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(scene->SaveReplay(path, "n"), 0);
     ASSERT_FALSE(dir_->boxes().empty());
@@ -272,10 +276,13 @@ TEST_F(StageSceneTest, AReplayGoesNeitherThroughALinkNorOutOfTheProgramDirectory
   }
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(outside.path())) names.push_back(e.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"victim.dat"});
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"replays", "victim.dat"}));
   EXPECT_EQ(testsupport::ReadFileBytes(outside.path() / "victim.dat"), "theirs");
   EXPECT_TRUE(fs::is_symlink(dir_->dir().path() / "mine/x_replay00.dat"));
-  // Inside the program directory the same save is written.
+  // The replay folder itself may lead elsewhere; inside the program directory the save is written too.
+  EXPECT_EQ(scene->SaveReplay("replay\\x_replay00.dat", "n"), 1);
+  EXPECT_TRUE(fs::is_regular_file(outside.path() / "replays/x_replay00.dat"));
   EXPECT_EQ(scene->SaveReplay("mine\\y_replay00.dat", "n"), 1);
 }
 

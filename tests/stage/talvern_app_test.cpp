@@ -26,7 +26,7 @@
 #include "front/system_task.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 #include "platform/sdl_window.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
@@ -86,19 +86,25 @@ TEST(TalvernAppTest, AnExistingReplayDirectoryIsKept) {
 
 TEST(TalvernAppTest, StartUpRemovesWhatInterruptedSavesOfItsOwnFilesLeft) {
   HeadlessDriver::Options options;
-  options.files = {{".script_index.dat.saving", "cut off"},
-                   {"replay/.old_replay00.dat.saving", "cut off"},
+  options.files = {{".script_index.dat.Ab12Cd.saving", "cut off"},
+                   {".notes.txt.Ab12Cd.saving", "the user's: kept"},
+                   {"replay/.old_replay00.dat.Ab12Cd.saving", "cut off"},
+                   {"replay/.Old_Replay01.DAT.Xy34Zw.saving", "cut off"},
                    {"replay/old_replay00.dat", "kept"},
-                   {"replay/notes.saving", "kept"},
-                   {"snapshot/.snapshot000a.bmp.saving", "cut off"},
-                   {"script/a/.boss_save.dat.saving", "left for the next save of its name"}};
+                   {"replay/.notes.dat.Ab12Cd.saving", "no replay's: kept"},
+                   {"snapshot/.snapshot000a.bmp.Ab12Cd.saving", "cut off"},
+                   {"snapshot/.snapshot1234c.bmp.Ab12Cd.saving", "cut off"},
+                   {"snapshot/.mine.bmp.Ab12Cd.saving", "left for the next save of its name"},
+                   {"script/a/.boss_save.dat.Ab12Cd.saving", "left for the next save of its name"}};
   HeadlessDriver driver(options);
   ASSERT_TRUE(driver.Started());
   const std::filesystem::path top = driver.dir().path();
-  for (const char* gone : {".script_index.dat.saving", "replay/.old_replay00.dat.saving",
-                           "snapshot/.snapshot000a.bmp.saving"})
+  for (const char* gone : {".script_index.dat.Ab12Cd.saving", "replay/.old_replay00.dat.Ab12Cd.saving",
+                           "replay/.Old_Replay01.DAT.Xy34Zw.saving", "snapshot/.snapshot000a.bmp.Ab12Cd.saving",
+                           "snapshot/.snapshot1234c.bmp.Ab12Cd.saving"})
     EXPECT_FALSE(std::filesystem::exists(top / gone)) << gone;
-  for (const char* kept : {"replay/old_replay00.dat", "replay/notes.saving", "script/a/.boss_save.dat.saving"})
+  for (const char* kept : {".notes.txt.Ab12Cd.saving", "replay/old_replay00.dat", "replay/.notes.dat.Ab12Cd.saving",
+                           "snapshot/.mine.bmp.Ab12Cd.saving", "script/a/.boss_save.dat.Ab12Cd.saving"})
     EXPECT_TRUE(std::filesystem::exists(top / kept)) << kept;
 }
 

@@ -15,7 +15,7 @@
 #include "stg/shot/task_shot.h"
 #include "stg/stage/stg_system.h"
 #include "platform/message_box.h"
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 
 namespace testsupport {
 

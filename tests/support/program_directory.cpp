@@ -1,7 +1,6 @@
 #include "tests/support/program_directory.h"
 
 #include "platform/message_box.h"
-#include "platform/native_file.h"
 
 namespace testsupport {
 

@@ -1,6 +1,6 @@
 #include "tests/support/temp_dir.h"
 
-#include "platform/native_file.h"
+#include "platform/program_directory.h"
 
 #include <cstdlib>
 #include <fstream>

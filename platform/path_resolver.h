@@ -1,0 +1,24 @@
+#pragma once
+// Internal paths resolved onto existing files and directories: below the mapped base (see
+// program_directory.h) each component is matched exactly, else case-insensitively (ASCII fold;
+// first match in sorted order).
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The native (UTF-8, '/') path of whatever exists under the internal path (links followed), or nothing.
+std::optional<std::string> ResolveExistingPath(std::string_view internalPath);
+// The native path of an existing regular file, or nothing.
+std::optional<std::string> ResolveExistingFile(std::string_view internalPath);
+// The native path for creating a file: existing components are matched as above, the rest kept as given.
+std::string ResolveForCreate(std::string_view internalPath);
+// Creates every missing directory of an internal path (the last component included); true on success.
+bool CreateDirectories(std::string_view internalPath);
+// True when the internal path names an existing directory.
+bool IsDirectory(std::string_view internalPath);
+// True when anything exists under the internal path (a file, a directory, a device ...).
+bool PathExists(std::string_view internalPath);
+
+}  // namespace platform
