@@ -23,7 +23,6 @@ CSTGTaskShot* g_manager = nullptr;
 const std::vector<script::builtin_row>* g_testShotTable = nullptr;
 
 constexpr size_t kIdTableSize = 0xA0000;
-constexpr int32_t kIdCount = CSTGTaskShot::kIdCount;
 constexpr float kClipMargin = 64.0f;
 constexpr uint32_t kImageColourKey = 0xFF000000;
 
