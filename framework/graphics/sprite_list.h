@@ -70,6 +70,8 @@ class CSpriteList {
   static constexpr int32_t kStreamedFrom = 1024;
 
   int32_t GetCount() const { return count_; }
+  // The quads there is room for without growing.
+  size_t GetCapacity() const { return capacity_ / 6; }
   std::span<const platform::ScreenVertex> GetVertices() const { return {vertices_.get(), used_}; }
   // The corners of the last quad added, also once the batch has been drawn (zero before any).
   const platform::ScreenVertex (&GetLastQuad() const)[4];

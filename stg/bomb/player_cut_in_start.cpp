@@ -18,6 +18,11 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 void StartPlayerCutIn(const std::string& title, const std::string& imagePath, const CSTGPlayerBase* player) {
   CSTGTaskEffect* effects = GetSTGTaskEffect();
   if (effects == nullptr) return;
+  // Past the effect limit neither is made (the cut-in would load its picture first).
+  if (!effects->HasRoom(CSTGTaskEffect::kPlayerCutInId)) {
+    effects->AddEffect(nullptr, CSTGTaskEffect::kPlayerCutInId);
+    return;
+  }
   effects->AddEffect(std::make_unique<CSTGPlayerCutIn01>(title, imagePath), CSTGTaskEffect::kPlayerCutInId);
   if (player != nullptr) effects->AddEffect(std::make_unique<CSTGCutInEffect>(player->x, player->y, kWhite), 0);
 }

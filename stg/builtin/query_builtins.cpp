@@ -8,6 +8,7 @@
 #include "framework/task/task_ids.h"
 #include "framework/task/task_manager.h"
 #include "platform/clock.h"
+#include "script/run_budget.h"
 #include "stg/play_field.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/builtin/object_ids.h"
@@ -46,6 +47,8 @@ const CSTGEnemyBase* LeadingEnemy() {
   CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
   if (enemies == nullptr) return nullptr;
   if (const CSTGEnemyBase* boss = enemies->GetBoss()) return boss;
+  // The walk costs the running script one object per slot, as the manager's own walks do.
+  script::run_budget::charge(static_cast<uint64_t>(CSTGTaskEnemy::kSlotCount) * script::run_budget::kPerObject);
   const CSTGEnemyBase* best = nullptr;
   for (int32_t slot = 0; slot < CSTGTaskEnemy::kSlotCount; ++slot) {
     const CSTGEnemyBase* e = enemies->EnemyAt(slot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "script/run_budget.h"
 #include "stg/builtin/object_ids.h"
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/obj_effect.h"
@@ -23,20 +24,21 @@ bool IsScriptObjectClass(const CSTGShotBase* shot) {
          dynamic_cast<const CSTGObjSinuatableLaser*>(shot) != nullptr;
 }
 
-int32_t AddShotObject(CSTGShotBase* shot, int32_t side, int32_t owner) {
+// A new object of the class, handed to its manager, only while the manager has room for it; past
+// the limit nothing is made (the manager answers -1 for the null it gets).
+template <typename Shot>
+int32_t AddShotObject(int32_t side, int32_t owner) {
   CSTGTaskShot* shots = GetShotManager();
-  if (shots == nullptr) {
-    delete shot;
-    return -1;
-  }
-  return shots->AddShot(shot, side, owner);
+  if (shots == nullptr) return -1;
+  return shots->AddShot(shots->HasRoom() ? new Shot : nullptr, side, owner);
 }
 
-int32_t AddEffectObject(std::unique_ptr<CSTGObjEffect> effect, std::vector<int32_t>& createdEffects) {
+template <typename Effect>
+int32_t AddEffectObject(std::vector<int32_t>& createdEffects) {
   CSTGTaskEffect* effects = GetSTGTaskEffect();
   if (effects == nullptr) return -1;
-  const int32_t id = effects->AddEffect(std::move(effect), 0);
-  createdEffects.push_back(id);
+  const int32_t id = effects->AddEffect(effects->HasRoom(0) ? std::make_unique<Effect>() : nullptr, 0);
+  if (id != CSTGEffectBase::kNoId) createdEffects.push_back(id);
   return id;
 }
 
@@ -48,14 +50,14 @@ int32_t CreateScriptObject(int32_t kind, const ObjectCreationRule& rule, std::ve
     case CSTGObjectBase::kKindLaser:
     case CSTGObjectBase::kKindSinuateLaser:
       if (!rule.shotsAllowed || GetShotManager() == nullptr) return -1;
-      if (kind == CSTGObjectBase::kKindShot) return AddShotObject(new CSTGObjShot, rule.side, rule.shotOwner);
-      if (kind == CSTGObjectBase::kKindLaser) return AddShotObject(new CSTGObjLaser, rule.side, rule.shotOwner);
-      return AddShotObject(new CSTGObjSinuatableLaser, rule.side, rule.sinuateLaserOwner);
+      if (kind == CSTGObjectBase::kKindShot) return AddShotObject<CSTGObjShot>(rule.side, rule.shotOwner);
+      if (kind == CSTGObjectBase::kKindLaser) return AddShotObject<CSTGObjLaser>(rule.side, rule.shotOwner);
+      return AddShotObject<CSTGObjSinuatableLaser>(rule.side, rule.sinuateLaserOwner);
     case CSTGObjectBase::kKindEffect:
-      return AddEffectObject(std::make_unique<CSTGObjEffect>(), createdEffects);
+      return AddEffectObject<CSTGObjEffect>(createdEffects);
     case CSTGObjectBase::kKindSpell:
       if (!rule.spellObjects) return -1;
-      return AddEffectObject(std::make_unique<CSTGObjSpell>(), createdEffects);
+      return AddEffectObject<CSTGObjSpell>(createdEffects);
     default:
       return -1;
   }
@@ -77,6 +79,8 @@ void DeleteScriptObject(int32_t id, std::vector<int32_t>& createdEffects, Deleta
     case CSTGObjectBase::kKindEffect:
     case CSTGObjectBase::kKindSpell: {
       if (dynamic_cast<const CSTGObjEffect*>(GetObjectById(id)) == nullptr) return;
+      // The search and the close-up pass every id of the list between them.
+      script::run_budget::charge(static_cast<uint64_t>(createdEffects.size()) * script::run_budget::kPerElement);
       const auto listed = std::find(createdEffects.begin(), createdEffects.end(), id);
       if (listed != createdEffects.end()) createdEffects.erase(listed);
       if (CSTGTaskEffect* effects = GetSTGTaskEffect()) effects->DeleteById(id);

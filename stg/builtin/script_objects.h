@@ -5,7 +5,7 @@
 // the shot manager on the caller's side and owner; kind 5 a CSTGObjEffect and kind 6 (where the table
 // allows it) a CSTGObjSpell, added to the effect manager under a running id that is appended to the
 // caller's list of created effect ids (deleted with the caller). The new id, or -1 for another kind,
-// a refused shot or a missing manager.
+// a refused shot, a manager at its limit (nothing is made then) or a missing manager.
 //
 // Obj_Delete. A shot, laser or curving laser (kinds 2-4) that is not dying
 // yet starts dying with fade alpha 0 and fade timer 60, so its next update removes it without a

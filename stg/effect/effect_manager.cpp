@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/graphics/direct_graphics.h"
+#include "script/run_budget.h"
 #include "script/script_services.h"
 #include "stg/builtin_images.h"
 
@@ -70,39 +71,57 @@ CSTGEffectBase** CSTGTaskEffect::Slot(int32_t id) const {
 
 void CSTGTaskEffect::ReleaseId(int32_t id, const CSTGEffectBase* effect) {
   CSTGEffectBase** slot = Slot(id);
-  if (slot != nullptr && *slot == effect) *slot = nullptr;
+  if (slot == nullptr || *slot != effect) return;
+  *slot = nullptr;
+  --heldRunningIds_;
+}
+
+void CSTGTaskEffect::ChargeWalk(size_t places) {
+  script::run_budget::charge(static_cast<uint64_t>(places) * script::run_budget::kPerObject);
 }
 
 int32_t CSTGTaskEffect::AddEffect(std::unique_ptr<CSTGEffectBase> effect, int32_t id) {
-  if (!effect) return CSTGEffectBase::kNoId;
+  script::run_budget::charge(script::run_budget::kPerObject);
+  if (!effect || !HasRoom(id)) return CSTGEffectBase::kNoId;
   if (id == 0) {
-    // An id still held is passed over, so a long-lived effect keeps its own; with every id held the
-    // next one is taken all the same.
+    // An id still held is passed over, so a long-lived effect keeps its own; one is free (HasRoom).
     id = nextId_;
-    for (size_t tried = 0; tried < kRunningIdCount && *Slot(id) != nullptr; ++tried) id = NextRunningId(id);
-    if (*Slot(id) != nullptr) id = nextId_;
+    while (*Slot(id) != nullptr) id = NextRunningId(id);
     *Slot(id) = effect.get();
+    ++heldRunningIds_;
     nextId_ = NextRunningId(id);
+  } else if (Slot(id) != nullptr) {
+    ++fixedInRunningRange_;
   }
   effect->SetEffectId(id);
   effect->listIndex_ = effects_.size();
   effects_.push_back(effect.release());
+  ++live_;
   return id;
 }
 
 void CSTGTaskEffect::DestroyAt(size_t i) {
   CSTGEffectBase* effect = effects_[i];
   effects_[i] = nullptr;
+  --live_;
+  CSTGEffectBase** slot = Slot(effect->GetEffectId());
+  if (slot != nullptr && *slot != effect) --fixedInRunningRange_;
   delete effect;
 }
 
 int32_t CSTGTaskEffect::DeleteById(int32_t id) {
+  // The holder of a running id is the only effect with that id, unless a fixed one shares it.
+  if (fixedInRunningRange_ == 0) {
+    if (CSTGEffectBase* running = GetById(id)) return DeleteEffect(running);
+  }
   for (size_t i = 0; i < effects_.size(); ++i) {
     if (effects_[i] != nullptr && effects_[i]->GetEffectId() == id) {
+      ChargeWalk(i + 1);
       DestroyAt(i);
       return 1;
     }
   }
+  ChargeWalk(effects_.size());
   return 0;
 }
 
@@ -126,6 +145,7 @@ void CSTGTaskEffect::DeleteAll() {
 }
 
 int32_t CSTGTaskEffect::DeleteFinished() {
+  ChargeWalk(effects_.size());
   WalkScope walk(*this);
   for (size_t i = 0; i < effects_.size(); ++i) {
     if (effects_[i] == nullptr || effects_[i]->finishFlag != 1) continue;
@@ -136,8 +156,13 @@ int32_t CSTGTaskEffect::DeleteFinished() {
 }
 
 CSTGEffectBase* CSTGTaskEffect::FindById(int32_t id) const {
-  for (CSTGEffectBase* effect : effects_)
-    if (effect != nullptr && effect->GetEffectId() == id) return effect;
+  for (size_t i = 0; i < effects_.size(); ++i) {
+    if (effects_[i] != nullptr && effects_[i]->GetEffectId() == id) {
+      ChargeWalk(i + 1);
+      return effects_[i];
+    }
+  }
+  ChargeWalk(effects_.size());
   return nullptr;
 }
 
@@ -187,12 +212,6 @@ void CSTGTaskEffect::RenderLayer(int32_t layer) {
     rendering_ = false;
     renderTexture_.reset();
   }
-}
-
-size_t CSTGTaskEffect::GetEffectCount() const {
-  return static_cast<size_t>(std::count_if(effects_.begin(), effects_.end(), [](const CSTGEffectBase* e) {
-    return e != nullptr;
-  }));
 }
 
 CTexture* CSTGTaskEffect::GetEffectTexture() {

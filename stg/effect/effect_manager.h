@@ -11,6 +11,11 @@
 // effect (the constants below); several effects may share one, and FindById and DeleteById act on
 // the earliest registered.
 //
+// Limit. At most kMaxEffects effects live at once, as many as there are running ids: past it (or
+// with every running id held) a registration makes nothing and answers kNoId. Each registration
+// costs the running script one object, a refused one too, and the walks by fixed id one object for
+// each place they pass, so a script that loops on them still ends.
+//
 // The list. Effects are kept in registration order. Deleting one empties its place at once and
 // destroys it; emptied places are swept at the end of work layer 7. So effects may delete
 // themselves or each other from inside Work, and an effect added during a walk is reached by that
@@ -36,6 +41,7 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   static constexpr int32_t kTaskId = kEffectManagerTaskId;
   static constexpr int32_t kFirstRunningId = 0xA0001;
   static constexpr int32_t kLastRunningId = 0x13FFFF;
+  static constexpr size_t kMaxEffects = kLastRunningId - kFirstRunningId + 1;
   // Fixed ids.
   static constexpr int32_t kPlayerCutInId = 0x10000;  // CSTGPlayerCutIn01
   static constexpr int32_t kBombId = 65538;           // the running bomb or spell-card object
@@ -60,9 +66,14 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   void Render() override {}
 
   // Takes the effect, gives it its id (id 0: the next running id; else `id` as a fixed id) and
-  // appends it to the list. Returns the id; kNoId (and nothing kept) for a null effect.
+  // appends it to the list. Returns the id; kNoId (and nothing kept) for a null effect and for one
+  // past the limit, which is destroyed at once.
   int32_t AddEffect(std::unique_ptr<CSTGEffectBase> effect, int32_t id);
-  // The earliest registered effect with the id is removed and destroyed: 1, or 0 when none has it.
+  // Whether AddEffect would keep an effect of the id now: creators whose effect costs more to make
+  // than to refuse ask first and hand AddEffect null instead.
+  bool HasRoom(int32_t id) const { return live_ < kMaxEffects && (id != 0 || heldRunningIds_ < kMaxEffects); }
+  // The earliest registered effect with the id is removed and destroyed: 1, or 0 when none has it. A
+  // running id is held by one effect only, which the table finds (unless a fixed id shares it).
   int32_t DeleteById(int32_t id);
   // This very effect (a live one), when the manager holds it: 1, else 0.
   int32_t DeleteEffect(const CSTGEffectBase* effect);
@@ -91,7 +102,7 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
     for (const CSTGEffectBase* effect : effects_)
       if (effect != nullptr) f(*effect);
   }
-  size_t GetEffectCount() const;
+  size_t GetEffectCount() const { return live_; }
   // Places in the list, emptied ones included (they go at the end of work layer 7).
   size_t GetListLength() const { return effects_.size(); }
 
@@ -113,6 +124,8 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   void ReleaseId(int32_t id, const CSTGEffectBase* effect);
   // Empties place i and destroys its effect.
   void DestroyAt(size_t i);
+  // What a walk that passed `places` places costs the running script.
+  static void ChargeWalk(size_t places);
   void Sweep();
   std::shared_ptr<CTexture> LockEffectTexture();
 
@@ -120,6 +133,9 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   std::unique_ptr<CSTGEffectBase*[], FreeTable> table_;
   std::vector<CSTGEffectBase*> effects_;  // owning; null = deleted, swept at work layer 7
   int32_t nextId_ = kFirstRunningId;
+  size_t live_ = 0;            // effects in the list not yet destroyed
+  size_t heldRunningIds_ = 0;  // table entries set
+  size_t fixedInRunningRange_ = 0;  // live effects of a fixed id that lies in the running range
   int32_t effectLayer_ = 3;
   int32_t walkDepth_ = 0;
   bool claimed_ = false;       // the manager of the program (not a refused duplicate)

@@ -54,13 +54,16 @@ std::optional<CSTGEnemySpawnRecord> EnemyBlockSpawnRecord(script::script_machine
   return record;
 }
 
-// Adds the enemy and answers its id; no value when the manager refuses it (the enemy is then
-// destroyed unstarted).
-inline script::script_value* AddEnemyAnsweringId(script::script_value* result, script::script_machine* machine,
-                                                 CSTGTaskEnemy& manager, std::unique_ptr<CSTGEnemyScriptVosk> enemy) {
+// Adds the enemy made by `make` and answers its id; -1 when the manager refuses it: with every slot
+// taken nothing is made (the refused add costs what an add costs), otherwise the enemy is destroyed
+// unstarted.
+template <class Make>
+script::script_value* AddEnemyAnsweringId(script::script_value* result, script::script_machine* machine,
+                                          CSTGTaskEnemy& manager, Make&& make) {
   const int32_t id = manager.GetNextId();
-  if (manager.AddEnemy(std::move(enemy)) == 0) return result;
-  *result = script::script_value(machine->get_registry()->real_type(), static_cast<double>(id));
+  std::unique_ptr<CSTGEnemyScriptVosk> enemy = manager.HasRoom() ? make() : nullptr;
+  const bool added = manager.AddEnemy(std::move(enemy)) == 1;
+  *result = script::script_value(machine->get_registry()->real_type(), static_cast<double>(added ? id : -1));
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
 #include "script/firstgen/framework_game_services.h"
+#include "script/run_budget.h"
 #include "stg/stage/stg_system.h"
 
 namespace {
@@ -71,11 +72,17 @@ CSTGTaskEnemy::~CSTGTaskEnemy() {
   if (firstGen_ != nullptr && GetFirstGenGameServices() == firstGen_.get()) SetFirstGenGameServices(nullptr);
 }
 
+void CSTGTaskEnemy::ChargeSlots(int32_t slots) {
+  script::run_budget::charge(static_cast<uint64_t>(slots) * script::run_budget::kPerObject);
+}
+
 int32_t CSTGTaskEnemy::Store(std::unique_ptr<CSTGEnemyBase>& enemy, int32_t id) {
-  if (enemy == nullptr || closing_) return -1;
+  script::run_budget::charge(script::run_budget::kPerObject);
+  if (enemy == nullptr || !HasRoom()) return -1;
   for (int32_t i = 0; i < kSlotCount; ++i) {
     if (slots_[i] != nullptr) continue;
     CSTGEnemyBase* stored = enemy.release();
+    ++occupied_;
     slots_[i] = stored;
     serials_[i] = ++serialCounter_;
     stored->self_ = EnemyRef{i, serials_[i]};
@@ -109,6 +116,7 @@ int32_t CSTGTaskEnemy::AddBoss(std::unique_ptr<CSTGEnemyBase> enemy) {
 void CSTGTaskEnemy::RemoveSlot(int32_t slot) {
   CSTGEnemyBase* enemy = slots_[slot];
   slots_[slot] = nullptr;
+  --occupied_;
   enemy->self_ = EnemyRef{};
   const int32_t id = enemy->GetId();
   if (id >= 0 && id < kIdTableSize && idTable_[id] == enemy) idTable_[id] = nullptr;
@@ -132,6 +140,7 @@ int32_t CSTGTaskEnemy::DeleteEnemyById(int32_t id) {
 
 template <class Keep>
 void CSTGTaskEnemy::DeleteAllWhere(Keep keep) {
+  ChargeSlots(kSlotCount);
   stg::WalkGuard guard(token_);
   for (int32_t i = 0; i < kSlotCount; ++i) {
     CSTGEnemyBase* enemy = slots_[i];
@@ -151,20 +160,27 @@ int32_t CSTGTaskEnemy::DeleteAllEnemyExceptBoss() {
 }
 
 int32_t CSTGTaskEnemy::SetLifeZeroToAllEnemy() {
+  ChargeSlots(kSlotCount);
   for (CSTGEnemyBase* enemy : slots_)
     if (enemy != nullptr) enemy->life = 0.0;
   return 1;
 }
 
 int32_t CSTGTaskEnemy::SetLifeZeroToAllEnemyWithoutBoss() {
+  ChargeSlots(kSlotCount);
   for (CSTGEnemyBase* enemy : slots_)
     if (enemy != nullptr && enemy->GetId() != kBossId) enemy->life = 0.0;
   return 1;
 }
 
 int32_t CSTGTaskEnemy::GetSlotIndexById(int32_t id) const {
-  for (int32_t i = 0; i < kSlotCount; ++i)
-    if (slots_[i] != nullptr && slots_[i]->GetId() == id) return i;
+  for (int32_t i = 0; i < kSlotCount; ++i) {
+    if (slots_[i] != nullptr && slots_[i]->GetId() == id) {
+      ChargeSlots(i + 1);
+      return i;
+    }
+  }
+  ChargeSlots(kSlotCount);
   return -1;
 }
 
@@ -184,18 +200,12 @@ bool CSTGTaskEnemy::GetBossStatus(stg::BossStatus* status) const {
   return true;
 }
 
-int32_t CSTGTaskEnemy::GetEnemyNum() const {
-  int32_t count = 0;
-  for (const CSTGEnemyBase* enemy : slots_)
-    if (enemy != nullptr) ++count;
-  return count;
-}
-
 CSTGEnemyBase* CSTGTaskEnemy::GetIdTableEntry(int32_t id) const {
   return id >= 0 && id < kIdTableSize ? idTable_[id] : nullptr;
 }
 
 int32_t CSTGTaskEnemy::EnumEnemyBegin() {
+  ChargeSlots(kSlotCount);
   enumIds_.clear();
   for (const CSTGEnemyBase* enemy : slots_)
     if (enemy != nullptr) enumIds_.push_back(enemy->GetId());

@@ -10,6 +10,10 @@
 //
 // An enemy leaves its slot before its destructor runs, so code inside the destructor never meets the
 // dying enemy in the slots, and its stable reference is null from then on.
+//
+// What scripts pay: adding costs the running script one object (a refused enemy too), and the walks
+// over the slots (lookups by id, the boss, enumeration, the bulk operations) one for each slot they
+// pass, so a script that loops on them still ends.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -35,10 +39,13 @@ class CSTGTaskEnemy : public stg::EnemyManagerTask {
 
   // Stores an ordinary enemy in the first free slot, gives it the next id, starts it, then advances
   // the next id. 1, or 0 when every slot is taken or the manager is being destroyed: the enemy is
-  // then destroyed without being started.
+  // then destroyed without being started. Null is refused the same way.
   int32_t AddEnemy(std::unique_ptr<CSTGEnemyBase> enemy);
   // The same for the boss, with id 0; the next id and the id table are not touched.
   int32_t AddBoss(std::unique_ptr<CSTGEnemyBase> enemy);
+  // Whether an add would store an enemy now: creators ask first, so that past the limit they make no
+  // enemy, and hand the add null instead.
+  bool HasRoom() const { return occupied_ < kSlotCount && !closing_; }
 
   // Removes this enemy itself: its slot is nulled, then it is destroyed. 1, or 0 when it is not stored.
   int32_t DeleteEnemy(CSTGEnemyBase* enemy);
@@ -56,7 +63,7 @@ class CSTGTaskEnemy : public stg::EnemyManagerTask {
   CSTGEnemyBase* GetBoss() const;
   bool GetBossStatus(stg::BossStatus* status) const override;
   // The number of occupied slots.
-  int32_t GetEnemyNum() const;
+  int32_t GetEnemyNum() const { return occupied_; }
 
   // The enemy last given id k (0..256) while it is stored, else null; null for any other id. The
   // object-id lookups of the common builtins read it.
@@ -87,6 +94,8 @@ class CSTGTaskEnemy : public stg::EnemyManagerTask {
   int32_t Store(std::unique_ptr<CSTGEnemyBase>& enemy, int32_t id);
   // Nulls the slot (and the id-table entry while it names this enemy), then destroys the enemy.
   void RemoveSlot(int32_t slot);
+  // What a walk that passed `slots` slots costs the running script.
+  static void ChargeSlots(int32_t slots);
   template <class Keep>
   void DeleteAllWhere(Keep keep);
 
@@ -97,6 +106,7 @@ class CSTGTaskEnemy : public stg::EnemyManagerTask {
   std::array<CSTGEnemyBase*, kSlotCount> slots_{};
   std::array<uint64_t, kSlotCount> serials_{};
   uint64_t serialCounter_ = 0;
+  int32_t occupied_ = 0;
   bool closing_ = false;
   class FirstGenServices;
   std::unique_ptr<FirstGenServices> firstGen_;

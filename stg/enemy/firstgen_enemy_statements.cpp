@@ -160,9 +160,12 @@ struct FirstGenEnemyStatements {
     CSTGTaskEnemy* enemies = GetSTGTaskEnemy();
     const stg::ScriptConstructionScope scope;
     if (enemies == nullptr || !scope.Entered()) return 1;
-    // Started inside the add; a full manager destroys it unstarted.
-    enemies->AddEnemy(std::make_unique<CSTGEnemyScript>(e.GetSharedSource(), it->second.start, it->second.end, ex, ey,
-                                                        es, ea, argument));
+    // Started inside the add; past the limit none is made.
+    std::unique_ptr<CSTGEnemyScript> made;
+    if (enemies->HasRoom())
+      made = std::make_unique<CSTGEnemyScript>(e.GetSharedSource(), it->second.start, it->second.end, ex, ey, es, ea,
+                                               argument);
+    enemies->AddEnemy(std::move(made));
     return 1;
   }
   static int32_t DeleteEnemyShot(CSTGEnemyScript&, Args& a) {

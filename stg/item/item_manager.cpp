@@ -5,6 +5,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/texture_manager.h"
+#include "script/run_budget.h"
 #include "stg/builtin_images.h"
 #include "stg/item/item_kinds.h"
 #include "stg/player/find_player.h"
@@ -70,7 +71,13 @@ void CSTGItemManager::Render() {
 }
 
 int32_t CSTGItemManager::AddItem(CSTGItemBase* item) {
+  script::run_budget::charge(script::run_budget::kPerObject);
   if (item == nullptr) return -1;
+  if (live_ >= kMaxItems) {
+    delete item;
+    return -1;
+  }
+  ++live_;
   item->id = nextId_++;
   items_.push_back(item);
   ids_.push_back(item->id);
@@ -86,11 +93,13 @@ int32_t CSTGItemManager::DeleteById(int32_t id) {
   if (entry == nullptr) return 0;
   CSTGItemBase* item = entry;
   entry = nullptr;
+  --live_;
   delete item;
   return 1;
 }
 
 void CSTGItemManager::CollectAllItems(int32_t) {
+  script::run_budget::charge(static_cast<uint64_t>(items_.size()) * script::run_budget::kPerObject);
   for (CSTGItemBase* item : items_)
     if (item != nullptr) item->collecting = 1;
 }
@@ -103,15 +112,10 @@ void CSTGItemManager::DeleteAllItems() {
   }
   items_.clear();
   ids_.clear();
+  live_ = 0;
 }
 
 const CSTGPlayerBase* CSTGItemManager::GetPlayer() const { return inWork_ ? workPlayer_ : stg::FindPlayer(); }
-
-int32_t CSTGItemManager::GetItemCount() const {
-  return static_cast<int32_t>(std::count_if(items_.begin(), items_.end(), [](const CSTGItemBase* item) {
-    return item != nullptr;
-  }));
-}
 
 void CSTGItemManager::Compact() {
   size_t kept = 0;

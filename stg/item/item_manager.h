@@ -6,6 +6,9 @@
 //
 // Deleted items leave an empty entry that the next Work removes, so an item may delete itself
 // during its own Work or Collect.
+//
+// At most kMaxItems items live at once; past that an added item is destroyed and answers -1. Adding
+// costs the running script one object (a refused item too) and CollectAllItems one for each entry.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +23,8 @@ class CSTGPlayerBase;
 class CSTGItemManager : public stg::ItemManagerTask {
  public:
   static constexpr int32_t kTaskId = kItemManagerTaskId;
+  // As many as there can be bullets, so that every bullet turned into an item at once fits.
+  static constexpr int32_t kMaxItems = 0xA0000;
 
   CSTGItemManager();
   ~CSTGItemManager() override;
@@ -30,7 +35,7 @@ class CSTGItemManager : public stg::ItemManagerTask {
   // Every item's quads, then the item batch and the digit batch under blend 1, linear filtering.
   void Render() override;
 
-  // Takes the item; answers its id.
+  // Takes the item; answers its id, or -1 (the item destroyed) for null and past kMaxItems.
   int32_t AddItem(CSTGItemBase* item);
   void AddBonusItem(int32_t x, int32_t y, int32_t value) override;
   // 1 when the item of that id was deleted, else 0.
@@ -48,7 +53,7 @@ class CSTGItemManager : public stg::ItemManagerTask {
     for (const CSTGItemBase* item : items_)
       if (item != nullptr) visit(*item);
   }
-  int32_t GetItemCount() const;
+  int32_t GetItemCount() const { return live_; }
   // The player (task 1006) or null: looked up once per Work, as the items cannot remove it; outside
   // a Work it is looked up on every call.
   const CSTGPlayerBase* GetPlayer() const;
@@ -60,6 +65,7 @@ class CSTGItemManager : public stg::ItemManagerTask {
   std::vector<CSTGItemBase*> items_;
   std::vector<int32_t> ids_;
   int32_t nextId_ = 0;
+  int32_t live_ = 0;  // items listed and not deleted
   std::unique_ptr<CSpriteList> itemBatch_;
   std::unique_ptr<CSpriteList> fontBatch_;
   bool ownsItemImage_ = false;  // the constructor's load made "img\Item.png"

@@ -121,6 +121,8 @@ int32_t CSTGPlayerScriptVosk::UseSpellCard(const std::string& name, const script
     machine_->raise_error("未定义符卡(" + platform::SystemToUtf8(name) + ")。");
     return -1;
   }
+  // Past the effect limit no spell is made (its end would run its script).
+  if (!effects->HasRoom(CSTGTaskEffect::kBombId)) return effects->AddEffect(nullptr, CSTGTaskEffect::kBombId);
   SpellScriptRecord record;
   record.scriptPath = path_;
   record.cachePath = cachePath_;

@@ -84,14 +84,14 @@ Shooter ShooterOf(script_machine* machine) {
 }
 
 // An immediate shot handed to the shot manager on the enemy side under the shooter's owner (or its
-// velocity-shot owner); its id for an enemy.
+// velocity-shot owner); its id for an enemy (-1 past the limit, where nothing is made).
 template <typename MakeShot>
 script_value* Fire(script_value* result, script_machine* machine, bool velocityShot, MakeShot&& make) {
   const Shooter shooter = ShooterOf(machine);
   CSTGTaskShot* shots = GetShotManager();
   if (!shooter.valid || shots == nullptr) return result;
-  const int32_t id =
-      shots->AddShot(make(), CSTGShotBase::kSideEnemy, velocityShot ? shooter.velocityOwner : shooter.owner);
+  const int32_t id = shots->AddShot(shots->HasRoom() ? make() : nullptr, CSTGShotBase::kSideEnemy,
+                                    velocityShot ? shooter.velocityOwner : shooter.owner);
   // Shot and stage scripts' immediate shots answer nothing.
   return shooter.shotsAnswerIds ? Id(result, machine, id) : result;
 }

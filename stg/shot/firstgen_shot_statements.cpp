@@ -142,6 +142,11 @@ int32_t CreateShotScriptFromBlock(CTScriptBase& caller, const FirstGenBlockIndex
   }
   CSTGTaskShot* shots = GetShotManager();
   if (shots == nullptr || shots->IsClearing()) return 1;
+  // Past the limit the shot's script is neither made nor run.
+  if (!shots->HasRoom()) {
+    shots->AddShot(nullptr, CSTGShotBase::kSideEnemy, kFirstGenShotOwner);
+    return 1;
+  }
   const ScriptConstructionScope scope;
   if (!scope.Entered()) return 1;
   const Args a = Read(caller, r, "nvvvvvv");

@@ -59,6 +59,9 @@ script_value* CreateShotFromScript(script_value* result, script_machine* machine
     Refuse(machine, caller, "不是子弹脚本(", name);
     return result;
   }
+  // Past the limit the shot's script is neither made nor run.
+  if (!shots->HasRoom())
+    return builtin::ReturnReal(result, machine, shots->AddShot(nullptr, CSTGShotBase::kSideEnemy, ownerId));
   CSTGShotScriptRecord record;
   record.scriptPath = caller.GetPath();
   record.cachePath = caller.GetCachePath();

@@ -7,6 +7,7 @@
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "script/run_budget.h"
 #include "script/script_vosk_base.h"
 #include "stg/builtin/builtin_tables.h"
 #include "stg/builtin_images.h"
@@ -22,7 +23,6 @@ CSTGTaskShot* g_manager = nullptr;
 const std::vector<script::builtin_row>* g_testShotTable = nullptr;
 
 constexpr size_t kIdTableSize = 0xA0000;
-constexpr int32_t kIdCount = CSTGTaskShot::kLastId - CSTGTaskShot::kFirstId + 1;
 constexpr float kClipMargin = 64.0f;
 constexpr uint32_t kImageColourKey = 0xFF000000;
 
@@ -86,10 +86,8 @@ void CSTGTaskShot::Work() {
 void CSTGTaskShot::Render() {
   const stg::WalkGuard guard(liveness_);
   if (!guard.MayContinue()) return;
-  // Every shot draws into one of the batches: room for all of them in each, so a frame of far more
-  // shots than before (thousands made in one call) does not grow a batch copy by copy. Room never
-  // written takes no memory.
-  for (auto& batch : batches_) batch->Reserve(static_cast<size_t>(listed_));
+  // Each batch grows (twofold at a time) to what its shots draw: one for all the listed shots in each
+  // of the six would map six times a flood's vertices.
   for (size_t i = 0; i < shots_.size(); ++i) {
     stg::PrefetchShotAhead(shots_, i);
     CSTGShotBase* shot = shots_[i];
@@ -114,24 +112,23 @@ void CSTGTaskShot::Render() {
 
 int32_t CSTGTaskShot::AllocateId() {
   int32_t id = nextId_;
-  if (heldIds_ < kIdCount) {
-    while (idTable_[static_cast<size_t>(id)] != nullptr) id = id == kLastId ? kFirstId : id + 1;
-  }
+  while (idTable_[static_cast<size_t>(id)] != nullptr) id = id == kLastId ? kFirstId : id + 1;
   nextId_ = id == kLastId ? kFirstId : id + 1;
   return id;
 }
 
 int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {
+  script::run_budget::charge(script::run_budget::kPerObject);
   if (shot == nullptr) return -1;
-  // A destructor's script that fires while the manager goes would never be reached again.
-  if (destroying_) {
+  // A destructor's script that fires while the manager goes would never be reached again; past the
+  // last free id a shot would outlive its id (and nothing would bound the shots).
+  if (!HasRoom()) {
     delete shot;
     return -1;
   }
   const int32_t id = AllocateId();
-  CSTGShotBase*& entry = idTable_[static_cast<size_t>(id)];
-  if (entry == nullptr) ++heldIds_;
-  entry = shot;
+  idTable_[static_cast<size_t>(id)] = shot;
+  ++heldIds_;
   shot->id = id;
   shot->side = side;
   shot->owner = owner;
@@ -167,6 +164,7 @@ bool CSTGTaskShot::RemoveShot(CSTGShotBase* shot) {
 int32_t CSTGTaskShot::DeleteShotById(int32_t id) { return RemoveShot(GetById(id)) ? 1 : 0; }
 
 int32_t CSTGTaskShot::DeleteAllShots() {
+  ChargeWalk();
   // By index: a destroyed shot's script may append shots, which this clear reaches too (no script
   // shot is made meanwhile, so it ends), and the list is left empty.
   ++clearing_;
@@ -230,8 +228,13 @@ bool CSTGTaskShot::LoadPlayerShotData(const std::string& path) {
   return LoadShotDataInto(path, *playerShotData_, GetBatch(kPlayerAlpha), GetBatch(kPlayerAdditive));
 }
 
+void CSTGTaskShot::ChargeWalk() const {
+  script::run_budget::charge(static_cast<uint64_t>(shots_.size()) * script::run_budget::kPerObject);
+}
+
 template <typename Select, typename Change>
 void CSTGTaskShot::ForEnemyShots(Select&& select, Change&& change) {
+  ChargeWalk();
   // Indexed: a conversion never removes a shot, but the walk must not depend on that.
   for (size_t i = 0; i < shots_.size(); ++i) {
     CSTGShotBase* shot = shots_[i];
@@ -312,12 +315,14 @@ void CSTGTaskShot::DamageEnemyShotsToItemsInCircle(double cx, double cy, double 
 }
 
 int32_t CSTGTaskShot::GetEnemyShotCount() const {
+  ChargeWalk();
   int32_t n = 0;
   ForEachShot([&n](const CSTGShotBase& s) { n += s.side == CSTGShotBase::kSideEnemy ? 1 : 0; });
   return n;
 }
 
 int32_t CSTGTaskShot::GetEnemyShotCountInCircle(int32_t cx, int32_t cy, int32_t r, int32_t graphic) const {
+  ChargeWalk();
   int32_t n = 0;
   ForEachShot([&](const CSTGShotBase& s) {
     if (s.side == CSTGShotBase::kSideEnemy && (graphic == kNoShotGraphic || s.graphic == graphic) && InCircle(s, cx, cy, r)) ++n;

@@ -27,6 +27,8 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   static constexpr int32_t kTaskId = kShotManagerTaskId;
   static constexpr int32_t kFirstId = 257;
   static constexpr int32_t kLastId = 0x9FFFF;
+  // The most shots that live at once: one for each id.
+  static constexpr int32_t kIdCount = kLastId - kFirstId + 1;
   // Bullet angles relative to the direction towards the player, absolute, or a timed program's
   // sequence.
   static constexpr int32_t kDirectionPlayer = 0;
@@ -53,9 +55,14 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   // Every shot's quads, then the additive batches and the alpha batches, each player, built-in, user.
   void Render() override;
 
-  // Takes the shot: its id (the next free one), side and owner; -1 for no shot. Once the destructor
-  // has begun the shot is destroyed at once and -1 returned.
+  // Takes the shot: its id (the next free one), side and owner; -1 for no shot. With every id held
+  // (as many shots as ids), or once the destructor has begun, the shot is destroyed at once and -1
+  // returned, so live shots never outnumber the ids. Each call costs the running script one object,
+  // a refused one too, so a loop that keeps creating past the limit still ends.
   int32_t AddShot(CSTGShotBase* shot, int32_t side, int32_t owner);
+  // Whether AddShot would take a shot now: creators whose shot runs a script, or costs more to make
+  // than to refuse, ask first and hand AddShot null instead.
+  bool HasRoom() const { return heldIds_ < kIdCount && !destroying_; }
   // Null for -1, ids outside 257 ... 0x9FFFF and ids no living shot holds.
   CSTGShotBase* GetById(int32_t id) const;
   // 1 when the shot of that id was removed, else 0.
@@ -93,7 +100,8 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   CSpriteList* GetBatch(Batch batch) const { return batches_[static_cast<size_t>(batch)].get(); }
 
   // Bulk operations on the enemy-side shots (side 1). "In the circle": the squared distance to the
-  // shot's position is at most r squared.
+  // shot's position is at most r squared. These walks, and DeleteAllShots, cost the running script
+  // one object for each entry of the list.
   int32_t FadeEnemyShots();
   int32_t FadeEnemyShotsOf(int32_t owner);
   int32_t EnemyShotsToItems();
@@ -136,9 +144,10 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   float clipBottom = 0.0f;
 
  private:
-  // The next id whose entry is free, searching forward from the next id and wrapping; the next id
-  // itself (taken over) only when every id is held.
+  // The next id whose entry is free, searching forward from the next id and wrapping; some id is free.
   int32_t AllocateId();
+  // What a walk over the list costs the running script: each entry an object.
+  void ChargeWalk() const;
   // Calls `change` on every listed enemy-side shot that `select` accepts.
   template <typename Select, typename Change>
   void ForEnemyShots(Select&& select, Change&& change);

@@ -40,14 +40,21 @@ script_value* CreateEnemyFromScript(script_value* r, script_machine* m, int, scr
   if (stage == nullptr || manager == nullptr) return r;
   std::optional<CSTGEnemySpawnRecord> record = EnemyBlockSpawnRecord(m, *stage, a);
   if (!record) return r;
-  auto enemy = std::make_unique<CSTGEnemyScriptVosk>(std::move(*record));
-  enemy->SetCachePath(stage->GetCachePath());
-  return AddEnemyAnsweringId(r, m, *manager, std::move(enemy));
+  return AddEnemyAnsweringId(r, m, *manager, [&] {
+    auto enemy = std::make_unique<CSTGEnemyScriptVosk>(std::move(*record));
+    enemy->SetCachePath(stage->GetCachePath());
+    return enemy;
+  });
 }
 
 script_value* CreateEnemyFromFile(script_value* r, script_machine*, int, script_value* a) {
   CSTGTaskEnemy* manager = GetSTGTaskEnemy();
   if (manager == nullptr) return r;
+  // Past the limit no enemy is made.
+  if (!manager->HasRoom()) {
+    manager->AddEnemy(nullptr);
+    return r;
+  }
   CSTGEnemySpawnRecord record;
   record.scriptPath = CSTGScriptVoskBase::ProgramDirectory() + ArgText(a[0]);
   PlaceSpawnRecord(&record, a);
@@ -68,6 +75,11 @@ script_value* CreateEnemyBossFromFile(script_value* r, script_machine* m, int, s
   CSTGSystem* scene = GetSTGSystem();
   CSTGTaskEnemy* manager = GetSTGTaskEnemy();
   if (scene == nullptr || manager == nullptr || manager->GetBoss() != nullptr) return r;
+  // Past the limit no boss is made (nor its file read).
+  if (!manager->HasRoom()) {
+    manager->AddBoss(nullptr);
+    return r;
+  }
   const BossFileLoad load = LoadBossFile(ArgText(a[0]), CSTGScriptVoskBase::ProgramDirectory(),
                                          scene->GetScriptPackPath(), scene->GetScriptPathList());
   const std::string failed = platform::SystemToUtf8(load.failedPath);
@@ -94,6 +106,11 @@ script_value* CreateEnemyBossFromSingleScriptFile(script_value* r, script_machin
   CSTGSystem* scene = GetSTGSystem();
   CSTGTaskEnemy* manager = GetSTGTaskEnemy();
   if (scene == nullptr || manager == nullptr) return r;
+  // Past the limit no boss is made.
+  if (!manager->HasRoom()) {
+    manager->AddBoss(nullptr);
+    return r;
+  }
   CSTGEnemySpawnRecord record;
   record.scriptPath = scene->GetScriptPathList().GetCurrentPath();
   const stg::PlayField field = stg::GetPlayField();

@@ -27,6 +27,11 @@
 // damages each enemy once a frame, so the pass asks for every overlap whether the record has already
 // hit that enemy. Its hash is taken from the enemies' lives, which those answers decide.
 //
+// The flood case makes 700,000 bullets at once, as a script's one "Initialize" that loops on
+// CreateShot01 without yielding would: the shot manager keeps as many as it has ids (655,103) and
+// refuses the rest. Then ten frames as above without refilling, and the process's peak resident and
+// virtual memory (all the cases before it included).
+//
 // BULLET_BENCH_FRAMES="warm,measured" changes the frame counts (the test build's smoke run).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -38,6 +43,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -487,5 +493,75 @@ void BM_WideHits(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WideHits)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The peak of the process's address space, from the kernel's status lines; 0 when unreadable.
+double VirtualPeakMb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmPeak:") {
+      double kb = 0.0;
+      status >> kb;
+      return kb / 1024.0;
+    }
+    status.ignore(1 << 16, '\n');
+  }
+  return 0.0;
+}
+
+void BM_Flood(benchmark::State& state) {
+  Device& device = GetDevice();
+  if (!device.graphics) return state.SkipWithError("no headless device");
+  const auto attempts = int32_t(state.range(0));
+  constexpr int kFloodFrames = 10;
+  std::vector<double> frameMs;
+  int32_t kept = 0, refused = 0, left = 0;
+  uint64_t hash = 1469598103934665603ull;
+  for (auto _ : state) {
+    StageTasks stage;
+    CSTGTaskShot* shots = stage.shots;
+    device.graphics->GetDevice()->SetDrawSubmission(false);
+    CMersenneTwister random(20261217);
+    for (int32_t i = 0; i < attempts; ++i) {
+      const int32_t before = shots->GetShotCount();
+      Add(*shots, random, i % 20 == 0);
+      refused += shots->GetShotCount() == before ? 1 : 0;
+    }
+    kept = shots->GetShotCount();
+    for (int frame = 0; frame < kFloodFrames; ++frame) {
+      const double start = ThreadCpuMs();
+      stage.player->Work();
+      shots->Work();
+      for (int32_t layer = 0; layer < 5; ++layer) stage.effects->WorkLayer(layer);
+      stage.hit->Work();
+      for (int32_t layer = 5; layer < 8; ++layer) stage.effects->WorkLayer(layer);
+      stage.hit->PostFrame();
+      shots->Render();
+      stage.player->Render();
+      frameMs.push_back(ThreadCpuMs() - start);
+    }
+    left = shots->GetShotCount();
+    shots->ForEachShot([&hash](const CSTGShotBase& s) {
+      uint32_t bits[2];
+      std::memcpy(&bits[0], &s.x, 4);
+      std::memcpy(&bits[1], &s.y, 4);
+      for (uint32_t b : bits) HashWord(hash, b);
+    });
+    device.graphics->GetDevice()->SetDrawSubmission(true);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const Figures figures{"bullet_bench.flood." + std::to_string(attempts) + "."};
+  figures.Emit("kept", kept, "shots");
+  figures.Emit("refused", refused, "shots");
+  figures.Emit("left_after_frames", left, "shots");
+  figures.Emit("frame_cpu_median", Median(frameMs), "ms");
+  figures.Emit("rss_peak", double(usage.ru_maxrss) / 1024.0, "MB");
+  figures.Emit("vm_peak", VirtualPeakMb(), "MB");
+  figures.Hash(hash);
+}
+
+// Last: its peaks are the process's.
+BENCHMARK(BM_Flood)->Arg(700000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -108,12 +108,12 @@ TEST_F(StageBuiltinsTest, EnemyRowsDoNothingWithoutTheManagerOrTheStagesCacheEnt
   EXPECT_FALSE(stage_->HasError());
 }
 
-TEST_F(StageBuiltinsTest, AFullEnemyManagerRefusesTheEnemyAndAnswersNoId) {
+TEST_F(StageBuiltinsTest, AFullEnemyManagerRefusesTheEnemyAndAnswersTheNoneId) {
   for (int i = 0; i < CSTGTaskEnemy::kSlotCount; ++i) ASSERT_NE(Add("probe"), nullptr);
   std::vector<script::script_value> out = Stage("Out(CreateEnemyFromScript(\"Fairy\", 0, 0, 0, 0, 0));");
   EXPECT_EQ(error_, "");
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_TRUE(out[0].is_empty());
+  EXPECT_EQ(out[0].as_real(), -1.0);
   EXPECT_EQ(manager_->GetEnemyNum(), CSTGTaskEnemy::kSlotCount);
 }
 

@@ -151,6 +151,11 @@ TEST_F(EnemyManagerTest, AFullManagerDestroysTheRefusedEnemyWithoutStartingIt) {
   EXPECT_EQ(log_, (Log{"late.dtor", "lateBoss.dtor"}));
   EXPECT_EQ(manager_->GetNextId(), next);
   EXPECT_EQ(manager_->AddEnemy(nullptr), 0);
+  EXPECT_FALSE(manager_->HasRoom());
+  EXPECT_EQ(manager_->GetEnemyNum(), 256);
+  ASSERT_EQ(manager_->DeleteEnemyById(manager_->EnemyAt(7)->GetId()), 1);
+  EXPECT_TRUE(manager_->HasRoom());
+  EXPECT_EQ(manager_->GetEnemyNum(), 255);
 }
 
 TEST_F(EnemyManagerTest, RenderEndsWithTheMenuGradientWhateverAnEnemySet) {

@@ -296,20 +296,19 @@ TEST_F(EnemyScriptLoad, ABossTakesEverythingOfItsFightWithItAndARetryTeardownRun
   EXPECT_EQ(scene_->enemyMarkerFlag, 0);
 }
 
-TEST_F(EnemyScriptLoad, ACreatorInAFullManagerGetsNoIdAndNoChild) {
+TEST_F(EnemyScriptLoad, ACreatorInAFullManagerGetsTheNoneIdAndNoChild) {
   Write("full.txt",
         "script_enemy_main { @Initialize { SetLife(1); let id = CreateEnemyFromScript(\"C\", 0, 0, 0, 0, 0);\n"
-        "  Log(id); } }\n"
+        "  if (id == -1) { Log(\"none\"); } } }\n"
         "script_enemy C { @Initialize { Log(\"child\"); } }\n");
   for (int i = 0; i < CSTGTaskEnemy::kSlotCount - 1; ++i) ASSERT_NE(Add("p" + std::to_string(i)), nullptr);
   CSTGEnemyScriptVosk* e = Spawn("full.txt");
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(Starting("child").empty());
   EXPECT_TRUE(e->GetChildren().empty());
-  // The builtin gave nothing back: reading it is the script's run-time error.
-  EXPECT_TRUE(e->HasErrorFlag());
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_NE(boxes_[0].second.find("一回も代入していない変数を使おうとしました"), std::string::npos) << boxes_[0].second;
+  EXPECT_EQ(Starting("none").size(), 1u);
+  EXPECT_FALSE(e->HasErrorFlag());
+  EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(EnemyScriptLoad, ProgramsLeftUnfiredAreDestroyedWithTheirEnemy) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/sprite_list.h"
 #include "front/program_task_creators.h"
 #include "platform/image/bmp_writer.h"
 #include "stg/builtin_images.h"
@@ -56,24 +57,55 @@ TEST_F(ShotManagerTest, IdsRiseFrom257AndWrapPastAShotThatStillHoldsItsId) {
   EXPECT_EQ(shots_->GetShotCount(), 1);
 }
 
-TEST_F(ShotManagerTest, PastTheIdCapANewShotTakesOverTheNextIdWithoutLookingForAFreeOne) {
-  // Every id held by a living shot.
-  constexpr int32_t kIds = CSTGTaskShot::kLastId - CSTGTaskShot::kFirstId + 1;
+TEST_F(ShotManagerTest, WithEveryIdHeldANewShotIsRefusedUntilOneEnds) {
   std::vector<CSTGShotBase*> held;
-  held.reserve(kIds);
-  for (int32_t i = 0; i < kIds; ++i) held.push_back(Add(new CSTGShotBase));
+  held.reserve(CSTGTaskShot::kIdCount);
+  for (int32_t i = 0; i < CSTGTaskShot::kIdCount; ++i) held.push_back(Add(new CSTGShotBase));
   ASSERT_EQ(held.back()->id, CSTGTaskShot::kLastId);
-  // The next shots take the ids in turn from 257 on; the shots that held them stay listed.
-  auto* first = Add(new CSTGShotBase);
-  auto* second = Add(new CSTGShotBase);
-  EXPECT_EQ(first->id, 257);
-  EXPECT_EQ(second->id, 258);
-  EXPECT_EQ(shots_->GetById(257), first);
-  EXPECT_EQ(shots_->GetShotCount(), kIds + 2);
-  // The shot that held 257 ending leaves its successor's entry as it is.
-  ASSERT_TRUE(shots_->RemoveShot(held.front()));
-  EXPECT_EQ(shots_->GetById(257), first);
+  EXPECT_FALSE(shots_->HasRoom());
+  // Refused and destroyed (ASan sees a leak otherwise); no id is taken over.
+  EXPECT_EQ(shots_->AddShot(new CSTGShotBase, 1, 0x10000), -1);
+  EXPECT_EQ(shots_->AddShot(nullptr, 1, 0x10000), -1);
+  EXPECT_EQ(shots_->GetShotCount(), CSTGTaskShot::kIdCount);
+  EXPECT_EQ(shots_->GetById(257), held.front());
+  // An ended shot's id is the one free: the next shot takes it.
+  ASSERT_TRUE(shots_->RemoveShot(held[5]));
+  EXPECT_TRUE(shots_->HasRoom());
+  auto* next = Add(new CSTGShotBase);
+  EXPECT_EQ(next->id, 262);
+  EXPECT_EQ(shots_->AddShot(new CSTGShotBase, 1, 0x10000), -1);
+  EXPECT_EQ(shots_->GetShotCount(), CSTGTaskShot::kIdCount);
   shots_->DeleteAllShots();
+}
+
+TEST_F(ShotManagerTest, EachBatchMakesRoomForWhatItsShotsDraw) {
+  // Living bullets draw into the built-in alpha batch, dying ones into the built-in additive one.
+  constexpr int32_t kAlpha = 3000, kAdditive = 1500;
+  for (int32_t i = 0; i < kAlpha + kAdditive; ++i) {
+    auto* bullet = Add(new CSTGShot301(100, 100, 0, 90, kFirstBuiltinShotGraphic, 0, 5));
+    if (i >= kAlpha) {
+      bullet->dying = 1;
+      bullet->fadeAlpha = 255;
+    }
+  }
+  const size_t untouched = shots_->GetBatch(CSTGTaskShot::kUserAlpha)->GetCapacity();
+  ASSERT_LT(untouched, static_cast<size_t>(kAdditive));
+  shots_->Render();
+  struct Case {
+    CSTGTaskShot::Batch batch;
+    size_t drawn;
+  };
+  for (const Case& c : {Case{CSTGTaskShot::kBuiltinAlpha, kAlpha}, Case{CSTGTaskShot::kBuiltinAdditive, kAdditive},
+                        Case{CSTGTaskShot::kPlayerAlpha, 0}, Case{CSTGTaskShot::kPlayerAdditive, 0},
+                        Case{CSTGTaskShot::kUserAlpha, 0}, Case{CSTGTaskShot::kUserAdditive, 0}}) {
+    const size_t room = shots_->GetBatch(c.batch)->GetCapacity();
+    if (c.drawn == 0) {
+      EXPECT_EQ(room, untouched) << c.batch;
+    } else {
+      EXPECT_GE(room, c.drawn) << c.batch;
+      EXPECT_LE(room, 2 * c.drawn) << c.batch;
+    }
+  }
 }
 
 TEST_F(ShotManagerTest, AShotAddedDuringTheWalkWorksInTheSamePass) {

@@ -32,17 +32,24 @@ script_value* CreateEnemyFromScript(script_value* result, script_machine* machin
   if (caller == nullptr || manager == nullptr) return result;
   std::optional<CSTGEnemySpawnRecord> record = EnemyBlockSpawnRecord(machine, *caller, argv);
   if (!record) return result;
-  auto enemy = std::make_unique<CSTGEnemyScriptVosk>(std::move(*record));
-  // Before the add: the enemies it creates in its "Initialize" look its file up under this key.
-  enemy->SetCachePath(caller->GetCachePath());
-  enemy->JoinFamilyOf(*caller);
-  return AddEnemyAnsweringId(result, machine, *manager, std::move(enemy));
+  return AddEnemyAnsweringId(result, machine, *manager, [&] {
+    auto enemy = std::make_unique<CSTGEnemyScriptVosk>(std::move(*record));
+    // Before the add: the enemies it creates in its "Initialize" look its file up under this key.
+    enemy->SetCachePath(caller->GetCachePath());
+    enemy->JoinFamilyOf(*caller);
+    return enemy;
+  });
 }
 
 script_value* CreateEnemyFromFile(script_value* result, script_machine* machine, int, script_value* argv) {
   CSTGEnemyScriptVosk* caller = ScriptEnemyOfMachine(machine);
   CSTGTaskEnemy* manager = GetSTGTaskEnemy();
   if (caller == nullptr || manager == nullptr) return result;
+  // Past the limit no enemy is made.
+  if (!manager->HasRoom()) {
+    manager->AddEnemy(nullptr);
+    return result;
+  }
   CSTGEnemySpawnRecord record;
   record.scriptPath = CSTGEnemyScriptVosk::ProgramDirectory() + script::to_mbcs(argv[0].as_string());
   PlaceSpawnRecord(&record, argv);
