@@ -5,7 +5,9 @@
 // message box (or how the play ended without one), the child's peak resident memory, the bytes it
 // wrote after the play's start (its write calls less what went to this program and to its error
 // output: the program directory's files), the number of boxes and the first box's caption and text.
-// It exits non-zero when a shape misses a target.
+// A play runs 60 frames, and at least 10 after its first box. It exits non-zero when a shape misses a
+// target: the first box within 10 s of the play's start, at most 1 GiB peak resident, at most 300 MiB
+// written, and the play ended by itself with no box in its last 5 frames.
 //
 //   bench_runaway_bench [--list] [--shape NAME[,NAME...]] [--cap SECONDS] [--as-limit GIB]
 //                       [--write-cap MIB]
@@ -53,6 +55,9 @@ constexpr double kTargetWrittenMib = 300.0;
 // Frames a play runs after its start, and at least this many after its first box (the play goes on).
 constexpr int kPlayFrames = 60;
 constexpr int kFramesAfterBox = 10;
+// The boxes must have stopped: none in the play's last frames (a failure that repeats every frame
+// does not end the script).
+constexpr int kQuietFrames = 5;
 // Seconds a child may spend writing its files before the play starts (the 1 GiB ones take a few).
 constexpr double kSetupSeconds = 300.0;
 
@@ -232,6 +237,7 @@ std::vector<Shape> Shapes() {
       "script_enemy_main {\n  @Initialize { SetLife(1000); }\n  @MainLoop { }\n  @DrawLoop { }\n}\n",
       Source::kHugeFile);
 
+
   return shapes;
 }
 
@@ -360,7 +366,8 @@ int RunChild(const Shape& shape) {
   };
   platform::SetMessageBoxHook([&](std::string_view caption, std::string_view text, unsigned) {
     if (boxFrame < 0) boxFrame = frames;
-    Report("box\t" + std::to_string(SecondsSince(start)) + "\t" + shown(caption) + "\t" + shown(text));
+    Report("box\t" + std::to_string(SecondsSince(start)) + "\t" + std::to_string(frames) + "\t" + shown(caption) +
+           "\t" + shown(text));
     return platform::IDOK;
   });
   Report("start\t" + std::to_string(OwnWrittenBytes()));
@@ -398,6 +405,7 @@ struct Outcome {
   double boxSeconds = -1;
   std::string caption, text;
   int boxes = 0;
+  int lastBoxFrame = -1;
   int frames = 0;
   double endSeconds = -1;  // the child ended its play itself
   double stoppedSeconds = 0;
@@ -405,7 +413,7 @@ struct Outcome {
   int64_t peakKib = 0;
   int64_t writtenBytes = 0;
   std::string failure;
-  std::string lastError;  // the child's last line of error output when it died
+  std::string lastError;  // the child's last lines of error output when it died
 };
 
 std::vector<std::string> Fields(const std::string& line) {
@@ -434,12 +442,16 @@ int64_t FileSize(const std::filesystem::path& path) {
   return ec ? 0 : int64_t(size);
 }
 
-std::string LastLine(const std::filesystem::path& path) {
+// The last two lines (an uncaught exception's report takes two).
+std::string LastLines(const std::filesystem::path& path) {
   std::ifstream in(path);
-  std::string line, last;
-  while (std::getline(in, line))
-    if (!line.empty()) last = line;
-  return last;
+  std::string line, before, last;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    before = std::move(last);
+    last = line;
+  }
+  return before.empty() ? last : before + " | " + last;
 }
 
 Outcome RunShape(const Shape& shape, const Settings& settings, const std::string& self) {
@@ -499,11 +511,12 @@ Outcome RunShape(const Shape& shape, const Settings& settings, const std::string
       startWritten = std::stoll(f[1]);
       startErrors = FileSize(errors);
       pipeBytesAfterStart = 0;
-    } else if (f[0] == "box" && f.size() >= 4) {
+    } else if (f[0] == "box" && f.size() >= 5) {
+      out.lastBoxFrame = std::stoi(f[2]);
       if (out.boxes++ == 0) {
         out.boxSeconds = std::stod(f[1]);
-        out.caption = f[2];
-        out.text = f[3];
+        out.caption = f[3];
+        out.text = f[4];
       }
     } else if (f[0] == "frame" && f.size() >= 3) {
       out.frames = std::stoi(f[1]);
@@ -568,7 +581,7 @@ Outcome RunShape(const Shape& shape, const Settings& settings, const std::string
       out.stop = "exited " + std::to_string(WEXITSTATUS(status));
       out.stoppedSeconds = out.started ? SecondsSince(playStart) : 0;
     }
-    if (out.endSeconds < 0) out.lastError = LastLine(errors);
+    if (out.endSeconds < 0) out.lastError = LastLines(errors);
   }
   std::error_code ec;
   std::filesystem::remove_all(work, ec);
@@ -588,6 +601,7 @@ bool MeetsTargets(const Outcome& o, std::string* missed) {
   if (double(o.peakKib) / 1024.0 > kTargetPeakMib) m.push_back("memory");
   if (double(o.writtenBytes) / double(1 << 20) > kTargetWrittenMib) m.push_back("written");
   if (o.endSeconds < 0 && o.failure.empty()) m.push_back("not ended");
+  else if (o.lastBoxFrame > o.frames - kQuietFrames) m.push_back("boxes repeat");
   std::string s;
   for (const std::string& part : m) s += (s.empty() ? "" : ",") + part;
   *missed = s;
@@ -610,8 +624,8 @@ int RunParent(const Settings& settings, const std::string& self) {
     return 2;
   }
   std::printf("targets: the first box within %.0f s of the play's start, peak resident <= %.0f MiB, "
-              "<= %.0f MiB written, the play ended by itself\n",
-              kTargetBoxSeconds, kTargetPeakMib, kTargetWrittenMib);
+              "<= %.0f MiB written, the play ended by itself and no box in its last %d frames\n",
+              kTargetBoxSeconds, kTargetPeakMib, kTargetWrittenMib, kQuietFrames);
   if (kSanitized) std::printf("cap %.0f s; address-space limit off (sanitizer build)\n", settings.cap);
   else std::printf("cap %.0f s; address-space limit %.1f GiB\n", settings.cap, settings.asLimitGib);
   std::printf("%-22s %8s %-26s %8s %10s %6s %7s  %s\n", "shape", "box_s", "ended", "peak_MiB", "written_MiB",
