@@ -4,7 +4,8 @@
 // killed after a cap; the parent prints per shape the seconds from the play's start to the first
 // message box (or how the play ended without one), the child's peak resident memory, the bytes it
 // wrote after the play's start (its write calls less what went to this program and to its error
-// output: the program directory's files), the number of boxes and the first box's caption and text.
+// output: the program directory's files), the number of boxes, and the first box's caption and text
+// (and the last's when it differs).
 // A play runs 60 frames, and at least 10 after its first box. It exits non-zero when a shape misses a
 // target: the first box within 10 s of the play's start, at most 1 GiB peak resident, at most 300 MiB
 // written, and the play ended by itself with no box in its last 5 frames.
@@ -275,11 +276,17 @@ int64_t OwnWrittenBytes() {
   return 0;
 }
 
-// Writes `bytes` of comment lines to `fd` in blocks, so no more than one block is ever in memory.
-bool WriteCommentLines(int fd, uint64_t bytes) {
-  std::string line = "// a line of text that only fills the file, the same on every line of it ....\n";
+// The comment lines that fill the big files, a MiB at a time.
+std::string FillBlock() {
+  const std::string line = "// a line of text that only fills the file, the same on every line of it ....\n";
   std::string block;
   while (block.size() + line.size() <= (size_t{1} << 20)) block += line;
+  return block;
+}
+
+// Writes `bytes` of comment lines to `fd` in blocks, so no more than one block is ever in memory.
+bool WriteCommentLines(int fd, uint64_t bytes) {
+  const std::string block = FillBlock();
   uint64_t left = bytes;
   while (left > 0) {
     const size_t n = size_t(std::min<uint64_t>(left, block.size()));
@@ -293,9 +300,7 @@ bool WriteCommentLines(int fd, uint64_t bytes) {
 // writer lays out the archive around the entry's first block; the rest of the entry is appended on
 // disk and the entry's stored size (the last field of the directory) raised to the whole.
 bool WriteBigPack(const std::filesystem::path& file) {
-  std::string first = Header(2);
-  const std::string line = "// a line of text that only fills the file, the same on every line of it ....\n";
-  while (first.size() + line.size() <= (size_t{1} << 20)) first += line;
+  const std::string first = Header(2) + FillBlock();
   std::vector<PackWriterEntry> entries{{"runaway.txt", std::vector<uint8_t>(first.begin(), first.end()), false}};
   std::vector<uint8_t> image;
   std::string error;
@@ -403,7 +408,8 @@ struct Settings {
 struct Outcome {
   bool started = false;
   double boxSeconds = -1;
-  std::string caption, text;
+  std::string caption, text;          // of the first box
+  std::string lastCaption, lastText;  // of the last
   int boxes = 0;
   int lastBoxFrame = -1;
   int frames = 0;
@@ -513,6 +519,8 @@ Outcome RunShape(const Shape& shape, const Settings& settings, const std::string
       pipeBytesAfterStart = 0;
     } else if (f[0] == "box" && f.size() >= 5) {
       out.lastBoxFrame = std::stoi(f[2]);
+      out.lastCaption = f[3];
+      out.lastText = f[4];
       if (out.boxes++ == 0) {
         out.boxSeconds = std::stod(f[1]);
         out.caption = f[3];
@@ -645,6 +653,8 @@ int RunParent(const Settings& settings, const std::string& self) {
     std::printf("%-22s %8s %-26s %8.0f %10.1f %6d %7d  %s\n", shape.name, box, ended, double(o.peakKib) / 1024.0,
                 double(o.writtenBytes) / double(1 << 20), o.boxes, o.frames, met ? "ok" : ("MISS " + missed).c_str());
     if (o.boxes > 0) std::printf("    box: \"%s\" / \"%s\"\n", o.caption.c_str(), Shortened(o.text, 240).c_str());
+    if (o.boxes > 1 && (o.lastCaption != o.caption || o.lastText != o.text))
+      std::printf("    last box: \"%s\" / \"%s\"\n", o.lastCaption.c_str(), Shortened(o.lastText, 240).c_str());
     if (!o.failure.empty()) std::printf("    failed: %s\n", o.failure.c_str());
     if (!o.lastError.empty()) std::printf("    error output: %s\n", Shortened(o.lastError, 240).c_str());
     std::fflush(stdout);
