@@ -390,7 +390,10 @@ int RunChild(const Shape& shape) {
   }
   Report("end\t" + std::to_string(SecondsSince(start)) + "\t" + std::to_string(frames) + "\t" +
          std::to_string(OwnWrittenBytes()));
-  // The play's state goes with the process: tearing down gigabytes of it measures nothing.
+  // The play's state goes with the process: tearing down gigabytes of it measures nothing. Its
+  // directory goes first, for a child started by hand.
+  std::error_code ec;
+  std::filesystem::remove_all(driver.dir().path(), ec);
   _exit(0);
 }
 
