@@ -8,7 +8,8 @@
 // (and the last's when it differs).
 // A play runs 60 frames, and at least 10 after its first box. It exits non-zero when a shape misses a
 // target: the first box within 10 s of the play's start, at most 1 GiB peak resident, at most 300 MiB
-// written, and the play ended by itself with no box in its last 5 frames.
+// written, and the play ended by itself with no box in its last 5 frames. A shape that is only heavy
+// (a finite loop that makes as many bullets as may live) plays 3 frames and must show no box at all.
 //
 //   bench_runaway_bench [--list] [--shape NAME[,NAME...]] [--cap SECONDS] [--as-limit GIB]
 //                       [--write-cap MIB]
@@ -56,6 +57,7 @@ constexpr double kTargetWrittenMib = 300.0;
 // Frames a play runs after its start, and at least this many after its first box (the play goes on).
 constexpr int kPlayFrames = 60;
 constexpr int kFramesAfterBox = 10;
+constexpr int kHeavyPlayFrames = 3;
 // The boxes must have stopped: none in the play's last frames (a failure that repeats every frame
 // does not end the script).
 constexpr int kQuietFrames = 5;
@@ -91,6 +93,9 @@ struct Shape {
   int version;  // the script's generation
   std::string script;
   Source source = Source::kFile;
+  // A finite script that is only heavy: it must play on without a box, within the memory target, for
+  // a few frames (each draws all it made).
+  bool plays = false;
 };
 
 std::string Header(int version) {
@@ -124,6 +129,9 @@ std::vector<Shape> Shapes() {
   auto add = [&](const char* name, const char* what, int version, std::string script, Source source = Source::kFile) {
     shapes.push_back(Shape{name, what, version, std::move(script), source});
   };
+  auto add_heavy = [&](const char* name, const char* what, int version, std::string script) {
+    shapes.push_back(Shape{name, what, version, std::move(script), Source::kFile, true});
+  };
   constexpr const char* kLife = "  @Initialize { SetLife(1000); }\n";
   constexpr const char* kIdle = "  @MainLoop { }\n  @DrawLoop { }\n";
 
@@ -149,7 +157,7 @@ std::vector<Shape> Shapes() {
           "  @Initialize { SetLife(1000); }\n"
           "  @MainLoop { while(1) { CreateShot01(GetX, GetY, 1, 90, RED01, 0); } }\n"
           "}\n");
-  add("fire_2m_initialize", "loop(2000000) { CreateShot01 } in one Initialize", 2,
+  add_heavy("fire_2m_initialize", "loop(2000000) { CreateShot01 } in one Initialize", 2,
       Boss("  @Initialize { SetLife(1000); loop(2000000) { CreateShot01(GetX, GetY, 1, 90, RED01, 0); } }\n" +
            std::string(kIdle)));
   add("concat_array", "a 2^21-element array: loop { let b = a ~ a; }", 2,
@@ -383,7 +391,8 @@ int RunChild(const Shape& shape) {
     _exit(1);
   }
   frames = driver.FramesRun() - before;
-  while (!driver.Ended() && (frames < kPlayFrames || (boxFrame >= 0 && frames < boxFrame + kFramesAfterBox))) {
+  const int playFrames = shape.plays ? kHeavyPlayFrames : kPlayFrames;
+  while (!driver.Ended() && (frames < playFrames || (boxFrame >= 0 && frames < boxFrame + kFramesAfterBox))) {
     driver.Step(1);
     frames = driver.FramesRun() - before;
     Report("frame\t" + std::to_string(frames) + "\t" + std::to_string(SecondsSince(start)));
@@ -604,11 +613,16 @@ std::string Shortened(const std::string& text, size_t most) {
 }
 
 // Whether the outcome meets every target; the missed ones in `missed`.
-bool MeetsTargets(const Outcome& o, std::string* missed) {
+bool MeetsTargets(const Shape& shape, const Outcome& o, std::string* missed) {
   std::vector<std::string> m;
   if (!o.failure.empty()) m.push_back("failed");
-  if (o.boxSeconds < 0) m.push_back("no box");
-  else if (o.boxSeconds > kTargetBoxSeconds) m.push_back("slow box");
+  if (shape.plays) {
+    if (o.boxes > 0) m.push_back("box");
+  } else if (o.boxSeconds < 0) {
+    m.push_back("no box");
+  } else if (o.boxSeconds > kTargetBoxSeconds) {
+    m.push_back("slow box");
+  }
   if (double(o.peakKib) / 1024.0 > kTargetPeakMib) m.push_back("memory");
   if (double(o.writtenBytes) / double(1 << 20) > kTargetWrittenMib) m.push_back("written");
   if (o.endSeconds < 0 && o.failure.empty()) m.push_back("not ended");
@@ -646,7 +660,7 @@ int RunParent(const Settings& settings, const std::string& self) {
   for (const Shape& shape : chosen) {
     const Outcome o = RunShape(shape, settings, self);
     std::string missed;
-    const bool met = MeetsTargets(o, &missed);
+    const bool met = MeetsTargets(shape, o, &missed);
     allMet = allMet && met;
     char box[32];
     if (o.boxSeconds >= 0) std::snprintf(box, sizeof box, "%.2f", o.boxSeconds);
