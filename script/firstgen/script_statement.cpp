@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "framework/math/int_truncate.h"
 #include "platform/codepage.h"
@@ -36,9 +37,22 @@ void CScriptBase::RanTooLong(bool quiet) {
 
 int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
   if (depth_ > 0) return RunBlock(start, end);
-  // A top-level run: one entry of the shared budget.
+  // A top-level run: one entry of the shared budget, and the end of the script when an allocation
+  // fails anywhere inside it.
   script::run_budget::entry entry;
-  return RunBlock(start, end);
+  try {
+    return RunBlock(start, end);
+  } catch (const std::bad_alloc&) {
+    depth_ = 0;  // expression levels are left uncounted; nothing of this run goes on
+    const bool alreadyFailed = failed_ != 0;  // its own box was shown then
+    failed_ = 1;
+    try {
+      if (!alreadyFailed) ShowError(script::kOutOfMemoryMessage, statementPos_);
+    } catch (const std::bad_alloc&) {
+      // No room even for the box: the failed flag alone ends the script.
+    }
+    return 0;
+  }
 }
 
 int32_t CScriptBase::RunBlock(size_t start, size_t end) {

@@ -1,5 +1,7 @@
 // The run budget of the first generation: one per top-level run, shared with the runs a builtin
-// makes inside it; statements charged by the text they walk and evaluate.
+// makes inside it; statements charged by the text they walk and evaluate; a failed allocation ends
+// the script.
+#include <new>
 #include <string>
 #include <vector>
 
@@ -10,10 +12,14 @@ namespace firstgen_test {
 namespace {
 
 // Inner() makes a script of `innerText` and runs its "@Initialize" inside the statement, as a shot
-// script made by a builtin does.
+// script made by a builtin does; Fail() and the value Huge throw std::bad_alloc.
 class NestingKind : public TestKind {
  public:
-  NestingKind() { AddStatement("Inner", 0); }
+  NestingKind() {
+    AddStatement("Inner", 0);
+    AddStatement("Fail", 0);
+    AddFunction("Huge", 0);
+  }
   int32_t CallStatement(CallRecord r) override {
     if (r.name == "Inner") {
       NestingKind inner;
@@ -21,7 +27,12 @@ class NestingKind : public TestKind {
       if (inner.LoadText(innerText) && inner.RunInitialize(0) && !inner.IsFailed()) ++innerRuns;
       return 1;
     }
+    if (r.name == "Fail") throw std::bad_alloc();
     return TestKind::CallStatement(std::move(r));
+  }
+  double CallFunction(CallRecord r) override {
+    if (r.name == "Huge") throw std::bad_alloc();
+    return TestKind::CallFunction(std::move(r));
   }
   std::string innerText;
   int innerRuns = 0;
@@ -102,6 +113,45 @@ TEST_F(FirstGenTest, AStatementIsChargedByTheTextItWalksAndEvaluates) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(IsRanTooLong(boxes[0], 3)) << boxes[0].text;
   }
+}
+
+TEST_F(FirstGenTest, AFailedAllocationEndsTheScriptWithOneBox) {
+  struct Case {
+    const char* name;
+    const char* main;
+    int line;
+  };
+  const Case cases[] = {
+      {"a statement builtin", "Out(1);\n Fail();\n Out(2);", 4},
+      {"a value builtin in a loop", "Out(1);\n loop (3) {\n Out(Huge + 1); }\n Out(2);", 5},
+      {"inside a sub", "Out(1);\n S;\n Out(2);", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    NestingKind s;
+    ASSERT_TRUE(Start(s, std::string("@Initialize { }\n@MainLoop {\n ") + c.main + "\n}\nsub S {\n loop (2) { Fail(); }\n}"));
+    EXPECT_EQ(s.Step(), 0);
+    EXPECT_EQ(s.IsFailed(), 1);
+    EXPECT_EQ(s.Step(), 0);  // the next frame neither runs nor shows anything
+    EXPECT_EQ(s.out, std::vector<double>{1});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind(std::string(script::kOutOfMemoryMessage) + "(" + std::to_string(c.line) + "行目)", 0),
+              0u)
+        << boxes[0].text;
+  }
+
+  // A run made inside a statement ends by itself; its caller goes on.
+  boxes.clear();
+  NestingKind caller;
+  caller.innerText = "@Initialize {\n Out(1);\n Fail();\n}\n@MainLoop { }";
+  ASSERT_TRUE(Start(caller, "@Initialize { }\n@MainLoop { Inner(); Out(3); }"));
+  EXPECT_EQ(caller.Step(), 1);
+  EXPECT_EQ(caller.innerRuns, 0);
+  EXPECT_EQ(caller.out, std::vector<double>{3});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "ScriptError「inner.txt」");
+  EXPECT_EQ(boxes[0].text.rfind(std::string(script::kOutOfMemoryMessage) + "(3行目)", 0), 0u) << boxes[0].text;
 }
 
 }  // namespace
