@@ -131,6 +131,10 @@ class CScriptBase {
   static constexpr uint64_t kStatementUnits = 1;         // a statement, or punctuation stepped over
   static constexpr uint64_t kUnitsPerByte = 1;           // a byte of text a statement walks
   static constexpr uint64_t kUnitsPerEvaluatedByte = 1;  // a byte an expression reads, at every level
+  static constexpr uint64_t kUnitsPerLoadedByte = 1;     // a byte of a load made inside a run, a pass
+  // A script object made inside a run (an enemy, a shot script or a dialogue a builtin makes): its
+  // making and unmaking take about what this many plain units do.
+  static constexpr uint64_t kUnitsPerScriptObject = 128;
   // The cheapest statement (a lone brace and its blank) costs this many units, so the budget holds
   // kRunStatementBudget of them: the figure tests shrink it by.
   static constexpr uint64_t kUnitsPerPlainStatement = kStatementUnits + 2 * kUnitsPerByte;
