@@ -95,17 +95,25 @@ size_t CTScriptBase::FindWord(size_t from, std::string_view needle) const {
   if (from >= end) return kNoPos;
   firstgen::TextCursor c = Cursor(from, end);
   size_t ws, we;
+  size_t found = kNoPos;
   while (c.ReadWord(ws, we)) {
-    if (c.View(ws, we).find(needle) != std::string_view::npos) return ws;
+    if (c.View(ws, we).find(needle) != std::string_view::npos) {
+      found = ws;
+      break;
+    }
     uint8_t first = Work()[ws];
     bool statementLike = ws != we && ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') ||
                                       first == '$' || first == '@' || first == '_');
     if (!statementLike) c.StepUnit();
   }
-  return kNoPos;
+  // The text walked is work of the run that looks (an object a builtin makes finds its events).
+  script::run_budget::charge((c.pos() - from) * kUnitsPerByte);
+  return found;
 }
 
 std::string& CTScriptBase::StripBlanks(std::string& text) {
+  // A name is copied unit by unit: work of the run whose builtin reads it, by its length.
+  script::run_budget::charge(text.size() * kUnitsPerByte);
   firstgen::TextCursor c(text);
   std::string out;
   out.reserve(text.size());

@@ -28,7 +28,10 @@ const CScriptBase::Names& BaseNames() {
 }
 }  // namespace
 
-CScriptBase::CScriptBase() { AdoptNames(BaseNames()); }
+CScriptBase::CScriptBase() {
+  script::run_budget::charge(kUnitsPerScriptObject);
+  AdoptNames(BaseNames());
+}
 
 void CScriptBase::Reset() {
   waitCount_ = 0;

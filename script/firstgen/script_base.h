@@ -18,6 +18,7 @@
 #include "script/firstgen/name_tables.h"
 #include "script/firstgen/prepared_text.h"
 #include "script/firstgen/text_cursor.h"
+#include "script/run_budget.h"
 
 class CScriptBase {
  public:
@@ -122,17 +123,36 @@ class CScriptBase {
   // End of the prepared block in the working text.
   size_t WorkingBlockEnd() const;
 
-  // Statements one top-level run (a frame's Step, an event) may execute before it ends in the
-  // script error kRanTooLongMessage and the failed flag: a block that never ends would freeze the
-  // game. About ten seconds of the fastest statements; counted, so a play and its replay stop at the
-  // same statement on any machine.
-  static constexpr uint64_t kRunStatementBudget = 1'000'000'000;
-  static constexpr char kRanTooLongMessage[] = "Waitしないまま処理が長く続きすぎました";
-  // Tests give every run from now on a smaller budget, so they take the game's own path quickly; 0
-  // gives back kRunStatementBudget.
-  static void SetRunStatementBudgetForTesting(uint64_t statements) { runBudgetForTesting_ = statements; }
-  static uint64_t RunStatementBudget() {
-    return runBudgetForTesting_ ? runBudgetForTesting_ : kRunStatementBudget;
+  // Each top-level run (a frame's Step, an event, a drawing loop) is one entry of the shared run
+  // budget (script/run_budget.h); a run made inside another one (a shot script's "@Initialize" inside
+  // the statement that makes it) draws from what the caller has left. A run that spends it ends in
+  // the script error script::kRanTooLongMessage and the failed flag; counted, so a play and its
+  // replay stop at the same statement on any machine. What work costs, in units of that budget:
+  static constexpr uint64_t kStatementUnits = 1;         // a statement, or punctuation stepped over
+  static constexpr uint64_t kUnitsPerByte = 1;           // a byte of text a statement walks
+  static constexpr uint64_t kUnitsPerEvaluatedByte = 1;  // a byte an expression reads, at every level
+  static constexpr uint64_t kUnitsPerLoadedByte = 1;     // a byte of a load made inside a run, a pass
+  // A script object made inside a run (an enemy, a shot script or a dialogue a builtin makes): its
+  // making and unmaking take about what this many plain units do.
+  static constexpr uint64_t kUnitsPerScriptObject = 128;
+  // The cheapest statement (a lone brace and its blank) costs this many units, so the budget holds
+  // kRunStatementBudget of them: the figure tests shrink it by.
+  static constexpr uint64_t kUnitsPerPlainStatement = kStatementUnits + 2 * kUnitsPerByte;
+  static constexpr uint64_t kRunStatementBudget = script::run_budget::kUnits / kUnitsPerPlainStatement;
+  // Tests give every top-level run from now on the units of this many plain statements, so they take
+  // the game's own path quickly; 0 gives back the game's budget.
+  static void SetRunStatementBudgetForTesting(uint64_t statements) {
+    script::run_budget::set_full_for_testing(statements * kUnitsPerPlainStatement);
+  }
+  static uint64_t RunStatementBudget() { return script::run_budget::full() / kUnitsPerPlainStatement; }
+  // Takes `units` of work from the budget of the run under way (nothing outside every run); false
+  // once it is spent, after the script error and with the failed flag set. For builtins whose work
+  // grows with their arguments.
+  bool Charge(uint64_t units) {
+    if (script::run_budget::charge(units)) [[likely]]
+      return true;
+    RanTooLong(false);
+    return false;
   }
 
   // Guards for hosts that run untrusted text unattended: after this many statements the script fails
@@ -210,11 +230,27 @@ class CScriptBase {
   int32_t ExecuteCall(std::string_view word, size_t wordEnd, size_t end, size_t& next);
   // Sum or condition over a range of the working text.
   double EvaluateRange(size_t start, size_t end, bool condition);
-  bool ChargeStatement();
+  // The statements of a block, inside a top-level run.
+  int32_t RunBlock(size_t start, size_t end);
+  // The silent guards of SetStatementBudget and SetSharedStatementBudget; false once one is spent.
+  bool SpendGuards() {
+    if (budget_ == UINT64_MAX && sharedBudget_ == UINT64_MAX) [[likely]]
+      return true;
+    return SpendSetGuards();
+  }
+  bool SpendSetGuards();
+  // The end of a run that spent the budget: the script error (unless `quiet` or failed already) and
+  // the failed flag.
+  [[gnu::cold]] void RanTooLong(bool quiet);
+  // An expression text of `bytes` about to be read; false (the script failed) once it spent the budget.
+  bool ChargeEvaluation(size_t bytes, bool quiet) {
+    if (script::run_budget::charge(bytes * kUnitsPerEvaluatedByte)) [[likely]]
+      return true;
+    RanTooLong(quiet);
+    return false;
+  }
 
   static inline uint64_t sharedBudget_ = UINT64_MAX;
-  static inline uint64_t runBudgetForTesting_ = 0;
   uint64_t budget_ = UINT64_MAX;
-  uint64_t runStatementsLeft_ = 0;  // of the top-level run under way
   int depth_ = 0;
 };

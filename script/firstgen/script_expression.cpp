@@ -24,6 +24,10 @@ class FirstGenExpression {
   FirstGenExpression(CScriptBase& script, const uint8_t* data, bool plain)
       : s_(script), data_(data), plain_(plain) {}
 
+  // Each text is charged by its length before it is read (the entry points below charge the whole
+  // text; a group is charged again at every level it is nested in, as it is scanned again there).
+  // Once that spent the run's budget the script fails (the plain evaluator's silently) and what is
+  // left of the expression reads as 0.
   double Sum(size_t begin, size_t end) {
     TextCursor c(data_, begin, end);
     return ParseSum(c);
@@ -32,6 +36,7 @@ class FirstGenExpression {
     TextCursor c(data_, begin, end);
     return ParseCondition(c);
   }
+  bool Charge(size_t begin, size_t end) { return s_.ChargeEvaluation(end > begin ? end - begin : 0, plain_); }
 
  private:
   static void SkipBlanks(TextCursor& c) { c.SkipAny(" \t\r\n)"); }
@@ -80,7 +85,7 @@ class FirstGenExpression {
     size_t open = c.pos();
     size_t close = c.SkipBracket('(', ')');
     size_t inner = open + 1, innerEnd = close == firstgen::kNoPos ? c.end() : close;
-    if (!Enter()) {
+    if (!Enter() || !Charge(inner, innerEnd)) {
       Leave();
       return 0;
     }
@@ -246,17 +251,18 @@ class FirstGenExpression {
 };
 
 double CScriptBase::Evaluate(std::string_view text) {
-  return FirstGenExpression(*this, reinterpret_cast<const uint8_t*>(text.data()), false)
-      .Sum(0, text.size());
+  FirstGenExpression e(*this, reinterpret_cast<const uint8_t*>(text.data()), false);
+  return e.Charge(0, text.size()) ? e.Sum(0, text.size()) : 0;
 }
 
 double CScriptBase::EvaluateExpression(std::string_view text) {
-  return FirstGenExpression(*this, reinterpret_cast<const uint8_t*>(text.data()), true)
-      .Sum(0, text.size());
+  FirstGenExpression e(*this, reinterpret_cast<const uint8_t*>(text.data()), true);
+  return e.Charge(0, text.size()) ? e.Sum(0, text.size()) : 0;
 }
 
 double CScriptBase::EvaluateRange(size_t start, size_t end, bool condition) {
   FirstGenExpression e(*this, Work().data(), false);
+  if (!e.Charge(start, end)) return 0;
   return condition ? e.Condition(start, end) : e.Sum(start, end);
 }
 

@@ -15,7 +15,10 @@ int32_t CScriptBase::LoadFile(const std::string& path) {
   return LoadBytes(std::string_view(reinterpret_cast<const char*>(reader.GetData()), reader.GetSize()));
 }
 
+// A load made inside a run (a builtin making a script object) is work of that run: its passes over
+// the text are charged, and whoever runs next in it ends when that spent the budget.
 int32_t CScriptBase::LoadBytes(std::string_view bytes) {
+  script::run_budget::charge(bytes.size() * kUnitsPerLoadedByte);
   prepared_ = {};
   if (!RemoveComments(bytes)) return 0;
   hasSource_ = true;
@@ -34,6 +37,7 @@ int32_t CScriptBase::LoadSource(std::shared_ptr<const std::string> source) {
 }
 
 int32_t CScriptBase::PrepareSource() {
+  script::run_budget::charge(GetSourceText().size() * kUnitsPerLoadedByte);
   if (!OnLoad() || !CollectDeclarations()) {
     failed_ = 1;
     return 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "framework/math/int_truncate.h"
 #include "platform/codepage.h"
@@ -19,13 +20,8 @@ bool StartsStatement(uint8_t c) {
 }
 }  // namespace
 
-bool CScriptBase::ChargeStatement() {
+bool CScriptBase::SpendSetGuards() {
   if (budget_ == 0 || sharedBudget_ == 0) {
-    failed_ = 1;
-    return false;
-  }
-  if (runStatementsLeft_-- == 0) {
-    ShowError(kRanTooLongMessage, statementPos_);
     failed_ = 1;
     return false;
   }
@@ -34,9 +30,33 @@ bool CScriptBase::ChargeStatement() {
   return true;
 }
 
+void CScriptBase::RanTooLong(bool quiet) {
+  if (!failed_ && !quiet) ShowError(script::kRanTooLongMessage, statementPos_);
+  failed_ = 1;
+}
+
 int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
+  if (depth_ > 0) return RunBlock(start, end);
+  // A top-level run: one entry of the shared budget, and the end of the script when an allocation
+  // fails anywhere inside it.
+  script::run_budget::entry entry;
+  try {
+    return RunBlock(start, end);
+  } catch (const std::bad_alloc&) {
+    depth_ = 0;  // expression levels are left uncounted; nothing of this run goes on
+    const bool alreadyFailed = failed_ != 0;  // its own box was shown then
+    failed_ = 1;
+    try {
+      if (!alreadyFailed) ShowError(script::kOutOfMemoryMessage, statementPos_);
+    } catch (const std::bad_alloc&) {
+      // No room even for the box: the failed flag alone ends the script.
+    }
+    return 0;
+  }
+}
+
+int32_t CScriptBase::RunBlock(size_t start, size_t end) {
   if (end > Work().size()) end = Work().size();
-  if (depth_ == 0) runStatementsLeft_ = RunStatementBudget();
   if (++depth_ > kMaxBlockNesting) {
     --depth_;
     failed_ = 1;
@@ -47,12 +67,24 @@ int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
     ~Leave() { --d; }
   } leave{depth_};
 
+  // Each statement is charged once it is done, by the text it walked: a loop or a branch by all of
+  // its blocks, which it scans to find their ends. Punctuation stepped over is charged with the
+  // statement after it (or when the block ends).
+  size_t unchargedFrom = start;
+  uint64_t unchargedSteps = 0;
+  auto charge = [&](size_t to) {
+    const uint64_t units =
+        unchargedSteps * kStatementUnits + (to > unchargedFrom ? to - unchargedFrom : 0) * kUnitsPerByte;
+    unchargedSteps = 0;
+    unchargedFrom = to;
+    return Charge(units);
+  };
   size_t pos = start;
   while (!failed_) {
-    if (!ChargeStatement()) return 0;
+    if (!SpendGuards()) return 0;
     TextCursor c = Cursor(pos, end);
     size_t ws, we;
-    if (!c.ReadWord(ws, we)) return 1;
+    if (!c.ReadWord(ws, we)) return charge(pos) ? 1 : 0;
     if (firstgen::IsLeadByte(c.Peek())) {
       ShowError("全角文字が含まれています", we);
       return 0;
@@ -60,14 +92,17 @@ int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
     if (ws == we || !StartsStatement(Work()[ws])) {
       c.StepUnit();
       pos = c.pos();
-      if (pos >= end) return 1;
+      ++unchargedSteps;
+      if (pos >= end) return charge(pos) ? 1 : 0;
       continue;
     }
     statementPos_ = ws;
+    ++unchargedSteps;
     size_t next = we;
     int32_t r = ExecuteStatement(c.View(ws, we), ws, we, end, next);
     if (r != 1) return r;
-    if (next == kNoPos) return 1;  // suspended
+    if (next == kNoPos) return charge(resume_) ? 1 : 0;  // suspended
+    if (!charge(next)) return 0;
     pos = next;
     if (pos >= end) return 1;
   }
@@ -182,7 +217,7 @@ int32_t CScriptBase::ExecuteIf(size_t from, size_t end, size_t& next) {
     }
   }
   if (chosenStart == kNoPos) return 1;
-  int32_t r = ExecuteBlock(chosenStart, chosenEnd);
+  int32_t r = RunBlock(chosenStart, chosenEnd);
   if (r == 0 || r == 2) return r;
   return 1;
 }
@@ -200,7 +235,7 @@ int32_t CScriptBase::ExecuteLoop(size_t from, size_t end, size_t& next, bool isW
   if (isWhile) {
     while (!failed_ && EvaluateRange(open + 1, close, true) != 0) {
       if (failed_) return 0;
-      int32_t r = ExecuteBlock(bodyStart, bodyEnd);
+      int32_t r = RunBlock(bodyStart, bodyEnd);
       if (r == 0) return 0;
       if (r == 2) break;
     }
@@ -208,7 +243,7 @@ int32_t CScriptBase::ExecuteLoop(size_t from, size_t end, size_t& next, bool isW
   }
   int32_t count = TruncateToInt32(EvaluateRange(open + 1, close, false));
   for (int32_t i = 0; i < count && !failed_; ++i) {
-    int32_t r = ExecuteBlock(bodyStart, bodyEnd);
+    int32_t r = RunBlock(bodyStart, bodyEnd);
     if (r == 0) return 0;
     if (r == 2) break;
   }
@@ -258,7 +293,7 @@ int32_t CScriptBase::ExecuteCall(std::string_view word, size_t wordEnd, size_t e
       for (size_t i = 0; i < args.size(); ++i)
         SetVariable(fn.parameters[i], EvaluateRange(args[i].first, args[i].second, false));
     }
-    ExecuteBlock(fn.bodyStart, fn.bodyEnd);
+    RunBlock(fn.bodyStart, fn.bodyEnd);
     return failed_ ? 0 : 1;
   }
 
@@ -268,7 +303,7 @@ int32_t CScriptBase::ExecuteCall(std::string_view word, size_t wordEnd, size_t e
     known = true;
     std::vector<size_t> order = sit->second;  // a sub body may not change it, but stay safe
     for (size_t i : order) {
-      ExecuteBlock(prepared.subs[i].bodyStart, prepared.subs[i].bodyEnd);
+      RunBlock(prepared.subs[i].bodyStart, prepared.subs[i].bodyEnd);
       if (failed_) return 0;
     }
   }

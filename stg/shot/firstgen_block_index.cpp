@@ -7,6 +7,7 @@ namespace stg {
 namespace {
 
 // Calls `visit` (start, stop) for each word of the source; false from it ends the walk.
+// The text walked is work of the run that makes the script object (a builtin making an enemy).
 template <typename Visit>
 void ForEachWord(std::string_view source, size_t from, Visit&& visit) {
   firstgen::TextCursor c(source, from);
@@ -16,8 +17,9 @@ void ForEachWord(std::string_view source, size_t from, Visit&& visit) {
       c.StepUnit();
       continue;
     }
-    if (!visit(c, ws, we)) return;
+    if (!visit(c, ws, we)) break;
   }
+  script::run_budget::charge((c.pos() - from) * CScriptBase::kUnitsPerByte);
 }
 
 }  // namespace

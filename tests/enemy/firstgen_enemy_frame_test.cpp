@@ -72,7 +72,7 @@ TEST_F(FirstGenEnemyFrame, AMainLoopThatNeverEndsIsAScriptErrorAndTheEnemyGoes) 
   ASSERT_NE(calm, nullptr);
   manager_->Work();
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text.rfind(std::string(CScriptBase::kRanTooLongMessage) + "(2行目)", 0), 0u) << boxes_[0].text;
+  EXPECT_EQ(boxes_[0].text.rfind(std::string(script::kRanTooLongMessage) + "(2行目)", 0), 0u) << boxes_[0].text;
   // Removed as after any failure; the other enemy goes on.
   EXPECT_EQ(manager_->GetEnemyNum(), 1);
   manager_->Work();

@@ -154,6 +154,8 @@ TEST_F(FirstGenTest, ARunThatNeverEndsIsAScriptErrorOfItsLine) {
   };
   const Case cases[] = {
       {"@Initialize { }\n@MainLoop {\n while (1) { }\n}", 3},
+      // It waits, but never leaves its loop: "Wait" ends only the innermost block.
+      {"@Initialize { }\n@MainLoop {\n while (1) {\n Wait(1); }\n}", 4},
       {"@Initialize {\n Out(1);\n loop (2147483647) { }\n}\n@MainLoop { }", 3},
       {"sub S { loop (2147483647) { } }\n@Initialize { }\n@MainLoop {\n S;\n}", 1},
   };
@@ -167,7 +169,7 @@ TEST_F(FirstGenTest, ARunThatNeverEndsIsAScriptErrorOfItsLine) {
     EXPECT_EQ(s.IsFailed(), 1);
     EXPECT_EQ(s.Step(), 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind(std::string(CScriptBase::kRanTooLongMessage) + "(" + std::to_string(c.line) + "行目)", 0),
+    EXPECT_EQ(boxes[0].text.rfind(std::string(script::kRanTooLongMessage) + "(" + std::to_string(c.line) + "行目)", 0),
               0u)
         << boxes[0].text;
   }
@@ -177,9 +179,9 @@ TEST_F(FirstGenTest, EachRunHasTheWholeStatementBudget) {
   testsupport::ScopedStepBudgets budgets(0, 10'000);
   // Each frame takes over a third of the budget, three frames more than all of it.
   TestKind s;
-  ASSERT_TRUE(Start(s, "@Initialize { } @MainLoop { loop (2000) { v++; } Out(v); } real v;"));
+  ASSERT_TRUE(Start(s, "@Initialize { } @MainLoop { loop (700) { v++; } Out(v); } real v;"));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Step(), 1);
-  EXPECT_EQ(s.out, (std::vector<double>{2000, 4000, 6000}));
+  EXPECT_EQ(s.out, (std::vector<double>{700, 1400, 2100}));
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(CScriptBase::RunStatementBudget(), 10'000u);
 }
