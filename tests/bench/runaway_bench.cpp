@@ -8,8 +8,8 @@
 // (and the last's when it differs).
 // A play runs 60 frames, and at least 10 after its first box. It exits non-zero when a shape misses a
 // target: the first box within 10 s of the play's start, at most 1 GiB peak resident, at most 300 MiB
-// written, and the play ended by itself with no box in its last 5 frames. A shape that is only heavy
-// (a finite loop that makes as many bullets as may live) plays 3 frames and must show no box at all.
+// written, and no box in its last 5 frames (a play without a box must end by itself). A shape that is
+// only heavy (a finite loop that makes as many bullets as may live) plays 3 frames and shows no box.
 //
 //   bench_runaway_bench [--list] [--shape NAME[,NAME...]] [--cap SECONDS] [--as-limit GIB]
 //                       [--write-cap MIB]
@@ -625,8 +625,10 @@ bool MeetsTargets(const Shape& shape, const Outcome& o, std::string* missed) {
   }
   if (double(o.peakKib) / 1024.0 > kTargetPeakMib) m.push_back("memory");
   if (double(o.writtenBytes) / double(1 << 20) > kTargetWrittenMib) m.push_back("written");
-  if (o.endSeconds < 0 && o.failure.empty()) m.push_back("not ended");
-  else if (o.lastBoxFrame > o.frames - kQuietFrames) m.push_back("boxes repeat");
+  // A first-generation enemy that fails is removed and the stage goes on with what it made: a play
+  // whose box came in time may go on past the cap.
+  if (o.endSeconds < 0 && o.failure.empty() && o.boxes == 0 && !shape.plays) m.push_back("not ended");
+  else if (o.boxes > 0 && o.lastBoxFrame > o.frames - kQuietFrames) m.push_back("boxes repeat");
   std::string s;
   for (const std::string& part : m) s += (s.empty() ? "" : ",") + part;
   *missed = s;
@@ -649,7 +651,7 @@ int RunParent(const Settings& settings, const std::string& self) {
     return 2;
   }
   std::printf("targets: the first box within %.0f s of the play's start, peak resident <= %.0f MiB, "
-              "<= %.0f MiB written, the play ended by itself and no box in its last %d frames\n",
+              "<= %.0f MiB written, no box in the last %d frames (a play without one ends by itself)\n",
               kTargetBoxSeconds, kTargetPeakMib, kTargetWrittenMib, kQuietFrames);
   if (kSanitized) std::printf("cap %.0f s; address-space limit off (sanitizer build)\n", settings.cap);
   else std::printf("cap %.0f s; address-space limit %.1f GiB\n", settings.cap, settings.asLimitGib);
