@@ -106,10 +106,11 @@ TEST(FileReader, DamagedEntryMovesOnToTheNextArchive) {
 }
 
 TEST(FileReader, ACompressedEntryIsInflatedOnceAndNotCopied) {
-  // 32 MiB of zeros, stored in about 32 KiB. Inflating into a vector and copying it twice more took
-  // three times the entry's size; inflating into the buffer that is handed on takes it once.
+  // The largest entry the reader takes, of zeros, stored in about 16 KiB. Inflating into a vector and
+  // copying it twice more took three times the entry's size; inflating into the buffer that is handed
+  // on takes it once.
   TempDir dir;
-  constexpr uint32_t kSize = 32u << 20;
+  constexpr uint32_t kSize = kMaxParsedFileSize;
   WritePack(dir, "z.dat", {{"zeros.bin", Bytes(kSize, 0), true}});
   CFileReader r;
   const int64_t growthKb = testsupport::PeakMemoryGrowthKb([&] { r.Load("zeros.bin", dir.internal(), {"z.dat"}); });
