@@ -7,6 +7,7 @@
 #include "framework/app/game_app_base.h"
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
+#include "framework/file/parsed_file_limit.h"
 #include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/task/task_manager.h"
@@ -41,13 +42,14 @@ GameStartRequest GameStartRequestFor(const CScriptInfo& script) {
 std::optional<std::string> ReadScriptFileOf(const GameStartRequest& request, const std::string& name) {
   if (request.inPack == 1) {
     CPackFile pack;
-    if (!pack.Open(front::ProgramDirectory() + request.path, 1) || !pack.LoadEntry(name)) return std::nullopt;
+    if (!pack.Open(front::ProgramDirectory() + request.path, 1) || !pack.LoadEntry(name, kMaxParsedFileSize))
+      return std::nullopt;
     return std::string(reinterpret_cast<const char*>(pack.GetData()), pack.GetDataSize());
   }
   CFile file;
   std::unique_ptr<uint8_t[]> data;
   uint32_t size = 0;
-  if (!file.Open(name, 1) || !file.ReadWhole(&data, &size)) return std::nullopt;
+  if (!file.Open(name, 1) || !file.ReadWhole(&data, &size, kMaxParsedFileSize)) return std::nullopt;
   return std::string(reinterpret_cast<const char*>(data.get()), size);
 }
 

@@ -43,7 +43,7 @@ struct BackgroundChoice {
 BackgroundChoice ReadBackgroundSetting(const std::string& scriptText, const std::string& scriptPath);
 
 // A file of the request's script: for a script in an archive the archive's entry `name`, else the
-// disk file `name` (its full path). Nothing when it cannot be read.
+// disk file `name` (its full path). Nothing when it cannot be read or is larger than kMaxParsedFileSize.
 std::optional<std::string> ReadScriptFileOf(const GameStartRequest& request, const std::string& name);
 // The main script's text: the archive's entry for a script in an archive, else the file.
 std::optional<std::string> ReadMainScriptText(const GameStartRequest& request);

@@ -5,6 +5,7 @@
 #include "framework/app/game_app_base.h"
 #include "framework/file/file_reader.h"
 #include "framework/file/pack_file.h"
+#include "framework/file/parsed_file_limit.h"
 #include "framework/file/string_util.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/text_renderer.h"
@@ -117,7 +118,7 @@ void CSelectPlayer::AddPackEntries(const std::string& archive, const std::vector
   CPackFile pack;
   if (!pack.Open(path, 1)) return;
   for (const std::string& name : names) {
-    if (!pack.LoadEntry(name)) continue;
+    if (!pack.LoadEntry(name, kMaxParsedFileSize)) continue;
     CPlayerSelectInfo info;
     info.playerFile = name;
     info.packFile = archive;

@@ -17,6 +17,7 @@
 #include "platform/program_directory.h"
 #include "platform/safe_write.h"
 #include "platform/write_target.h"
+#include "script/run_budget.h"
 
 namespace {
 
@@ -132,6 +133,11 @@ bool SnapShotQueue::SaveSnapShot(const std::string& path, int32_t left, int32_t 
   const std::string targetDirectory = platform::ApplicationDirectory() + *directory + "\\";
   // Before any directory is made, so a link cannot lead even that out.
   if (!MayWriteScriptSnapShot(targetDirectory + fileName)) return false;
+  // The running script pays for the file before anything is made or queued: once its budget is
+  // spent, a runaway loop of saves queues nothing more.
+  const uint64_t cost = script::run_budget::kPerFile +
+                        platform::Bmp24FileSize(source.Width(), source.Height()) * script::run_budget::kPerByte;
+  if (!script::run_budget::charge(cost)) return false;
   if (MakeDirectories(targetDirectory) == 0) return false;
   if (!StartRequest(kScriptRepaintFrames)) return false;
   const SnapShotRect copy{0, 0, source.Width(), source.Height()};

@@ -56,7 +56,8 @@ class SnapShotQueue {
   // A script's rectangle (left, top, right, bottom, clamped to the 640 x 480 screen) into the file
   // program directory + path, which must lie below "snapshot\", "script\" or "player\", through no
   // link but one of those folders itself, and may replace only a bitmap. True when queued; a refused
-  // request leaves no trace.
+  // request leaves no trace. The running script's budget is charged the bytes of the file first, and a
+  // spent one refuses it.
   bool SaveSnapShot(const std::string& path, int32_t left, int32_t top, int32_t right, int32_t bottom);
   // After a scene's render pass: writes the records queued before that scene began, in queue order.
   void WriteSnapShots();

@@ -25,6 +25,10 @@ class run_budget {
   static constexpr uint64_t kPerElement = 8;   // an element copied, compared or visited
   static constexpr uint64_t kPerByte = 16;     // a byte written to a save file
   static constexpr uint64_t kPerObject = 16;   // a game object a builtin scans or makes
+  // A file a script saves or loads, besides its bytes: a safe save flushes twice (about 9 ms), and a
+  // save or load of common data looks its script up by reading it whole (up to 16 MiB). At this
+  // weight an entry saves at most about 180 files, which takes a few seconds whatever their size.
+  static constexpr uint64_t kPerFile = 1'048'576 * kPerByte;
 
   // Held for the length of an entry; the outermost one fills the budget.
   class entry {

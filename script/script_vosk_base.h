@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/file/parsed_file_limit.h"
 #include "script/script_engine.h"
 #include "script/script_machine.h"
 
@@ -37,8 +38,9 @@ class CSTGScriptVoskBase {
   // The top level and then, when named, that event; a run-time error is shown and sets the error
   // flag: false.
   bool RunTopLevel(const char* event = nullptr);
-  // The largest text an include expansion may make; one that would grow past it is refused.
-  static constexpr size_t kMaxIncludeExpansionBytes = 16u << 20;
+  // The largest text an include expansion may make; one that would grow past it is refused. It is
+  // parsed as a file read whole is, so it has that limit.
+  static constexpr size_t kMaxIncludeExpansionBytes = kMaxParsedFileSize;
   // The text with every directive of `keyword` ("#include_script" or "#include_function") replaced by
   // the named file's text, each file (by its resolved path) once, later directives for it deleted;
   // nothing after an error that was shown in a box. An empty text is a success.

@@ -47,8 +47,9 @@ int CFile::Write(const void* buffer, uint32_t n) {
 
 uint32_t CFile::GetSize() const { return Clamp32(file_.Size()); }
 
-int CFile::ReadWhole(std::unique_ptr<uint8_t[]>* data, uint32_t* size) {
+int CFile::ReadWhole(std::unique_ptr<uint8_t[]>* data, uint32_t* size, uint32_t maxSize) {
   const uint32_t n = GetSize();
+  if (n > maxSize) return 0;
   std::unique_ptr<uint8_t[]> bytes(new uint8_t[std::max<uint32_t>(n, 1)]);
   if (n != 0 && static_cast<uint32_t>(Read(bytes.get(), n)) != n) return 0;
   *data = std::move(bytes);

@@ -33,8 +33,9 @@ class CFile {
   int Seek(int32_t distance, int method);
 
   // Reads the whole open file into a new buffer (at least one byte long). 1, or 0 when it could not
-  // be read in full (a file that changed size under us is not read as if it had not).
-  int ReadWhole(std::unique_ptr<uint8_t[]>* data, uint32_t* size);
+  // be read in full (a file that changed size under us is not read as if it had not) or is larger
+  // than maxSize, which is then not read at all.
+  int ReadWhole(std::unique_ptr<uint8_t[]>* data, uint32_t* size, uint32_t maxSize = UINT32_MAX);
 
   int32_t GetPosition() const { return position_; }
   const std::string& GetName() const { return name_; }

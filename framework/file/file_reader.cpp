@@ -5,6 +5,8 @@
 #include "framework/app/game_app_base.h"
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
+#include "framework/file/parsed_file_limit.h"
+#include "platform/native_file.h"
 #include "platform/program_directory.h"
 
 void CFileReader::Take(std::unique_ptr<uint8_t[]> data, uint32_t size) {
@@ -31,13 +33,13 @@ int CFileReader::Load(const std::string& path, const std::string& directory,
   if (file.Open(path, 1)) {
     std::unique_ptr<uint8_t[]> data;
     uint32_t size = 0;
-    if (!file.ReadWhole(&data, &size)) return 0;
+    if (!file.ReadWhole(&data, &size, kMaxParsedFileSize)) return 0;
     Take(std::move(data), size);
     return 1;
   }
   for (const std::string& name : packs) {
     CPackFile pack;
-    if (!pack.Open(directory + name, 1) || !pack.LoadEntry(path)) continue;
+    if (!pack.Open(directory + name, 1) || !pack.LoadEntry(path, kMaxParsedFileSize)) continue;
     const uint32_t size = pack.GetDataSize();
     Take(pack.TakeData(), size);
     fromPack_ = 1;

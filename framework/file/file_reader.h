@@ -1,6 +1,8 @@
 #pragma once
 // Loads a whole file into memory by its path: from disk when it exists there, otherwise from the first
-// registered pack archive holding an entry with the same file name and extension.
+// registered pack archive holding an entry with the same file name and extension. It reads files to be
+// parsed (scripts, included files, shot data): a file on disk larger than kMaxParsedFileSize cannot be
+// read, and an archive entry that large is passed over like a damaged one; neither is read.
 #include <cstdint>
 #include <list>
 #include <memory>

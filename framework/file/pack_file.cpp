@@ -156,7 +156,7 @@ void CPackFile::ReadDirectory() {
   directoryBytes_.resize(at);
 }
 
-int CPackFile::LoadEntry(const std::string& path) {
+int CPackFile::LoadEntry(const std::string& path, uint32_t maxSize) {
   data_.reset();
   dataSize_ = 0;
   ReadDirectory();
@@ -176,6 +176,7 @@ int CPackFile::LoadEntry(const std::string& path) {
 
   // The stored bytes must lie inside the file; anything else is a damaged archive.
   if (static_cast<uint64_t>(entry.offset) + entry.size > file_.Size()) return 0;
+  if (entry.size > maxSize && !MayHoldCompressedWithin(entry, maxSize)) return 0;
   const int64_t at = file_.Seek(entry.offset, platform::SeekFrom::Begin);
   if (at < 0) return 0;
   position_ = static_cast<int32_t>(static_cast<uint32_t>(at));
@@ -184,10 +185,11 @@ int CPackFile::LoadEntry(const std::string& path) {
 
   if (entry.size >= sizeof(kZipMagic) && std::memcmp(stored.get(), kZipMagic, sizeof(kZipMagic)) == 0) {
     // A marker without room for the size field cannot be a compressed entry, and a declared size no
-    // stream of this length can reach is a damaged one.
+    // stream of this length can reach is a damaged one. Inflation stops at the declared size, so
+    // an entry that declares no more than maxSize never yields more.
     if (entry.size < kZipHeaderSize) return 0;
     const uint32_t declared = LoadU32(stored.get() + sizeof(kZipMagic));
-    if (declared > MaxInflatedPackEntrySize(entry.size)) return 0;
+    if (declared > MaxInflatedPackEntrySize(entry.size) || declared > maxSize) return 0;
     std::unique_ptr<uint8_t[]> inflated;
     uint32_t inflatedSize = 0;
     if (!Inflate(stored.get() + kZipHeaderSize, entry.size - kZipHeaderSize, declared, &inflated, &inflatedSize))
@@ -200,6 +202,18 @@ int CPackFile::LoadEntry(const std::string& path) {
   }
   name_ = std::string(NameOf(entry));
   return 1;
+}
+
+bool CPackFile::MayHoldCompressedWithin(const DirectoryEntry& entry, uint32_t maxSize) {
+  // Only a compressed entry may be stored larger than what it unpacks to, and then no more than the
+  // longest stream zlib makes of that much.
+  if (entry.size < kZipHeaderSize || entry.size - kZipHeaderSize > compressBound(maxSize)) return false;
+  uint8_t head[kZipHeaderSize];
+  const int64_t at = file_.Seek(entry.offset, platform::SeekFrom::Begin);
+  if (at < 0) return false;
+  position_ = static_cast<int32_t>(static_cast<uint32_t>(at));
+  return Read(head, kZipHeaderSize) == static_cast<int>(kZipHeaderSize) &&
+         std::memcmp(head, kZipMagic, sizeof(kZipMagic)) == 0 && LoadU32(head + sizeof(kZipMagic)) <= maxSize;
 }
 
 std::unique_ptr<uint8_t[]> CPackFile::TakeData() {

@@ -17,8 +17,10 @@ class CPackFile : public CFile {
   void Close();
 
   // Loads the first entry whose name equals the file name and extension of the path, ignoring letter
-  // case. 1 on success; 0 when the file is no archive, nothing matches or the entry is damaged.
-  int LoadEntry(const std::string& path);
+  // case. 1 on success; 0 when the file is no archive, nothing matches, the entry is damaged or it is
+  // larger than maxSize (a compressed one by its unpacked size), which the directory and the
+  // compressed entry's header tell before the entry is read or inflated.
+  int LoadEntry(const std::string& path, uint32_t maxSize = UINT32_MAX);
   // The name of entry i (0-based); empty beyond the last entry, for a file that is no archive and for
   // entries at or after a damaged directory entry.
   std::string GetEntryName(int index);
@@ -40,6 +42,9 @@ class CPackFile : public CFile {
   // Reads the directory with as few reads as its layout allows and parses it, once per open.
   void ReadDirectory();
   std::string_view NameOf(const DirectoryEntry& entry) const;
+  // For an entry stored larger than maxSize: whether its header makes it a compressed entry that
+  // unpacks to no more than that (read from its first bytes only).
+  bool MayHoldCompressedWithin(const DirectoryEntry& entry, uint32_t maxSize);
 
   bool directoryRead_ = false;
   std::vector<uint8_t> directoryBytes_;    // the file's first bytes, through the directory's end

@@ -5,6 +5,7 @@
 
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
+#include "framework/file/parsed_file_limit.h"
 #include "front/catalogue/scan_rules.h"
 
 void ReadScannedFile(const std::string& path, uint32_t minimumSize,
@@ -21,7 +22,7 @@ void ReadScannedFile(const std::string& path, uint32_t minimumSize,
     for (int i = 0;; ++i) {
       const std::string entry = pack.GetEntryName(i);
       if (entry.empty()) break;
-      if ((skipEntry && skipEntry(entry)) || !pack.LoadEntry(entry)) continue;
+      if ((skipEntry && skipEntry(entry)) || !pack.LoadEntry(entry, kMaxParsedFileSize)) continue;
       found(entry, pack.GetData(), pack.GetDataSize());
     }
     return;
@@ -29,5 +30,5 @@ void ReadScannedFile(const std::string& path, uint32_t minimumSize,
   file.Seek(0, FILE_BEGIN);
   std::unique_ptr<uint8_t[]> data;
   uint32_t size = 0;
-  if (file.ReadWhole(&data, &size)) found(std::string(), data.get(), size);
+  if (file.ReadWhole(&data, &size, kMaxParsedFileSize)) found(std::string(), data.get(), size);
 }

@@ -14,11 +14,18 @@ void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
 }
 }  // namespace
 
-std::vector<uint8_t> EncodeBmp24(int width, int height, const uint32_t* argb) {
-  if (width <= 0 || height <= 0 || !argb || width > 65536 || height > 65536) return {};
+size_t Bmp24FileSize(int width, int height) {
+  if (width <= 0 || height <= 0 || width > 65536 || height > 65536) return 0;
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  const size_t imageSize = stride * height;
-  std::vector<uint8_t> out(54 + imageSize, 0);
+  return 54 + stride * static_cast<size_t>(height);
+}
+
+std::vector<uint8_t> EncodeBmp24(int width, int height, const uint32_t* argb) {
+  const size_t fileSize = Bmp24FileSize(width, height);
+  if (fileSize == 0 || !argb) return {};
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  const size_t imageSize = fileSize - 54;
+  std::vector<uint8_t> out(fileSize, 0);
   out[0] = static_cast<uint8_t>(kBmpMagic[0]);
   out[1] = static_cast<uint8_t>(kBmpMagic[1]);
   Put32(out, 2, static_cast<uint32_t>(out.size()));

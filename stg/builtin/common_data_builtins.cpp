@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "script/language_builtins.h"
 #include "script/script_machine.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/stage/common_data_paths.h"
@@ -31,6 +32,13 @@ CCommonDataArea* AreaOrError(CSTGSystem* scene, script_machine* m, const std::st
   CCommonDataArea* area = scene->GetCommonData().Find(name);
   if (area == nullptr) RaiseAbout(m, name, "是个不存在的公共数据空间");
   return area;
+}
+
+// A block whose walk passed its limit ends the script as any over-long walk does; true when raised.
+bool RaisedTooMany(script_machine* m, CCommonDataArea::WriteFailure failure) {
+  if (failure != CCommonDataArea::WriteFailure::TooManyValues) return false;
+  m->raise_error(script::kWalkLimitMessage);
+  return true;
 }
 
 script_value* Found(script_value* r, const script_value* value) {
@@ -104,7 +112,9 @@ script_value* SaveCommonData(script_value* r, script_machine* m, int, script_val
   CSTGSystem* scene = GetSTGSystem();
   if (scene == nullptr || scene->playbackFlag == 1) return ReturnFlag(r, m, false);
   const std::optional<std::string> path = scene->GetCommonDataSavePath();
-  return ReturnFlag(r, m, path.has_value() && scene->SaveCommonDataArea(*path, ""));
+  CCommonDataArea::WriteFailure failure = CCommonDataArea::WriteFailure::None;
+  const bool saved = path.has_value() && scene->SaveCommonDataArea(*path, "", &failure);
+  return RaisedTooMany(m, failure) ? r : ReturnFlag(r, m, saved);
 }
 script_value* SaveCommonDataEx(script_value* r, script_machine* m, int, script_value* a) {
   CSTGSystem* scene = GetSTGSystem();
@@ -119,7 +129,9 @@ script_value* SaveCommonDataEx(script_value* r, script_machine* m, int, script_v
     RaiseAbout(m, given, "无法保存");
     return r;
   }
-  return ReturnFlag(r, m, scene->SaveCommonDataArea(*path, name));
+  CCommonDataArea::WriteFailure failure = CCommonDataArea::WriteFailure::None;
+  const bool saved = scene->SaveCommonDataArea(*path, name, &failure);
+  return RaisedTooMany(m, failure) ? r : ReturnFlag(r, m, saved);
 }
 script_value* LoadCommonData(script_value* r, script_machine* m, int, script_value*) {
   CSTGSystem* scene = GetSTGSystem();
@@ -146,8 +158,8 @@ script_value* LoadCommonDataEx(script_value* r, script_machine* m, int, script_v
   }
   return ReturnFlag(r, m, false);
 }
-script_value* SaveCommonDataInReplayFile(script_value* r, script_machine*, int, script_value*) {
-  if (CSTGSystem* scene = GetSTGSystem()) scene->StoreCommonDataInReplay("");
+script_value* SaveCommonDataInReplayFile(script_value* r, script_machine* m, int, script_value*) {
+  if (CSTGSystem* scene = GetSTGSystem()) RaisedTooMany(m, scene->StoreCommonDataInReplay(""));
   return r;
 }
 script_value* LoadCommonDataFromReplayFile(script_value* r, script_machine* m, int, script_value*) {

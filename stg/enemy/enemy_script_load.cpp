@@ -7,8 +7,6 @@
 #include <utility>
 
 #include "framework/app/game_app_base.h"
-#include "framework/file/file.h"
-#include "framework/file/pack_file.h"
 #include "platform/codepage.h"
 #include "platform/path_confinement.h"
 #include "script/script_services.h"
@@ -84,12 +82,10 @@ bool CSTGEnemyScriptVosk::ReadFileText() {
   if (!text) {
     // Not on disk: the entry of that name in the script's pack archive.
     CSTGSystem* scene = GetSTGSystem();
-    const std::string archive = ProgramDirectory() + (scene != nullptr ? scene->GetScriptPackPath() : std::string());
-    CPackFile pack;
-    if (scene != nullptr && !scene->GetScriptPackPath().empty() && platform::IsWithinApplicationDirectory(archive) &&
-        pack.Open(archive, 1) && pack.LoadEntry(path_)) {
-      text.emplace(reinterpret_cast<const char*>(pack.GetData()), pack.GetDataSize());
-      path_ = archive;
+    if (scene != nullptr && !scene->GetScriptPackPath().empty()) {
+      const std::string archive = ProgramDirectory() + scene->GetScriptPackPath();
+      text = ReadConfinedPackEntry(archive, path_);
+      if (text) path_ = archive;
     }
   }
   if (!text) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "script/run_budget.h"
 #include "stg/stage/common_data_magic.h"
 
 namespace {
@@ -88,11 +89,24 @@ void CCommonDataArea::Empty() {
   replayCopy_.clear();
 }
 
-bool CCommonDataArea::WriteValue(std::vector<uint8_t>* out, const script_value& value, int depth) {
+bool CCommonDataArea::WriteWalk::Visit(size_t bytes) {
+  if (++visits > script::kMaxWalkElements) {
+    failure = WriteFailure::TooManyValues;
+    return false;
+  }
+  if (!script::run_budget::charge(script::run_budget::kPerElement + bytes * script::run_budget::kPerByte)) {
+    failure = WriteFailure::BudgetSpent;
+    return false;
+  }
+  return true;
+}
+
+bool CCommonDataArea::WriteValue(std::vector<uint8_t>* out, const script_value& value, WriteWalk* walk, int depth) {
+  const size_t start = out->size();
   const script::value_type* type = value.get_type();
   if (type == nullptr) {
     PutU32(out, kTagEmpty);
-    return true;
+    return walk->Visit(out->size() - start);
   }
   switch (type->kind) {
     case script::kind_real: {
@@ -101,25 +115,29 @@ bool CCommonDataArea::WriteValue(std::vector<uint8_t>* out, const script_value& 
       std::memcpy(&bits, &real, sizeof bits);
       PutU32(out, kTagReal);
       for (int i = 0; i < 8; ++i) out->push_back(static_cast<uint8_t>(bits >> (8 * i)));
-      return true;
+      return walk->Visit(out->size() - start);
     }
     case script::kind_char: {
       const auto unit = static_cast<uint16_t>(value.as_char());
       PutU32(out, kTagChar);
       out->push_back(static_cast<uint8_t>(unit));
       out->push_back(static_cast<uint8_t>(unit >> 8));
-      return true;
+      return walk->Visit(out->size() - start);
     }
     case script::kind_boolean:
       PutU32(out, kTagBoolean);
       out->push_back(value.as_boolean() ? 1 : 0);
-      return true;
+      return walk->Visit(out->size() - start);
     default: {
-      if (depth + 1 > kMaxArrayDepth) return false;
+      if (depth + 1 > kMaxArrayDepth) {
+        walk->failure = WriteFailure::TooDeep;
+        return false;
+      }
       PutU32(out, kTagArray);
       PutU32(out, static_cast<uint32_t>(value.length()));
+      if (!walk->Visit(out->size() - start)) return false;
       for (size_t i = 0; i < value.length(); ++i)
-        if (!WriteValue(out, value.element(i), depth + 1)) return false;
+        if (!WriteValue(out, value.element(i), walk, depth + 1)) return false;
       return true;
     }
   }
@@ -168,14 +186,19 @@ bool CCommonDataArea::ReadValue(const uint8_t* data, size_t size, size_t* at, ty
   }
 }
 
-std::optional<std::vector<uint8_t>> CCommonDataArea::Serialize() const {
+std::optional<std::vector<uint8_t>> CCommonDataArea::Serialize(WriteFailure* failure) const {
+  WriteWalk walk;
   std::vector<uint8_t> out(kCommonDataMagic.begin(), kCommonDataMagic.end());
   PutU32(&out, static_cast<uint32_t>(entries_.size()));
-  for (const CCommonDataEntry& entry : entries_) {
+  bool whole = walk.Visit(out.size());
+  for (size_t i = 0; whole && i < entries_.size(); ++i) {
+    const CCommonDataEntry& entry = entries_[i];
     PutU32(&out, static_cast<uint32_t>(entry.key.size()));
     out.insert(out.end(), entry.key.begin(), entry.key.end());
-    if (!WriteValue(&out, entry.value)) return std::nullopt;
+    whole = walk.Visit(4 + entry.key.size()) && WriteValue(&out, entry.value, &walk);
   }
+  if (failure != nullptr) *failure = walk.failure;
+  if (!whole) return std::nullopt;
   return out;
 }
 
@@ -201,8 +224,8 @@ bool CCommonDataArea::LoadFromBytes(const uint8_t* data, size_t size, type_regis
   return true;
 }
 
-bool CCommonDataArea::StoreReplayCopy() {
-  std::optional<std::vector<uint8_t>> block = Serialize();
+bool CCommonDataArea::StoreReplayCopy(WriteFailure* failure) {
+  std::optional<std::vector<uint8_t>> block = Serialize(failure);
   if (!block) return false;
   replayCopy_ = std::move(*block);
   return true;

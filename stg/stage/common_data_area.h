@@ -47,19 +47,35 @@ class CCommonDataArea {
   void Empty();
   const std::vector<CCommonDataEntry>& GetEntries() const { return entries_; }
 
-  // The area as a block; nothing when a value nests deeper than kMaxArrayDepth.
-  std::optional<std::vector<uint8_t>> Serialize() const;
+  // Why a block could not be made.
+  enum class WriteFailure { None, TooDeep, TooManyValues, BudgetSpent };
+  // The walk that writes one block. Every value written, and every entry, is one visit, and past
+  // script::kMaxWalkElements visits the block is refused: values that share their arrays can hold
+  // far more leaves than memory. Each visit is charged to the script's run budget with the bytes it
+  // adds, which are what a save writes, so the budget stops a block before it is written.
+  struct WriteWalk {
+    uint64_t visits = 0;
+    WriteFailure failure = WriteFailure::None;
+    // Counts one visit that added `bytes`; false (and the failure) when the walk must stop.
+    bool Visit(size_t bytes);
+  };
+
+  // The area as a block; nothing, with the reason in *failure when given, when a value nests deeper
+  // than kMaxArrayDepth, the walk passes its limit or the script's budget is spent.
+  std::optional<std::vector<uint8_t>> Serialize(WriteFailure* failure = nullptr) const;
   // Empties the area, then reads the block: true when the magic matched and every stated entry was
   // read whole (bytes after them are ignored); otherwise false and the area stays empty. A later
   // duplicate key replaces the earlier value in the earlier place. Values take the registry's types.
   bool LoadFromBytes(const uint8_t* data, size_t size, script::type_registry& registry);
   // The replay copy becomes the current block; false (the copy unchanged) when it cannot be made.
-  bool StoreReplayCopy();
+  bool StoreReplayCopy(WriteFailure* failure = nullptr);
   const std::vector<uint8_t>& GetReplayCopy() const { return replayCopy_; }
 
-  // One value to the end of a block; false (the block then partly written) when arrays nest deeper
-  // than allowed. `depth` is the number of arrays around the value.
-  static bool WriteValue(std::vector<uint8_t>* out, const script::script_value& value, int depth = 0);
+  // One value to the end of a block; false (the block then partly written, the reason in the walk)
+  // when arrays nest deeper than allowed or the walk must stop. `depth` is the number of arrays
+  // around the value.
+  static bool WriteValue(std::vector<uint8_t>* out, const script::script_value& value, WriteWalk* walk,
+                         int depth = 0);
   // One value from data[*at, size); false when the data ends inside it or nests too deep.
   static bool ReadValue(const uint8_t* data, size_t size, size_t* at, script::type_registry& registry,
                         script::script_value* value, int depth = 0);

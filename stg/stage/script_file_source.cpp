@@ -5,6 +5,8 @@
 
 #include "framework/file/file.h"
 #include "framework/file/pack_file.h"
+#include "framework/file/parsed_file_limit.h"
+#include "platform/native_file.h"
 #include "platform/path_confinement.h"
 
 std::optional<std::string> ReadConfinedDiskFile(const std::string& path) {
@@ -13,13 +15,13 @@ std::optional<std::string> ReadConfinedDiskFile(const std::string& path) {
   if (!file.Open(path, 1)) return std::nullopt;
   std::unique_ptr<uint8_t[]> data;
   uint32_t size = 0;
-  if (!file.ReadWhole(&data, &size)) return std::nullopt;
+  if (!file.ReadWhole(&data, &size, kMaxParsedFileSize)) return std::nullopt;
   return std::string(reinterpret_cast<const char*>(data.get()), size);
 }
 
 std::optional<std::string> ReadConfinedPackEntry(const std::string& archivePath, const std::string& entryPath) {
   if (!platform::IsWithinApplicationDirectory(archivePath)) return std::nullopt;
   CPackFile pack;
-  if (!pack.Open(archivePath, 1) || !pack.LoadEntry(entryPath)) return std::nullopt;
+  if (!pack.Open(archivePath, 1) || !pack.LoadEntry(entryPath, kMaxParsedFileSize)) return std::nullopt;
   return std::string(reinterpret_cast<const char*>(pack.GetData()), pack.GetDataSize());
 }

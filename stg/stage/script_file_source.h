@@ -1,7 +1,7 @@
 #pragma once
 // Reading a script file named by outside input (a script's text, a plural file's step): from disk, or
 // as the entry of an archive looked up by file name. A path leaving the program directory is never
-// opened and reads as missing.
+// opened and reads as missing; so does a file larger than kMaxParsedFileSize, which is not read.
 #include <optional>
 #include <string>
 

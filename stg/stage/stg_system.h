@@ -128,15 +128,18 @@ class CSTGSystem : public CTaskWorkSpace {
   StageDebugWindow* GetDebugWindow() const { return debugWindow_.get(); }
 
   // Common data: the areas, their save files (paths relative to the program directory, already
-  // confined) and their replay copies. Saving gives false when the area is missing, a value nests too
-  // deep or the file cannot be written (the old file is then untouched). Loading finds or lists the
-  // area, empties it and gives true only when the whole file was read.
+  // confined) and their replay copies. Saving gives false when the area is missing, its block cannot
+  // be made (the reason in *failure when given) or the file cannot be written (the old file is then
+  // untouched). Loading finds or lists the area, empties it and gives true only when the whole file
+  // was read. Both charge the running script's budget by the bytes of the file, before it is written
+  // or read.
   CCommonDataAreaList& GetCommonData() { return commonData_; }
   const CCommonDataAreaList& GetCommonData() const { return commonData_; }
-  bool SaveCommonDataArea(const std::string& path, const std::string& name);
+  bool SaveCommonDataArea(const std::string& path, const std::string& name,
+                          CCommonDataArea::WriteFailure* failure = nullptr);
   bool LoadCommonDataArea(const std::string& path, const std::string& name);
-  // Outside playback: the area's replay copy is taken now.
-  void StoreCommonDataInReplay(const std::string& name);
+  // Outside playback: the area's replay copy is taken now; what kept it from being made, if anything.
+  CCommonDataArea::WriteFailure StoreCommonDataInReplay(const std::string& name);
   // In playback: the area read back from the replay being played; false without the copy or for a
   // damaged one (the area then empty).
   bool LoadCommonDataFromReplay(const std::string& name);

@@ -10,6 +10,7 @@
 #include "platform/path_text.h"
 #include "platform/safe_write.h"
 #include "platform/write_target.h"
+#include "script/run_budget.h"
 #include "script/script_vosk_base.h"
 #include "stg/stage/common_data_paths.h"
 #include "stg/stage/stg_system.h"
@@ -24,12 +25,18 @@ bool NamesAFile(const std::string& path) {
 
 }  // namespace
 
-bool CSTGSystem::SaveCommonDataArea(const std::string& path, const std::string& name) {
+bool CSTGSystem::SaveCommonDataArea(const std::string& path, const std::string& name,
+                                    CCommonDataArea::WriteFailure* failure) {
   const CCommonDataArea* area = commonData_.Find(name);
   if (area == nullptr) return false;
-  const std::optional<std::vector<uint8_t>> block = area->Serialize();
+  // The file, then each byte of its block as the block is made in memory, is charged before anything
+  // is written: a spent budget writes nothing.
+  CCommonDataArea::WriteFailure why = CCommonDataArea::WriteFailure::BudgetSpent;
+  std::optional<std::vector<uint8_t>> block;
+  if (script::run_budget::charge(script::run_budget::kPerFile)) block = area->Serialize(&why);
+  if (failure != nullptr) *failure = why;
   if (!block) {
-    DebugLog("[" + name + "] common data nests too deep to be saved");
+    if (why == CCommonDataArea::WriteFailure::TooDeep) DebugLog("[" + name + "] common data nests too deep to be saved");
     return false;
   }
   if (!NamesAFile(path) || CheckCommonDataSaveTarget(path) != platform::WriteTarget::Allowed) return false;
@@ -43,17 +50,23 @@ bool CSTGSystem::LoadCommonDataArea(const std::string& path, const std::string& 
   if (!NamesAFile(path)) return false;
   CFile file;
   if (file.Open(CSTGScriptVoskBase::ProgramDirectory() + path, 1) != 1) return false;
+  // A load is charged as the save of its file was, before it is read.
+  if (!script::run_budget::charge(script::run_budget::kPerFile +
+                                  uint64_t{file.GetSize()} * script::run_budget::kPerByte))
+    return false;
   std::unique_ptr<uint8_t[]> data;
   uint32_t size = 0;
   if (file.ReadWhole(&data, &size) != 1) return false;
   return area->LoadFromBytes(data.get(), size, *typeRegistry_);
 }
 
-void CSTGSystem::StoreCommonDataInReplay(const std::string& name) {
-  if (playbackFlag == 1) return;
+CCommonDataArea::WriteFailure CSTGSystem::StoreCommonDataInReplay(const std::string& name) {
+  CCommonDataArea::WriteFailure why = CCommonDataArea::WriteFailure::None;
+  if (playbackFlag == 1) return why;
   CCommonDataArea* area = commonData_.Find(name);
-  if (area != nullptr && !area->StoreReplayCopy())
+  if (area != nullptr && !area->StoreReplayCopy(&why) && why == CCommonDataArea::WriteFailure::TooDeep)
     DebugLog("[" + name + "] common data nests too deep for the replay");
+  return why;
 }
 
 bool CSTGSystem::LoadCommonDataFromReplay(const std::string& name) {
@@ -63,6 +76,8 @@ bool CSTGSystem::LoadCommonDataFromReplay(const std::string& name) {
   CCommonDataArea* area = commonData_.Find(name);
   if (area == nullptr) return false;
   const std::vector<uint8_t> block = replay.GetRecord(CommonDataRecordKey(name));
+  if (!script::run_budget::charge(script::run_budget::kPerFile + block.size() * script::run_budget::kPerByte))
+    return false;
   return area->LoadFromBytes(block.data(), block.size(), *typeRegistry_);
 }
 

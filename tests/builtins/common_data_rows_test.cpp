@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,12 @@
 
 #include "framework/file/pack_writer.h"
 #include "framework/file/record_file.h"
+#include "script/language_builtins.h"
+#include "script/run_budget.h"
 #include "stg/stage/common_data_paths.h"
 #include "tests/builtins/builtin_world.h"
 #include "tests/builtins/common_data_bytes.h"
+#include "tests/support/scoped_step_budgets.h"
 
 namespace builtintest {
 namespace {
@@ -361,6 +365,61 @@ TEST_F(CommonDataRowsTest, FailedSavesLeaveTheOldFileAndOddTargetsAreRefused) {
   scene_->GetCommonData().Default()->Set("deep", deep);
   EXPECT_FALSE(scene_->SaveCommonDataArea("script\\a\\boss_save.dat", ""));
   EXPECT_EQ(ReadBytes("script/a/Boss_Save.dat"), before);
+}
+
+TEST_F(CommonDataRowsTest, AWriteThatWalksPastItsLimitEndsTheScriptAndWritesNothing) {
+  // 24 levels of shared pairs: 2^25 arrays behind a value of a few dozen bytes.
+  EXPECT_EQ(Script("SetCommonData(\"k\", 1); Out(SaveCommonData()); SaveCommonDataInReplayFile();"
+                   "Out(SaveCommonDataEx(\"\", \"script\\mine.dat\"));", script_kind::enemy),
+            "true true");
+  const Bytes saved = ReadBytes("script/a/boss_save.dat");
+  const std::vector<uint8_t> copy = scene_->GetCommonData().Default()->GetReplayCopy();
+  for (const char* row : {"SaveCommonData()", "SaveCommonDataEx(\"\", \"script\\mine.dat\")",
+                          "SaveCommonDataInReplayFile()"}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Script(std::string("let x = [true]; loop(24) { x = [x, x]; } SetCommonData(\"k\", x); Out(1);") +
+                         "Out(" + row + "); Out(2);",
+                     script_kind::enemy),
+              "1");
+    EXPECT_EQ(error_, script::kWalkLimitMessage);
+    EXPECT_EQ(ReadBytes("script/a/boss_save.dat"), saved);
+    EXPECT_EQ(ReadBytes("script/mine.dat"), saved);
+    EXPECT_EQ(scene_->GetCommonData().Default()->GetReplayCopy(), copy);
+    EXPECT_EQ(FilesIn("script/a"), std::vector<std::string>({"boss.txt", "boss_save.dat"}));
+  }
+}
+
+TEST_F(CommonDataRowsTest, SavesAndLoadsInALoopEndWithTheBudgetThatPaysForTheirBytes) {
+  // A budget that pays for a few saves of this area; without the charge the loop would run to
+  // hundreds of thousands of rounds.
+  constexpr uint64_t kBudget = 60'000'000;
+  testsupport::ScopedStepBudgets budgets(kBudget, 0);
+  const std::string fill = "let a = []; loop(1000) { a = a ~ [1]; } SetCommonData(\"k\", a); let n = 0;";
+  ASSERT_EQ(Script(fill + "Out(SaveCommonData());"), "true");
+  const Bytes saved = ReadBytes("script/a/boss_save.dat");
+  const uint64_t perFile = script::run_budget::kPerFile + saved.size() * script::run_budget::kPerByte;
+  struct Case {
+    const char* row;
+    uint64_t cost;  // the least a round costs
+  };
+  const Case cases[] = {
+      {"SaveCommonData()", perFile},
+      {"SaveCommonDataEx(\"\", \"script\\mine.dat\")", perFile},
+      {"LoadCommonData()", perFile},
+      {"SaveCommonDataInReplayFile()", saved.size() * script::run_budget::kPerByte},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::string outs =
+        Script(fill + "loop { " + c.row + "; n++; Out(n); }", script_kind::enemy);
+    EXPECT_EQ(error_, script::kRanTooLongMessage);
+    const size_t rounds = outs.empty() ? 0 : std::count(outs.begin(), outs.end(), ' ') + 1;
+    EXPECT_GE(rounds, 1u);
+    EXPECT_LE(rounds, kBudget / c.cost);
+    // What the last save wrote is whole.
+    EXPECT_EQ(ReadBytes("script/a/boss_save.dat"), saved);
+  }
+  EXPECT_EQ(ReadBytes("script/mine.dat"), saved);
 }
 
 TEST_F(CommonDataRowsTest, ReplayCopiesAreTakenWhileRecordingAndReadInPlayback) {

@@ -6,8 +6,11 @@
 #include <fstream>
 
 #include "framework/file/pack_writer.h"
+#include "framework/file/parsed_file_limit.h"
 #include "framework/task/task_ids.h"
 #include "tests/enemy/script_enemy_world.h"
+#include "tests/support/read_call_count.h"
+#include "tests/support/sparse_files.h"
 
 namespace {
 
@@ -92,6 +95,28 @@ TEST_F(EnemyScriptLoad, AScriptFoundOnlyInThePackKeepsItsRegisteredPathAndItsBlo
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(dynamic_cast<const CSTGEnemyScriptVosk*>(child)->GetCachePath(), Path("p.txt"));
   EXPECT_EQ(scene_->GetLoadedResources().GetEntries().back().path, Path("p.txt"));
+}
+
+TEST_F(EnemyScriptLoad, AFileLargerThanTheParseLimitIsAMissingFileAndIsNotRead) {
+  // A sound script followed by a hole of zeros: read whole, it would run.
+  const std::string script = "script_enemy_main { @Initialize { Log(\"big\"); } @MainLoop {} }";
+  const uint32_t over = kMaxParsedFileSize + 1;
+  testsupport::WriteSparseFile(dir_->dir().path() / "big.txt", script, over);
+  testsupport::WriteSparsePack(dir_->dir().path() / "big.pak", "packed.txt", script, over);
+  scene_->SetScriptPackPath("big.pak");
+  for (const char* name : {"big.txt", "packed.txt"}) {
+    SCOPED_TRACE(name);
+    boxes_.clear();
+    const uint64_t before = testsupport::ReadByteCount();
+    CSTGEnemyScriptVosk* e = Spawn(name);
+    EXPECT_LT(testsupport::ReadByteCount() - before, uint64_t{1} << 20);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->HasErrorFlag());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].first, "ScriptError");
+    EXPECT_EQ(boxes_[0].second.rfind("文件未找到\n(", 0), 0u) << boxes_[0].second;
+  }
+  EXPECT_TRUE(Starting("big").empty());
 }
 
 TEST_F(EnemyScriptLoad, AScriptPackOutsideTheProgramDirectoryIsNeverOpened) {

@@ -4,14 +4,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <string>
 #include <vector>
 
 #include "framework/app/game_app_base.h"
 #include "framework/file/pack_writer.h"
+#include "framework/file/parsed_file_limit.h"
+#include "platform/native_file.h"
 #include "platform/program_directory.h"
 #include "tests/support/program_directory.h"
 #include "tests/support/peak_memory.h"
+#include "tests/support/read_call_count.h"
+#include "tests/support/sparse_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -102,10 +107,11 @@ TEST(FileReader, DamagedEntryMovesOnToTheNextArchive) {
 }
 
 TEST(FileReader, ACompressedEntryIsInflatedOnceAndNotCopied) {
-  // 32 MiB of zeros, stored in about 32 KiB. Inflating into a vector and copying it twice more took
-  // three times the entry's size; inflating into the buffer that is handed on takes it once.
+  // The largest entry the reader takes, of zeros, stored in about 16 KiB. Inflating into a vector and
+  // copying it twice more took three times the entry's size; inflating into the buffer that is handed
+  // on takes it once.
   TempDir dir;
-  constexpr uint32_t kSize = 32u << 20;
+  constexpr uint32_t kSize = kMaxParsedFileSize;
   WritePack(dir, "z.dat", {{"zeros.bin", Bytes(kSize, 0), true}});
   CFileReader r;
   const int64_t growthKb = testsupport::PeakMemoryGrowthKb([&] { r.Load("zeros.bin", dir.internal(), {"z.dat"}); });
@@ -114,6 +120,40 @@ TEST(FileReader, ACompressedEntryIsInflatedOnceAndNotCopied) {
   ASSERT_EQ(r.Load("zeros.bin", dir.internal(), {"z.dat"}), 1);
   EXPECT_EQ(r.GetSize(), kSize);
   EXPECT_EQ(r.GetData()[kSize - 1], 0);
+}
+
+TEST(FileReader, AFileLargerThanTheParseLimitIsNotRead) {
+  // Each file begins with a script and is as large as it says: read whole, it would load.
+  TempDir dir;
+  const std::string app = dir.internal();
+  testsupport::WriteSparseFile(dir.path() / "at.txt", "head", kMaxParsedFileSize);
+  testsupport::WriteSparseFile(dir.path() / "over.txt", "head", uint64_t{kMaxParsedFileSize} + 1);
+  testsupport::WriteSparsePack(dir.path() / "at.dat", "packed.txt", "head", kMaxParsedFileSize);
+  testsupport::WriteSparsePack(dir.path() / "over.dat", "packed.txt", "head", kMaxParsedFileSize + 1);
+  struct Case {
+    std::string path;
+    std::list<std::string> packs;
+    int loaded;
+  };
+  const Case cases[] = {
+      {app + "at.txt", {}, 1},
+      {app + "over.txt", {"at.dat"}, 0},  // a file on disk it cannot read hides the archives, as ever
+      {"packed.txt", {"at.dat"}, 1},
+      {"packed.txt", {"over.dat"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.packs.empty() ? std::string() : " in " + c.packs.front()));
+    CFileReader r;
+    const uint64_t before = testsupport::ReadByteCount();
+    ASSERT_EQ(r.Load(c.path, app, c.packs), c.loaded);
+    if (c.loaded) {
+      EXPECT_EQ(r.GetSize(), kMaxParsedFileSize);
+      EXPECT_EQ(Text(r).substr(0, 5), std::string("head\0", 5));
+    } else {
+      EXPECT_LT(testsupport::ReadByteCount() - before, uint64_t{1} << 20);
+      EXPECT_EQ(r.GetData(), nullptr);
+    }
+  }
 }
 
 TEST(FileReader, CursorStaysInsideTheData) {

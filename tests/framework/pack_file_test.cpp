@@ -132,6 +132,43 @@ TEST(PackFile, ShortAndMarkedEntries) {
   }
 }
 
+TEST(PackFile, AnEntryLargerThanTheGivenLimitIsRefusedRawOrByItsUnpackedSize) {
+  constexpr uint32_t kLimit = 1000;
+  // Noise, which deflate stores larger than it is: such an entry within the limit still loads.
+  Bytes noise(kLimit + 1);
+  uint32_t x = 12345;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+  const Bytes fits(noise.begin(), noise.end() - 1);
+  ASSERT_GT(CompressPackEntry(fits).size(), kLimit);
+  struct Case {
+    const char* what;
+    Bytes stored;
+    Bytes data;  // empty: refused
+  };
+  const Case cases[] = {
+      {"raw at the limit", fits, fits},
+      {"raw one byte over", noise, {}},
+      {"compressed, stored larger, unpacks to the limit", CompressPackEntry(fits), fits},
+      {"compressed, stored larger, unpacks past it", CompressPackEntry(noise), {}},
+      {"compressed small, unpacks to the limit", CompressPackEntry(Bytes(kLimit, 0)), Bytes(kLimit, 0)},
+      {"compressed small, unpacks past it", CompressPackEntry(Bytes(kLimit + 1, 0)), {}},
+      {"compressed small, declares past it", Zipped(Bytes(kLimit, 0), kLimit + 1), {}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("p.dat", HandArchive({{"x.bin", c.stored}, {"after.txt", B("after")}}, 2));
+    CPackFile pack;
+    ASSERT_EQ(pack.Open(dir.internal() + "p.dat", 1), 1);
+    EXPECT_EQ(pack.LoadEntry("x.bin", kLimit), c.data.empty() ? 0 : 1);
+    EXPECT_EQ(Bytes(pack.GetData(), pack.GetData() + pack.GetDataSize()), c.data);
+    // Without a limit the entry loads; the archive reads on as before either way.
+    EXPECT_EQ(pack.LoadEntry("x.bin"), 1);
+    ASSERT_EQ(pack.LoadEntry("after.txt", kLimit), 1);
+    EXPECT_EQ(Loaded(pack), "after");
+  }
+}
+
 TEST(PackFile, TheDeclaredSizeLimitFollowsTheStoredSize) {
   // A tiny entry can never claim hundreds of megabytes, nor any entry more than 1 GiB.
   EXPECT_LT(MaxInflatedPackEntrySize(83), 1u << 20);

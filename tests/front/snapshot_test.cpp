@@ -15,8 +15,11 @@
 #include "framework/task/task_work_space.h"
 #include "front/game_task_manager.h"
 #include "front/system_task.h"
+#include "platform/image/bmp_writer.h"
 #include "platform/little_endian.h"
+#include "script/run_budget.h"
 #include "tests/support/headless_driver.h"
+#include "tests/support/scoped_step_budgets.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -213,6 +216,29 @@ TEST_F(SnapShotTest, AScriptRectangleIsSavedOnlyBelowTheThreeDirectories) {
   }
   EXPECT_TRUE(fs::is_directory(File("snapshot/x")));
   EXPECT_FALSE(fs::exists(driver_.dir().path().parent_path() / "x.bmp"));
+}
+
+TEST_F(SnapShotTest, AScriptPaysForEachFileBeforeItIsQueuedAndASpentBudgetQueuesNothing) {
+  // One entry of the game with a budget for three and a half of these files: a runaway loop of
+  // requests queues three, and those are written.
+  const uint64_t fileCost =
+      script::run_budget::kPerFile + platform::Bmp24FileSize(10, 10) * script::run_budget::kPerByte;
+  testsupport::ScopedStepBudgets budgets(3 * fileCost + fileCost / 2, 0);
+  int queued = 0;
+  {
+    script::run_budget::entry entry;
+    while (queued < 100 && System().SaveSnapShot("snapshot\\r" + std::to_string(queued) + ".bmp", 0, 0, 10, 10))
+      ++queued;
+    EXPECT_TRUE(script::run_budget::spent());
+  }
+  EXPECT_EQ(queued, 3);
+  EXPECT_EQ(System().GetSnapShots().GetRecords().size(), 3u);
+  driver_.Step(1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(fs::exists(File("snapshot/r" + std::to_string(i) + ".bmp")), i < 3) << i;
+  // Outside a script's run nothing is charged.
+  EXPECT_TRUE(System().SaveSnapShot("snapshot\\free.bmp", 0, 0, 10, 10));
+  driver_.Step(1);
+  EXPECT_TRUE(fs::exists(File("snapshot/free.bmp")));
 }
 
 TEST_F(SnapShotTest, HomeAndAScriptInOneFrameGiveFourFilesInRequestOrder) {
