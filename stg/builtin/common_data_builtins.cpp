@@ -5,6 +5,7 @@
 
 #include "platform/codepage.h"
 #include "script/language_builtins.h"
+#include "script/run_budget.h"
 #include "script/script_machine.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/stage/common_data_paths.h"
@@ -152,7 +153,8 @@ script_value* LoadCommonDataEx(script_value* r, script_machine* m, int, script_v
   if (!path) {
     RaiseAbout(m, given, "文件不能读取");
   } else if (!scene->LoadCommonDataArea(*path, name)) {
-    RaiseAbout(m, given, "读取失败");
+    // A load the script's spent budget refused is no failed read: the script ends for its budget.
+    if (!script::run_budget::spent()) RaiseAbout(m, given, "读取失败");
   } else {
     return ReturnFlag(r, m, true);
   }

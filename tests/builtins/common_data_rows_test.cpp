@@ -405,6 +405,7 @@ TEST_F(CommonDataRowsTest, SavesAndLoadsInALoopEndWithTheBudgetThatPaysForTheirB
   const Case cases[] = {
       {"SaveCommonData()", perFile},
       {"SaveCommonDataEx(\"\", \"script\\mine.dat\")", perFile},
+      {"LoadCommonDataEx(\"\", \"script\\mine.dat\")", perFile},
       {"LoadCommonData()", perFile},
       {"SaveCommonDataInReplayFile()", saved.size() * script::run_budget::kPerByte},
   };
