@@ -36,11 +36,13 @@ run: build
 	cd $(GAME) && ./sorvane
 
 # One clang tree serves the unit and e2e tests and the fuzz targets, all built with AddressSanitizer
-# and UndefinedBehaviorSanitizer, so the engine compiles once. The tests run headless.
+# and UndefinedBehaviorSanitizer, so the engine compiles once; lld links its many large programs
+# faster. The tests run headless.
 test-build: deps
 	cmake -S . -B $(TEST_BUILD) $(GENERATOR) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DCMAKE_C_FLAGS_DEBUG="-O1 -g" \
-	  -DSORVANE_SANITIZE=ON -DSORVANE_FUZZ=ON -DSORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+	  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DSORVANE_SANITIZE=ON -DSORVANE_FUZZ=ON \
+	  -DSORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
 unit: test-build
