@@ -13,6 +13,8 @@ GENERATOR  := -G Ninja
 # Compiler cache hits across clones of the repository (CI builds a fresh clone each time).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# The test files use a precompiled header; ccache caches them only when told so.
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 export ASAN_OPTIONS ?= detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS ?= suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
