@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need, only when one is missing.
 set -euo pipefail
 pkgs=(
-  build-essential cmake ninja-build ccache pkg-config clang-14 libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config clang-14 libclang-rt-14-dev lld-14
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-arphic-uming

@@ -227,8 +227,11 @@ void AddChurn(CSTGTaskShot& shots, CMersenneTwister& random, const CSTGPlayerBas
   for (int32_t i = 0; i < kChurnEnemyShots; ++i) {
     const auto graphic = int32_t(random.GetInt(kFirstBuiltinShotGraphic, kLastBuiltinShotGraphic));
     const auto x = float(random.GetReal(32.0, 416.0)), y = float(random.GetReal(16.0, 240.0));
-    auto* shot = new CSTGShot301(x, y, float(random.GetReal(1.0, 3.0)), float(random.GetReal(0.0, 360.0)), graphic,
-                                 0, 5);
+    // The angle is drawn before the speed, in its own statement: the order of a call's arguments is
+    // the compiler's choice, and the hash must not depend on it.
+    const auto angle = float(random.GetReal(0.0, 360.0));
+    const auto speed = float(random.GetReal(1.0, 3.0));
+    auto* shot = new CSTGShot301(x, y, speed, angle, graphic, 0, 5);
     shot->SetKillTime(kChurnKillTime);
     shots.AddShot(shot, CSTGShotBase::kSideEnemy, 1);
   }

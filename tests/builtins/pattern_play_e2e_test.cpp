@@ -99,7 +99,12 @@ void ScriptKeys(HeadlessDriver& driver, int32_t from, uint32_t seed) {
   driver.Hold(kDikX, from + 400, 1);
   std::mt19937 random(seed);
   const int32_t keys[] = {kDikLeft, kDikRight, kDikUp, kDikDown, kDikShift};
-  for (int32_t f = from; f < from + kFrames; f += 5) driver.Hold(keys[random() % 5], f, 1 + int32_t(random() % 8));
+  // The length is drawn before the key, in its own statement: the order of a call's arguments is the
+  // compiler's choice, and the play must press the same keys whichever compiler built it.
+  for (int32_t f = from; f < from + kFrames; f += 5) {
+    const int32_t length = 1 + int32_t(random() % 8);
+    driver.Hold(keys[random() % 5], f, length);
+  }
 }
 
 // What a play of the stage showed: the logic hash of every frame, the most of each pattern alive at

@@ -227,7 +227,7 @@ TEST(PathResolver, OneOrderingOfNames) {
       {"a\x81", "a\x81\x40", -1},  // a lone lead byte at the end is a prefix
       {"\x81\x41Z", "\x81\x41z", 0},  // after a double-byte character the next byte is folded again
       {"\x80Z", "\x80z", 0},            // 0x80 and 0xFF are single bytes
-      {"\xFFa", "\xFF\x81\x40", -1},
+      {"\xFF" "a", "\xFF\x81\x40", -1},
   };
   for (const Case& c : cases) {
     const int ab = platform::CompareFileNames(c.a, c.b), ba = platform::CompareFileNames(c.b, c.a);

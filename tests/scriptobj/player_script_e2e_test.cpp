@@ -142,7 +142,12 @@ void ScriptKeys(HeadlessDriver& driver, int32_t from, int32_t frames, uint32_t s
   driver.Hold(kDikX, from + 160, 1);
   std::mt19937 random(seed);
   const int32_t keys[] = {kDikLeft, kDikRight, kDikUp, kDikDown};
-  for (int32_t f = from + 200; f < from + frames; f += 5) driver.Hold(keys[random() % 4], f, 1 + static_cast<int32_t>(random() % 8));
+  // The length is drawn before the key, in its own statement: the order of a call's arguments is the
+  // compiler's choice, and the plays must press the same keys whichever compiler built them.
+  for (int32_t f = from + 200; f < from + frames; f += 5) {
+    const int32_t length = 1 + static_cast<int32_t>(random() % 8);
+    driver.Hold(keys[random() % 4], f, length);
+  }
 }
 
 CSTGPlayerScriptVosk* ScriptPlayer() { return dynamic_cast<CSTGPlayerScriptVosk*>(GetSTGSystem()->GetPlayer()); }

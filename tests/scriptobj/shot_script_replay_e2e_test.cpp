@@ -85,8 +85,12 @@ TEST(ShotScriptReplayE2E, ARecordedPlayWithShotScriptsPlaysBackFrameByFrameDrawn
     driver.Hold(kDikZ, from, kFrames);
     std::mt19937 random(29);
     const int32_t keys[] = {kDikLeft, kDikRight, kDikUp, kDikDown};
-    for (int32_t f = from; f < from + kFrames; f += 5)
-      driver.Hold(keys[random() % 4], f, 1 + static_cast<int32_t>(random() % 8));
+    // The length is drawn before the key, in its own statement: the order of a call's arguments is
+    // the compiler's choice, and the play must press the same keys whichever compiler built it.
+    for (int32_t f = from; f < from + kFrames; f += 5) {
+      const int32_t length = 1 + static_cast<int32_t>(random() % 8);
+      driver.Hold(keys[random() % 4], f, length);
+    }
     recorded = Play(driver, kFrames);
     CSTGSystem* scene = GetSTGSystem();
     ASSERT_EQ(scene->EndStage(1), 1);
