@@ -27,7 +27,7 @@ class run_budget {
   static constexpr uint64_t kPerObject = 16;   // a game object a builtin scans or makes
   // A file a script saves or loads, besides its bytes: a safe save flushes twice (about 9 ms), and a
   // save or load of common data looks its script up by reading it whole (up to 16 MiB). At this
-  // weight an entry saves at most about 180 files, which takes a few seconds whatever their size.
+  // weight an entry saves at most about 60 files, which takes a few seconds whatever their size.
   static constexpr uint64_t kPerFile = 1'048'576 * kPerByte;
 
   // Held for the length of an entry; the outermost one fills the budget.
