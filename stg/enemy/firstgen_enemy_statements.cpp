@@ -30,6 +30,10 @@
 namespace {
 
 constexpr int32_t kShotKindDamage = 256;
+// A text drawn into a texture of its own (a caption, a cut-in) costs the run about what this many
+// plain units do, and this many more for each of its bytes.
+constexpr uint64_t kRenderedTextUnits = 2048;
+constexpr uint64_t kRenderedTextUnitsPerByte = 128;
 constexpr int32_t kEnemySlowIndex = 1;
 constexpr int32_t kMaxSlow = 3;
 
@@ -198,9 +202,14 @@ struct FirstGenEnemyStatements {
     if (services != nullptr && services->HasSystemTask()) services->SetSlow(kEnemySlowIndex, level);
     return 1;
   }
-  static int32_t CutIn(CSTGEnemyScript&, Args& a) {
+  // The text's drawing is charged before it is made; 0 once that spent the run's budget.
+  static bool ChargeRenderedText(CSTGEnemyScript& e, const std::string& text) {
+    return e.Charge(kRenderedTextUnits + text.size() * kRenderedTextUnitsPerByte);
+  }
+  static int32_t CutIn(CSTGEnemyScript& e, Args& a) {
     const std::string style = a.Word(0);
     const std::string& text = a.record.args[1];
+    if (!ChargeRenderedText(e, text)) return 0;
     const std::string image = a.Word(2);
     const int32_t left = a.I(3), top = a.I(4), right = a.I(5), bottom = a.I(6);
     const int32_t kind = style == "VERMA" ? stg::kCutInVerma : style == "KESTRA" ? stg::kCutInKestra : 0;
@@ -208,7 +217,8 @@ struct FirstGenEnemyStatements {
     return 1;
   }
   // Unlike the second generation's, an empty text still shows its (empty) caption.
-  static int32_t SetText(CSTGEnemyScript&, Args& a) {
+  static int32_t SetText(CSTGEnemyScript& e, Args& a) {
+    if (!ChargeRenderedText(e, a.record.args[0])) return 0;
     stg::ShowEnemyCaption(a.record.args[0]);
     return 1;
   }
