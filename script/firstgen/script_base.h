@@ -132,6 +132,7 @@ class CScriptBase {
   static constexpr uint64_t kUnitsPerByte = 1;           // a byte of text a statement walks
   static constexpr uint64_t kUnitsPerEvaluatedByte = 1;  // a byte an expression reads, at every level
   static constexpr uint64_t kUnitsPerLoadedByte = 1;     // a byte of a load made inside a run, a pass
+  static constexpr uint64_t kUnitsPerBuiltinCall = 12;   // a statement builtin's record and texts
   // A script object made inside a run (an enemy, a shot script or a dialogue a builtin makes): its
   // making and unmaking take about what this many plain units do.
   static constexpr uint64_t kUnitsPerScriptObject = 128;

@@ -36,7 +36,9 @@ class FirstGenExpression {
     TextCursor c(data_, begin, end);
     return ParseCondition(c);
   }
-  bool Charge(size_t begin, size_t end) { return s_.ChargeEvaluation(end > begin ? end - begin : 0, plain_); }
+  bool Charge(size_t begin, size_t end) {
+    return s_.ChargeEvaluation(end > begin ? end - begin : 0, plain_);
+  }
 
  private:
   static void SkipBlanks(TextCursor& c) { c.SkipAny(" \t\r\n)"); }

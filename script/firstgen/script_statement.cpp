@@ -360,6 +360,7 @@ int32_t CScriptBase::ExecuteCall(std::string_view word, size_t wordEnd, size_t e
           record.args = texts;
         }
       }
+      if (!Charge(kUnitsPerBuiltinCall)) return 0;
       if (CallStatement(std::move(record)) == 0) {
         resume_ = close;
         next = kNoPos;

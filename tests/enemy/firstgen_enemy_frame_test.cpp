@@ -79,6 +79,35 @@ TEST_F(FirstGenEnemyFrame, AMainLoopThatNeverEndsIsAScriptErrorAndTheEnemyGoes) 
   EXPECT_EQ(Var(calm, "v"), 2);
 }
 
+TEST_F(FirstGenEnemyFrame, ATextDrawnIntoATextureIsChargedByItsLength) {
+  testsupport::ScopedStepBudgets budgets(0, 10'000);
+  const std::string longText(300, 'a');  // more than the whole budget once drawn
+  struct Case {
+    const char* name;
+    std::string main;
+    bool endsTheRun;
+  };
+  const Case cases[] = {
+      {"a short caption", "SetText(Name);", false},
+      {"a long caption", "\nSetText(" + longText + ");", true},
+      {"a long cut-in", "\nCutIn(VERMA, " + longText + ", img\\c.png, 0, 0, 8, 8);", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes_.clear();
+    Main("SetLife(10);", c.main);
+    for (int i = 0; i < 3; ++i) manager_->Work();
+    EXPECT_EQ(manager_->GetEnemyNum(), c.endsTheRun ? 0 : 1);
+    if (c.endsTheRun) {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0].text.rfind(std::string(script::kRanTooLongMessage) + "(2行目)", 0), 0u) << boxes_[0].text;
+    } else {
+      EXPECT_TRUE(boxes_.empty());
+    }
+    manager_->DeleteAllEnemy();
+  }
+}
+
 TEST_F(FirstGenEnemyFrame, TheTimerRunsOutWithAndWithoutADurableCard) {
   for (int durable = 0; durable < 2; ++durable) {
     SCOPED_TRACE(durable);

@@ -130,7 +130,8 @@ TEST_F(FirstGenTest, AFailedAllocationEndsTheScriptWithOneBox) {
     SCOPED_TRACE(c.name);
     boxes.clear();
     NestingKind s;
-    ASSERT_TRUE(Start(s, std::string("@Initialize { }\n@MainLoop {\n ") + c.main + "\n}\nsub S {\n loop (2) { Fail(); }\n}"));
+    ASSERT_TRUE(
+        Start(s, std::string("@Initialize { }\n@MainLoop {\n ") + c.main + "\n}\nsub S {\n loop (2) { Fail(); }\n}"));
     EXPECT_EQ(s.Step(), 0);
     EXPECT_EQ(s.IsFailed(), 1);
     EXPECT_EQ(s.Step(), 0);  // the next frame neither runs nor shows anything
