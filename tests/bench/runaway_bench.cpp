@@ -628,7 +628,7 @@ bool MeetsTargets(const Shape& shape, const Outcome& o, std::string* missed) {
   // A first-generation enemy that fails is removed and the stage goes on with what it made: a play
   // whose box came in time may go on past the cap.
   if (o.endSeconds < 0 && o.failure.empty() && o.boxes == 0 && !shape.plays) m.push_back("not ended");
-  else if (o.boxes > 0 && o.lastBoxFrame > o.frames - kQuietFrames) m.push_back("boxes repeat");
+  else if (o.boxes > 1 && o.lastBoxFrame > o.frames - kQuietFrames) m.push_back("boxes repeat");
   std::string s;
   for (const std::string& part : m) s += (s.empty() ? "" : ",") + part;
   *missed = s;
