@@ -368,7 +368,9 @@ TEST_F(CommonDataRowsTest, FailedSavesLeaveTheOldFileAndOddTargetsAreRefused) {
 }
 
 TEST_F(CommonDataRowsTest, AWriteThatWalksPastItsLimitEndsTheScriptAndWritesNothing) {
-  // 24 levels of shared pairs: 2^25 arrays behind a value of a few dozen bytes.
+  // 24 levels of shared pairs: 2^25 arrays behind a value of a few dozen bytes. A budget the walk
+  // cannot spend, so that its own limit is what ends it.
+  testsupport::ScopedStepBudgets budgets(uint64_t{1} << 40, 0);
   EXPECT_EQ(Script("SetCommonData(\"k\", 1); Out(SaveCommonData()); SaveCommonDataInReplayFile();"
                    "Out(SaveCommonDataEx(\"\", \"script\\mine.dat\"));", script_kind::enemy),
             "true true");
