@@ -127,6 +127,16 @@ Frames GetFrames(Frames f = {}) {
 // One 64-bit FNV-1a step per 32-bit word.
 void HashWord(uint64_t& hash, uint32_t word) { hash = (hash ^ word) * 1099511628211ull; }
 
+// Every listed shot's position, in list order: the state a case's hash stands for.
+void HashShotPositions(const CSTGTaskShot& shots, uint64_t& hash) {
+  shots.ForEachShot([&hash](const CSTGShotBase& s) {
+    uint32_t bits[2];
+    std::memcpy(&bits[0], &s.x, 4);
+    std::memcpy(&bits[1], &s.y, 4);
+    for (uint32_t b : bits) HashWord(hash, b);
+  });
+}
+
 struct PrintAtExit {
   ~PrintAtExit() {
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
@@ -333,12 +343,7 @@ void BM_Steady(benchmark::State& state) {
       renderMs.push_back(rendered - collided);
       frameMs.push_back(rendered - start);
     }
-    shots->ForEachShot([&hash](const CSTGShotBase& s) {
-      uint32_t bits[2];
-      std::memcpy(&bits[0], &s.x, 4);
-      std::memcpy(&bits[1], &s.y, 4);
-      for (uint32_t b : bits) HashWord(hash, b);
-    });
+    HashShotPositions(*shots, hash);
     device.graphics->GetDevice()->SetDrawSubmission(true);
   }
   rusage usage{};
@@ -544,12 +549,7 @@ void BM_Flood(benchmark::State& state) {
       frameMs.push_back(ThreadCpuMs() - start);
     }
     left = shots->GetShotCount();
-    shots->ForEachShot([&hash](const CSTGShotBase& s) {
-      uint32_t bits[2];
-      std::memcpy(&bits[0], &s.x, 4);
-      std::memcpy(&bits[1], &s.y, 4);
-      for (uint32_t b : bits) HashWord(hash, b);
-    });
+    HashShotPositions(*shots, hash);
     device.graphics->GetDevice()->SetDrawSubmission(true);
   }
   rusage usage{};
