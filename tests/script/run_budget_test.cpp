@@ -13,7 +13,6 @@
 namespace {
 
 using namespace script;
-using script_test::harness_rows;
 using script_test::run;
 using script_test::sink_of;
 
@@ -40,66 +39,43 @@ script_value* text_of(script_value* result, script_machine* machine, int, script
 
 script_value* throw_bad_alloc(script_value*, script_machine*, int, script_value*) { throw std::bad_alloc(); }
 
-struct outcome {
-  bool error = false;
-  std::string message;
-  std::string output;
-};
-
-outcome run_with(const char* text, const std::vector<builtin_row>& extra, const std::vector<std::string>& events) {
-  static type_registry types;
-  auto rows = harness_rows(extra);
-  auto engine = std::make_shared<script_engine>(&types, text, static_cast<int>(rows.size()), rows.data());
-  EXPECT_FALSE(engine->get_error()) << engine->get_error_message();
-  outcome o;
-  script_machine m(engine);
-  m.set_owner(&o.output);
-  m.run();
-  for (const std::string& e : events) m.call(e);
-  o.error = m.get_error();
-  o.message = m.get_error_message();
-  return o;
-}
-
 TEST(RunBudget, AMachineRunInsideABuiltinDrawsFromItsCallersBudget) {
   testsupport::ScopedStepBudgets budgets(100'000, 0);
   // A nested run alone takes well under the budget; sharing the caller's, a few of them spend it.
-  const outcome o = run_with("@Main { loop(20) { nest(); } }", {{"nest", run_nested, 0}}, {"Main"});
+  const auto o = run("@Main { loop(20) { nest(); } }", {"Main"}, {{"nest", run_nested, 0}});
   const auto ran = std::count(o.output.begin(), o.output.end(), 'r');
   EXPECT_GE(ran, 1);
   EXPECT_LE(ran, 5);
   EXPECT_EQ(o.output.substr(o.output.size() - 7), "failed\n") << o.output;
   // The caller's own run ends with the same error once the nested run has spent what was left.
-  EXPECT_TRUE(o.error);
+  EXPECT_TRUE(o.runtime_error);
   EXPECT_EQ(o.message, kRanTooLongMessage);
 
   // Each entry from the game has the whole budget again.
-  const outcome next = run_with("@Main { nest(); }", {{"nest", run_nested, 0}}, {"Main", "Main", "Main"});
+  const auto next = run("@Main { nest(); }", {"Main", "Main", "Main"}, {{"nest", run_nested, 0}});
   EXPECT_EQ(next.output, "ran\nran\nran\n");
-  EXPECT_FALSE(next.error) << next.message;
+  EXPECT_FALSE(next.runtime_error) << next.message;
 }
 
 TEST(RunBudget, ASingleCostlyStepIsChargedByItsWork) {
   testsupport::ScopedStepBudgets budgets(1'000'000, 0);
-  struct form {
-    const char* step;  // one step over the 4,096 elements of `a` (and its 4,096 characters `s`)
-  };
-  const form forms[] = {
+  // One step each over the 4,096 elements of `a` (and the 4,096 characters of `s`).
+  const char* const steps[] = {
       {"let b = a ~ a;"},           {"let b = s ~ \"y\";"},  {"let b = slice(a, 0, 4096);"},
       {"let b = erase(a, 0);"},     {"let b = a == a;"},     {"let b = a + a;"},
       {"let b = ToString(a);"},     {"let c = a; a[0] = 2;"},
   };
-  for (const form& f : forms) {
+  for (const char* step : steps) {
     const std::string text = std::string("let a = [1]; loop(12) { a = a ~ a; } let s = ToString(a);\n"
                                          "let n = 0;\n@Main { loop { ") +
-                             f.step + " n++; print(n); } }";
-    const outcome o = run_with(text.c_str(), {{"ToString", text_of, 1}}, {"Main"});
-    EXPECT_TRUE(o.error) << f.step;
-    EXPECT_EQ(o.message, kRanTooLongMessage) << f.step;
+                             step + " n++; print(n); } }";
+    const auto o = run(text, {"Main"}, {{"ToString", text_of, 1}});
+    EXPECT_TRUE(o.runtime_error) << step;
+    EXPECT_EQ(o.message, kRanTooLongMessage) << step;
     // Uncharged, the budget would allow tens of thousands of such steps.
     const auto lines = std::count(o.output.begin(), o.output.end(), '\n');
-    EXPECT_GT(lines, 0) << f.step;
-    EXPECT_LT(lines, 200) << f.step;
+    EXPECT_GT(lines, 0) << step;
+    EXPECT_LT(lines, 200) << step;
   }
 }
 
@@ -129,8 +105,8 @@ TEST(RunBudget, AWalkOverSharedElementsFailsPastItsLimit) {
 }
 
 TEST(RunBudget, AFailedAllocationEndsTheScriptWithARuntimeError) {
-  const outcome o = run_with("@Main { print(1); grab(); print(2); }", {{"grab", throw_bad_alloc, 0}}, {"Main", "Main"});
-  EXPECT_TRUE(o.error);
+  const auto o = run("@Main { print(1); grab(); print(2); }", {"Main", "Main"}, {{"grab", throw_bad_alloc, 0}});
+  EXPECT_TRUE(o.runtime_error);
   EXPECT_EQ(o.message, kOutOfMemoryMessage);
   EXPECT_EQ(o.output, "1.000000\n");  // a failed machine is not run again
 }

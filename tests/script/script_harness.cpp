@@ -46,9 +46,9 @@ outcome run_machine(const std::shared_ptr<script_engine>& engine, const std::vec
 
 }  // namespace
 
-outcome run(const std::string& text, const std::vector<std::string>& events) {
+outcome run(const std::string& text, const std::vector<std::string>& events, const std::vector<builtin_row>& extra) {
   static type_registry types;
-  std::vector<builtin_row> rows = harness_rows();
+  std::vector<builtin_row> rows = harness_rows(extra);
   auto engine = std::make_shared<script_engine>(&types, text.c_str(), static_cast<int>(rows.size()), rows.data());
   outcome o;
   if (engine->get_error()) {

@@ -18,8 +18,10 @@ struct outcome {
   std::string output;   // printed lines, each ended by '\n'
 };
 
-// Compiles `text`, runs the top level, then calls each named event in order.
-outcome run(const std::string& text, const std::vector<std::string>& events = {});
+// Compiles `text` with the print row and any extra rows, runs the top level, then calls each named
+// event in order.
+outcome run(const std::string& text, const std::vector<std::string>& events = {},
+            const std::vector<script::builtin_row>& extra = {});
 
 // The print row plus any extra rows, for tests that build their own engines.
 std::vector<script::builtin_row> harness_rows(const std::vector<script::builtin_row>& extra = {});
