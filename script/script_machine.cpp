@@ -503,11 +503,15 @@ do_call: {
   save();
   value_array& st = f->stack;
   script_value* args = st.data() + (st.size() - n);
-  if (target->fast != fast_none && ip->code == op_call_value &&
-      fast_call(f, target->fast, n, args, real_type, budget)) {
-    if (n > 1) st.resize(st.size() - (n - 1));
-    resuming_ = false;
-    SORVANE_NEXT();
+  if (target->fast != fast_none && ip->code == op_call_value) {
+    // The work comes back as a value: the count's address never leaves the loop.
+    const fast_outcome fast = fast_call(f, target->fast, n, args, real_type);
+    if (fast.done) {
+      budget = fast.work < budget ? budget - fast.work : 0;
+      if (n > 1) st.resize(st.size() - (n - 1));
+      resuming_ = false;
+      SORVANE_NEXT();
+    }
   }
   {
     // Handlers are left by jumps, which must not leave the scope of a value with a destructor.
@@ -775,51 +779,49 @@ out:
 }
 
 // The language's own rows computed without the native call, where the arguments allow it; the
-// result replaces args[0] (the caller drops the rest). False: take the ordinary call.
-bool script_machine::fast_call(call_frame* f, fast_operation op, int32_t n, script_value* args,
-                               const value_type* real_type, uint64_t& budget) {
+// result replaces args[0] (the caller drops the rest). Not done: take the ordinary call.
+script_machine::fast_outcome script_machine::fast_call(call_frame* f, fast_operation op, int32_t n,
+                                                       script_value* args, const value_type* real_type) {
   switch (op) {
     case fast_index: {
       const script_value& a = args[0];
-      if (a.held_type() || args[1].held_type() != real_type) return false;
+      if (a.held_type() || args[1].held_type() != real_type) return {};
       const value_body* b = a.body();
-      if (!b || !b->type || b->type->kind != kind_array) return false;
+      if (!b || !b->type || b->type->kind != kind_array) return {};
       const double x = args[1].held_real();
-      if (!(x >= 0 && x < static_cast<double>(b->elements.size()))) return false;
+      if (!(x >= 0 && x < static_cast<double>(b->elements.size()))) return {};
       const size_t i = static_cast<size_t>(x);
-      if (static_cast<double>(i) != x) return false;
+      if (static_cast<double>(i) != x) return {};
       script_value e = b->elements[i];
       args[0] = std::move(e);
-      return true;
+      return {true, 0};
     }
     case fast_append: {
       // Grows an array nobody else holds; the same checks as the row, else the row reports.
       script_value& a = args[0];
       const value_type* et = args[1].get_type();
-      if (!et || !growable(f, a)) return false;
+      if (!et || !growable(f, a)) return {};
       value_body* b = a.mutable_body();
-      if (!b->elements.empty() && b->type->element != et) return false;
-      if (b->elements.size() >= kMaxArrayLength) return false;  // the row leaves it at the limit
+      if (!b->elements.empty() && b->type->element != et) return {};
+      if (b->elements.size() >= kMaxArrayLength) return {};  // the row leaves it at the limit
       b->type = engine_->get_registry()->array_type_of(et);
       b->elements.push_back(args[1]);
-      return true;
+      return {true, 0};
     }
     case fast_concatenate: {
       script_value& a = args[0];
       const value_body* other = args[1].body();
-      if (!other || !other->type || other->type->kind != kind_array || other == a.body()) return false;
-      if (a.length() == 0 || !growable(f, a)) return false;
+      if (!other || !other->type || other->type->kind != kind_array || other == a.body()) return {};
+      if (a.length() == 0 || !growable(f, a)) return {};
       value_body* b = a.mutable_body();
-      if (!other->elements.empty() && other->type != b->type) return false;
-      if (b->elements.size() + other->elements.size() > kMaxArrayLength) return false;  // the row cuts it
-      const uint64_t work = other->elements.size() * run_budget::kPerElement;
-      budget = work < budget ? budget - work : 0;
+      if (!other->elements.empty() && other->type != b->type) return {};
+      if (b->elements.size() + other->elements.size() > kMaxArrayLength) return {};  // the row cuts it
       b->elements.insert(b->elements.end(), other->elements.begin(), other->elements.end());
-      return true;
+      return {true, other->elements.size() * run_budget::kPerElement};
     }
     default: break;
   }
-  if (args[0].held_type() != real_type || (n > 1 && args[1].held_type() != real_type)) return false;
+  if (args[0].held_type() != real_type || (n > 1 && args[1].held_type() != real_type)) return {};
   const double x = args[0].held_real();
   const double y = n > 1 ? args[1].held_real() : 0;
   double z;
@@ -835,11 +837,11 @@ bool script_machine::fast_call(call_frame* f, fast_operation op, int32_t n, scri
     case fast_negative: z = -x; break;
     case fast_not:
       args[0].hold_boolean(engine_->get_registry()->boolean_type(), !(x != 0 || std::isnan(x)));
-      return true;
-    default: return false;
+      return {true, 0};
+    default: return {};
   }
   args[0].set_held_real(z);
-  return true;
+  return {true, 0};
 }
 
 }  // namespace script

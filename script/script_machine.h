@@ -166,8 +166,12 @@ class script_machine {
   void run_loop();
   template <bool kLimited>
   void run_steps();
-  bool fast_call(call_frame* f, fast_operation op, int32_t n, script_value* args, const value_type* real_type,
-                 uint64_t& budget);
+  // A fast row's result: done, and the work it did beyond its step, in budget units.
+  struct fast_outcome {
+    bool done = false;
+    uint64_t work = 0;
+  };
+  fast_outcome fast_call(call_frame* f, fast_operation op, int32_t n, script_value* args, const value_type* real_type);
   thread_link* new_thread(call_frame* frame);
   void end_thread(thread_link* thread);
   bool growable(call_frame* f, const script_value& v) const;
