@@ -73,7 +73,7 @@ class CDirectInput {
     int32_t state = KEY_FREE;
     // The key's own playback events in frame order, and the first not yet passed, so a frame looks
     // at only what is due for each key.
-    std::vector<ReplayStep> playback;
+    std::vector<ReplayStep> playback{};
     size_t nextStep = 0;
   };
   struct Event {

@@ -17,7 +17,6 @@ constexpr uint32_t kSpecular = 0x00FFFFFF;
 constexpr float kDepth = 0.5f;
 constexpr uint32_t kGlowColour = 0xFFC0C0C0;
 constexpr int32_t kLaserLife = 0x1000000;  // bomb resistant
-constexpr int32_t kDyingFrames = 60;
 constexpr int32_t kLaserFadePerFrame = 25;
 constexpr int32_t kSegmentFadePerFrame = 4;
 constexpr int32_t kItemSpacing = 16;

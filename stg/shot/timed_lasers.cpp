@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kDyingFrames = 60;
-constexpr int32_t kFadePerFrame = 4;
 constexpr int32_t kEndFadeFrames = 10;
 constexpr int32_t kEndFadePerFrame = 25;
 

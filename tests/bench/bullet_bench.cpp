@@ -381,7 +381,6 @@ BENCHMARK(BM_Steady)
 namespace {
 
 constexpr int32_t kWideEnemies = 200;
-constexpr size_t kWideLaserSegments = 300;
 constexpr float kWideLaserWidth = 16.0f;
 constexpr double kWideLaserDamage = 0.5;
 // The 2B1 hurts from its 49th frame until its 359th.

@@ -65,7 +65,6 @@ class EffectObjectsTest : public EffectWorld {
   CTexture* sheet_ = nullptr;
 };
 
-constexpr int32_t kRing[4] = {1, 1, 63, 63};
 constexpr int32_t kStreak[4] = {1, 64, 14, 85};
 
 uint32_t Grey(int32_t v) { return D3DCOLOR_ARGB(255, v, v, v); }

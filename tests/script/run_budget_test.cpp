@@ -61,9 +61,8 @@ TEST(RunBudget, ASingleCostlyStepIsChargedByItsWork) {
   testsupport::ScopedStepBudgets budgets(1'000'000, 0);
   // One step each over the 4,096 elements of `a` (and the 4,096 characters of `s`).
   const char* const steps[] = {
-      {"let b = a ~ a;"},           {"let b = s ~ \"y\";"},  {"let b = slice(a, 0, 4096);"},
-      {"let b = erase(a, 0);"},     {"let b = a == a;"},     {"let b = a + a;"},
-      {"let b = ToString(a);"},     {"let c = a; a[0] = 2;"},
+      "let b = a ~ a;",       "let b = s ~ \"y\";", "let b = slice(a, 0, 4096);", "let b = erase(a, 0);",
+      "let b = a == a;",      "let b = a + a;",     "let b = ToString(a);",      "let c = a; a[0] = 2;",
   };
   for (const char* step : steps) {
     const std::string text = std::string("let a = [1]; loop(12) { a = a ~ a; } let s = ToString(a);\n"

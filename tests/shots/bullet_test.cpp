@@ -21,8 +21,8 @@ struct Path {
   int32_t side;
   int32_t frames;         // updates run (or until removed)
   int32_t removedAt;      // the update that removed it; 0: still listed
-  float x, y, angle;      // after the updates, while listed
-  int32_t dying;
+  float x = 0, y = 0, angle = 0;  // after the updates, while listed
+  int32_t dying = 0;
 };
 
 TEST_F(BulletTest, RemovalFramesPathsAndLives) {
