@@ -16,9 +16,9 @@ inline constexpr char kOutOfMemoryMessage[] = "メモリが足りなくなりま
 
 class run_budget {
  public:
-  // A few seconds of the fastest steps, and some hundred times what the busiest frame of a real
-  // script takes.
-  static constexpr uint64_t kUnits = 1'000'000'000;
+  // A few seconds of the fastest steps even on a machine running at half speed, and still some
+  // hundred times what the busiest frame of a real script takes.
+  static constexpr uint64_t kUnits = 500'000'000;
 
   // What work costs, in steps. Chosen so that a runaway of the costliest kind ends in about the time
   // of a runaway of plain steps.
@@ -27,7 +27,7 @@ class run_budget {
   static constexpr uint64_t kPerObject = 16;   // a game object a builtin scans or makes
   // A file a script saves or loads, besides its bytes: a safe save flushes twice (about 9 ms), and a
   // save or load of common data looks its script up by reading it whole (up to 16 MiB). At this
-  // weight an entry saves at most about 60 files, which takes a few seconds whatever their size.
+  // weight an entry saves at most about 30 files, which takes a few seconds whatever their size.
   static constexpr uint64_t kPerFile = 1'048'576 * kPerByte;
 
   // Held for the length of an entry; the outermost one fills the budget.
