@@ -109,7 +109,7 @@ std::string Boss(const std::string& body) {
 
 // Builds a 2^n-element array of reals (or a 2^n-character string) in `name` by doubling.
 std::string Doubled(const char* name, const char* seed, int n) {
-  return std::string("let ") + name + " = " + seed + "; loop(" + std::to_string(n) + ") { " + name + " = " + name +
+  return std::string("  let ") + name + " = " + seed + "; loop(" + std::to_string(n) + ") { " + name + " = " + name +
          " ~ " + name + "; }\n";
 }
 
@@ -134,10 +134,14 @@ std::vector<Shape> Shapes() {
   };
   constexpr const char* kLife = "  @Initialize { SetLife(1000); }\n";
   constexpr const char* kIdle = "  @MainLoop { }\n  @DrawLoop { }\n";
+  // A boss that declares `declarations`, then repeats `step` in MainLoop without yield.
+  auto looping = [&](const std::string& declarations, const char* step) {
+    return Boss(declarations + kLife + "  @MainLoop { loop { " + step + " } }\n  @DrawLoop { }");
+  };
 
   add("cheap_loop", "loop { } in MainLoop", 2, Boss(std::string(kLife) + "  @MainLoop { loop { } }\n  @DrawLoop { }"));
   add("fire_mainloop", "MainLoop fires in a loop without yield", 2,
-      Boss(std::string(kLife) + "  @MainLoop { loop { CreateShot01(GetX, GetY, 1, 90, RED01, 0); } }\n  @DrawLoop { }"));
+      looping({}, "CreateShot01(GetX, GetY, 1, 90, RED01, 0);"));
   add("fire_mainloop_task", "the same loop in a task MainLoop starts", 2,
       Boss("  let started = false;\n" + std::string(kLife) +
            "  @MainLoop { if (!started) { started = true; Fire; } yield; }\n  @DrawLoop { }\n"
@@ -161,20 +165,18 @@ std::vector<Shape> Shapes() {
       Boss("  @Initialize { SetLife(1000); loop(2000000) { CreateShot01(GetX, GetY, 1, 90, RED01, 0); } }\n" +
            std::string(kIdle)));
   add("concat_array", "a 2^21-element array: loop { let b = a ~ a; }", 2,
-      Boss("  " + Doubled("a", "[0]", 21) + std::string(kLife) + "  @MainLoop { loop { let b = a ~ a; } }\n  @DrawLoop { }"));
+      looping(Doubled("a", "[0]", 21), "let b = a ~ a;"));
   add("concat_string", "a 2^21-character string: loop { let b = a ~ \"y\"; }", 2,
-      Boss("  " + Doubled("a", "\"x\"", 21) + std::string(kLife) +
-           "  @MainLoop { loop { let b = a ~ \"y\"; } }\n  @DrawLoop { }"));
+      looping(Doubled("a", "\"x\"", 21), "let b = a ~ \"y\";"));
   add("save_common_data", "SetCommonData of a 2^18-element array, then loop { SaveCommonData; }", 2,
-      Boss("  " + Doubled("a", "[0]", 18) +
+      Boss(Doubled("a", "[0]", 18) +
            "  @Initialize { SetLife(1000); SetCommonData(\"k\", a); }\n"
            "  @MainLoop { loop { SaveCommonData; } }\n  @DrawLoop { }"));
   add("task_rings_no_yield", "a task started in Initialize fires rings in a loop without yield", 2,
       Boss("  @Initialize { SetLife(1000); Rings; }\n" + std::string(kIdle) +
            "  task Rings { loop { ascent(i in 0..36) { CreateShot01(GetX, GetY, 2, i * 10, BLUE01, 0); } } }"));
   add("shot_script_loops", "CreateShotFromScript in a loop; the shot's Initialize runs loop(100000000) { }", 2,
-      Boss(std::string(kLife) +
-           "  @MainLoop { loop { CreateShotFromScript(\"Spin\", GetX, GetY, 1, 90, 0, 0); } }\n  @DrawLoop { }") +
+      looping({}, "CreateShotFromScript(\"Spin\", GetX, GetY, 1, 90, 0, 0);") +
           "script_shot Spin {\n"
           "  @Initialize { loop(100000000) { } }\n"
           "  @MainLoop { }\n  @DrawLoop { }\n"
@@ -205,27 +207,22 @@ std::vector<Shape> Shapes() {
           "  @MainLoop { while(1) { Wait(1); } }\n"
           "}\n");
   add("slice", "loop { let b = slice(a, 0, length(a)); } on a 2^21-element array", 2,
-      Boss("  " + Doubled("a", "[0]", 21) + std::string(kLife) +
-           "  @MainLoop { loop { let b = slice(a, 0, length(a)); } }\n  @DrawLoop { }"));
+      looping(Doubled("a", "[0]", 21), "let b = slice(a, 0, length(a));"));
   add("erase", "loop { let b = erase(a, 0); } on a 2^21-element array", 2,
-      Boss("  " + Doubled("a", "[0]", 21) + std::string(kLife) +
-           "  @MainLoop { loop { let b = erase(a, 0); } }\n  @DrawLoop { }"));
+      looping(Doubled("a", "[0]", 21), "let b = erase(a, 0);"));
   add("compare", "==, < and compare of two equal 2^21-element arrays in a loop", 2,
-      Boss("  " + Doubled("a", "[0]", 21) + "  let b = slice(a, 0, length(a));\n" + std::string(kLife) +
-           "  @MainLoop { loop { let e = a == b; let l = a < b; let c = compare(a, b); } }\n  @DrawLoop { }"));
+      looping(Doubled("a", "[0]", 21) + "  let b = slice(a, 0, length(a));\n",
+              "let e = a == b; let l = a < b; let c = compare(a, b);"));
   add("array_add_sub", "loop { let s = a + a; let d = a - a; } on a 2^21-element array", 2,
-      Boss("  " + Doubled("a", "[0]", 21) + std::string(kLife) +
-           "  @MainLoop { loop { let s = a + a; let d = a - a; } }\n  @DrawLoop { }"));
+      looping(Doubled("a", "[0]", 21), "let s = a + a; let d = a - a;"));
   add("tostring_array", "loop { let s = ToString(a); } on a 2^21-element array", 2,
-      Boss("  " + Doubled("a", "[0]", 21) + std::string(kLife) +
-           "  @MainLoop { loop { let s = ToString(a); } }\n  @DrawLoop { }"));
+      looping(Doubled("a", "[0]", 21), "let s = ToString(a);"));
   add("save_common_data_ex", "an area holding a 2^18-element array, then loop { SaveCommonDataEx; }", 2,
-      Boss("  " + Doubled("a", "[0]", 18) +
+      Boss(Doubled("a", "[0]", 18) +
            "  @Initialize { SetLife(1000); CreateCommonDataArea(\"area\"); SetCommonDataEx(\"area\", \"k\", a); }\n"
            "  @MainLoop { loop { SaveCommonDataEx(\"area\", \"script\\\\runaway_area.dat\"); } }\n  @DrawLoop { }"));
   add("save_snapshot", "loop { SaveSnapShot(whole screen); }", 2,
-      Boss(std::string(kLife) +
-           "  @MainLoop { loop { SaveSnapShot(\"script\\\\runaway.bmp\", 0, 0, 640, 480); } }\n  @DrawLoop { }"));
+      looping({}, "SaveSnapShot(\"script\\\\runaway.bmp\", 0, 0, 640, 480);"));
   add("scan_shots", "100,000 still bullets, then loop { GetEnemyShotCount; }", 2,
       Boss("  let frame = 0;\n"
            "  @Initialize { SetLife(1000); loop(100000) { CreateShot01(GetX, GetY, 0, 90, RED01, 0); } }\n"
