@@ -135,9 +135,7 @@ bool SnapShotQueue::SaveSnapShot(const std::string& path, int32_t left, int32_t 
   if (!MayWriteScriptSnapShot(targetDirectory + fileName)) return false;
   // The running script pays for the file before anything is made or queued: once its budget is
   // spent, a runaway loop of saves queues nothing more.
-  const uint64_t cost = script::run_budget::kPerFile +
-                        platform::Bmp24FileSize(source.Width(), source.Height()) * script::run_budget::kPerByte;
-  if (!script::run_budget::charge(cost)) return false;
+  if (!script::run_budget::charge_file(platform::Bmp24FileSize(source.Width(), source.Height()))) return false;
   if (MakeDirectories(targetDirectory) == 0) return false;
   if (!StartRequest(kScriptRepaintFrames)) return false;
   const SnapShotRect copy{0, 0, source.Width(), source.Height()};

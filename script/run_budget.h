@@ -52,6 +52,10 @@ class run_budget {
     left_ -= units;
     return true;
   }
+  // Takes what a file of `bytes` saved or loaded costs.
+  static bool charge_file(uint64_t bytes) { return charge(kPerFile + bytes * kPerByte); }
+  // Takes what `objects` game objects scanned or made cost.
+  static bool charge_objects(uint64_t objects) { return charge(objects * kPerObject); }
   static bool spent() { return depth_ != 0 && left_ == 0; }
   static bool active() { return depth_ != 0; }
 

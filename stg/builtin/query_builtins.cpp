@@ -48,7 +48,7 @@ const CSTGEnemyBase* LeadingEnemy() {
   if (enemies == nullptr) return nullptr;
   if (const CSTGEnemyBase* boss = enemies->GetBoss()) return boss;
   // The walk costs the running script one object per slot, as the manager's own walks do.
-  script::run_budget::charge(static_cast<uint64_t>(CSTGTaskEnemy::kSlotCount) * script::run_budget::kPerObject);
+  script::run_budget::charge_objects(CSTGTaskEnemy::kSlotCount);
   const CSTGEnemyBase* best = nullptr;
   for (int32_t slot = 0; slot < CSTGTaskEnemy::kSlotCount; ++slot) {
     const CSTGEnemyBase* e = enemies->EnemyAt(slot);

@@ -76,12 +76,8 @@ void CSTGTaskEffect::ReleaseId(int32_t id, const CSTGEffectBase* effect) {
   --heldRunningIds_;
 }
 
-void CSTGTaskEffect::ChargeWalk(size_t places) {
-  script::run_budget::charge(static_cast<uint64_t>(places) * script::run_budget::kPerObject);
-}
-
 int32_t CSTGTaskEffect::AddEffect(std::unique_ptr<CSTGEffectBase> effect, int32_t id) {
-  script::run_budget::charge(script::run_budget::kPerObject);
+  script::run_budget::charge_objects(1);
   if (!effect || !HasRoom(id)) return CSTGEffectBase::kNoId;
   if (id == 0) {
     // An id still held is passed over, so a long-lived effect keeps its own; one is free (HasRoom).
@@ -116,12 +112,12 @@ int32_t CSTGTaskEffect::DeleteById(int32_t id) {
   }
   for (size_t i = 0; i < effects_.size(); ++i) {
     if (effects_[i] != nullptr && effects_[i]->GetEffectId() == id) {
-      ChargeWalk(i + 1);
+      script::run_budget::charge_objects(i + 1);
       DestroyAt(i);
       return 1;
     }
   }
-  ChargeWalk(effects_.size());
+  script::run_budget::charge_objects(effects_.size());
   return 0;
 }
 
@@ -145,7 +141,7 @@ void CSTGTaskEffect::DeleteAll() {
 }
 
 int32_t CSTGTaskEffect::DeleteFinished() {
-  ChargeWalk(effects_.size());
+  script::run_budget::charge_objects(effects_.size());
   WalkScope walk(*this);
   for (size_t i = 0; i < effects_.size(); ++i) {
     if (effects_[i] == nullptr || effects_[i]->finishFlag != 1) continue;
@@ -158,11 +154,11 @@ int32_t CSTGTaskEffect::DeleteFinished() {
 CSTGEffectBase* CSTGTaskEffect::FindById(int32_t id) const {
   for (size_t i = 0; i < effects_.size(); ++i) {
     if (effects_[i] != nullptr && effects_[i]->GetEffectId() == id) {
-      ChargeWalk(i + 1);
+      script::run_budget::charge_objects(i + 1);
       return effects_[i];
     }
   }
-  ChargeWalk(effects_.size());
+  script::run_budget::charge_objects(effects_.size());
   return nullptr;
 }
 

@@ -124,8 +124,6 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   void ReleaseId(int32_t id, const CSTGEffectBase* effect);
   // Empties place i and destroys its effect.
   void DestroyAt(size_t i);
-  // What a walk that passed `places` places costs the running script.
-  static void ChargeWalk(size_t places);
   void Sweep();
   std::shared_ptr<CTexture> LockEffectTexture();
 

@@ -72,12 +72,8 @@ CSTGTaskEnemy::~CSTGTaskEnemy() {
   if (firstGen_ != nullptr && GetFirstGenGameServices() == firstGen_.get()) SetFirstGenGameServices(nullptr);
 }
 
-void CSTGTaskEnemy::ChargeSlots(int32_t slots) {
-  script::run_budget::charge(static_cast<uint64_t>(slots) * script::run_budget::kPerObject);
-}
-
 int32_t CSTGTaskEnemy::Store(std::unique_ptr<CSTGEnemyBase>& enemy, int32_t id) {
-  script::run_budget::charge(script::run_budget::kPerObject);
+  script::run_budget::charge_objects(1);
   if (enemy == nullptr || !HasRoom()) return -1;
   for (int32_t i = 0; i < kSlotCount; ++i) {
     if (slots_[i] != nullptr) continue;
@@ -140,7 +136,7 @@ int32_t CSTGTaskEnemy::DeleteEnemyById(int32_t id) {
 
 template <class Keep>
 void CSTGTaskEnemy::DeleteAllWhere(Keep keep) {
-  ChargeSlots(kSlotCount);
+  script::run_budget::charge_objects(kSlotCount);
   stg::WalkGuard guard(token_);
   for (int32_t i = 0; i < kSlotCount; ++i) {
     CSTGEnemyBase* enemy = slots_[i];
@@ -160,14 +156,14 @@ int32_t CSTGTaskEnemy::DeleteAllEnemyExceptBoss() {
 }
 
 int32_t CSTGTaskEnemy::SetLifeZeroToAllEnemy() {
-  ChargeSlots(kSlotCount);
+  script::run_budget::charge_objects(kSlotCount);
   for (CSTGEnemyBase* enemy : slots_)
     if (enemy != nullptr) enemy->life = 0.0;
   return 1;
 }
 
 int32_t CSTGTaskEnemy::SetLifeZeroToAllEnemyWithoutBoss() {
-  ChargeSlots(kSlotCount);
+  script::run_budget::charge_objects(kSlotCount);
   for (CSTGEnemyBase* enemy : slots_)
     if (enemy != nullptr && enemy->GetId() != kBossId) enemy->life = 0.0;
   return 1;
@@ -176,11 +172,11 @@ int32_t CSTGTaskEnemy::SetLifeZeroToAllEnemyWithoutBoss() {
 int32_t CSTGTaskEnemy::GetSlotIndexById(int32_t id) const {
   for (int32_t i = 0; i < kSlotCount; ++i) {
     if (slots_[i] != nullptr && slots_[i]->GetId() == id) {
-      ChargeSlots(i + 1);
+      script::run_budget::charge_objects(i + 1);
       return i;
     }
   }
-  ChargeSlots(kSlotCount);
+  script::run_budget::charge_objects(kSlotCount);
   return -1;
 }
 
@@ -205,7 +201,7 @@ CSTGEnemyBase* CSTGTaskEnemy::GetIdTableEntry(int32_t id) const {
 }
 
 int32_t CSTGTaskEnemy::EnumEnemyBegin() {
-  ChargeSlots(kSlotCount);
+  script::run_budget::charge_objects(kSlotCount);
   enumIds_.clear();
   for (const CSTGEnemyBase* enemy : slots_)
     if (enemy != nullptr) enumIds_.push_back(enemy->GetId());

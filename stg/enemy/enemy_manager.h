@@ -94,8 +94,6 @@ class CSTGTaskEnemy : public stg::EnemyManagerTask {
   int32_t Store(std::unique_ptr<CSTGEnemyBase>& enemy, int32_t id);
   // Nulls the slot (and the id-table entry while it names this enemy), then destroys the enemy.
   void RemoveSlot(int32_t slot);
-  // What a walk that passed `slots` slots costs the running script.
-  static void ChargeSlots(int32_t slots);
   template <class Keep>
   void DeleteAllWhere(Keep keep);
 

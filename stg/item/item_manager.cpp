@@ -71,7 +71,7 @@ void CSTGItemManager::Render() {
 }
 
 int32_t CSTGItemManager::AddItem(CSTGItemBase* item) {
-  script::run_budget::charge(script::run_budget::kPerObject);
+  script::run_budget::charge_objects(1);
   if (item == nullptr) return -1;
   if (live_ >= kMaxItems) {
     delete item;
@@ -99,7 +99,7 @@ int32_t CSTGItemManager::DeleteById(int32_t id) {
 }
 
 void CSTGItemManager::CollectAllItems(int32_t) {
-  script::run_budget::charge(static_cast<uint64_t>(items_.size()) * script::run_budget::kPerObject);
+  script::run_budget::charge_objects(items_.size());
   for (CSTGItemBase* item : items_)
     if (item != nullptr) item->collecting = 1;
 }

@@ -118,7 +118,7 @@ int32_t CSTGTaskShot::AllocateId() {
 }
 
 int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {
-  script::run_budget::charge(script::run_budget::kPerObject);
+  script::run_budget::charge_objects(1);
   if (shot == nullptr) return -1;
   // A destructor's script that fires while the manager goes would never be reached again; past the
   // last free id a shot would outlive its id (and nothing would bound the shots).
@@ -229,7 +229,7 @@ bool CSTGTaskShot::LoadPlayerShotData(const std::string& path) {
 }
 
 void CSTGTaskShot::ChargeWalk() const {
-  script::run_budget::charge(static_cast<uint64_t>(shots_.size()) * script::run_budget::kPerObject);
+  script::run_budget::charge_objects(shots_.size());
 }
 
 template <typename Select, typename Change>

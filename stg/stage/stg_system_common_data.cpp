@@ -33,7 +33,7 @@ bool CSTGSystem::SaveCommonDataArea(const std::string& path, const std::string& 
   // is written: a spent budget writes nothing.
   CCommonDataArea::WriteFailure why = CCommonDataArea::WriteFailure::BudgetSpent;
   std::optional<std::vector<uint8_t>> block;
-  if (script::run_budget::charge(script::run_budget::kPerFile)) block = area->Serialize(&why);
+  if (script::run_budget::charge_file(0)) block = area->Serialize(&why);
   if (failure != nullptr) *failure = why;
   if (!block) {
     if (why == CCommonDataArea::WriteFailure::TooDeep) DebugLog("[" + name + "] common data nests too deep to be saved");
@@ -51,9 +51,7 @@ bool CSTGSystem::LoadCommonDataArea(const std::string& path, const std::string& 
   CFile file;
   if (file.Open(CSTGScriptVoskBase::ProgramDirectory() + path, 1) != 1) return false;
   // A load is charged as the save of its file was, before it is read.
-  if (!script::run_budget::charge(script::run_budget::kPerFile +
-                                  uint64_t{file.GetSize()} * script::run_budget::kPerByte))
-    return false;
+  if (!script::run_budget::charge_file(file.GetSize())) return false;
   std::unique_ptr<uint8_t[]> data;
   uint32_t size = 0;
   if (file.ReadWhole(&data, &size) != 1) return false;
@@ -76,8 +74,7 @@ bool CSTGSystem::LoadCommonDataFromReplay(const std::string& name) {
   CCommonDataArea* area = commonData_.Find(name);
   if (area == nullptr) return false;
   const std::vector<uint8_t> block = replay.GetRecord(CommonDataRecordKey(name));
-  if (!script::run_budget::charge(script::run_budget::kPerFile + block.size() * script::run_budget::kPerByte))
-    return false;
+  if (!script::run_budget::charge_file(block.size())) return false;
   return area->LoadFromBytes(block.data(), block.size(), *typeRegistry_);
 }
 
