@@ -1,6 +1,7 @@
 #include "front/talvern_app.h"
 
 #include <exception>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -22,7 +23,9 @@
 #include "front/snapshot_queue.h"
 #include "front/system_sound.h"
 #include "front/system_task.h"
+#include "script/run_budget.h"
 #include "platform/clock.h"
+#include "platform/memory_ceiling.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/path_confinement.h"
@@ -64,6 +67,8 @@ std::string CTALVERNApp::MakeTitle() {
 
 int CTALVERNApp::Initialize() {
   frame_ = 0;
+  // This thread runs every script: it is the one the memory ceiling refuses.
+  platform::memory_ceiling::bind_game_thread();
   AddPackFile("sorvan.dat");
   StepDone("pack");
 
@@ -140,7 +145,12 @@ int CTALVERNApp::Finalize() {
 
 int CTALVERNApp::MainLoop() {
   try {
-    return Frame();
+    const int running = Frame();
+    frameFailedForMemory_ = false;
+    return running;
+  } catch (const std::bad_alloc&) {
+    EndForMemory();
+    return 1;
   } catch (const std::exception& e) {
     // The frame's text is system-code-page bytes; the box takes UTF-8.
     platform::ShowMessageBox("error", platform::SystemToUtf8(e.what()), platform::MB_OK);
@@ -150,6 +160,16 @@ int CTALVERNApp::MainLoop() {
   }
 }
 
+void CTALVERNApp::EndForMemory() {
+  // A play ends and its memory goes with its tasks, before anything else is asked of the heap; the
+  // box's texts are literals. Outside a play a failure that repeats shows its box only once.
+  const bool inPlay = GetSTGSystem() != nullptr;
+  if (inPlay) tasks_->ReturnToMenu(1);  // back to the script list
+  tasks_->PerformPendingReturn();
+  if (inPlay || !frameFailedForMemory_) platform::ShowMessageBox("error", script::kOutOfMemoryMessage, platform::MB_OK);
+  frameFailedForMemory_ = true;
+}
+
 bool CTALVERNApp::FreshInput(int32_t& seen) const {
   const bool fresh = seen != inputUpdates_;
   seen = inputUpdates_;
@@ -157,6 +177,8 @@ bool CTALVERNApp::FreshInput(int32_t& seen) const {
 }
 
 int CTALVERNApp::Frame() {
+  // Every script entry of this frame shares one wall-clock backstop.
+  const script::run_budget::frame scriptFrame;
   if (FreshInput(homeKeySeen_) && input_->GetKeyboardKeyState(kKeyHome) == KEY_PUSH) {
     if (CSystem* system = GetSystemTask()) system->TakeSnapShot();
   }

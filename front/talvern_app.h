@@ -58,6 +58,8 @@ class CTALVERNApp : public CGameAppBase {
 
  private:
   int Frame();
+  // A frame that ran out of memory: ends the play, with one box.
+  void EndForMemory();
   void SpeedKeys();
   // A fixed key's test acts at most once per input update: during a slow-down the key states stay
   // as they were for several frames.
@@ -67,6 +69,7 @@ class CTALVERNApp : public CGameAppBase {
   }
 
   int32_t frame_ = 0;
+  bool frameFailedForMemory_ = false;
   stg::TaskCreators creators_;
   std::unique_ptr<platform::InputBackend> inputBackend_;
   std::function<void(const char*)> stepHook_;

@@ -18,8 +18,17 @@ class SystemClock final : public Clock {
 
 SystemClock g_systemClock;
 Clock* g_clock = &g_systemClock;
+uint64_t g_userWaitMs = 0;
+
+uint64_t SteadyMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 }  // namespace
+
+uint64_t WorkClockMs() { return SteadyMs() - g_userWaitMs; }
+void AddUserWaitMs(uint64_t ms) { g_userWaitMs += ms; }
 
 Clock& CurrentClock() { return *g_clock; }
 

@@ -16,6 +16,12 @@ Clock& CurrentClock();
 // Installs a clock (nullptr restores the system clock). Returns the previous one.
 Clock* InstallClock(Clock* clock);
 
+// Milliseconds of the system's monotonic clock less the time a message box waited for the user: how
+// long the program itself has been at work (never an injected clock).
+uint64_t WorkClockMs();
+// A message box that waited `ms` for the user says so.
+void AddUserWaitMs(uint64_t ms);
+
 inline uint32_t timeGetTime() { return CurrentClock().NowMs(); }
 inline void Sleep(uint32_t ms) { CurrentClock().SleepMs(ms); }
 // The timer already has millisecond resolution here.

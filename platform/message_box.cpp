@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -25,13 +26,15 @@ void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
 
 int ShowMessageBox(std::string_view captionUtf8, std::string_view textUtf8, unsigned flags) {
   if (Hook()) return Hook()(captionUtf8, textUtf8, flags);
-  std::string caption(captionUtf8);
-  std::string text(textUtf8);
+  // Nothing on the way to a headless box allocates: it may report that memory ran out.
   if (IsHeadless()) {
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(captionUtf8.size()), captionUtf8.data(),
+                 static_cast<int>(textUtf8.size()), textUtf8.data());
     std::fflush(stderr);
     return FirstButton(flags);
   }
+  std::string caption(captionUtf8);
+  std::string text(textUtf8);
   SDL_MessageBoxButtonData buttons[2];
   int count = 0;
   switch (flags & 0xF) {
@@ -57,7 +60,11 @@ int ShowMessageBox(std::string_view captionUtf8, std::string_view textUtf8, unsi
   data.numbuttons = count;
   data.buttons = buttons;
   int pressed = 0;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) {
+  // The time the box waits for the user is no work of the program's (see WorkClockMs).
+  const uint64_t shown = WorkClockMs();
+  const int failed = SDL_ShowMessageBox(&data, &pressed);
+  AddUserWaitMs(WorkClockMs() - shown);
+  if (failed != 0) {
     // No box could be shown: the text must not be lost, and the run goes on as if it was accepted.
     std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
     return FirstButton(flags);

@@ -5,7 +5,14 @@
 // from what is left, so nesting cannot multiply it. Steps, and the work of every operation whose cost
 // grows with its data, are counted in units of one plain step; counted, never timed, so a play and its
 // replay stop at the same step on any machine.
+//
+// Behind the count stand two lines that are not counted: the program's memory ceiling (an entry that
+// meets it ends with the out-of-memory error) and a clock. An entry, or a frame's script work, that
+// has run past kWallMilliseconds ends with the ran-too-long error at its next builtin return or
+// charge; a run-time error ends the play, so no replay ever holds such an end.
 #include <cstdint>
+
+#include "platform/memory_ceiling.h"
 
 namespace script {
 
@@ -30,21 +37,40 @@ class run_budget {
   // weight an entry saves at most about 30 files, which takes a few seconds whatever their size.
   static constexpr uint64_t kPerFile = 1'048'576 * kPerByte;
 
-  // Held for the length of an entry; the outermost one fills the budget.
+  // Wall time an entry, or the script work of one frame, may take: far beyond what the count
+  // allows on any working machine, so only work that no charge names ever meets it.
+  static constexpr uint64_t kWallMilliseconds = 10'000;
+  // Builtin returns and charges between two looks at the clock and the memory ceiling.
+  static constexpr uint32_t kPollEvery = 64;
+
+  // Held for the length of an entry; the outermost one fills the budget, starts its clock and holds
+  // the game thread to the memory ceiling.
   class entry {
    public:
     entry() {
-      if (depth_++ == 0) left_ = full();
+      if (depth_++ == 0) begin();
     }
-    ~entry() { --depth_; }
+    ~entry() {
+      if (--depth_ == 0) platform::memory_ceiling::leave_script_work();
+    }
     entry(const entry&) = delete;
     entry& operator=(const entry&) = delete;
+  };
+
+  // Held by the program's loop for one frame: every entry in it shares the frame's clock.
+  class frame {
+   public:
+    frame() { frame_deadline_ = now() + kWallMilliseconds; }
+    ~frame() { frame_deadline_ = 0; }
+    frame(const frame&) = delete;
+    frame& operator=(const frame&) = delete;
   };
 
   // Takes `units`; false when they were more than was left, which leaves nothing. Outside every
   // entry nothing is counted.
   static bool charge(uint64_t units) {
     if (depth_ == 0) return true;
+    if (--poll_ == 0) poll();
     if (units > left_) {
       left_ = 0;
       return false;
@@ -59,18 +85,44 @@ class run_budget {
   static bool spent() { return depth_ != 0 && left_ == 0; }
   static bool active() { return depth_ != 0; }
 
+  // Ends the entry under way with `message` (kept: a literal): nothing is left of its budget. The
+  // first reason stands.
+  static void fail(const char* message) {
+    if (depth_ == 0) return;
+    if (!failure_) failure_ = message;
+    left_ = 0;
+  }
+  // The run-time error of an entry whose budget is spent.
+  static const char* failure_message() { return failure_ ? failure_ : kRanTooLongMessage; }
+
   // The second-generation machine keeps the count in a register while it runs and hands it over
   // around every call that may draw from it.
-  static uint64_t left() { return left_; }
+  static uint64_t left() {
+    if (--poll_ == 0) poll();
+    return left_;
+  }
   static void set_left(uint64_t units) { left_ = units; }
+
+  // Tests drive the wall clock (milliseconds); nullptr gives back the program's own.
+  using clock_function = uint64_t (*)();
+  static void set_clock_for_testing(clock_function clock) { clock_ = clock; }
 
   // Tests give the entries from now on a smaller budget; 0 gives back kUnits.
   static void set_full_for_testing(uint64_t units) { full_for_testing_ = units; }
   static uint64_t full() { return full_for_testing_ ? full_for_testing_ : kUnits; }
 
  private:
+  static void begin();
+  [[gnu::cold]] static void poll();
+  static uint64_t now();
+
   static inline uint64_t left_ = 0;
   static inline int depth_ = 0;
+  static inline uint32_t poll_ = kPollEvery;
+  static inline const char* failure_ = nullptr;
+  static inline uint64_t deadline_ = 0;
+  static inline uint64_t frame_deadline_ = 0;
+  static inline clock_function clock_ = nullptr;
   static inline uint64_t full_for_testing_ = 0;
 };
 

@@ -48,7 +48,10 @@ SORVANE_HOT_INLINE bool test_of(opcode test, double x) {
 
 }  // namespace
 
-script_machine::script_machine(std::shared_ptr<const script_engine> engine) : engine_(std::move(engine)) {}
+script_machine::script_machine(std::shared_ptr<const script_engine> engine) : engine_(std::move(engine)) {
+  // Room for the engine's own messages, so the out-of-memory error can be kept without allocating.
+  error_message_.reserve(kErrorMessageRoom);
+}
 
 script_machine::~script_machine() {
   // Drop the values before the frames so nothing refers into a half-destroyed frame list.
@@ -170,9 +173,9 @@ void script_machine::resume() {
   run_loop();
 }
 
-void script_machine::raise_error(const std::string& message) {
+void script_machine::raise_error(std::string_view message) {
   error_ = true;
-  error_message_ = message;
+  error_message_.assign(message);
   finished_ = true;
 }
 
@@ -766,7 +769,7 @@ do_op_store: {
 #undef SORVANE_RETURN_NEXT
 spent:
   budget = 0;
-  raise_error(kRanTooLongMessage);
+  raise_error(run_budget::failure_message());
   goto out;
 limit_spent:
   __attribute__((unused));

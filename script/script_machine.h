@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "script/run_budget.h"
@@ -134,7 +135,7 @@ class script_machine {
   bool has_event(const std::string& event_name) const;
   void resume();
   // The message is UTF-8 (the engine's own texts are; builtins convert script text first).
-  void raise_error(const std::string& message);
+  void raise_error(std::string_view message);
 
   void* get_owner() const { return owner_; }
   void set_owner(void* owner) { owner_ = owner; }
@@ -181,6 +182,7 @@ class script_machine {
   std::shared_ptr<const script_engine> engine_;
   void* owner_ = nullptr;
   bool error_ = false;
+  static constexpr size_t kErrorMessageRoom = 128;
   std::string error_message_;
   int32_t current_line_ = -1;
   std::vector<std::unique_ptr<call_frame>> frames_;  // every frame ever made; freed with the machine

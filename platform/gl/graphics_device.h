@@ -4,6 +4,7 @@
 // fixed-function pipeline with one shader. Every render target is a framebuffer object whose row 0 is
 // the top of the picture (as in Direct3D), the back buffer included; Present scales the back buffer
 // into the window. Nothing outside platform/ sees SDL or GL: textures and targets are opaque objects.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,12 +31,17 @@ class DeviceResource {
 
  protected:
   explicit DeviceResource(GraphicsDevice* device);
-  virtual ~DeviceResource() = default;
+  // Gives back what Hold took.
+  virtual ~DeviceResource();
+  // The memory the driver keeps for it counts against the program's memory ceiling; false, with
+  // nothing held, past the ceiling (see memory_ceiling).
+  bool Hold(std::size_t bytes);
   // For the derived destructor: releases the GL objects while the device lives.
   void Release();
   // Deletes the GL objects; the device's context is current.
   virtual void ReleaseObjects() = 0;
   GraphicsDevice* device_;
+  std::size_t heldBytes_ = 0;
 
  private:
   friend class GraphicsDevice;

@@ -31,7 +31,7 @@ bool CScriptBase::SpendSetGuards() {
 }
 
 void CScriptBase::RanTooLong(bool quiet) {
-  if (!failed_ && !quiet) ShowError(script::kRanTooLongMessage, statementPos_);
+  if (!failed_ && !quiet) ShowError(script::run_budget::failure_message(), statementPos_);
   failed_ = 1;
 }
 

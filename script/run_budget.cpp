@@ -1,0 +1,31 @@
+#include "script/run_budget.h"
+
+#include "platform/clock.h"
+
+namespace script {
+
+namespace {
+// A script that fails to allocate ends with the out-of-memory error, whoever noticed.
+void EndForMemory() { run_budget::fail(kOutOfMemoryMessage); }
+}  // namespace
+
+uint64_t run_budget::now() { return clock_ ? clock_() : platform::WorkClockMs(); }
+
+void run_budget::begin() {
+  left_ = full();
+  failure_ = nullptr;
+  poll_ = kPollEvery;
+  const uint64_t own = now() + kWallMilliseconds;
+  deadline_ = frame_deadline_ != 0 && frame_deadline_ < own ? frame_deadline_ : own;
+  platform::memory_ceiling::set_refusal_hook(EndForMemory);
+  platform::memory_ceiling::enter_script_work();
+}
+
+void run_budget::poll() {
+  poll_ = kPollEvery;
+  if (depth_ == 0) return;
+  if (!platform::memory_ceiling::below_ceiling()) fail(kOutOfMemoryMessage);
+  else if (now() >= deadline_) fail(kRanTooLongMessage);
+}
+
+}  // namespace script
