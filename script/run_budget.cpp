@@ -14,9 +14,11 @@ uint64_t run_budget::now() { return clock_ ? clock_() : platform::WorkClockMs();
 void run_budget::begin() {
   left_ = full();
   failure_ = nullptr;
-  poll_ = kPollEvery;
-  const uint64_t own = now() + kWallMilliseconds;
+  // The polls count on across entries, so a frame of many short entries still looks at the clock.
+  const uint64_t start = now();
+  const uint64_t own = start + kWallMilliseconds;
   deadline_ = frame_deadline_ != 0 && frame_deadline_ < own ? frame_deadline_ : own;
+  if (start >= deadline_) fail(kRanTooLongMessage);
   platform::memory_ceiling::set_refusal_hook(EndForMemory);
   platform::memory_ceiling::enter_script_work();
 }

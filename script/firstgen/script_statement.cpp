@@ -39,20 +39,23 @@ int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
   if (depth_ > 0) return RunBlock(start, end);
   // A top-level run: one entry of the shared budget, and the end of the script when an allocation
   // fails anywhere inside it.
-  script::run_budget::entry entry;
-  try {
-    return RunBlock(start, end);
-  } catch (const std::bad_alloc&) {
-    depth_ = 0;  // expression levels are left uncounted; nothing of this run goes on
-    const bool alreadyFailed = failed_ != 0;  // its own box was shown then
-    failed_ = 1;
+  {
+    script::run_budget::entry entry;
     try {
-      if (!alreadyFailed) ShowError(script::kOutOfMemoryMessage, statementPos_);
+      return RunBlock(start, end);
     } catch (const std::bad_alloc&) {
-      // No room even for the box: the failed flag alone ends the script.
+      depth_ = 0;  // expression levels are left uncounted; nothing of this run goes on
     }
-    return 0;
   }
+  // The box is made once the run is over, where the room above the memory ceiling allows it.
+  const bool alreadyFailed = failed_ != 0;  // its own box was shown then
+  failed_ = 1;
+  try {
+    if (!alreadyFailed) ShowError(script::kOutOfMemoryMessage, statementPos_);
+  } catch (const std::bad_alloc&) {
+    // No room even for the box: the failed flag alone ends the script.
+  }
+  return 0;
 }
 
 int32_t CScriptBase::RunBlock(size_t start, size_t end) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "script/language_builtins.h"
+#include "platform/memory_ceiling.h"
 #include "script/run_budget.h"
 #include "tests/script/script_harness.h"
 #include "tests/support/scoped_step_budgets.h"
@@ -38,6 +41,40 @@ script_value* text_of(script_value* result, script_machine* machine, int, script
 }
 
 script_value* throw_bad_alloc(script_value*, script_machine*, int, script_value*) { throw std::bad_alloc(); }
+
+// A wall clock the tests drive: `tick(ms)` moves it on.
+uint64_t g_now_ms = 0;
+uint64_t test_clock() { return g_now_ms; }
+script_value* tick(script_value* result, script_machine*, int, script_value* argv) {
+  g_now_ms += static_cast<uint64_t>(argv[0].as_real());
+  return result;
+}
+
+// Runs `text`'s events on a machine of its own, each call an entry (the harness runs a script twice,
+// which a clock moved on by the first run would tell apart).
+script_test::outcome run_timed(const std::string& text, const std::vector<std::string>& events) {
+  static type_registry types;
+  std::vector<builtin_row> rows = script_test::harness_rows({{"tick", tick, 1}});
+  auto engine = std::make_shared<script_engine>(&types, text.c_str(), static_cast<int>(rows.size()), rows.data());
+  script_test::outcome o;
+  script_machine machine(engine);
+  machine.set_owner(&o.output);
+  machine.run();
+  for (const std::string& e : events)
+    if (!machine.get_error()) machine.call(e);
+  o.runtime_error = machine.get_error();
+  if (o.runtime_error) o.message = machine.get_error_message();
+  return o;
+}
+
+class ScopedTestClock {
+ public:
+  ScopedTestClock() {
+    g_now_ms = 1'000'000;
+    run_budget::set_clock_for_testing(test_clock);
+  }
+  ~ScopedTestClock() { run_budget::set_clock_for_testing(nullptr); }
+};
 
 TEST(RunBudget, AMachineRunInsideABuiltinDrawsFromItsCallersBudget) {
   testsupport::ScopedStepBudgets budgets(100'000, 0);
@@ -108,6 +145,58 @@ TEST(RunBudget, AFailedAllocationEndsTheScriptWithARuntimeError) {
   EXPECT_TRUE(o.runtime_error);
   EXPECT_EQ(o.message, kOutOfMemoryMessage);
   EXPECT_EQ(o.output, "1.000000\n");  // a failed machine is not run again
+}
+
+TEST(RunBudget, AnEntryThatRunsPastTheWallClockEndsAtABuiltinReturn) {
+  ScopedTestClock clock;
+  // Every call is cheap to the count but takes a tenth of a second: the clock, not the count, ends it.
+  const auto o = run_timed("let n = 0;\n@Main { loop { tick(100); n++; print(n); } }", {"Main"});
+  EXPECT_TRUE(o.runtime_error);
+  EXPECT_EQ(o.message, kRanTooLongMessage);
+  const auto calls = std::count(o.output.begin(), o.output.end(), '\n');
+  EXPECT_GE(calls, 100);  // 10 s of them
+  EXPECT_LE(calls, 100 + 2 * run_budget::kPollEvery);
+  // An entry that stays under the clock runs to its end, and the next entry has a clock of its own.
+  const auto fine = run_timed("@Main { loop(60) { tick(100); } print(1); }", {"Main", "Main"});
+  EXPECT_FALSE(fine.runtime_error) << fine.message;
+  EXPECT_EQ(fine.output, "1.000000\n1.000000\n");
+}
+
+TEST(RunBudget, TheEntriesOfOneFrameShareItsClock) {
+  ScopedTestClock clock;
+  // Each call alone stays under the clock; in one frame the second meets the frame's.
+  const run_budget::frame frame;
+  const auto o = run_timed("@Main { loop(90) { tick(100); } print(1); }", {"Main", "Main"});
+  EXPECT_TRUE(o.runtime_error);
+  EXPECT_EQ(o.message, kRanTooLongMessage);
+  EXPECT_EQ(o.output, "1.000000\n");
+}
+
+TEST(RunBudget, ScriptsPastTheMemoryCeilingEndWithTheOutOfMemoryErrorWhileMemoryStaysExhausted) {
+  using platform::memory_ceiling;
+  memory_ceiling::bind_game_thread();
+  (void)run("@Main { }", {"Main"});  // what the harness makes once
+  const std::size_t start = memory_ceiling::held();
+  {
+    // Scripts that keep what they make: an array doubled until the ceiling refuses it.
+    constexpr const char* kGrow = "let a = [1];\n@Main { loop { a = a ~ a; } }";
+    std::vector<std::unique_ptr<char[]>> hold;
+    memory_ceiling::set_ceiling_for_testing(start + (std::size_t{64} << 20));
+    const auto first = run(kGrow, {"Main"});
+    EXPECT_TRUE(first.runtime_error);
+    EXPECT_EQ(first.message, kOutOfMemoryMessage);
+    // Memory stays exhausted (held outside script work, in the reserve): another script that
+    // allocates ends the same way, through the same path.
+    hold.push_back(std::make_unique<char[]>(std::size_t{60} << 20));
+    const auto second = run(kGrow, {"Main"});
+    EXPECT_TRUE(second.runtime_error);
+    EXPECT_EQ(second.message, kOutOfMemoryMessage);
+    memory_ceiling::set_ceiling_for_testing(0);
+  }
+  memory_ceiling::unbind_game_thread();
+  // Everything the scripts made went with their machines (the test framework's own bookkeeping
+  // moves by a few bytes).
+  EXPECT_NEAR(double(memory_ceiling::held()), double(start), 1024.0);
 }
 
 }  // namespace
