@@ -3,6 +3,7 @@
 // script box is shown in the play; outside a play every box is shown.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ using namespace script;
 
 // A load of the named file that fails, as the loaders report one.
 script_value* failing_load(script_value* result, script_machine*, int, script_value* argv) {
-  const std::string file = argv[0].as_string();
+  const std::u16string name = argv[0].as_string();
+  std::string file;
+  for (char16_t c : name) file += static_cast<char>(c);  // the tests' names are ASCII
   show_load_failure_box(file, "ScriptError", "文件未找到\n(" + file + ")");
   return result;
 }
@@ -37,8 +40,19 @@ class ScriptBoxesTest : public ::testing::Test {
     platform::SetMessageBoxHook({});
   }
 
+  // One run of the program on a machine of its own (the harness's run would play it twice).
   script_test::outcome Run(const std::string& text) {
-    return script_test::run(text, {}, {{"failing_load", failing_load, 1}});
+    static type_registry types;
+    const std::vector<builtin_row> rows = script_test::harness_rows({{"failing_load", failing_load, 1}});
+    auto engine = std::make_shared<script_engine>(&types, text.c_str(), static_cast<int>(rows.size()), rows.data());
+    script_test::outcome out;
+    EXPECT_FALSE(engine->get_error()) << engine->get_error_message();
+    script_machine machine(engine);
+    machine.set_owner(&out.output);
+    machine.run();
+    out.runtime_error = machine.get_error();
+    if (out.runtime_error) out.message = machine.get_error_message();
+    return out;
   }
 
   std::vector<std::string> boxes_;
