@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/descriptor_io.h"
+#include "platform/file_work.h"
 #include "platform/path_resolver.h"
 
 namespace platform {
@@ -49,7 +50,9 @@ void NativeFile::Close() {
 
 int64_t NativeFile::Read(void* buffer, uint64_t n) {
   if (fd_ < 0) return -1;
-  return ReadFully(fd_, buffer, n);
+  const int64_t got = ReadFully(fd_, buffer, n);
+  if (got > 0) ThisThreadFileWork().bytes += static_cast<uint64_t>(got);
+  return got;
 }
 
 int64_t NativeFile::Write(const void* buffer, uint64_t n) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/file_work.h"
 #include "platform/program_directory.h"
 
 namespace platform {
@@ -25,16 +26,20 @@ bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
 }
 
 bool Exists(const std::string& native) {
+  ++ThisThreadFileWork().lookups;
   struct stat st;
   return stat(native.c_str(), &st) == 0;
 }
 
 // The name in the directory that equals the wanted one ignoring ASCII case; the first in sorted order.
 std::optional<std::string> FindNoCase(const std::string& dir, const std::string& wanted) {
+  FileWork& work = ThisThreadFileWork();
+  ++work.lookups;
   DIR* d = opendir(NativePathText(dir).c_str());
   if (!d) return std::nullopt;
   std::optional<std::string> best;
   while (dirent* e = readdir(d)) {
+    ++work.entries;
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     if (AsciiEqualNoCase(name, wanted) && (!best || name < *best)) best = name;
@@ -73,6 +78,7 @@ std::string ResolveCreating(const NativeTarget& t, const std::function<bool(cons
 }
 
 bool IsRegular(const std::string& native) {
+  ++ThisThreadFileWork().lookups;
   struct stat st;
   return stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }

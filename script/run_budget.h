@@ -12,6 +12,7 @@
 // charge; a run-time error ends the play, so no replay ever holds such an end.
 #include <cstdint>
 
+#include "platform/file_work.h"
 #include "platform/memory_ceiling.h"
 
 namespace script {
@@ -36,6 +37,15 @@ class run_budget {
   // save or load of common data looks its script up by reading it whole (up to 16 MiB). At this
   // weight an entry saves at most about 30 files, which takes a few seconds whatever their size.
   static constexpr uint64_t kPerFile = 1'048'576 * kPerByte;
+
+  // A load's file-system work (found or missing; see LoadWorkScope): a path looked up or a folder
+  // opened is a system call of some microseconds, an entry read to match a name's case a few hundred
+  // steps' worth, a byte read (and then decoded or parsed) a little more than a step. At these weights
+  // a loop of loads of a missing file meets the budget in about a second, while a script that loads a
+  // few hundred files in one entry spends a few percent of it.
+  static constexpr uint64_t kPerLookup = 4096;
+  static constexpr uint64_t kPerEntryRead = 64;
+  static constexpr uint64_t kPerByteRead = 2;
 
   // Wall time an entry, or the script work of one frame, may take: far beyond what the count
   // allows on any working machine, so only work that no charge names ever meets it.
@@ -80,6 +90,10 @@ class run_budget {
   }
   // Takes what a file of `bytes` saved or loaded costs.
   static bool charge_file(uint64_t bytes) { return charge(kPerFile + bytes * kPerByte); }
+  // Takes what a load's file-system work costs.
+  static bool charge_load(const platform::FileWork& work) {
+    return charge(work.lookups * kPerLookup + work.entries * kPerEntryRead + work.bytes * kPerByteRead);
+  }
   // Takes what `objects` game objects scanned or made cost.
   static bool charge_objects(uint64_t objects) { return charge(objects * kPerObject); }
   static bool spent() { return depth_ != 0 && left_ == 0; }

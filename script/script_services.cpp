@@ -4,6 +4,7 @@
 
 #include "framework/file/file_reader.h"
 #include "platform/message_box.h"
+#include "script/script_boxes.h"
 
 namespace script {
 
@@ -16,6 +17,7 @@ script_list_return g_script_list_return;
 
 void set_script_message_box(script_message_box box) { g_message_box = std::move(box); }
 void show_script_message_box(const std::string& caption, const std::string& text) {
+  if (script_boxes_closed()) return;
   if (g_message_box) {
     g_message_box(caption, text);
     return;

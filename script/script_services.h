@@ -10,7 +10,8 @@
 
 namespace script {
 
-// Caption and text are UTF-8.
+// Caption and text are UTF-8. Nothing is shown once a run-time error box closed the play's boxes
+// (see script_boxes.h).
 using script_message_box = std::function<void(const std::string& caption, const std::string& text)>;
 void set_script_message_box(script_message_box box);
 void show_script_message_box(const std::string& caption, const std::string& text);

@@ -10,6 +10,7 @@
 #include "platform/path_confinement.h"
 #include "platform/program_directory.h"
 #include "script/prependable_text.h"
+#include "script/script_boxes.h"
 #include "script/script_services.h"
 #include "script/script_text.h"
 
@@ -20,7 +21,7 @@ bool lead_byte(char c) { return platform::IsDBCSLeadByte(static_cast<unsigned ch
 // Length of the character at i: a lead byte with a byte after it makes a double-byte character.
 size_t char_length(std::string_view s, size_t i) { return lead_byte(s[i]) && i + 1 < s.size() ? 2 : 1; }
 
-void include_error_box(const std::string& text_utf8) { script::show_script_message_box("ScriptError", text_utf8); }
+void include_error_box(const std::string& text_utf8) { script::show_load_failure_box("ScriptError", text_utf8); }
 
 struct FileNameOrder {
   bool operator()(const std::string& a, const std::string& b) const { return platform::CompareFileNames(a, b) < 0; }
@@ -52,7 +53,7 @@ int32_t CSTGScriptVoskBase::CountLines(const char* position) const {
   return lines;
 }
 
-void CSTGScriptVoskBase::ShowScriptError(int32_t line, const std::string& message) {
+void CSTGScriptVoskBase::ShowScriptError(int32_t line, const std::string& message, bool runTime) {
   const char* p = blockText_ ? blockText_->c_str() : "";
   for (int32_t passed = 0; *p && passed < line - 1;) {
     if (lead_byte(*p) && p[1]) {
@@ -67,7 +68,11 @@ void CSTGScriptVoskBase::ShowScriptError(int32_t line, const std::string& messag
   std::string text = message + "(" + std::to_string(lineOffset_ + line) + "行目)\n↓\n" +
                      platform::SystemToUtf8(excerpt) + "\n～～～";
   std::string caption = "ScriptError「" + platform::SystemToUtf8(path_) + "」";
-  script::show_script_message_box(caption, text);
+  // A compile error is its file failing to load.
+  if (runTime)
+    script::show_run_time_error_box(caption, text);
+  else
+    script::show_load_failure_box(caption, text);
 }
 
 std::shared_ptr<script::script_engine> CSTGScriptVoskBase::CompileBlock(
@@ -120,12 +125,12 @@ bool CSTGScriptVoskBase::CallDrawingRoutine(const std::string& name) {
 
 void CSTGScriptVoskBase::ReportCompileError() {
   if (!engine_) return;
-  ShowScriptError(engine_->get_error_line(), engine_->get_error_message());
+  ShowScriptError(engine_->get_error_line(), engine_->get_error_message(), false);
 }
 
 void CSTGScriptVoskBase::ReportRuntimeError() {
   if (!machine_) return;
-  ShowScriptError(machine_->get_current_line(), machine_->get_error_message());
+  ShowScriptError(machine_->get_current_line(), machine_->get_error_message(), true);
   errorFlag_ = 1;
 }
 

@@ -133,5 +133,5 @@ class CSTGScriptVoskBase {
   std::vector<int32_t> effectIds_;
 
  private:
-  void ShowScriptError(int32_t line, const std::string& message);
+  void ShowScriptError(int32_t line, const std::string& message, bool runTime);
 };

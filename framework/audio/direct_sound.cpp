@@ -6,6 +6,7 @@
 #include "framework/audio/sound_data_stream.h"
 #include "framework/audio/sound_kind.h"
 #include "framework/audio/sound_name.h"
+#include "framework/file/load_work.h"
 
 namespace {
 CDirectSound* g_directSound = nullptr;
@@ -62,6 +63,8 @@ std::vector<std::string> CDirectSound::GetSoundNames() const {
 }
 
 int CDirectSound::Load(const std::string& name) {
+  // Every candidate looked for, found or not, is charged to the running script.
+  const LoadWorkScope work;
   const std::string base = RemoveSoundExtension(name);
   const std::string candidates[] = {name, base + ".wav", base + ".mp3", base + ".ogg", base + ".mid", base};
   for (size_t i = 0; i < 6; ++i) {

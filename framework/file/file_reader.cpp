@@ -4,6 +4,7 @@
 
 #include "framework/app/game_app_base.h"
 #include "framework/file/file.h"
+#include "framework/file/load_work.h"
 #include "framework/file/pack_file.h"
 #include "framework/file/parsed_file_limit.h"
 #include "platform/native_file.h"
@@ -29,6 +30,7 @@ int CFileReader::Load(const std::string& path, PathOrigin origin) {
 
 int CFileReader::Load(const std::string& path, const std::string& directory,
                       const std::list<std::string>& packs) {
+  const LoadWorkScope work;
   CFile file;
   if (file.Open(path, 1)) {
     std::unique_ptr<uint8_t[]> data;

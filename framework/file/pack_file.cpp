@@ -156,23 +156,24 @@ void CPackFile::ReadDirectory() {
   directoryBytes_.resize(at);
 }
 
-int CPackFile::LoadEntry(const std::string& path, uint32_t maxSize) {
-  data_.reset();
-  dataSize_ = 0;
+int CPackFile::FindEntry(const std::string& path) {
   ReadDirectory();
   const std::string wanted = GetFileNameWithExt(path);
   std::string folded = wanted;
   for (char& c : folded) c = static_cast<char>(FoldAscii(static_cast<unsigned char>(c)));
-  const DirectoryEntry* found = nullptr;
-  for (const DirectoryEntry& e : directory_) {
-    const std::string_view name = NameOf(e);
-    if (MayEqualNoCase(name, folded) && EqualNoCase(name, wanted)) {
-      found = &e;
-      break;
-    }
+  for (size_t i = 0; i < directory_.size(); ++i) {
+    const std::string_view name = NameOf(directory_[i]);
+    if (MayEqualNoCase(name, folded) && EqualNoCase(name, wanted)) return static_cast<int>(i);
   }
-  if (!found) return 0;
-  const DirectoryEntry entry = *found;
+  return -1;
+}
+
+int CPackFile::LoadEntry(const std::string& path, uint32_t maxSize) {
+  data_.reset();
+  dataSize_ = 0;
+  const int found = FindEntry(path);
+  if (found < 0) return 0;
+  const DirectoryEntry entry = directory_[static_cast<size_t>(found)];
 
   // The stored bytes must lie inside the file; anything else is a damaged archive.
   if (static_cast<uint64_t>(entry.offset) + entry.size > file_.Size()) return 0;

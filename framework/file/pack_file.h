@@ -21,6 +21,8 @@ class CPackFile : public CFile {
   // larger than maxSize (a compressed one by its unpacked size), which the directory and the
   // compressed entry's header tell before the entry is read or inflated.
   int LoadEntry(const std::string& path, uint32_t maxSize = UINT32_MAX);
+  // The place (0-based) of the entry LoadEntry would load for the path, or -1 when there is none.
+  int FindEntry(const std::string& path);
   // The name of entry i (0-based); empty beyond the last entry, for a file that is no archive and for
   // entries at or after a damaged directory entry.
   std::string GetEntryName(int index);

@@ -313,9 +313,26 @@ int32_t CTexture::MakeFromImage(const uint8_t* data, uint32_t size, uint32_t col
   return 1;
 }
 
+int32_t CTexture::LoadedFormat(int32_t format) { return GetDeviceSettingItem(1) == 1 ? kFormatA4R4G4B4 : format; }
+
+TextureImage CTexture::GetImage() const {
+  if (target_ || !texture_) return {};
+  return {texture_, width_, height_, colorKey_, format_};
+}
+
+void CTexture::ShareImage(const std::string& name, const TextureImage& image) {
+  name_ = name;
+  texture_ = image.texture;
+  target_.reset();
+  width_ = imageWidth_ = image.width;
+  height_ = imageHeight_ = image.height;
+  colorKey_ = image.colorKey;
+  format_ = image.format;
+}
+
 int32_t CTexture::Load(const std::string& name, uint32_t colorKey, int32_t format, PathOrigin origin) {
   name_ = name;
-  if (GetDeviceSettingItem(1) == 1) format = kFormatA4R4G4B4;
+  format = LoadedFormat(format);
   int32_t ok = 0;
   const bool mayLoad = MayLoad(name, origin);
   CFile file;
@@ -335,7 +352,7 @@ int32_t CTexture::Load(const std::string& name, uint32_t colorKey, int32_t forma
 }
 
 int32_t CTexture::LoadFromPack(const std::string& name, uint32_t colorKey, int32_t format) {
-  if (GetDeviceSettingItem(1) == 1) format = kFormatA4R4G4B4;
+  format = LoadedFormat(format);
   CGameAppBase* app = GetGameApp();
   if (!app) return 0;
   const std::string entry = GetFileNameWithExt(name);

@@ -19,6 +19,14 @@ enum : int32_t {
 };
 constexpr int32_t kRenderTargetMark = 2;
 
+// A loaded image as texture entries share it: the device texture and what it was made with.
+struct TextureImage {
+  std::shared_ptr<platform::DeviceTexture> texture;
+  int32_t width = 0, height = 0;
+  uint32_t colorKey = 0;
+  int32_t format = 0;
+};
+
 class CTexture {
  public:
   explicit CTexture(CDirectGraphics* graphics);
@@ -33,6 +41,13 @@ class CTexture {
   // From the first registered pack with an entry of the name's file name and extension. 1 or 0; an
   // entry that is no image leaves the texture empty and gives 0.
   int32_t LoadFromPack(const std::string& name, uint32_t colorKey, int32_t format);
+  // The format a load asked for `format` makes: settings item 1 turns every one into A4R4G4B4.
+  static int32_t LoadedFormat(int32_t format);
+  // The image of a loaded texture (no device texture for render targets and empty entries), and the
+  // entry made to show that same image under the name: one device texture, freed with its last entry.
+  TextureImage GetImage() const;
+  void ShareImage(const std::string& name, const TextureImage& image);
+
   // Makes the texture from ARGB words of texture size; the image size is the part that shows. 1 or 0.
   int32_t CreateFromPixels(int32_t width, int32_t height, const uint32_t* argb, int32_t imageWidth,
                            int32_t imageHeight);
@@ -79,7 +94,7 @@ class CTexture {
   int32_t format_ = 0;
   std::string name_;
   CDirectGraphics* graphics_;
-  std::unique_ptr<platform::DeviceTexture> texture_;
+  std::shared_ptr<platform::DeviceTexture> texture_;
   std::unique_ptr<platform::DeviceRenderTarget> target_;
   int32_t width_ = 0, height_ = 0;
   int32_t imageWidth_ = 0, imageHeight_ = 0;

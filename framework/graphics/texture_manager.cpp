@@ -1,5 +1,7 @@
 #include "framework/graphics/texture_manager.h"
 
+#include "framework/file/file_key.h"
+#include "framework/file/load_work.h"
 #include "framework/graphics/graphics_log.h"
 #include "framework/graphics/direct_graphics.h"
 #include "platform/codepage.h"
@@ -38,8 +40,29 @@ void CTextureManager::Keep(std::shared_ptr<CTexture> texture) {
 
 int32_t CTextureManager::LoadTexture(const std::string& name, uint32_t colorKey, int32_t format) {
   if (Find(name)) return 0;
+  const LoadWorkScope work;
+  const std::string file = FileKeyOf(name);
+  const std::string imageKey =
+      file + '|' + std::to_string(colorKey) + '|' + std::to_string(CTexture::LoadedFormat(format));
   auto texture = std::make_shared<CTexture>(graphics_);
-  if (!texture->Load(name, colorKey, format)) return 0;
+  const auto loaded = file.empty() ? images_.end() : images_.find(imageKey);
+  if (loaded != images_.end() && !loaded->second.texture.expired()) {
+    TextureImage image = loaded->second.image;
+    image.texture = loaded->second.texture.lock();
+    texture->ShareImage(name, image);
+    GraphicsLog("テクスチャを読み込みました[%s,(%d×%d)]", platform::SystemToUtf8(name).c_str(), image.width,
+                image.height);
+  } else {
+    // A name that finds no file fails here with the load's own log line.
+    if (!texture->Load(name, colorKey, format)) return 0;
+    if (!file.empty()) {
+      TextureImage image = texture->GetImage();
+      std::weak_ptr<platform::DeviceTexture> shown = image.texture;
+      if (image.texture) imageKeys_[image.texture.get()] = imageKey;
+      image.texture.reset();
+      images_[imageKey] = {std::move(shown), image};
+    }
+  }
   Keep(std::move(texture));
   return 1;
 }
@@ -60,8 +83,17 @@ int32_t CTextureManager::DeleteTexture(const std::string& name) {
   GraphicsLog("テクスチャを削除しました[%s]", platform::SystemToUtf8(name).c_str());
   // If the deleted target is being drawn into, drawing goes back to the main picture.
   if (graphics_ && graphics_->GetRenderTargetName() == name) graphics_->SetRenderTarget("DEFAULT");
+  const std::weak_ptr<platform::DeviceTexture> image = (*found->second)->GetImage().texture;
+  const platform::DeviceTexture* shown = image.lock().get();
   textures_.erase(found->second);
   byName_.erase(found);
+  // An image no entry shows any more is forgotten.
+  if (shown != nullptr && image.expired()) {
+    if (const auto key = imageKeys_.find(shown); key != imageKeys_.end()) {
+      images_.erase(key->second);
+      imageKeys_.erase(key);
+    }
+  }
   return 1;
 }
 

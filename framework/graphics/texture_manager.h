@@ -1,6 +1,8 @@
 #pragma once
 // Every texture by name, in load order: images by their path, render targets and rendered text by a
-// chosen name. Names are compared exactly; lookups take a view, so a literal name costs no copy, and
+// chosen name. Names are compared exactly, but an image is decoded once per file it comes from (see
+// file_key.h), colour key and format: a second name for the same file is an entry of its own that
+// shares the first one's device texture, which goes with the last entry showing it. lookups take a view, so a literal name costs no copy, and
 // go through an index by name, so a menu of thousands of rendered items costs no more per item than
 // one of ten. Code that keeps a texture across frames keeps a handle, which reads as empty once the
 // texture is deleted.
@@ -52,6 +54,12 @@ class CTextureManager {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
 
+  // A decoded image while some entry shows it, by file key, colour key and format.
+  struct LoadedImage {
+    std::weak_ptr<platform::DeviceTexture> texture;
+    TextureImage image;  // its texture left empty: the entries hold it
+  };
+
   std::shared_ptr<CTexture> Find(std::string_view name) const;
   // Appends the texture, named already, to the list and the index.
   void Keep(std::shared_ptr<CTexture> texture);
@@ -59,6 +67,8 @@ class CTextureManager {
   CDirectGraphics* graphics_;
   TextureList textures_;
   std::unordered_map<std::string, TextureList::iterator, NameHash, std::equal_to<>> byName_;
+  std::unordered_map<std::string, LoadedImage> images_;
+  std::unordered_map<const platform::DeviceTexture*, std::string> imageKeys_;  // the key of each
 };
 
 CTextureManager* GetTextureManager();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "platform/message_box.h"
+#include "script/script_boxes.h"
 
 namespace {
 // The names every script has: three constants and the math builtins.
@@ -164,7 +164,7 @@ void ShowBox(const std::string& path, std::string_view messageUtf8, int line, st
   text += "\n↓\n";
   text += platform::SystemToUtf8(excerpt.substr(0, kExcerptBytes));
   text += "\n～～～";
-  platform::ShowMessageBox("ScriptError「" + platform::SystemToUtf8(path) + "」", text, platform::MB_OK);
+  script::show_run_time_error_box("ScriptError「" + platform::SystemToUtf8(path) + "」", text);
 }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "framework/app/game_app_base.h"
 #include "platform/codepage.h"
 #include "platform/path_confinement.h"
+#include "script/script_boxes.h"
 #include "script/script_services.h"
 #include "script/script_text.h"
 #include "stg/enemy/boss_clean_up.h"
@@ -28,7 +29,7 @@ uint64_t g_stepLimit = 0;
 constexpr const char* kMainBlockName = "script_enemy_main";
 constexpr int32_t kScriptResource = 2;
 
-void ErrorBox(const char* caption, const std::string& text) { script::show_script_message_box(caption, text); }
+void ErrorBox(const char* caption, const std::string& text) { script::show_load_failure_box(caption, text); }
 
 std::shared_ptr<script::script_engine> Compile(const std::shared_ptr<script::type_registry>& registry,
                                                const std::string& text) {

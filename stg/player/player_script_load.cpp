@@ -9,6 +9,7 @@
 #include "framework/file/string_util.h"
 #include "platform/codepage.h"
 #include "platform/path_text.h"
+#include "script/script_boxes.h"
 #include "script/script_services.h"
 #include "stg/builtin/builtin_tables.h"
 #include "stg/player/player_script.h"
@@ -56,7 +57,7 @@ CSTGPlayerScriptVosk::~CSTGPlayerScriptVosk() {
 bool CSTGPlayerScriptVosk::ReadFile(const std::string& path) {
   CFileReader reader;
   if (reader.Load(path) == 0) {
-    script::show_script_message_box("ScriptError", "文件未找到\n(" + platform::SystemToUtf8(path) + ")");
+    script::show_load_failure_box("ScriptError", "文件未找到\n(" + platform::SystemToUtf8(path) + ")");
     errorFlag_ = 1;
     return false;
   }

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "framework/app/game_app_base.h"
+#include "framework/file/file_key.h"
 #include "framework/file/file_reader.h"
+#include "framework/file/load_work.h"
 #include "framework/file/tokenizer.h"
 #include "framework/graphics/blend_mode.h"
 #include "framework/graphics/sprite_list.h"
@@ -13,10 +15,10 @@
 #include "framework/graphics/texture_manager.h"
 #include "framework/math/int_truncate.h"
 #include "platform/codepage.h"
-#include "platform/message_box.h"
 #include "platform/path_confinement.h"
 #include "platform/path_text.h"
 #include "platform/program_directory.h"
+#include "script/script_boxes.h"
 
 namespace {
 
@@ -70,12 +72,15 @@ void ReadAnimationData(Tokenizer& t, CSTGShotDataRecord& record) {
   t.ReadToken();
 }
 
-void ReadShotDataBlock(Tokenizer& t, ShotDataTable& table) {
+// Called with each record as its block closes.
+using RecordSink = std::function<void(const CSTGShotDataRecord&)>;
+
+void ReadShotDataBlock(Tokenizer& t, const RecordSink& store) {
   CSTGShotDataRecord record;
   for (;;) {
     const std::string key = t.GetToken().text;
     if (key == "}") {
-      table[static_cast<size_t>(record.id)] = record;
+      store(record);
       t.ReadToken();
       return;
     }
@@ -119,9 +124,7 @@ void ReadShotDataBlock(Tokenizer& t, ShotDataTable& table) {
   }
 }
 
-}  // namespace
-
-std::string ReadShotDataText(const char* text, size_t length, ShotDataTable& table) {
+std::string ReadShotDataRecords(const char* text, size_t length, const RecordSink& store) {
   Tokenizer t(text, length);
   std::string image;
   while (t.GetToken().type != Token::kEnd) {
@@ -132,12 +135,50 @@ std::string ReadShotDataText(const char* text, size_t length, ShotDataTable& tab
     } else if (word == "ShotData") {
       t.ReadToken();
       ExpectNext(t, Token::kOpenBrace);
-      ReadShotDataBlock(t, table);
+      ReadShotDataBlock(t, store);
     } else {
       t.ReadToken();
     }
   }
   return image;
+}
+
+void PutRecord(ShotDataTable& table, const CSTGShotDataRecord& record) {
+  table[static_cast<size_t>(record.id)] = record;
+}
+
+// Reads and parses the file; false when it is found nowhere.
+bool ReadShotDataFile(const std::string& fullPath, ShotDataFileCache::File& file) {
+  CFileReader reader;
+  // The reader refuses a path that leaves the program directory: it reads as missing.
+  if (!reader.Load(fullPath)) return false;
+  const char* bytes = reinterpret_cast<const char*>(reader.GetData());
+  file.hasHeader = HasShotDataHeader(bytes, reader.GetSize());
+  if (!file.hasHeader) return true;
+  try {
+    file.image = ReadShotDataRecords(bytes, reader.GetSize(),
+                                     [&file](const CSTGShotDataRecord& record) { file.records.push_back(record); });
+  } catch (const error_string& e) {
+    file.failed = true;
+    file.error = e.GetMessage();
+    file.image.clear();
+  }
+  return true;
+}
+
+}  // namespace
+
+const ShotDataFileCache::File* ShotDataFileCache::Find(const std::string& key) const {
+  const auto found = files_.find(key);
+  return found != files_.end() ? &found->second : nullptr;
+}
+
+const ShotDataFileCache::File* ShotDataFileCache::Keep(const std::string& key, File file) {
+  return &(files_[key] = std::move(file));
+}
+
+std::string ReadShotDataText(const char* text, size_t length, ShotDataTable& table) {
+  return ReadShotDataRecords(text, length, [&table](const CSTGShotDataRecord& record) { PutRecord(table, record); });
 }
 
 bool HasShotDataHeader(const char* data, size_t size) {
@@ -146,26 +187,29 @@ bool HasShotDataHeader(const char* data, size_t size) {
          bytes.find("#PlayerShotData") != std::string_view::npos;
 }
 
-bool LoadShotDataFile(const std::string& path, ShotDataTable& table, const ShotDataImageTarget& target) {
+bool LoadShotDataFile(const std::string& path, ShotDataTable& table, const ShotDataImageTarget& target,
+                      ShotDataFileCache* cache) {
   const CGameAppBase* app = GetGameApp();
   const std::string directory = app != nullptr ? app->GetCurrentDirectory() : platform::ApplicationDirectory();
-  CFileReader reader;
-  // The reader refuses a path that leaves the program directory: it reads as missing.
-  if (!reader.Load(directory + path)) return false;
-  const char* bytes = reinterpret_cast<const char*>(reader.GetData());
-  if (!HasShotDataHeader(bytes, reader.GetSize())) return false;
-
-  std::string image;
-  try {
-    image = ReadShotDataText(bytes, reader.GetSize(), table);
-  } catch (const error_string& e) {
-    platform::ShowMessageBox("error",
-                             kErrorIntro + platform::SystemToUtf8(path) + "\n" +
-                                 TokenizerMessageToUtf8(e.GetMessage()),
-                             platform::MB_OK);
+  const LoadWorkScope work;
+  const std::string key = FileKeyOf(directory + path);
+  if (key.empty()) return false;
+  const ShotDataFileCache::File* file = cache != nullptr ? cache->Find(key) : nullptr;
+  ShotDataFileCache::File read;
+  if (file == nullptr) {
+    if (!ReadShotDataFile(directory + path, read)) return false;
+    file = cache != nullptr ? cache->Keep(key, std::move(read)) : &read;
+  }
+  if (!file->hasHeader) return false;
+  for (const CSTGShotDataRecord& record : file->records) PutRecord(table, record);
+  if (file->failed) {
+    script::show_load_failure_box(key, "error",
+                                  kErrorIntro + platform::SystemToUtf8(path) + "\n" +
+                                      TokenizerMessageToUtf8(file->error));
     return false;
   }
 
+  std::string image = file->image;
   if (image.compare(0, 2, ".\\") == 0) image = path.substr(0, platform::FileNameOffset(path)) + image.substr(2);
   // The image's name is outside input as well: one that leaves the program directory counts as
   // missing, so nothing is loaded and the batches keep their image.

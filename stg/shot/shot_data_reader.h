@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "stg/shot/shot_data_record.h"
 
@@ -23,6 +25,27 @@ std::string ReadShotDataText(const char* text, size_t length, ShotDataTable& tab
 
 // True when the bytes hold either header keyword anywhere (a comment counts).
 bool HasShotDataHeader(const char* data, size_t size);
+
+// Shot-data files as read once, by the file each load finds (see file_key.h): a file is read and
+// parsed on its first load and every later load, under any spelling and into either table, puts the
+// same records in. Kept for the play by the shot manager.
+class ShotDataFileCache {
+ public:
+  struct File {
+    bool hasHeader = false;
+    std::vector<CSTGShotDataRecord> records;  // in the order their blocks closed
+    std::string image;                        // as the file wrote it
+    bool failed = false;                      // reading stopped at a tokenizer error
+    std::string error;                        // its message
+  };
+  // Null when the key is not held.
+  const File* Find(const std::string& key) const;
+  const File* Keep(const std::string& key, File file);
+  size_t Size() const { return files_.size(); }
+
+ private:
+  std::unordered_map<std::string, File> files_;
+};
 
 // Where the image of a loaded file goes: the table's two batches (alpha and additive), and the
 // stage's list of loaded resources, told of a texture only when this load created it.
@@ -39,4 +62,6 @@ struct ShotDataImageTarget {
 // is loaded with colour key 0xFF000000 and becomes the batches' texture, and the answer is true. A file
 // without an image, or whose image lies outside the program directory, keeps its records and leaves
 // the batches as they were.
-bool LoadShotDataFile(const std::string& path, ShotDataTable& table, const ShotDataImageTarget& target);
+// With a cache the file is read and parsed only when the cache does not hold it yet.
+bool LoadShotDataFile(const std::string& path, ShotDataTable& table, const ShotDataImageTarget& target,
+                      ShotDataFileCache* cache = nullptr);

@@ -31,14 +31,15 @@ bool InCircle(const CSTGShotBase& shot, double cx, double cy, double r) {
   return dx * dx + dy * dy <= r * r;
 }
 
-bool LoadShotDataInto(const std::string& path, ShotDataTable& table, CSpriteList* alpha, CSpriteList* additive) {
+bool LoadShotDataInto(const std::string& path, ShotDataTable& table, CSpriteList* alpha, CSpriteList* additive,
+                      ShotDataFileCache& files) {
   ShotDataImageTarget target;
   target.alphaBatch = alpha;
   target.additiveBatch = additive;
   target.recordCreatedTexture = [](const std::string& name) {
     if (CSTGSystem* scene = GetSTGSystem()) scene->AddLoadedResource(0, name);
   };
-  return LoadShotDataFile(path, table, target);
+  return LoadShotDataFile(path, table, target, &files);
 }
 
 }  // namespace
@@ -221,11 +222,11 @@ void CSTGTaskShot::SetShotColour(float red, float green, float blue) {
 }
 
 bool CSTGTaskShot::LoadUserShotData(const std::string& path) {
-  return LoadShotDataInto(path, *userShotData_, GetBatch(kUserAlpha), GetBatch(kUserAdditive));
+  return LoadShotDataInto(path, *userShotData_, GetBatch(kUserAlpha), GetBatch(kUserAdditive), shotDataFiles_);
 }
 
 bool CSTGTaskShot::LoadPlayerShotData(const std::string& path) {
-  return LoadShotDataInto(path, *playerShotData_, GetBatch(kPlayerAlpha), GetBatch(kPlayerAdditive));
+  return LoadShotDataInto(path, *playerShotData_, GetBatch(kPlayerAlpha), GetBatch(kPlayerAdditive), shotDataFiles_);
 }
 
 void CSTGTaskShot::ChargeWalk() const {

@@ -16,6 +16,7 @@
 #include "framework/task/task_ids.h"
 #include "script/script_engine.h"
 #include "stg/shot/shot_base.h"
+#include "stg/shot/shot_data_reader.h"
 #include "stg/shot/shot_data_record.h"
 #include "stg/stage/scene_managers.h"
 #include "stg/walk_guard.h"
@@ -160,6 +161,7 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   int32_t listed_ = 0;
   std::unique_ptr<ShotDataTable> userShotData_;
   std::unique_ptr<ShotDataTable> playerShotData_;
+  ShotDataFileCache shotDataFiles_;  // every shot-data file loaded in the play, read once
   std::array<std::unique_ptr<CSpriteList>, kBatchCount> batches_;
   bool ownsShotImage_ = false;  // the constructor's load made "img\Shot.png"
   stg::LivenessToken liveness_;

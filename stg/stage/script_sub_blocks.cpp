@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
-#include "script/script_services.h"
+#include "script/script_boxes.h"
 #include "script/script_text.h"
 #include "stg/builtin/builtin_tables.h"
 #include "stg/enemy/enemy_table/enemy_script_table.h"
@@ -57,12 +57,12 @@ bool ScanSubBlocks(CSTGScriptVoskBase& owner, const std::shared_ptr<const std::s
     if (!name) return true;
     const std::string nameUtf8 = platform::SystemToUtf8(name->token);
     if (blocks->count(name->token) != 0) {
-      script::show_script_message_box("ScriptError(Enemy)", "定义了同名的脚本(" + nameUtf8 + ")。");
+      script::show_load_failure_box("ScriptError(Enemy)", "定义了同名的脚本(" + nameUtf8 + ")。");
       return false;
     }
     std::optional<BracketBlock> block = ExtractBracketBlock(text.substr(name->position), "{", "}");
     if (!block) {
-      script::show_script_message_box("ScriptError", "script(" + nameUtf8 + ")中\n「{...}」没有对应。");
+      script::show_load_failure_box("ScriptError", "script(" + nameUtf8 + ")中\n「{...}」没有对应。");
       return false;
     }
     std::optional<std::string> expanded = owner.ExpandIncludeFunction(
@@ -112,13 +112,13 @@ std::optional<ScriptMainBlock> ExtractScriptMainBlock(CSTGScriptVoskBase& owner,
     at = PastToken(text, token->position);
   }
   if (!token) {
-    script::show_script_message_box("ScriptError", name + "不存在。");
+    script::show_load_failure_box("ScriptError", name + "不存在。");
     return std::nullopt;
   }
   std::optional<BracketBlock> block = ExtractBracketBlock(text.substr(token->position), "{", "}");
   if (!block) {
-    script::show_script_message_box("ScriptError",
-                                    (unbalancedName != nullptr ? unbalancedName : name) + std::string("中的\n「{...}」没有对应。"));
+    script::show_load_failure_box("ScriptError",
+                                  (unbalancedName != nullptr ? unbalancedName : name) + std::string("中的\n「{...}」没有对应。"));
     return std::nullopt;
   }
   std::optional<std::string> expanded = owner.ExpandIncludeFunction(

@@ -13,6 +13,7 @@
 #include "framework/task/task_manager.h"
 #include "platform/codepage.h"
 #include "platform/path_confinement.h"
+#include "script/script_boxes.h"
 #include "script/script_services.h"
 #include "stg/background/background_stage_layer.h"
 #include "stg/builtin/builtin_owner.h"
@@ -97,7 +98,7 @@ bool CSTGStageScriptVosk::ReadStageFile(const std::string& fileName) {
     }
   }
   if (!text) {
-    script::show_script_message_box("ScriptError", "文件未找到\n(" + platform::SystemToUtf8(resourceName_) + ")");
+    script::show_load_failure_box("ScriptError", "文件未找到\n(" + platform::SystemToUtf8(resourceName_) + ")");
     errorFlag_ = 1;
     return false;
   }

@@ -17,7 +17,7 @@
 #include "framework/task/task_manager.h"
 #include "framework/input/direct_input.h"
 #include "platform/codepage.h"
-#include "platform/message_box.h"
+#include "script/script_boxes.h"
 #include "stg/builtin_images.h"
 #include "stg/player/find_player.h"
 #include "stg/stage/scene_managers.h"
@@ -48,6 +48,7 @@ std::shared_ptr<script::type_registry> PlayTypeRegistry() {
 
 CSTGSystem::CSTGSystem() {
   g_stageSystem = this;
+  script::begin_play_boxes();
   if (CDirectGraphics* graphics = GetDirectGraphics()) {
     if (CCamera* camera = graphics->GetCamera()) {
       camera->SetFocus(0, 0, 0);
@@ -65,7 +66,10 @@ CSTGSystem::CSTGSystem() {
 CSTGSystem::~CSTGSystem() {
   if (stg::ShotManagerTask* shots = stg::GetShotManagerTask()) shots->DeleteAllShots();
   if (stg::EnemyManagerTask* enemies = stg::GetEnemyManagerTask()) enemies->DeleteAllEnemy();
-  if (g_stageSystem == this) g_stageSystem = nullptr;
+  if (g_stageSystem == this) {
+    g_stageSystem = nullptr;
+    script::end_play_boxes();
+  }
   if (CDirectInput* input = GetDirectInput()) {
     input->EndReplay();
     input->ClearRecord();
@@ -152,7 +156,7 @@ void CSTGSystem::SetReplayIdText(const std::string& scriptPath, const std::strin
 
 void CSTGSystem::RaiseError(const std::string& text, const std::string& caption) {
   fatalErrorFlag = 1;
-  platform::ShowMessageBox(platform::SystemToUtf8(caption), platform::SystemToUtf8(text), platform::MB_OK);
+  script::show_run_time_error_box(platform::SystemToUtf8(caption), platform::SystemToUtf8(text));
 }
 
 StageRecord* CSTGSystem::CurrentRecord() {

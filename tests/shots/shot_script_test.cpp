@@ -17,6 +17,7 @@
 
 #include "framework/graphics/sprite_list.h"
 #include "platform/message_box.h"
+#include "script/script_boxes.h"
 #include "stg/enemy/enemy_manager.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "stg/shot/firstgen_block_index.h"
@@ -390,13 +391,17 @@ TEST_F(ShotScriptTest, CreationErrorsShowTheirBoxAndTheCallerGoes) {
   EXPECT_EQ(boxes_[0].caption, "ScriptError「main.txt」");
   EXPECT_NE(boxes_[0].text.find("定义了同名的子弹脚本。"), std::string::npos);
   CSTGShotScript* n = Make(text, "N");
-  EXPECT_EQ(boxes_.size(), 2u);  // the duplicate again, at every construction
+  // The duplicate again, at every construction, but the play's first script error box was its last.
+  EXPECT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(n->IsFailed(), 1);
   const int32_t aId = a->id, nId = n->id;
+  // In a play of its own the run-time error shows its box.
+  script::end_play_boxes();
+  script::begin_play_boxes();
   Frames(1);
-  ASSERT_EQ(boxes_.size(), 3u);
-  EXPECT_NE(boxes_[2].text.find("未定义子弹脚本。"), std::string::npos);
-  EXPECT_NE(boxes_[2].text.find("(1行目)"), std::string::npos);
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_NE(boxes_[1].text.find("未定义子弹脚本。"), std::string::npos);
+  EXPECT_NE(boxes_[1].text.find("(1行目)"), std::string::npos);
   EXPECT_TRUE(Listed(aId));  // stopped this frame
   EXPECT_FALSE(Listed(nId)); // no "@Initialize": removed before a step, no "@Finalize"
   Frames(1);

@@ -1,0 +1,27 @@
+#include "framework/file/file_key.h"
+
+#include <optional>
+
+#include "framework/app/game_app_base.h"
+#include "framework/file/pack_file.h"
+#include "platform/path_resolver.h"
+#include "platform/program_directory.h"
+
+std::string FileKeyOf(const std::string& path, PathOrigin origin) {
+  if (!MayLoad(path, origin)) return {};
+  if (CGameAppBase* app = GetGameApp()) return FileKeyOf(path, app->GetCurrentDirectory(), app->GetPackList());
+  return FileKeyOf(path, platform::ApplicationDirectory(), {});
+}
+
+std::string FileKeyOf(const std::string& path, const std::string& directory, const std::list<std::string>& packs) {
+  if (std::optional<std::string> native = platform::ResolveExistingFile(path)) return "disk:" + *native;
+  for (const std::string& name : packs) {
+    const std::optional<std::string> archive = platform::ResolveExistingFile(directory + name);
+    if (!archive) continue;
+    CPackFile pack;
+    if (!pack.Open(directory + name, 1)) continue;
+    const int entry = pack.FindEntry(path);
+    if (entry >= 0) return "pack:" + *archive + "#" + std::to_string(entry);
+  }
+  return {};
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The work of a load, charged to whoever the program set to pay for it (the running script's budget):
+// every path lookup, directory entry and byte its file-system calls made, whether the file was found
+// or not. Scopes nest; only the outermost charges, so a load made of loads is charged once.
+#include <cstdint>
+
+#include "platform/file_work.h"
+
+class LoadWorkScope {
+ public:
+  // Takes the work of one load; set by the layer that keeps the budget (none: loads cost nothing).
+  using Payer = void (*)(const platform::FileWork& work);
+  static void SetPayer(Payer payer) { payer_ = payer; }
+
+  LoadWorkScope();
+  ~LoadWorkScope();
+  LoadWorkScope(const LoadWorkScope&) = delete;
+  LoadWorkScope& operator=(const LoadWorkScope&) = delete;
+
+ private:
+  static inline Payer payer_ = nullptr;
+  static inline int depth_ = 0;
+  platform::FileWork start_;
+};

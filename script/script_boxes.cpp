@@ -1,0 +1,60 @@
+#include "script/script_boxes.h"
+
+#include <set>
+
+#include "script/run_budget.h"
+#include "script/script_services.h"
+
+namespace script {
+
+namespace {
+
+struct PlayBoxes {
+  bool playing = false;
+  bool closed = false;  // a run-time error box was shown
+  uint32_t loadFailures = 0;
+  std::set<std::string> failedFiles;
+};
+
+PlayBoxes& Boxes() {
+  static PlayBoxes boxes;
+  return boxes;
+}
+
+}  // namespace
+
+void begin_play_boxes() {
+  Boxes() = PlayBoxes{};
+  Boxes().playing = true;
+}
+void end_play_boxes() { Boxes() = PlayBoxes{}; }
+
+bool script_boxes_closed() { return Boxes().closed; }
+
+void show_load_failure_box(const std::string& file, const std::string& caption, const std::string& text) {
+  PlayBoxes& boxes = Boxes();
+  if (!boxes.playing) {
+    show_script_message_box(caption, text);
+    return;
+  }
+  if (boxes.closed || run_budget::spent()) return;
+  if (boxes.loadFailures >= kLoadFailureBoxes || !boxes.failedFiles.insert(file).second) {
+    run_budget::fail(kRepeatedLoadFailureMessage);
+    return;
+  }
+  ++boxes.loadFailures;
+  show_script_message_box(caption, text);
+}
+
+void show_load_failure_box(const std::string& caption, const std::string& text) {
+  show_load_failure_box(caption + '\n' + text, caption, text);
+}
+
+void show_run_time_error_box(const std::string& caption, const std::string& text) {
+  PlayBoxes& boxes = Boxes();
+  if (boxes.closed) return;
+  show_script_message_box(caption, text);
+  if (boxes.playing) boxes.closed = true;
+}
+
+}  // namespace script

@@ -1,0 +1,34 @@
+#pragma once
+// How many boxes the scripts of one play can make the user dismiss. Between begin_play_boxes and
+// end_play_boxes (the stage scene's life):
+// - a failing load (a file missing, unreadable or failing to compile) shows its box once per file,
+//   and only the first kLoadFailureBoxes of them;
+// - a later failing load, of the same file again or past those, shows none: inside a script's entry
+//   it ends that script with the run-time error kRepeatedLoadFailureMessage (its one box) instead,
+//   elsewhere the failure goes on as it would, unshown;
+// - once a run-time error box has been shown, no script box is shown for the rest of the play: the
+//   error ends the play (or its script), and the scripts that fail along with it say nothing more.
+// A load failure while the entry's budget is spent shows nothing either: the entry is about to end
+// with its own error. Outside a play every box is shown. Boxes never change what a script does, so
+// plays and their replays stay alike.
+#include <cstdint>
+#include <string>
+
+namespace script {
+
+inline constexpr uint32_t kLoadFailureBoxes = 3;
+// The run-time error that ends a script whose loads keep failing.
+inline constexpr char kRepeatedLoadFailureMessage[] = "ファイルの読み込みに何度も失敗しました";
+
+void begin_play_boxes();
+void end_play_boxes();
+
+// `file` names the file for the once-per-file rule (the key it resolves to, else its path).
+void show_load_failure_box(const std::string& file, const std::string& caption, const std::string& text);
+// The same for a box whose text names the file it failed on.
+void show_load_failure_box(const std::string& caption, const std::string& text);
+void show_run_time_error_box(const std::string& caption, const std::string& text);
+// Any other box of a script; shown unless a run-time error box closed the play's boxes.
+bool script_boxes_closed();
+
+}  // namespace script
