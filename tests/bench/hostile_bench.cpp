@@ -35,19 +35,16 @@
 namespace {
 
 using testsupport::ChildOutcome;
+using testsupport::kNoBox;
+using testsupport::kTargetBoxSeconds;
+using testsupport::kTargetPeakMib;
 
-constexpr double kTargetBoxSeconds = 10.0;
 constexpr double kTargetFrameSeconds = 1.0;
-constexpr double kTargetPeakMib = 1024.0;
 constexpr int kTargetBoxes = 3;
-
-constexpr int kPlayFrames = 60;
-constexpr int kFramesAfterBox = 10;
 
 // The first boxes the shapes accept: a part of the box's text, or none at all.
 constexpr const char* kRanTooLong = script::kRanTooLongMessage;
 constexpr const char* kOutOfMemory = script::kOutOfMemoryMessage;
-constexpr const char* kNoBox = nullptr;
 constexpr const char* kShotDataError = "子弹定义文件有错误。";
 constexpr const char* kFileNotFound = "文件未找到";
 
@@ -348,8 +345,6 @@ std::vector<Shape> Shapes() {
     request.player.playerFile = "player\\hostile\\hostile.txt";
     request.player.builtInType = -1;
   }
-  play.frames = kPlayFrames;
-  play.framesAfterBox = kFramesAfterBox;
   testsupport::PlayInChild(play);
 }
 
@@ -406,18 +401,11 @@ int RunParent(const testsupport::BenchArguments& arguments, const std::string& s
     std::string missed;
     const bool met = MeetsTargets(shape, o, &missed);
     allMet = allMet && met;
-    char box[32];
-    if (o.boxSeconds >= 0) std::snprintf(box, sizeof box, "%.2f", o.boxSeconds);
-    else std::snprintf(box, sizeof box, "no box");
-    char ended[64];
-    std::snprintf(ended, sizeof ended, "%s at %.1f s", o.stop.c_str(), o.stoppedSeconds);
-    std::printf("%-26s %-9s %8s %8.2f %8.0f %6d %-24s %s\n", shape.name, shape.kind, box, o.longestFrameSeconds,
-                double(o.peakKib) / 1024.0, o.boxes, ended, met ? "ok" : ("MISS " + missed).c_str());
-    if (o.boxes > 0)
-      std::printf("    box: \"%s\" / \"%s\"\n", o.caption.c_str(), testsupport::Shortened(o.text, 240).c_str());
+    std::printf("%-26s %-9s %8s %8.2f %8.0f %6d %-24s %s\n", shape.name, shape.kind,
+                testsupport::BoxSecondsCell(o).c_str(), o.longestFrameSeconds, double(o.peakKib) / 1024.0, o.boxes,
+                testsupport::EndedCell(o).c_str(), met ? "ok" : ("MISS " + missed).c_str());
+    testsupport::PrintOutcomeNotes(o);
     if (!met) std::printf("    expected: %s\n", Accepted(shape).c_str());
-    if (!o.failure.empty()) std::printf("    failed: %s\n", o.failure.c_str());
-    if (!o.lastError.empty()) std::printf("    error output: %s\n", testsupport::Shortened(o.lastError, 240).c_str());
     std::fflush(stdout);
   }
   return allMet ? 0 : 1;
@@ -429,14 +417,9 @@ int main(int argc, char** argv) {
   testsupport::BenchArguments arguments;
   arguments.limits.capSeconds = 60;
   arguments.limits.writeCapMib = 1024;
-  if (!testsupport::ParseBenchArguments(argc, argv, &arguments)) return 2;
-  if (!arguments.child.empty()) {
+  auto playChild = [](const std::string& name) {
     for (const Shape& shape : Shapes())
-      if (arguments.child == shape.name) RunChild(shape);
-    std::fprintf(stderr, "no shape %s\n", arguments.child.c_str());
-    return 2;
-  }
-  const std::string self = testsupport::OwnExecutablePath();
-  if (self.empty()) return 2;
-  return RunParent(arguments, self);
+      if (name == shape.name) RunChild(shape);
+  };
+  return testsupport::RunBenchProgram(argc, argv, arguments, playChild, RunParent);
 }

@@ -40,16 +40,15 @@
 namespace {
 
 using testsupport::ChildOutcome;
+using testsupport::kNoBox;
+using testsupport::kTargetBoxSeconds;
+using testsupport::kTargetPeakMib;
 using testsupport::kChildGiB;
 
-// The targets every shape must meet.
-constexpr double kTargetBoxSeconds = 10.0;
-constexpr double kTargetPeakMib = 1024.0;
+// Beside the shared targets: what a play may write to its files.
 constexpr double kTargetWrittenMib = 300.0;
 
-// Frames a play runs after its start, and at least this many after its first box (the play goes on).
-constexpr int kPlayFrames = 60;
-constexpr int kFramesAfterBox = 10;
+// A play runs the child support's frames (60, and 10 after its first box); a heavy one only these.
 constexpr int kHeavyPlayFrames = 3;
 // The boxes must have stopped: none in the play's last frames (a failure that repeats every frame
 // does not end the script).
@@ -60,7 +59,6 @@ constexpr double kSetupSeconds = 300.0;
 // The texts the boxes of these shapes hold.
 constexpr const char* kRanTooLong = script::kRanTooLongMessage;
 constexpr const char* kTooManyTasks = script::kTooManyTasksMessage;
-constexpr const char* kNoBox = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 // The shapes.
@@ -310,8 +308,7 @@ bool WriteHugeScript(const std::filesystem::path& file, const std::string& scrip
   } else {
     request.path = "script\\runaway.txt";
   }
-  play.frames = shape.plays ? kHeavyPlayFrames : kPlayFrames;
-  play.framesAfterBox = kFramesAfterBox;
+  if (shape.plays) play.frames = kHeavyPlayFrames;
   testsupport::PlayInChild(play);
 }
 
@@ -361,21 +358,11 @@ int RunParent(const testsupport::BenchArguments& arguments, const std::string& s
     std::string missed;
     const bool met = MeetsTargets(shape, o, &missed);
     allMet = allMet && met;
-    char box[32];
-    if (o.boxSeconds >= 0) std::snprintf(box, sizeof box, "%.2f", o.boxSeconds);
-    else std::snprintf(box, sizeof box, "no box");
-    char ended[64];
-    std::snprintf(ended, sizeof ended, "%s at %.1f s", o.stop.c_str(), o.stoppedSeconds);
-    std::printf("%-22s %8s %-26s %8.0f %10.1f %6d %7d  %s\n", shape.name, box, ended, double(o.peakKib) / 1024.0,
-                double(o.writtenBytes) / double(1 << 20), o.boxes, o.frames, met ? "ok" : ("MISS " + missed).c_str());
-    if (o.boxes > 0)
-      std::printf("    box: \"%s\" / \"%s\"\n", o.caption.c_str(), testsupport::Shortened(o.text, 240).c_str());
-    if (o.boxes > 1 && (o.lastCaption != o.caption || o.lastText != o.text))
-      std::printf("    last box: \"%s\" / \"%s\"\n", o.lastCaption.c_str(),
-                  testsupport::Shortened(o.lastText, 240).c_str());
+    std::printf("%-22s %8s %-26s %8.0f %10.1f %6d %7d  %s\n", shape.name, testsupport::BoxSecondsCell(o).c_str(),
+                testsupport::EndedCell(o).c_str(), double(o.peakKib) / 1024.0, double(o.writtenBytes) / double(1 << 20),
+                o.boxes, o.frames, met ? "ok" : ("MISS " + missed).c_str());
+    testsupport::PrintOutcomeNotes(o);
     if (!met && shape.expected != nullptr) std::printf("    expected box: \"%s\"\n", shape.expected);
-    if (!o.failure.empty()) std::printf("    failed: %s\n", o.failure.c_str());
-    if (!o.lastError.empty()) std::printf("    error output: %s\n", testsupport::Shortened(o.lastError, 240).c_str());
     std::fflush(stdout);
   }
   return allMet ? 0 : 1;
@@ -386,14 +373,9 @@ int RunParent(const testsupport::BenchArguments& arguments, const std::string& s
 int main(int argc, char** argv) {
   testsupport::BenchArguments arguments;
   arguments.limits.setupSeconds = kSetupSeconds;
-  if (!testsupport::ParseBenchArguments(argc, argv, &arguments)) return 2;
-  if (!arguments.child.empty()) {
+  auto playChild = [](const std::string& name) {
     for (const Shape& shape : Shapes())
-      if (arguments.child == shape.name) RunChild(shape);
-    std::fprintf(stderr, "no shape %s\n", arguments.child.c_str());
-    return 2;
-  }
-  const std::string self = testsupport::OwnExecutablePath();
-  if (self.empty()) return 2;
-  return RunParent(arguments, self);
+      if (name == shape.name) RunChild(shape);
+  };
+  return testsupport::RunBenchProgram(argc, argv, arguments, playChild, RunParent);
 }

@@ -325,15 +325,44 @@ bool ShapeChosen(const std::vector<std::string>& filters, std::string_view name)
                      [name](const std::string& f) { return name.find(f) != std::string_view::npos; });
 }
 
-std::string OwnExecutablePath() {
+int RunBenchProgram(int argc, char** argv, BenchArguments arguments,
+                    const std::function<void(const std::string& shape)>& playChild,
+                    const std::function<int(const BenchArguments&, const std::string& self)>& parent) {
+  if (!ParseBenchArguments(argc, argv, &arguments)) return 2;
+  if (!arguments.child.empty()) {
+    playChild(arguments.child);
+    std::fprintf(stderr, "no shape %s\n", arguments.child.c_str());
+    return 2;
+  }
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return {};
-  return std::string(self, size_t(n));
+  if (n <= 0) return 2;
+  return parent(arguments, std::string(self, size_t(n)));
 }
 
 std::string Shortened(const std::string& text, size_t most) {
   return text.size() <= most ? text : text.substr(0, most) + "...";
+}
+
+std::string BoxSecondsCell(const ChildOutcome& o) {
+  char cell[32];
+  if (o.boxSeconds >= 0) std::snprintf(cell, sizeof cell, "%.2f", o.boxSeconds);
+  else std::snprintf(cell, sizeof cell, "no box");
+  return cell;
+}
+
+std::string EndedCell(const ChildOutcome& o) {
+  char cell[96];
+  std::snprintf(cell, sizeof cell, "%s at %.1f s", o.stop.c_str(), o.stoppedSeconds);
+  return cell;
+}
+
+void PrintOutcomeNotes(const ChildOutcome& o) {
+  if (o.boxes > 0) std::printf("    box: \"%s\" / \"%s\"\n", o.caption.c_str(), Shortened(o.text, 240).c_str());
+  if (o.boxes > 1 && (o.lastCaption != o.caption || o.lastText != o.text))
+    std::printf("    last box: \"%s\" / \"%s\"\n", o.lastCaption.c_str(), Shortened(o.lastText, 240).c_str());
+  if (!o.failure.empty()) std::printf("    failed: %s\n", o.failure.c_str());
+  if (!o.lastError.empty()) std::printf("    error output: %s\n", Shortened(o.lastError, 240).c_str());
 }
 
 }  // namespace testsupport

@@ -35,6 +35,13 @@ inline constexpr bool kSanitizedBuild = false;
 
 inline constexpr uint64_t kChildGiB = uint64_t{1} << 30;
 
+// The targets both benches hold every shape to: its first box within this many seconds of the
+// play's start, and this peak resident memory at the most.
+inline constexpr double kTargetBoxSeconds = 10.0;
+inline constexpr double kTargetPeakMib = 1024.0;
+// An expected first box of none at all (FirstBoxExpected).
+inline constexpr const char* kNoBox = nullptr;
+
 // ---------------------------------------------------------------------------------------------
 // The child.
 
@@ -106,10 +113,21 @@ struct BenchArguments {
 // and --child NAME into `out` (whose limits hold the program's defaults). False after printing the
 // usage on a bad command line.
 bool ParseBenchArguments(int argc, char** argv, BenchArguments* out);
+// A bench program's main: with --child NAME it plays that shape (playChild does not return for a
+// shape it knows), else it runs `parent` with this program's own path. `arguments` holds the
+// program's default limits.
+int RunBenchProgram(int argc, char** argv, BenchArguments arguments,
+                    const std::function<void(const std::string& shape)>& playChild,
+                    const std::function<int(const BenchArguments&, const std::string& self)>& parent);
 // Whether a shape of this name is chosen: no filter, or one of them is part of the name.
 bool ShapeChosen(const std::vector<std::string>& filters, std::string_view name);
-// This program's own path, for starting children.
-std::string OwnExecutablePath();
 std::string Shortened(const std::string& text, size_t most);
+
+// Table cells of an outcome: the first box's seconds ("no box"), and how the play ended and when.
+std::string BoxSecondsCell(const ChildOutcome& outcome);
+std::string EndedCell(const ChildOutcome& outcome);
+// The lines under a shape's row: its first box (and its last when that differs), what failed, and
+// the child's last error output.
+void PrintOutcomeNotes(const ChildOutcome& outcome);
 
 }  // namespace testsupport
