@@ -263,14 +263,15 @@ std::vector<Shape> Shapes() {
        BossOf("", "", "loop { LoadGraphic(\"img\\Missing.png\"); }"), {kRanTooLong}, crowdedFolder});
   add({"missing_file_yield", "repeated", "200 loads of a missing file in a folder of 5,000 every frame",
        BossOf("", "", "loop(200) { LoadGraphic(\"img\\Missing.png\"); } yield;"), {kNoBox}, crowdedFolder});
+  // The name of the last area made (ToString writes a real with its decimals).
+  const std::string kAreas = "  let last = \"area\" ~ ToString(29999);\n";
   add({"common_data_areas_yield", "repeated", "30,000 common-data areas, then 5,000 looked up every frame",
-       BossOf("", "ascent(i in 0..30000) { CreateCommonDataArea(\"area\" ~ ToString(i)); }",
-              "loop(5000) { let e = IsCommonDataAreaExists(\"area29999\"); let v = GetCommonDataDefaultEx(\"area29999\", "
-              "\"k\", 0); } yield;"),
+       BossOf(kAreas, "ascent(i in 0..30000) { CreateCommonDataArea(\"area\" ~ ToString(i)); }",
+              "loop(5000) { let e = IsCommonDataAreaExists(last); let v = GetCommonDataDefaultEx(last, \"k\", 0); } yield;"),
        {kNoBox}});
   add({"common_data_areas_loop", "repeated", "30,000 common-data areas, then looked up without yield",
-       BossOf("", "ascent(i in 0..30000) { CreateCommonDataArea(\"area\" ~ ToString(i)); }",
-              "loop { let e = IsCommonDataAreaExists(\"area29999\"); }"),
+       BossOf(kAreas, "ascent(i in 0..30000) { CreateCommonDataArea(\"area\" ~ ToString(i)); }",
+              "loop { let e = IsCommonDataAreaExists(last); }"),
        {kRanTooLong}});
 
   // Work outside every entry: the files a plural lists are read when it starts.
@@ -284,11 +285,11 @@ std::vector<Shape> Shapes() {
          return WriteFile(dir / "script" / "hostile.txt", Plural(steps));
        },
        1});
-  add({"plural_huge_files", "outside", "a plural listing one 64 MiB step file 500 times", "", {kNoBox},
+  add({"plural_huge_files", "outside", "a plural listing one 15 MiB step file 500 times", "", {kNoBox},
        [](const std::filesystem::path& dir) {
          std::string step;
          const std::string line = "// a line of text that only fills the file, the same on every line of it ....\n";
-         while (step.size() < (size_t{64} << 20)) step += line;
+         while (step.size() < (size_t{15} << 20)) step += line;  // under the largest script file read
          step += kStepBoss;
          return WriteFile(dir / "script" / "huge_step.txt", step) &&
                 WriteFile(dir / "script" / "hostile.txt", Plural(std::vector<std::string>(500, "huge_step.txt")));
