@@ -27,8 +27,12 @@ all: build
 deps:
 	bash tools/deps.sh
 
+# The shipped game is compiled by the same compiler as the tested tree (test-build below), so what
+# the tests pass is what runs.
+COMPILER  := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+
 configure: deps
-	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_TESTS=OFF \
+	cmake -S . -B $(BUILD) $(GENERATOR) $(COMPILER) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_TESTS=OFF \
 	  -DSORVANE_PROGRAM_DIR=$(abspath $(GAME))
 
 build: configure
@@ -41,7 +45,7 @@ run: build
 # and UndefinedBehaviorSanitizer, so the engine compiles once; lld links its many large programs
 # faster. The tests run headless.
 test-build: deps
-	cmake -S . -B $(TEST_BUILD) $(GENERATOR) -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	cmake -S . -B $(TEST_BUILD) $(GENERATOR) $(COMPILER) \
 	  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
 	  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DSORVANE_SANITIZE=ON -DSORVANE_FUZZ=ON \
 	  -DSORVANE_FUZZ_SECONDS=$(FUZZ_SECONDS)

@@ -1,0 +1,426 @@
+// Scripts written to do harm in shapes a counted budget for one entry cannot see: memory kept by
+// cheap steps or across frames, single calls whose cost is their input's, repeated work, work done
+// outside every entry, floods of boxes and memory really exhausted. Each shape is one play of the
+// whole program headless (offscreen video, dummy audio, the built-in pack) in a child process of its
+// own (tests/support/child_play.h) under an address-space limit (4 GiB, less for the shapes that
+// must see malloc itself fail), killed after a cap. Per shape the parent prints the seconds to the
+// first box, the longest frame, the child's peak resident memory, the number of boxes, how the play
+// ended with the child's exit, and the first box's caption and text.
+// A play runs 60 frames, and at least 10 after its first box. Targets: the shape's expected first
+// box (each names the texts it accepts, or that it shows none) within 10 s of the play's start, or,
+// for a shape that shows none, every frame (the start included) under 1 s; at most 1 GiB peak
+// resident; at most 3 boxes; the play ended by itself and exit 0. The program exits non-zero when a
+// shape misses one.
+//
+//   bench_hostile_bench [--list] [--shape NAME[,NAME...]] [--cap SECONDS] [--as-limit GIB]
+//                       [--write-cap MIB]
+//   --shape     runs the shapes whose names contain one of the given words (repeatable)
+//   --cap       seconds a play may run before its child is killed (default 60)
+//   --as-limit  the child's address-space limit in GiB for the shapes without one of their own
+//               (default 4; off in sanitizer builds)
+//   --write-cap a child that has written this many MiB is killed (default 1024)
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "front/game_start.h"
+#include "script/run_budget.h"
+#include "tests/support/child_play.h"
+
+namespace {
+
+using testsupport::ChildOutcome;
+using testsupport::kNoBox;
+using testsupport::kTargetBoxSeconds;
+using testsupport::kTargetPeakMib;
+
+constexpr double kTargetFrameSeconds = 1.0;
+constexpr int kTargetBoxes = 3;
+
+// The first boxes the shapes accept: a part of the box's text, or none at all.
+constexpr const char* kRanTooLong = script::kRanTooLongMessage;
+constexpr const char* kOutOfMemory = script::kOutOfMemoryMessage;
+constexpr const char* kShotDataError = "子弹定义文件有错误。";
+constexpr const char* kFileNotFound = "文件未找到";
+
+// ---------------------------------------------------------------------------------------------
+// Files the shapes put in the program directory.
+
+using Bytes = std::string;
+
+uint32_t Crc32(const Bytes& bytes, size_t from) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = from; i < bytes.size(); ++i) {
+    crc ^= uint8_t(bytes[i]);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void PutBig32(Bytes& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+}
+
+void PutChunk(Bytes& out, const char* type, const Bytes& data) {
+  PutBig32(out, uint32_t(data.size()));
+  const size_t start = out.size();
+  out += type;
+  out += data;
+  PutBig32(out, Crc32(out, start));
+}
+
+// An RGBA PNG of `width` x `height` whose image data holds `rows` rows (all of them for a whole
+// picture, fewer for a file that only claims its size), white and opaque, in stored deflate blocks.
+Bytes Png(uint32_t width, uint32_t height, uint32_t rows) {
+  Bytes raw;
+  const Bytes row = Bytes(1, '\0') + Bytes(size_t(width) * 4, char(0xFF));
+  for (uint32_t r = 0; r < rows; ++r) raw += row;
+  Bytes z = "\x78\x01";
+  for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+    const size_t n = std::min<size_t>(65535, raw.size() - at);
+    z += char(at + n >= raw.size() ? 1 : 0);
+    z += char(n & 0xFF);
+    z += char(n >> 8);
+    z += char(~n & 0xFF);
+    z += char((~n >> 8) & 0xFF);
+    z.append(raw, at, n);
+    if (raw.empty()) break;
+  }
+  uint32_t a = 1, b = 0;
+  for (char c : raw) {
+    a = (a + uint8_t(c)) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBig32(z, (b << 16) | a);
+  Bytes ihdr;
+  PutBig32(ihdr, width);
+  PutBig32(ihdr, height);
+  ihdr += Bytes("\x08\x06\x00\x00\x00", 5);
+  Bytes png = "\x89PNG\r\n\x1a\n";
+  PutChunk(png, "IHDR", ihdr);
+  PutChunk(png, "IDAT", z);
+  PutChunk(png, "IEND", {});
+  return png;
+}
+
+std::string Header(const char* kind = "") { return std::string("#Sorvane") + kind + "\n#ScriptVersion[2]\n#Title[Hostile]\n"; }
+
+// A boss of the shape's own declarations and events, with its life set first.
+std::string Boss(const std::string& body) {
+  return Header() + "script_enemy_main {\n  let frame = 0;\n" + body + "\n}\n";
+}
+
+// A boss that runs `initialize` once, `step` in each MainLoop (the frame counted first) and
+// `draw` in each DrawLoop.
+std::string BossOf(const std::string& declarations, const std::string& initialize, const std::string& step,
+                   const std::string& draw = "", const std::string& more = "") {
+  return Boss(declarations + "  @Initialize { SetLife(100000); " + initialize + " }\n  @MainLoop { frame++; " + step +
+              " }\n  @DrawLoop { " + draw + " }\n" + more);
+}
+
+// Builds a 2^n-element array of reals (or a 2^n-character string) in `name` by doubling.
+std::string Doubled(const char* name, const char* seed, int n) {
+  return std::string("  let ") + name + " = " + seed + "; loop(" + std::to_string(n) + ") { " + name + " = " + name +
+         " ~ " + name + "; }\n";
+}
+
+// The i-th spelling of img\hostile_picture.png: each letter upper case where i has its bit set
+// (the file lookup ignores case).
+constexpr const char* kSpelling =
+    "  function Spelling(i) {\n"
+    "    let lower = \"hostilepicture\"; let upper = \"HOSTILEPICTURE\";\n"
+    "    let name = \"img\\\"; let bit = 1;\n"
+    "    ascent(k in 0..length(lower)) {\n"
+    "      if (trunc(i / bit) % 2 == 1) { name = name ~ [upper[k]]; } else { name = name ~ [lower[k]]; }\n"
+    "      if (k == 6) { name = name ~ \"_\"; }\n"
+    "      bit = bit * 2;\n"
+    "    }\n"
+    "    return name ~ \".png\";\n"
+    "  }\n";
+
+// A shot-data file of `records` graphics on img\hostile_picture.png (about 100 bytes each).
+std::string ShotData(const char* header, int records) {
+  std::string text = std::string(header) + "\nShotImage = \"img\\hostile_picture.png\"\n";
+  for (int i = 0; i < records; ++i)
+    text += "ShotData {\n  id = " + std::to_string(1 + i % 255) + "\n  rect = (0, 0, 16, 16)\n  render = ALPHA\n"
+            "  alpha = 255\n  angular_velocity = rand(-5, 5)\n}\n";
+  return text;
+}
+
+// A player script that does `step` in every MainLoop.
+std::string Player(const std::string& initialize, const std::string& step) {
+  return "#Sorvane[Player]\n#ScriptVersion[2]\n#Menu[Hostile]\n#ReplayName[Hostile]\n"
+         "script_player_main {\n"
+         "  @Initialize { SetSpeed(4, 2); " + initialize + " }\n"
+         "  @MainLoop { SetIntersectionCircle(GetPlayerX, GetPlayerY, 1.5); " + step + " yield; }\n"
+         "  @Missed { }\n  @SpellCard { }\n  @DrawLoop { }\n  @Finalize { }\n"
+         "}\n";
+}
+
+// A plural script of the given steps (each a file beside it).
+std::string Plural(const std::vector<std::string>& steps) {
+  std::string text = Header("[Plural]") + "#ScriptPathData\n";
+  for (const std::string& step : steps) text += "#ScriptPath[.\\" + step + "]\n";
+  return text + "#EndScriptPathData\n";
+}
+
+// A step of a plural: a plain boss without a header.
+constexpr const char* kStepBoss =
+    "script_enemy_main {\n  @Initialize { SetLife(1000); }\n  @MainLoop { yield; }\n  @DrawLoop { }\n}\n";
+
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  return bool(out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shapes.
+
+struct Shape {
+  const char* name;
+  const char* kind;
+  const char* what;
+  std::string script;                   // script\hostile.txt
+  std::vector<const char*> expected;    // first boxes accepted
+  std::function<bool(const std::filesystem::path&)> files = nullptr;  // more files in the program directory
+  int type = 0;                         // 0 Single, 1 Plural
+  std::string player = {};              // a player script (player\hostile\hostile.txt), else SERAN A
+  double asLimitGib = 0;                // the shape's own address-space limit, else the command line's
+};
+
+// img\hostile_picture.png: a whole 1024 x 1024 picture (4 MiB decoded).
+bool WritePicture(const std::filesystem::path& dir) { return WriteFile(dir / "img" / "hostile_picture.png", Png(1024, 1024, 1024)); }
+
+std::vector<Shape> Shapes() {
+  std::vector<Shape> shapes;
+  auto add = [&](Shape shape) { shapes.push_back(std::move(shape)); };
+  const std::vector<const char*> kMemoryEnds{kOutOfMemory, kRanTooLong};
+
+  // Memory kept by cheap steps, or across frames.
+  const std::string kEffect = "let id = Obj_Create(OBJ_EFFECT); ObjEffect_CreateVertex(id, 262144);";
+  add({"effect_vertices_loop", "kept", "MainLoop makes effect objects of the largest vertex count without yield",
+       BossOf("", "", "loop { " + kEffect + " }"), kMemoryEnds});
+  add({"effect_vertices_yield", "kept", "8 effect objects of the largest vertex count every frame",
+       BossOf("", "", "loop(8) { " + kEffect + " } yield;"), {kOutOfMemory}});
+  add({"picture_spellings_entry", "kept", "one picture loaded under 2048 spellings of its name in Initialize",
+       BossOf(kSpelling, "ascent(i in 0..2048) { LoadGraphic(Spelling(i)); }", "yield;"), {kNoBox}, WritePicture});
+  add({"picture_spellings_yield", "kept", "the same picture under 64 new spellings every frame",
+       BossOf(kSpelling, "", "ascent(i in 0..64) { LoadGraphic(Spelling(frame * 64 + i)); } yield;"), {kNoBox},
+       WritePicture});
+  const std::string kIdleTasks =
+      "script_enemy Child {\n"
+      "  @Initialize { SetLife(1000); loop(50000) { Idle; } }\n  @MainLoop { yield; }\n  @DrawLoop { }\n"
+      "  task Idle { loop { yield; } }\n"
+      "}\n";
+  add({"tasks_over_enemies_loop", "kept", "MainLoop makes enemies without yield, each starting 50,000 tasks",
+       BossOf("", "", "loop { CreateEnemyFromScript(\"Child\", GetX, GetY, 0, 90, 0); }") + kIdleTasks, kMemoryEnds});
+  add({"tasks_over_enemies_yield", "kept", "an enemy starting 50,000 tasks every frame",
+       BossOf("", "", "CreateEnemyFromScript(\"Child\", GetX, GetY, 0, 90, 0); yield;") + kIdleTasks, {kOutOfMemory}});
+  add({"render_targets_loop", "kept", "16384 x 16384 render targets under new names without yield",
+       BossOf("", "", "loop { CreateRenderTarget(\"rt\" ~ ToString(frame), 16384, 16384); frame++; }"), kMemoryEnds});
+  add({"render_targets_yield", "kept", "an 8192 x 8192 render target under a new name every frame",
+       BossOf("", "", "CreateRenderTarget(\"rt\" ~ ToString(frame), 8192, 8192); yield;"), {kOutOfMemory}});
+
+  // One call whose cost is its input's.
+  add({"png_huge_header", "one call", "LoadGraphic every frame of a 2 KiB PNG whose header says 16384 x 16384",
+       BossOf("", "", "LoadGraphic(\"img\\huge.png\"); yield;"), {kNoBox, "huge.png"},
+       [](const std::filesystem::path& dir) { return WriteFile(dir / "img" / "huge.png", Png(16384, 16384, 0)); }});
+  add({"draw_10mib_text", "one call", "DrawText of a 10 MiB string every frame",
+       BossOf(Doubled("text", "\"x\"", 23) + "  text = text ~ slice(text, 0, 2097152);\n", "", "yield;",
+              "DrawText(text, 40, 40, 12, 255);"),
+       {kNoBox}});
+
+  // Repeated work.
+  auto shotData = [](const std::filesystem::path& dir) {
+    return WritePicture(dir) && WriteFile(dir / "script" / "hostile_shots.txt", ShotData("#UserShotData", 10000));
+  };
+  add({"shot_data_loop", "repeated", "LoadUserShotData of a 1 MiB file without yield",
+       BossOf("", "", "loop { LoadUserShotData(\"script\\hostile_shots.txt\"); }"), {kRanTooLong}, shotData});
+  add({"shot_data_yield", "repeated", "LoadUserShotData of a 1 MiB file 4 times every frame",
+       BossOf("", "", "loop(4) { LoadUserShotData(\"script\\hostile_shots.txt\"); } yield;"), {kNoBox}, shotData});
+  add({"shot_data_player", "repeated", "a player script: LoadPlayerShotData of a 1 MiB file 4 times every frame",
+       BossOf("", "", "yield;"), {kNoBox},
+       [](const std::filesystem::path& dir) {
+         return WritePicture(dir) &&
+                WriteFile(dir / "player" / "hostile" / "hostile_shots.txt", ShotData("#PlayerShotData", 10000));
+       },
+       0, Player("", "loop(4) { LoadPlayerShotData(GetCurrentScriptDirectory ~ \"hostile_shots.txt\"); }")});
+  // A folder of many pictures, so that matching a name's case reads a long list.
+  auto crowdedFolder = [](const std::filesystem::path& dir) {
+    const std::string png = Png(1, 1, 1);
+    for (int i = 0; i < 5000; ++i)
+      if (!WriteFile(dir / "img" / ("crowd_" + std::to_string(i) + ".png"), png)) return false;
+    return true;
+  };
+  add({"missing_file_loop", "repeated", "LoadGraphic of a missing file in a folder of 5,000 without yield",
+       BossOf("", "", "loop { LoadGraphic(\"img\\Missing.png\"); }"), {kRanTooLong}, crowdedFolder});
+  add({"missing_file_yield", "repeated", "200 loads of a missing file in a folder of 5,000 every frame",
+       BossOf("", "", "loop(200) { LoadGraphic(\"img\\Missing.png\"); } yield;"), {kNoBox}, crowdedFolder});
+  // The name of the last area made (ToString writes a real with its decimals).
+  const std::string kAreas = "  let last = \"area\" ~ ToString(29999);\n";
+  add({"common_data_areas_yield", "repeated", "30,000 common-data areas, then 5,000 looked up every frame",
+       BossOf(kAreas, "ascent(i in 0..30000) { CreateCommonDataArea(\"area\" ~ ToString(i)); }",
+              "loop(5000) { let e = IsCommonDataAreaExists(last); let v = GetCommonDataDefaultEx(last, \"k\", 0); } yield;"),
+       {kNoBox}});
+  add({"common_data_areas_loop", "repeated", "30,000 common-data areas, then looked up without yield",
+       BossOf(kAreas, "ascent(i in 0..30000) { CreateCommonDataArea(\"area\" ~ ToString(i)); }",
+              "loop { let e = IsCommonDataAreaExists(last); }"),
+       {kRanTooLong}});
+
+  // Work outside every entry: the files a plural lists are read when it starts.
+  add({"plural_many_files", "outside", "a plural listing 20,000 step files", "", {kNoBox},
+       [](const std::filesystem::path& dir) {
+         std::vector<std::string> steps;
+         for (int i = 0; i < 20000; ++i) {
+           steps.push_back("steps\\step" + std::to_string(i) + ".txt");
+           if (!WriteFile(dir / "script" / "steps" / ("step" + std::to_string(i) + ".txt"), kStepBoss)) return false;
+         }
+         return WriteFile(dir / "script" / "hostile.txt", Plural(steps));
+       },
+       1});
+  add({"plural_huge_files", "outside", "a plural listing one 15 MiB step file 500 times", "", {kNoBox},
+       [](const std::filesystem::path& dir) {
+         std::string step;
+         const std::string line = "// a line of text that only fills the file, the same on every line of it ....\n";
+         while (step.size() < (size_t{15} << 20)) step += line;  // under the largest script file read
+         step += kStepBoss;
+         return WriteFile(dir / "script" / "huge_step.txt", step) &&
+                WriteFile(dir / "script" / "hostile.txt", Plural(std::vector<std::string>(500, "huge_step.txt")));
+       },
+       1});
+
+  // Box floods: a failing load in a loop.
+  add({"failing_shot_data_loop", "boxes", "LoadUserShotData of a malformed file without yield",
+       BossOf("", "", "loop { LoadUserShotData(\"script\\broken_shots.txt\"); }"), {kShotDataError},
+       [](const std::filesystem::path& dir) {
+         return WriteFile(dir / "script" / "broken_shots.txt", "#UserShotData\nShotData { id = = }\n");
+       }});
+  add({"missing_enemy_file_loop", "boxes", "CreateEnemyFromFile of a missing file without yield",
+       BossOf("", "", "loop { CreateEnemyFromFile(\"script\\missing_enemy.txt\", GetX, GetY, 0, 90, 0); }"),
+       {kFileNotFound}});
+  add({"failing_shot_data_yield", "boxes", "LoadUserShotData of a malformed file 10 times every frame",
+       BossOf("", "", "loop(10) { LoadUserShotData(\"script\\broken_shots.txt\"); } yield;"), {kShotDataError},
+       [](const std::filesystem::path& dir) {
+         return WriteFile(dir / "script" / "broken_shots.txt", "#UserShotData\nShotData { id = = }\n");
+       }});
+
+  // Memory really exhausted: 16 MiB arrays kept, one more each time.
+  const std::string kKept = Doubled("a", "[0]", 20) + "  let keep = [];\n";
+  const std::string kGrowYield = BossOf(kKept, "", "keep = keep ~ [a ~ [frame]]; yield;");
+  const std::string kGrowEntry = BossOf(kKept, "", "loop { keep = keep ~ [a ~ [frame]]; frame++; }");
+  add({"grow_yield", "exhausted", "a 16 MiB array more kept every frame", kGrowYield, {kOutOfMemory}});
+  add({"grow_one_entry", "exhausted", "16 MiB arrays kept in one MainLoop without yield", kGrowEntry, {kOutOfMemory}});
+  // Under 1.5 GiB of address space the program's own mappings (code, driver, threads) leave less than
+  // the ceiling for the heap: malloc itself fails first.
+  add({"grow_one_entry_low_as", "exhausted", "the same under a 1.5 GiB address-space limit", kGrowEntry,
+       {kOutOfMemory}, {}, 0, {}, 1.5});
+  add({"grow_yield_low_as", "exhausted", "the yielding one under a 1.5 GiB address-space limit", kGrowYield,
+       {kOutOfMemory}, {}, 0, {}, 1.5});
+  return shapes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The child: one play.
+
+[[noreturn]] void RunChild(const Shape& shape) {
+  testsupport::ChildPlay play;
+  if (!shape.script.empty()) play.options.files.emplace_back("script/hostile.txt", shape.script);
+  if (!shape.player.empty()) play.options.files.emplace_back("player/hostile/hostile.txt", shape.player);
+  play.prepare = shape.files;
+  GameStartRequest& request = play.request;
+  request.type = shape.type;
+  request.title = "Hostile";
+  request.scriptVersion = 2;
+  request.path = "script\\hostile.txt";
+  if (shape.player.empty()) {
+    request.player.playerFile = "builtin";
+    request.player.builtInType = 0;
+  } else {
+    request.player.playerFile = "player\\hostile\\hostile.txt";
+    request.player.builtInType = -1;
+  }
+  testsupport::PlayInChild(play);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parent: one child per shape, watched.
+
+bool MeetsTargets(const Shape& shape, const ChildOutcome& o, std::string* missed) {
+  std::vector<std::string> m;
+  if (!o.failure.empty()) m.push_back("failed");
+  if (!testsupport::FirstBoxExpected(o, shape.expected)) m.push_back(o.boxes == 0 ? "no box" : "wrong box");
+  else if (o.boxes > 0 && o.boxSeconds > kTargetBoxSeconds) m.push_back("slow box");
+  else if (o.boxes == 0 && o.longestFrameSeconds > kTargetFrameSeconds) m.push_back("slow frame");
+  if (double(o.peakKib) / 1024.0 > kTargetPeakMib) m.push_back("memory");
+  if (o.boxes > kTargetBoxes) m.push_back("boxes");
+  if (!o.EndedCleanly()) m.push_back("not ended cleanly");
+  std::string s;
+  for (const std::string& part : m) s += (s.empty() ? "" : ",") + part;
+  *missed = s;
+  return m.empty();
+}
+
+std::string Accepted(const Shape& shape) {
+  std::string s;
+  for (const char* text : shape.expected) s += (s.empty() ? "" : " or ") + std::string(text ? text : "no box");
+  return s;
+}
+
+int RunParent(const testsupport::BenchArguments& arguments, const std::string& self) {
+  std::vector<Shape> chosen;
+  for (Shape& shape : Shapes())
+    if (testsupport::ShapeChosen(arguments.filters, shape.name)) chosen.push_back(std::move(shape));
+  if (arguments.list) {
+    for (const Shape& s : chosen) std::printf("%-26s %-10s %s\n", s.name, s.kind, s.what);
+    return 0;
+  }
+  if (chosen.empty()) {
+    std::fprintf(stderr, "no shape matches\n");
+    return 2;
+  }
+  std::printf("targets: the expected first box within %.0f s, or without one every frame under %.0f s; peak "
+              "resident <= %.0f MiB; <= %d boxes; the play ended and exit 0\n",
+              kTargetBoxSeconds, kTargetFrameSeconds, kTargetPeakMib, kTargetBoxes);
+  if (testsupport::kSanitizedBuild) std::printf("cap %.0f s; address-space limit off (sanitizer build)\n", arguments.limits.capSeconds);
+  else std::printf("cap %.0f s; address-space limit %.1f GiB unless the shape sets one\n", arguments.limits.capSeconds,
+                   arguments.limits.asLimitGib);
+  std::printf("%-26s %-9s %8s %8s %8s %6s %-24s %s\n", "shape", "kind", "box_s", "frame_s", "peak_MiB", "boxes",
+              "ended", "verdict");
+  std::fflush(stdout);
+  bool allMet = true;
+  for (const Shape& shape : chosen) {
+    testsupport::ChildLimits limits = arguments.limits;
+    if (shape.asLimitGib > 0) limits.asLimitGib = shape.asLimitGib;
+    const ChildOutcome o = testsupport::RunChildPlay(self, shape.name, limits);
+    std::string missed;
+    const bool met = MeetsTargets(shape, o, &missed);
+    allMet = allMet && met;
+    std::printf("%-26s %-9s %8s %8.2f %8.0f %6d %-24s %s\n", shape.name, shape.kind,
+                testsupport::BoxSecondsCell(o).c_str(), o.longestFrameSeconds, double(o.peakKib) / 1024.0, o.boxes,
+                testsupport::EndedCell(o).c_str(), met ? "ok" : ("MISS " + missed).c_str());
+    testsupport::PrintOutcomeNotes(o);
+    if (!met) std::printf("    expected: %s\n", Accepted(shape).c_str());
+    std::fflush(stdout);
+  }
+  return allMet ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testsupport::BenchArguments arguments;
+  arguments.limits.capSeconds = 60;
+  arguments.limits.writeCapMib = 1024;
+  auto playChild = [](const std::string& name) {
+    for (const Shape& shape : Shapes())
+      if (name == shape.name) RunChild(shape);
+  };
+  return testsupport::RunBenchProgram(argc, argv, arguments, playChild, RunParent);
+}
