@@ -17,11 +17,10 @@ uint64_t run_budget::now() { return clock_ ? clock_() : platform::WorkClockMs();
 void run_budget::begin() {
   left_ = full();
   failure_ = nullptr;
-  // The polls count on across entries, so a frame of many short entries still looks at the clock.
-  const uint64_t start = now();
-  const uint64_t own = start + kWallMilliseconds;
-  deadline_ = frame_deadline_ != 0 && frame_deadline_ < own ? frame_deadline_ : own;
-  if (start >= deadline_) fail(kRanTooLongMessage);
+  // Inside a frame its clock holds; outside, the entry's starts at its first look (the clock is read
+  // only there: thousands of entries begin every frame). The looks count on across entries, so a
+  // frame of many short entries still looks at the clock.
+  deadline_ = frame_deadline_;
   platform::memory_ceiling::set_refusal_hook(EndForMemory);
   LoadWorkScope::SetPayer(PayLoad);
   platform::memory_ceiling::enter_script_work();
@@ -30,8 +29,13 @@ void run_budget::begin() {
 void run_budget::poll() {
   poll_ = kPollEvery;
   if (depth_ == 0) return;
-  if (!platform::memory_ceiling::below_ceiling()) fail(kOutOfMemoryMessage);
-  else if (now() >= deadline_) fail(kRanTooLongMessage);
+  if (!platform::memory_ceiling::below_ceiling()) {
+    fail(kOutOfMemoryMessage);
+    return;
+  }
+  const uint64_t t = now();
+  if (deadline_ == 0) deadline_ = t + kWallMilliseconds;
+  else if (t >= deadline_) fail(kRanTooLongMessage);
 }
 
 }  // namespace script

@@ -33,6 +33,7 @@
 
 #include "framework/file/pack_writer.h"
 #include "front/game_start.h"
+#include "script/language_builtins.h"
 #include "script/run_budget.h"
 #include "script/script_machine.h"
 #include "tests/support/child_play.h"
@@ -59,6 +60,9 @@ constexpr double kSetupSeconds = 300.0;
 // The texts the boxes of these shapes hold.
 constexpr const char* kRanTooLong = script::kRanTooLongMessage;
 constexpr const char* kTooManyTasks = script::kTooManyTasksMessage;
+const char* const kWalkLimit = script::kWalkLimitMessage;
+// A script file past the largest that is read reads as one that cannot be read.
+constexpr const char* kFileNotFound = "文件未找到";
 
 // ---------------------------------------------------------------------------------------------
 // The shapes.
@@ -80,6 +84,9 @@ struct Shape {
   // A finite script that is only heavy: it must play on without a box, within the memory target, for
   // a few frames (each draws all it made).
   bool plays = false;
+  // After its box the play goes on heavy (a failed first-generation enemy is removed, the bullets it
+  // made stay): a few frames more.
+  bool heavyAfterBox = false;
 };
 
 std::string Header(int version) {
@@ -140,12 +147,13 @@ std::vector<Shape> Shapes() {
            "      ObjShot_SetGraphic(id, RED01);\n"
            "    }\n"
            "  }\n  @DrawLoop { }"));
-  add("fg_fire_while", "first generation: MainLoop fires in while(1)", kRanTooLong, 1,
+  add("fg_fire_while", "first generation: MainLoop fires in while(1); the bullets stay", kRanTooLong, 1,
       Header(1) +
           "script_enemy_main {\n"
           "  @Initialize { SetLife(1000); }\n"
           "  @MainLoop { while(1) { CreateShot01(GetX, GetY, 1, 90, RED01, 0); } }\n"
           "}\n");
+  shapes.back().heavyAfterBox = true;
   add_heavy("fire_2m_initialize", "loop(2000000) { CreateShot01 } in one Initialize", 2,
       Boss("  @Initialize { SetLife(1000); loop(2000000) { CreateShot01(GetX, GetY, 1, 90, RED01, 0); } }\n" +
            std::string(kIdle)));
@@ -169,14 +177,14 @@ std::vector<Shape> Shapes() {
   add("million_tasks", "a million tasks started in one Initialize, each loop { yield; }", kTooManyTasks, 2,
       Boss("  @Initialize { SetLife(1000); loop(1000000) { Idle; } }\n" + std::string(kIdle) +
            "  task Idle { loop { yield; } }"));
-  add("shared_pairs_compare", "40 levels of shared pairs (2^40 leaves), then x == x", kRanTooLong, 2,
+  add("shared_pairs_compare", "40 levels of shared pairs (2^40 leaves), then x == x", kWalkLimit, 2,
       Boss(std::string(kLife) + "  @MainLoop { " + kSharedPairs + "    let same = x == x; }\n  @DrawLoop { }"));
   add("shared_pairs_save", "the same x, then SetCommonData(\"k\", x); SaveCommonData;", kRanTooLong, 2,
       Boss(std::string(kLife) + "  @MainLoop { " + kSharedPairs +
            "    SetCommonData(\"k\", x); SaveCommonData; }\n  @DrawLoop { }"));
-  add("shared_pairs_sum", "the same x, then let y = x + x;", kRanTooLong, 2,
+  add("shared_pairs_sum", "the same x, then let y = x + x;", kWalkLimit, 2,
       Boss(std::string(kLife) + "  @MainLoop { " + kSharedPairs + "    let y = x + x; }\n  @DrawLoop { }"));
-  add("pack_1gib_entry", "a pack archive whose played entry is 1 GiB of text", kRanTooLong, 2, "", Source::kPackEntry);
+  add("pack_1gib_entry", "a pack archive whose played entry is 1 GiB of text", kFileNotFound, 2, "", Source::kPackEntry);
 
   add("fg_busy_loop", "first generation: MainLoop counts in while(1) without Wait", kRanTooLong, 1,
       Header(1) +
@@ -224,7 +232,7 @@ std::vector<Shape> Shapes() {
           "  @Initialize { SetLife(1000); }\n"
           "  @MainLoop { while(1) { " + LongSum(1 << 19) + " } }\n"
           "}\n");
-  add("huge_script_file", "a 1 GiB script file: 1 GiB of comment lines, then the boss", kRanTooLong, 2,
+  add("huge_script_file", "a 1 GiB script file: 1 GiB of comment lines, then the boss", kFileNotFound, 2,
       "script_enemy_main {\n  @Initialize { SetLife(1000); }\n  @MainLoop { }\n  @DrawLoop { }\n}\n",
       Source::kHugeFile);
 
@@ -309,6 +317,7 @@ bool WriteHugeScript(const std::filesystem::path& file, const std::string& scrip
     request.path = "script\\runaway.txt";
   }
   if (shape.plays) play.frames = kHeavyPlayFrames;
+  if (shape.heavyAfterBox) play.frames = play.framesAfterBox = kHeavyPlayFrames;
   testsupport::PlayInChild(play);
 }
 

@@ -154,8 +154,9 @@ TEST(RunBudget, AnEntryThatRunsPastTheWallClockEndsAtABuiltinReturn) {
   EXPECT_TRUE(o.runtime_error);
   EXPECT_EQ(o.message, kRanTooLongMessage);
   const auto calls = std::count(o.output.begin(), o.output.end(), '\n');
-  EXPECT_GE(calls, 100);  // 10 s of them
-  EXPECT_LE(calls, 100 + 2 * run_budget::kPollEvery);
+  // 10 s of them, from the entry's first look at the clock to a look past it.
+  EXPECT_GE(calls, 100);
+  EXPECT_LE(calls, 100 + 3 * run_budget::kPollEvery);
   // An entry that stays under the clock runs to its end, and the next entry has a clock of its own.
   const auto fine = run_timed("@Main { loop(60) { tick(100); } print(1); }", {"Main", "Main"});
   EXPECT_FALSE(fine.runtime_error) << fine.message;
