@@ -38,6 +38,9 @@ bool CheckPluralPaths(const GameStartRequest& request, ScriptPathList& list) {
     case PluralReadFailure::NoSetLife:
       ShowScriptError(front::Text("SetLife未找到\n") + data.failedPath);
       return false;
+    case PluralReadFailure::TooManySteps:
+      ShowScriptError(front::Text("ScriptPath过多\n") + data.failedPath);
+      return false;
   }
   return false;
 }

@@ -3,7 +3,8 @@
 // "#ScriptPath" on, opens every step's boss file (for a script in an archive, the archive's entry of
 // that name), takes its weight from its "SetLife" and adds the steps to the scene's path list. A file
 // (the main script itself included) that is missing or lies outside the program directory, or a step
-// that has no "SetLife", gets its "ScriptError" box and fails the check.
+// that has no "SetLife", gets its "ScriptError" box and fails the check; so does a plural of more
+// steps than kMaxPluralSteps ("ScriptPath过多" and its path).
 
 struct GameStartRequest;
 class ScriptPathList;
