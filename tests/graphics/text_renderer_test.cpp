@@ -90,7 +90,7 @@ TEST(TextRaster, LayoutsOfHugeTextsStopAtWhatCanShow) {
     EXPECT_EQ(raster.LayOutLine(text, font, kExtent).width, raster.LayOutLine(text, font).width);
     EXPECT_EQ(raster.LayOutWrapped(text, 40, font, kExtent).lines, raster.LayOutWrapped(text, 40, font).lines);
   }
-  EXPECT_EQ(TextRaster::PrefixBytes("a\xD6\xD0b", 2), 3u);
+  EXPECT_EQ(TextRaster::PrefixBytes("a\xD6\xD0" "b", 2), 3u);
   EXPECT_EQ(TextRaster::PrefixBytes("a\xD6", 5), 2u) << "a lead byte at the end is one character";
 }
 
@@ -242,6 +242,26 @@ TEST_F(GraphicsTest, TextTexturesStayWithinTheDeviceLimit) {
   renderer.RenderToTexture("a", 16, 0, 0, 0, 0);
   EXPECT_EQ(device()->GetTextureStageState(0, D3DTSS_MAGFILTER), uint32_t{D3DTEXF_NONE});
   EXPECT_EQ(device()->GetTextureStageState(0, D3DTSS_MINFILTER), uint32_t{D3DTEXF_NONE});
+}
+
+TEST_F(GraphicsTest, AHugeLineIsDrawnAndKeptAsTheCharactersItCanShow) {
+  CTextRenderer renderer(graphics_);
+  const size_t shown = TextRaster::LineCharacterLimit(device()->GetMaxTextureSize());
+  std::string huge(10 << 20, 'a');
+  device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f);
+  graphics_->SetBlendMode(1);
+  renderer.DrawText(huge, 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(device()->ReadPixels(nullptr, 0, 0, 640, 16, &pixels));
+  EXPECT_GT(LitIn(pixels, 640, 0, 0, 640, 16, 0xFF000000), 300) << "the line shows across the screen";
+  ASSERT_EQ(renderer.GetLineCacheCount(), 1u);
+  // Texts alike in the characters a line can show are one kept line.
+  huge.back() = 'b';
+  renderer.DrawText(huge, 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+  renderer.DrawText(huge.substr(0, shown), 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+  EXPECT_EQ(renderer.GetLineCacheCount(), 1u);
+  renderer.DrawText(huge.substr(0, shown - 1), 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+  EXPECT_EQ(renderer.GetLineCacheCount(), 2u);
 }
 
 TEST(TextRendererWithoutDevice, MakesNoTextureAndDrawsNothing) {
