@@ -176,14 +176,7 @@ TEST(ImageCodec, ImagesBeyondTheSizeLimitAreRefusedFromTheirHeader) {
 
 // A 32-bit TGA of one grey colour stored as runs of 128 pixels: a picture of any size in a small file.
 std::vector<unsigned char> RunTga(int w, int h) {
-  std::vector<unsigned char> out(18, 0);
-  out[2] = 10;
-  out[12] = w & 0xFF;
-  out[13] = (w >> 8) & 0xFF;
-  out[14] = h & 0xFF;
-  out[15] = (h >> 8) & 0xFF;
-  out[16] = 32;
-  out[17] = 0x28;
+  std::vector<unsigned char> out = sorvane_test::TgaHeader32(w, h, 10);
   for (int64_t left = int64_t{w} * h; left > 0; left -= 128) {
     out.push_back(static_cast<unsigned char>(0x80 | (std::min<int64_t>(left, 128) - 1)));
     out.insert(out.end(), {0x80, 0x80, 0x80, 0xFF});
