@@ -6,7 +6,12 @@
 // that has no "SetLife", gets its "ScriptError" box and fails the check; so does a plural of more
 // steps than kMaxPluralSteps ("ScriptPath过多" and its path).
 
+#include <optional>
+#include <string>
+
 struct GameStartRequest;
 class ScriptPathList;
 
-bool CheckPluralPaths(const GameStartRequest& request, ScriptPathList& list);
+// `main` is the main script's text as the start read it (nothing: it could not be read), so the start
+// reads it once.
+bool CheckPluralPaths(const GameStartRequest& request, const std::optional<std::string>& main, ScriptPathList& list);
