@@ -13,10 +13,16 @@ bool HoldsPlayerMarker(const uint8_t* data, size_t size) {
   return HoldsMarker(std::string_view(reinterpret_cast<const char*>(data), size), ScriptMarker::PlayerNoHash);
 }
 
-void ScanFile(const std::string& path, std::vector<PlayerScriptEntry>& list) {
+void ScanFile(const std::string& path, size_t& scanned, std::vector<PlayerScriptEntry>& list) {
   PlayerScriptEntry found{path, {}};
   bool plainPlayer = false;
-  ReadScannedFile(path, 10, nullptr, [&](const std::string& entry, const uint8_t* data, size_t size) {
+  // Each entry of an archive counts as a file looked at; past the limit the rest are not loaded.
+  auto pastLimit = [&](const std::string&) {
+    if (scanned >= kMaxScannedPlayerFiles) return true;
+    ++scanned;
+    return false;
+  };
+  ReadScannedFile(path, 10, pastLimit, [&](const std::string& entry, const uint8_t* data, size_t size) {
     if (!HoldsPlayerMarker(data, size)) return;
     if (entry.empty()) {
       plainPlayer = true;
@@ -44,7 +50,7 @@ void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, 
       guard.Leave();
     } else if (entry.isRegularFile && !HasMediaExtension(entry.name)) {
       ++scanned;
-      ScanFile(path, list);
+      ScanFile(path, scanned, list);
     }
   }
 }

@@ -15,7 +15,8 @@ struct PlayerScriptEntry {
   std::string Text() const;
 };
 
-// The scan at start-up is bounded: it stops once it has looked at kMaxScannedPlayerFiles files or found
+// The scan at start-up is bounded: it stops once it has looked at kMaxScannedPlayerFiles files (each
+// entry of an archive counts as one) or found
 // kMaxFoundPlayerScripts player scripts (the files after those are not listed). A player menu of 256
 // scripts is some twenty pages; a folder of players holds a few dozen files.
 inline constexpr size_t kMaxScannedPlayerFiles = 4096;

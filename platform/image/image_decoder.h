@@ -21,7 +21,8 @@ struct DecodedImage {
 
 // False (and *error set) when the bytes are no image this decoder knows, the image is empty or damaged
 // (a BMP or TGA shorter than its header says), of more than kMaxImagePixels pixels, or wider or taller
-// than maxSide (when above 0): that is found from the header, before any pixel is decoded. Every TGA origin gives the same picture.
+// than maxSide (when above 0): that is found from the header, before any pixel is decoded. Every TGA
+// origin gives the same picture.
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out, std::string* error = nullptr,
                  int maxSide = 0);
 

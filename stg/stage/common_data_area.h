@@ -2,7 +2,8 @@
 // Common data: script values under text keys, in named areas the scripts of one game share. An area
 // keeps its entries in insertion order (the order it is saved in) with an index beside them for
 // lookups; a deleted entry leaves an empty place, and the places close up once they are half the list,
-// so that every call costs the same however many entries a script made. It also keeps a replay copy: the area's bytes as a script last asked to keep them for the replay.
+// so that every call costs the same however many entries a script made. It also keeps a replay copy:
+// the area's bytes as a script last asked to keep them for the replay.
 //
 // The COMMON_DATA block (little-endian) is both a save file's whole content and a replay copy:
 // "COMMON_DATA" and one NUL, the u32 entry count, then each entry as the u32 key length, the key's

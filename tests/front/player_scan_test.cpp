@@ -59,6 +59,16 @@ TEST(PlayerScan, StopsAtItsLimitsOfPlayersFoundAndFilesLookedAt) {
     ASSERT_EQ(found.size(), c.found) << c.players << " + " << c.others;
     EXPECT_EQ(found.front().path, "player\\b00000.txt");
   }
+  // The entries of an archive count as files looked at (the archive itself as one more).
+  testsupport::ProgramDirectory program;
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (size_t i = 0; i < kMaxScannedPlayerFiles + 10; ++i)
+    entries.push_back({"e" + std::to_string(i), "#Sorvane[Player]\n"});
+  program.dir().Write("player/x.dat", ArchiveBytes(entries));
+  std::vector<PlayerScriptEntry> found;
+  ScanPlayerScriptEntries("player\\", found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].packEntries.size(), kMaxScannedPlayerFiles - 1);
 }
 
 }  // namespace
