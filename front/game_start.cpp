@@ -105,6 +105,8 @@ bool StartGame(const GameStartRequest& request) {
 
   if (!tasks.AddTask(new CSTGSystem(), CSTGSystem::kTaskId, 0, 7)) return false;
   CSTGSystem* scene = GetSTGSystem();
+  // Read once for the whole start: the plural check and the background setting both look at it.
+  const std::optional<std::string> mainText = ReadMainScriptText(request);
   if (request.inPack == 1) scene->SetScriptPackPath(request.path);
   scene->SetScriptPath(scriptFile);
   scene->SetPlayLevelText(request.playLevel);
@@ -112,7 +114,7 @@ bool StartGame(const GameStartRequest& request) {
     scene->GetScriptPathList().Add(0, 0, directory + scriptFile);
   } else if (request.type == 2) {
     scene->stageScriptFlag = 1;
-  } else if (!CheckPluralPaths(request, scene->GetScriptPathList())) {
+  } else if (!CheckPluralPaths(request, mainText, scene->GetScriptPathList())) {
     tasks.DeleteTask(CSTGSystem::kTaskId);
     return false;
   }
@@ -126,8 +128,7 @@ bool StartGame(const GameStartRequest& request) {
     app->AddPackFile(request.player.packFile);
 
   BackgroundChoice background;
-  if (std::optional<std::string> text = ReadMainScriptText(request))
-    background = ReadBackgroundSetting(*text, request.path);
+  if (mainText) background = ReadBackgroundSetting(*mainText, request.path);
   scene->GetBackGroundSetting().Set(background.kind, background.imagePath, background.speedX, background.speedY);
   scene->SetBgmPath(request.bgm);
 

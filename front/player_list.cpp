@@ -33,6 +33,7 @@ PlayerChoice ChoiceOfName(const std::string& name) {
   const std::string rest = name.substr(dash + 1);
   size_t from = 0;
   for (size_t end; (end = rest.find(';', from)) != std::string::npos; from = end + 1) {
+    if (pack.packEntries.size() == kMaxPlayerChoices) break;  // the menu could not list more
     if (end > from) pack.packEntries.push_back(rest.substr(from, end - from));
   }
   return pack;
@@ -52,14 +53,17 @@ std::string PlayerListText(const std::string& scriptPlayer, int32_t scriptType, 
 
 std::vector<PlayerChoice> ParsePlayerList(const std::string& text, const std::vector<PlayerScriptEntry>& found) {
   std::vector<PlayerChoice> choices;
+  auto room = [&] { return choices.size() < kMaxPlayerChoices; };
   for (const std::string& name : SplitNames(text)) {
+    if (!room()) break;
     if (name != "FREE") {
       choices.push_back(ChoiceOfName(name));
       continue;
     }
     choices.push_back({PlayerChoiceKind::Builtin, "SERAN", {}});
-    choices.push_back({PlayerChoiceKind::Builtin, "TOVELA", {}});
+    if (room()) choices.push_back({PlayerChoiceKind::Builtin, "TOVELA", {}});
     for (const PlayerScriptEntry& player : found) {
+      if (!room()) break;
       if (player.packEntries.empty()) {
         choices.push_back({PlayerChoiceKind::File, player.path, {}});
       } else {

@@ -6,6 +6,7 @@
 // the split, into choices of their own, so no text of a header can pass for a found player and a
 // found player's path is carried whole, blanks and dashes included. Each player script a choice names
 // gives its menu line by its header.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +33,12 @@ struct PlayerChoice {
 // 2 the built-ins for Stage scripts, else "FREE"; any other policy nothing.
 std::string PlayerListText(const std::string& scriptPlayer, int32_t scriptType, int32_t policy);
 
-// The choices of a list text in its order. "FREE" gives the two built-ins, then every found player.
+// The most choices one list gives: as many as the player scripts the start-up scan may find, and the
+// two built-ins; the names after those are passed over (a header may name "FREE" many times over).
+inline constexpr size_t kMaxPlayerChoices = kMaxFoundPlayerScripts + 2;
+
+// The choices of a list text in its order, at most kMaxPlayerChoices. "FREE" gives the two built-ins,
+// then every found player.
 std::vector<PlayerChoice> ParsePlayerList(const std::string& text, const std::vector<PlayerScriptEntry>& found);
 
 // The header of a player script: false without "#Sorvane[Player]" (either spelling). Fills menu text,

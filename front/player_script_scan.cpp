@@ -13,10 +13,16 @@ bool HoldsPlayerMarker(const uint8_t* data, size_t size) {
   return HoldsMarker(std::string_view(reinterpret_cast<const char*>(data), size), ScriptMarker::PlayerNoHash);
 }
 
-void ScanFile(const std::string& path, std::vector<PlayerScriptEntry>& list) {
+void ScanFile(const std::string& path, size_t& scanned, std::vector<PlayerScriptEntry>& list) {
   PlayerScriptEntry found{path, {}};
   bool plainPlayer = false;
-  ReadScannedFile(path, 10, nullptr, [&](const std::string& entry, const uint8_t* data, size_t size) {
+  // Each entry of an archive counts as a file looked at; past the limit the rest are not loaded.
+  auto pastLimit = [&](const std::string&) {
+    if (scanned >= kMaxScannedPlayerFiles) return true;
+    ++scanned;
+    return false;
+  };
+  ReadScannedFile(path, 10, pastLimit, [&](const std::string& entry, const uint8_t* data, size_t size) {
     if (!HoldsPlayerMarker(data, size)) return;
     if (entry.empty()) {
       plainPlayer = true;
@@ -27,16 +33,24 @@ void ScanFile(const std::string& path, std::vector<PlayerScriptEntry>& list) {
   if (plainPlayer || !found.packEntries.empty()) list.push_back(std::move(found));
 }
 
-void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, std::vector<PlayerScriptEntry>& list) {
+// True while the scan may go on.
+bool Room(size_t scanned, const std::vector<PlayerScriptEntry>& list) {
+  return scanned < kMaxScannedPlayerFiles && list.size() < kMaxFoundPlayerScripts;
+}
+
+void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, size_t& scanned,
+                   std::vector<PlayerScriptEntry>& list) {
   for (const platform::DirectoryEntry& entry : platform::ListDirectory(dir)) {
+    if (!Room(scanned, list)) return;
     const std::string path = dir + entry.name;
     if (entry.isDirectory) {
       // A link back onto the walked path is not entered again.
       if (IsMediaDirectory(entry.name) || !guard.Enter(entry)) continue;
-      ScanDirectory(path + "\\", guard, list);
+      ScanDirectory(path + "\\", guard, scanned, list);
       guard.Leave();
     } else if (entry.isRegularFile && !HasMediaExtension(entry.name)) {
-      ScanFile(path, list);
+      ++scanned;
+      ScanFile(path, scanned, list);
     }
   }
 }
@@ -53,7 +67,8 @@ std::string PlayerScriptEntry::Text() const {
 void ScanPlayerScriptEntries(const std::string& dir, std::vector<PlayerScriptEntry>& found) {
   platform::DirectoryWalkGuard guard;
   if (!guard.Enter(dir)) return;
-  ScanDirectory(dir, guard, found);
+  size_t scanned = 0;
+  ScanDirectory(dir, guard, scanned, found);
 }
 
 void ScanPlayerScripts(const std::string& dir, std::vector<std::string>& list) {

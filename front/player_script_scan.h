@@ -3,6 +3,7 @@
 // the player-script marker "Sorvane[Player]" (either spelling of the name), and in each pack archive the entries whose text holds
 // it. Appends, per find, the file's path relative to the program directory, or for an archive its
 // path, "-" and the names of its player-script entries, each followed by ";".
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@ struct PlayerScriptEntry {
   // The list form: the path, or for an archive the path, "-" and each entry name followed by ";".
   std::string Text() const;
 };
+
+// The scan at start-up is bounded: it stops once it has looked at kMaxScannedPlayerFiles files (each
+// entry of an archive counts as one) or found
+// kMaxFoundPlayerScripts player scripts (the files after those are not listed). A player menu of 256
+// scripts is some twenty pages; a folder of players holds a few dozen files.
+inline constexpr size_t kMaxScannedPlayerFiles = 4096;
+inline constexpr size_t kMaxFoundPlayerScripts = 256;
 
 void ScanPlayerScriptEntries(const std::string& dir, std::vector<PlayerScriptEntry>& found);
 

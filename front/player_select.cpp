@@ -96,6 +96,12 @@ void CSelectPlayer::AddBuiltins(const std::string& token) {
 
 void CSelectPlayer::AddFile(const std::string& token) {
   const std::string path = front::ProgramDirectory() + ResolveRelativePath(script.path, token);
+  if (const auto known = headers_.find(path); known != headers_.end()) {
+    if (!known->second) return;
+    entries.push_back(*known->second);
+    entries.back().playerFile = token;
+    return;
+  }
   CFileReader reader;
   bool read = false;
   if (platform::IsWithinApplicationDirectory(path)) {
@@ -109,7 +115,9 @@ void CSelectPlayer::AddFile(const std::string& token) {
   CPlayerSelectInfo info;
   info.playerFile = token;
   info.builtInType = -1;
-  if (ParsePlayerHeader(ScannedText(reader.GetData(), reader.GetSize()), script.path, info)) entries.push_back(info);
+  const bool player = ParsePlayerHeader(ScannedText(reader.GetData(), reader.GetSize()), script.path, info);
+  headers_.emplace(path, player ? std::optional(info) : std::nullopt);
+  if (player) entries.push_back(info);
 }
 
 void CSelectPlayer::AddPackEntries(const std::string& archive, const std::vector<std::string>& names) {
@@ -118,12 +126,19 @@ void CSelectPlayer::AddPackEntries(const std::string& archive, const std::vector
   CPackFile pack;
   if (!pack.Open(path, 1)) return;
   for (const std::string& name : names) {
+    const std::string key = path + '\n' + name;  // no file name holds a line break
+    if (const auto known = headers_.find(key); known != headers_.end()) {
+      if (known->second) entries.push_back(*known->second);
+      continue;
+    }
     if (!pack.LoadEntry(name, kMaxParsedFileSize)) continue;
     CPlayerSelectInfo info;
     info.playerFile = name;
     info.packFile = archive;
     info.builtInType = -1;
-    if (ParsePlayerHeader(ScannedText(pack.GetData(), pack.GetDataSize()), script.path, info)) entries.push_back(info);
+    const bool player = ParsePlayerHeader(ScannedText(pack.GetData(), pack.GetDataSize()), script.path, info);
+    headers_.emplace(key, player ? std::optional(info) : std::nullopt);
+    if (player) entries.push_back(info);
   }
 }
 

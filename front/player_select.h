@@ -6,7 +6,9 @@
 // or an archive's entries. OK hands the choice to the detail panel, cancel goes back to it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "front/catalogue/script_info.h"
@@ -45,4 +47,7 @@ class CSelectPlayer : public CMenuBase {
   std::vector<std::string> ownPictures_;  // pictures this menu's loads made
   std::unique_ptr<CTexture> description_;  // the description drawn, kept while its text is the same
   std::string descriptionText_;
+  // The header of each player file read while the menu is made, by file (or archive and entry): a
+  // list may name one file many times, and each is read once. Nothing: no player header.
+  std::unordered_map<std::string, std::optional<CPlayerSelectInfo>> headers_;
 };

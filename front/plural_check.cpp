@@ -17,9 +17,8 @@ void ShowMissing(const std::string& path) {
 
 }  // namespace
 
-bool CheckPluralPaths(const GameStartRequest& request, ScriptPathList& list) {
+bool CheckPluralPaths(const GameStartRequest& request, const std::optional<std::string>& main, ScriptPathList& list) {
   const std::string directory = front::ProgramDirectory();
-  const std::optional<std::string> main = ReadMainScriptText(request);
   if (!main) {
     // The script itself is gone (removed or replaced since the list was made).
     ShowMissing(directory + (request.inPack == 1 ? request.packEntry : request.path));
@@ -37,6 +36,9 @@ bool CheckPluralPaths(const GameStartRequest& request, ScriptPathList& list) {
       return false;
     case PluralReadFailure::NoSetLife:
       ShowScriptError(front::Text("SetLife未找到\n") + data.failedPath);
+      return false;
+    case PluralReadFailure::TooManySteps:
+      ShowScriptError(front::Text("ScriptPath过多\n") + data.failedPath);
       return false;
   }
   return false;

@@ -20,12 +20,15 @@ type_registry::type_registry() {
   boolean_ = &types_.back();
   types_.push_back({kind_array, char_});
   string_ = &types_.back();
+  arrays_.emplace(char_, string_);
 }
 
 const value_type* type_registry::array_type_of(const value_type* element) {
-  for (const value_type& t : types_)
-    if (t.kind == kind_array && t.element == element) return &t;
+  if (element == char_) return string_;  // by far the most asked
+  const auto found = arrays_.find(element);
+  if (found != arrays_.end()) return found->second;
   types_.push_back({kind_array, element});
+  arrays_.emplace(element, &types_.back());
   return &types_.back();
 }
 

@@ -6,6 +6,7 @@
 #include <list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace script {
@@ -32,6 +33,8 @@ class type_registry {
 
  private:
   std::list<value_type> types_;
+  // Element type to its array type: a script can nest arrays thousands deep, and each nesting is a type.
+  std::unordered_map<const value_type*, const value_type*> arrays_;
   const value_type* real_;
   const value_type* char_;
   const value_type* boolean_;

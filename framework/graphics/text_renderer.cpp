@@ -46,7 +46,7 @@ uint32_t CTextRenderer::GradientTexel(int32_t row, int32_t lineHeight) const {
   return texel;
 }
 
-std::unique_ptr<CTexture> CTextRenderer::Render(const std::string& text, bool wrapped, int32_t width, int32_t size,
+std::unique_ptr<CTexture> CTextRenderer::Render(std::string_view text, bool wrapped, int32_t width, int32_t size,
                                                 int32_t face, int32_t bold, int32_t italic, int32_t underline) {
   if (!graphics_ || !graphics_->GetDevice()) return nullptr;
   // Text is sampled texel for texel; the setting stays for later drawing.
@@ -59,8 +59,9 @@ std::unique_ptr<CTexture> CTextRenderer::Render(const std::string& text, bool wr
   font.italic = italic != 0;
   font.underline = underline != 0;
   TextRaster& raster = TextRaster::Instance();
-  const TextLayout layout =
-      wrapped ? raster.LayOutWrapped(text, std::max(width, 0), font) : raster.LayOutLine(text, font);
+  // Nothing past the texture limit can show, so the layout stops there.
+  const TextLayout layout = wrapped ? raster.LayOutWrapped(text, std::max(width, 0), font, maxSide)
+                                    : raster.LayOutLine(text, font, maxSide);
   int32_t imageWidth = wrapped ? std::max(width, 0) : layout.width;
   int32_t imageHeight = layout.height;
   const int32_t lineHeight = std::max(layout.lineHeight, 1);
@@ -83,7 +84,7 @@ std::unique_ptr<CTexture> CTextRenderer::Render(const std::string& text, bool wr
   return texture;
 }
 
-std::string CTextRenderer::LineKey(const std::string& text, int32_t size, int32_t face, int32_t bold,
+std::string CTextRenderer::LineKey(std::string_view text, int32_t size, int32_t face, int32_t bold,
                                    int32_t italic, int32_t underline) const {
   // The gradient colours count only while the gradient is on.
   const int32_t fields[6] = {size, face, bold, italic, underline, gradient_ != 0 ? 1 : 0};
@@ -109,7 +110,12 @@ void CTextRenderer::SetLineCacheBudget(size_t bytes) {
 void CTextRenderer::DrawText(const std::string& text, int32_t x, int32_t y, int32_t size, D3DCOLOR color,
                              int32_t face, int32_t bold, int32_t italic, int32_t underline) {
   if (!graphics_ || !graphics_->GetDevice()) return;
-  std::string key = LineKey(text, size, face, bold, italic, underline);
+  // Only the characters a line can show are laid out, so they alone name it: the key of a text of
+  // megabytes stays small.
+  const std::string_view shown(
+      text.data(),
+      TextRaster::PrefixBytes(text, TextRaster::LineCharacterLimit(graphics_->GetDevice()->GetMaxTextureSize())));
+  std::string key = LineKey(shown, size, face, bold, italic, underline);
   CTexture* texture = nullptr;
   std::unique_ptr<CTexture> once;  // a line larger than the whole bound is drawn and dropped
   if (auto it = lineIndex_.find(key); it != lineIndex_.end()) {
@@ -117,7 +123,7 @@ void CTextRenderer::DrawText(const std::string& text, int32_t x, int32_t y, int3
     texture = lines_.front().texture.get();
     graphics_->SetTextureFilter(kFilterPoint);  // as rendering it would
   } else {
-    once = Render(text, false, 0, size, face, bold, italic, underline);
+    once = Render(shown, false, 0, size, face, bold, italic, underline);
     if (!once) return;  // a text that could not be made draws nothing
     const size_t bytes = size_t(once->GetWidth()) * size_t(once->GetHeight()) * 4;
     texture = once.get();

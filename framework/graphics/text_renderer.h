@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/gl/d3d_types.h"
@@ -42,7 +43,7 @@ class CTextRenderer {
   void SetLineCacheBudget(size_t bytes);
 
  private:
-  std::unique_ptr<CTexture> Render(const std::string& text, bool wrapped, int32_t width, int32_t size, int32_t face,
+  std::unique_ptr<CTexture> Render(std::string_view text, bool wrapped, int32_t width, int32_t size, int32_t face,
                                    int32_t bold, int32_t italic, int32_t underline);
 
   struct Line {
@@ -50,7 +51,7 @@ class CTextRenderer {
     std::unique_ptr<CTexture> texture;
     size_t bytes = 0;
   };
-  std::string LineKey(const std::string& text, int32_t size, int32_t face, int32_t bold, int32_t italic,
+  std::string LineKey(std::string_view text, int32_t size, int32_t face, int32_t bold, int32_t italic,
                       int32_t underline) const;
   void TrimLines();
 

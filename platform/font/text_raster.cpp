@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -170,7 +171,15 @@ bool TextRaster::HasFont(int face) { return impl_->Face(face) != nullptr; }
 
 std::u32string TextRaster::Decode(std::string_view text) { return SystemToCodePoints(text, U'?'); }
 
-TextLayout TextRaster::LayOutLine(std::string_view text, const FontSpec& font) {
+size_t TextRaster::PrefixBytes(std::string_view text, size_t characters) {
+  size_t at = 0;
+  for (size_t n = 0; n < characters && at < text.size(); ++n)
+    at += IsDBCSLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+  return at;
+}
+
+TextLayout TextRaster::LayOutLine(std::string_view text, const FontSpec& font, int extent) {
+  if (extent > 0) text = text.substr(0, PrefixBytes(text, LineCharacterLimit(extent)));
   TextLayout layout;
   layout.lines.push_back(Decode(text));
   FT_Face face = impl_->Face(font.face);
@@ -190,7 +199,8 @@ void TextRaster::SetGlyphCacheBudget(size_t bytes) {
   impl_->glyphBytes = 0;
 }
 
-TextLayout TextRaster::LayOutWrapped(std::string_view text, int width, const FontSpec& font) {
+TextLayout TextRaster::LayOutWrapped(std::string_view text, int width, const FontSpec& font, int extent) {
+  if (extent > 0) text = text.substr(0, PrefixBytes(text, kMaxWrappedCharacters));
   TextLayout layout;
   FT_Face face = impl_->Face(font.face);
   const std::u32string all = Decode(text);
@@ -214,8 +224,11 @@ TextLayout TextRaster::LayOutWrapped(std::string_view text, int width, const Fon
     line.clear();
     lineWidth = 0;
   };
+  // Lines from this many on start a line height past the extent.
+  const size_t lastLines =
+      extent > 0 ? static_cast<size_t>(extent / layout.lineHeight) + 2 : std::numeric_limits<size_t>::max();
   size_t i = 0;
-  while (i < all.size()) {
+  while (i < all.size() && layout.lines.size() < lastLines) {
     const char32_t c = all[i];
     if (c == U'\r') {
       ++i;
@@ -239,7 +252,7 @@ TextLayout TextRaster::LayOutWrapped(std::string_view text, int width, const Fon
     if (lineWidth + unitWidth <= width || line.empty()) {
       if (unitWidth > width && end - i > 1) {
         // A word wider than the line: as many characters as fit (at least one), the rest goes on.
-        for (; i < end; ++i) {
+        for (; i < end && layout.lines.size() < lastLines; ++i) {
           const int w = advance(all[i]);
           if (!line.empty() && lineWidth + w > width) finish();
           line.push_back(all[i]);
@@ -274,7 +287,9 @@ void TextRaster::Draw(const TextLayout& layout, const FontSpec& font, std::vecto
       const Impl::Glyph& g = impl_->GlyphOf(variant, face, font, c);
       if (!g.loaded) continue;
       const int left = penX + g.left, top = baseline - g.top;
-      for (unsigned row = 0; row < g.rows; ++row) {
+      const bool outside = left >= mapWidth || top >= mapHeight || left + static_cast<int64_t>(g.width) <= 0 ||
+                           top + static_cast<int64_t>(g.rows) <= 0;
+      for (unsigned row = 0; !outside && row < g.rows; ++row) {
         const int y = top + static_cast<int>(row);
         if (y < 0 || y >= mapHeight) continue;
         const uint8_t* bits = g.bits.data() + static_cast<size_t>(row) * g.pitch;

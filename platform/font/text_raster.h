@@ -35,11 +35,23 @@ class TextRaster {
   // CP936 bytes to code points; undecodable bytes become '?'.
   static std::u32string Decode(std::string_view text);
 
+  // Layouts stop at what can show, so a text of megabytes costs what a screenful does. The extent is
+  // the side of the largest texture the text is drawn into (0: no bound): a line keeps at most
+  // LineCharacterLimit(extent) characters (one that fits the extent has at most one a pixel, control
+  // characters aside, which may be as many again); a wrapped layout ends with the first line that
+  // starts a line height past the extent (none of its glyphs reaches into it) and keeps at most
+  // kMaxWrappedCharacters characters (a wrapped text shows in a box of a few hundred pixels: about a
+  // thousand characters; the limit keeps a thousand times that and bounds the work to milliseconds).
+  static constexpr size_t kMaxWrappedCharacters = size_t{1} << 20;
+  static size_t LineCharacterLimit(int extent) { return 2 * static_cast<size_t>(extent); }
+  // The bytes of the text's first `characters` characters (the whole text when it has fewer).
+  static size_t PrefixBytes(std::string_view text, size_t characters);
+
   // One line (nothing breaks; control characters take no room).
-  TextLayout LayOutLine(std::string_view text, const FontSpec& font);
+  TextLayout LayOutLine(std::string_view text, const FontSpec& font, int extent = 0);
   // Wrapped to a width: breaks at spaces, between CJK characters, inside words wider than the width,
   // and at "\n". The layout's width is the widest line.
-  TextLayout LayOutWrapped(std::string_view text, int width, const FontSpec& font);
+  TextLayout LayOutWrapped(std::string_view text, int width, const FontSpec& font, int extent = 0);
 
   // Glyph advances and coverage are kept per face, size, weight and slant, bounded in bytes (4 MiB
   // unless set otherwise; setting the bound empties the cache).
@@ -47,7 +59,8 @@ class TextRaster {
   void SetGlyphCacheBudget(size_t bytes);
 
   // Lights texels of a coverage map (1 lit, 0 not) of mapWidth x mapHeight, lines placed one line
-  // height apart from (0, 0); texels outside the map are dropped.
+  // height apart from (0, 0); texels outside the map are dropped, and a glyph wholly outside it costs
+  // no more than its advance.
   void Draw(const TextLayout& layout, const FontSpec& font, std::vector<uint8_t>* map, int mapWidth, int mapHeight);
 
  private:

@@ -55,6 +55,7 @@ bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out, std::strin
   }
   if (width <= 0 || height <= 0) return Fail(error, "empty image");
   if (maxSide > 0 && (width > maxSide || height > maxSide)) return Fail(error, "image larger than the texture limit");
+  if (int64_t{width} * height > kMaxImagePixels) return Fail(error, "image of more pixels than the limit");
 
   stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
   if (!pixels) return Fail(error, stbi_failure_reason() ? stbi_failure_reason() : "undecodable image");

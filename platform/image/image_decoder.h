@@ -8,14 +8,21 @@
 
 namespace platform {
 
+// The most pixels an image may have: 4096 x 4096, 64 MiB once decoded (the image library's buffer and
+// ours, 128 MiB at the peak, fit well under the program's memory ceiling). The built-in pictures are at
+// most 4096 wide and 640 x 480 in area, the screen is 640 x 480; the device may accept textures of
+// 16384 a side (software Mesa), but one such picture alone would take 1 GiB.
+constexpr int64_t kMaxImagePixels = int64_t{4096} * 4096;
+
 struct DecodedImage {
   int width = 0, height = 0;
   std::vector<uint32_t> argb;  // 0xAARRGGBB, row 0 the top row; images without alpha have alpha 255
 };
 
 // False (and *error set) when the bytes are no image this decoder knows, the image is empty or damaged
-// (a BMP or TGA shorter than its header says), or wider or taller than maxSide (when above 0): that is
-// found from the header, before any pixel is decoded. Every TGA origin gives the same picture.
+// (a BMP or TGA shorter than its header says), of more than kMaxImagePixels pixels, or wider or taller
+// than maxSide (when above 0): that is found from the header, before any pixel is decoded. Every TGA
+// origin gives the same picture.
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out, std::string* error = nullptr,
                  int maxSide = 0);
 

@@ -75,4 +75,5 @@ class CSTGEffectBase : public CSTGObjectBase {
   void SetEffectId(int32_t id) { taskId_ = id; }
   static CTexture* BeginAdditive(CTexture* texture);
   size_t listIndex_ = 0;  // its place in the manager's list, kept up to date by the manager
+  uint64_t registration_ = 0;  // the manager's count of registrations when it came: earlier is lower
 };

@@ -86,10 +86,12 @@ int32_t CSTGTaskEffect::AddEffect(std::unique_ptr<CSTGEffectBase> effect, int32_
     *Slot(id) = effect.get();
     ++heldRunningIds_;
     nextId_ = NextRunningId(id);
-  } else if (Slot(id) != nullptr) {
-    ++fixedInRunningRange_;
+  } else {
+    if (Slot(id) != nullptr) ++fixedInRunningRange_;
+    fixed_[id].emplace(registrations_, effect.get());
   }
   effect->SetEffectId(id);
+  effect->registration_ = registrations_++;
   effect->listIndex_ = effects_.size();
   effects_.push_back(effect.release());
   ++live_;
@@ -101,24 +103,28 @@ void CSTGTaskEffect::DestroyAt(size_t i) {
   effects_[i] = nullptr;
   --live_;
   CSTGEffectBase** slot = Slot(effect->GetEffectId());
-  if (slot != nullptr && *slot != effect) --fixedInRunningRange_;
+  if (slot == nullptr || *slot != effect) {
+    if (slot != nullptr) --fixedInRunningRange_;
+    const auto sharing = fixed_.find(effect->GetEffectId());
+    if (sharing != fixed_.end()) {
+      sharing->second.erase(effect->registration_);
+      if (sharing->second.empty()) fixed_.erase(sharing);
+    }
+  }
   delete effect;
 }
 
+CSTGEffectBase* CSTGTaskEffect::Earliest(int32_t id) const {
+  CSTGEffectBase* running = GetById(id);
+  const auto sharing = fixed_.find(id);
+  CSTGEffectBase* fixed = sharing != fixed_.end() ? sharing->second.begin()->second : nullptr;
+  if (running == nullptr || fixed == nullptr) return running != nullptr ? running : fixed;
+  return running->registration_ < fixed->registration_ ? running : fixed;
+}
+
 int32_t CSTGTaskEffect::DeleteById(int32_t id) {
-  // The holder of a running id is the only effect with that id, unless a fixed one shares it.
-  if (fixedInRunningRange_ == 0) {
-    if (CSTGEffectBase* running = GetById(id)) return DeleteEffect(running);
-  }
-  for (size_t i = 0; i < effects_.size(); ++i) {
-    if (effects_[i] != nullptr && effects_[i]->GetEffectId() == id) {
-      script::run_budget::charge_objects(i + 1);
-      DestroyAt(i);
-      return 1;
-    }
-  }
-  script::run_budget::charge_objects(effects_.size());
-  return 0;
+  script::run_budget::charge_objects(1);
+  return DeleteEffect(Earliest(id));
 }
 
 int32_t CSTGTaskEffect::DeleteEffect(const CSTGEffectBase* effect) {
@@ -152,14 +158,8 @@ int32_t CSTGTaskEffect::DeleteFinished() {
 }
 
 CSTGEffectBase* CSTGTaskEffect::FindById(int32_t id) const {
-  for (size_t i = 0; i < effects_.size(); ++i) {
-    if (effects_[i] != nullptr && effects_[i]->GetEffectId() == id) {
-      script::run_budget::charge_objects(i + 1);
-      return effects_[i];
-    }
-  }
-  script::run_budget::charge_objects(effects_.size());
-  return nullptr;
+  script::run_budget::charge_objects(1);
+  return Earliest(id);
 }
 
 CSTGEffectBase* CSTGTaskEffect::GetById(int32_t id) const {

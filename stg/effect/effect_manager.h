@@ -9,12 +9,14 @@
 // 0xA0001), skipping ids a live effect still holds; scripts address effect and spell objects by
 // these, and GetById finds them in constant time. Any other id is a fixed id marking a singular
 // effect (the constants below); several effects may share one, and FindById and DeleteById act on
-// the earliest registered.
+// the earliest registered. Fixed ids are indexed too (by registration order), so neither walks the
+// list: a script may hold hundreds of thousands of effects while the game asks for a fixed one each
+// frame.
 //
 // Limit. At most kMaxEffects effects live at once, as many as there are running ids: past it (or
 // with every running id held) a registration makes nothing and answers kNoId. Each registration
-// costs the running script one object, a refused one too, and the walks by fixed id one object for
-// each place they pass, so a script that loops on them still ends.
+// costs the running script one object, a refused one too, and so does each lookup by id, so a script
+// that loops on them still ends.
 //
 // The list. Effects are kept in registration order. Deleting one empties its place at once and
 // destroys it; emptied places are swept at the end of work layer 7. So effects may delete
@@ -27,7 +29,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/graphics/texture_manager.h"
@@ -124,6 +128,8 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   void ReleaseId(int32_t id, const CSTGEffectBase* effect);
   // Empties place i and destroys its effect.
   void DestroyAt(size_t i);
+  // The earliest registered effect holding the id, fixed or running, or null; charges nothing.
+  CSTGEffectBase* Earliest(int32_t id) const;
   void Sweep();
   std::shared_ptr<CTexture> LockEffectTexture();
 
@@ -134,6 +140,9 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   size_t live_ = 0;            // effects in the list not yet destroyed
   size_t heldRunningIds_ = 0;  // table entries set
   size_t fixedInRunningRange_ = 0;  // live effects of a fixed id that lies in the running range
+  // Live effects given a fixed id, by id, then by registration.
+  std::unordered_map<int32_t, std::map<uint64_t, CSTGEffectBase*>> fixed_;
+  uint64_t registrations_ = 0;
   int32_t effectLayer_ = 3;
   int32_t walkDepth_ = 0;
   bool claimed_ = false;       // the manager of the program (not a refused duplicate)

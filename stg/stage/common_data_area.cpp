@@ -62,6 +62,7 @@ void CCommonDataArea::SetIn(std::vector<CCommonDataEntry>* entries, Index* index
 
 void CCommonDataArea::Set(std::string_view key, const script_value& value) {
   SetIn(&entries_, &index_, NormalizeCommonDataKey(key), value);
+  deleted_.resize(entries_.size(), false);
 }
 
 const script_value* CCommonDataArea::Find(std::string_view key) const {
@@ -75,12 +76,37 @@ void CCommonDataArea::Delete(std::string_view key) {
   if (found == index_.end()) return;
   const size_t place = found->second;
   index_.erase(found);
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(place));
-  for (size_t i = place; i < entries_.size(); ++i) index_[entries_[i].key] = i;
+  // The value goes now; the place waits until half the list is empty places.
+  entries_[place] = CCommonDataEntry{};
+  deleted_[place] = true;
+  if (++deletedCount_ * 2 > entries_.size()) CloseUp();
+}
+
+void CCommonDataArea::CloseUp() const {
+  if (deletedCount_ == 0) return;
+  size_t to = 0;
+  for (size_t from = 0; from < entries_.size(); ++from) {
+    if (deleted_[from]) continue;
+    if (to != from) {
+      entries_[to] = std::move(entries_[from]);
+      index_.find(entries_[to].key)->second = to;
+    }
+    ++to;
+  }
+  entries_.resize(to);
+  deleted_.assign(to, false);
+  deletedCount_ = 0;
+}
+
+const std::vector<CCommonDataEntry>& CCommonDataArea::GetEntries() const {
+  CloseUp();
+  return entries_;
 }
 
 void CCommonDataArea::Clear() {
   entries_.clear();
+  deleted_.clear();
+  deletedCount_ = 0;
   index_.clear();
 }
 
@@ -189,9 +215,10 @@ bool CCommonDataArea::ReadValue(const uint8_t* data, size_t size, size_t* at, ty
 std::optional<std::vector<uint8_t>> CCommonDataArea::Serialize(WriteFailure* failure) const {
   WriteWalk walk;
   std::vector<uint8_t> out(kCommonDataMagic.begin(), kCommonDataMagic.end());
-  PutU32(&out, static_cast<uint32_t>(entries_.size()));
+  PutU32(&out, static_cast<uint32_t>(entries_.size() - deletedCount_));
   bool whole = walk.Visit(out.size());
   for (size_t i = 0; whole && i < entries_.size(); ++i) {
+    if (deleted_[i]) continue;
     const CCommonDataEntry& entry = entries_[i];
     PutU32(&out, static_cast<uint32_t>(entry.key.size()));
     out.insert(out.end(), entry.key.begin(), entry.key.end());
@@ -220,6 +247,7 @@ bool CCommonDataArea::LoadFromBytes(const uint8_t* data, size_t size, type_regis
     SetIn(&entries, &index, std::move(key), value);
   }
   entries_ = std::move(entries);
+  deleted_.assign(entries_.size(), false);
   index_ = std::move(index);
   return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Common data: script values under text keys, in named areas the scripts of one game share. An area
 // keeps its entries in insertion order (the order it is saved in) with an index beside them for
-// lookups, and a replay copy: the area's bytes as a script last asked to keep them for the replay.
+// lookups; a deleted entry leaves an empty place, and the places close up once they are half the list,
+// so that every call costs the same however many entries a script made. It also keeps a replay copy:
+// the area's bytes as a script last asked to keep them for the replay.
 //
 // The COMMON_DATA block (little-endian) is both a save file's whole content and a replay copy:
 // "COMMON_DATA" and one NUL, the u32 entry count, then each entry as the u32 key length, the key's
@@ -45,7 +47,8 @@ class CCommonDataArea {
   void Clear();
   // Every entry and the replay copy.
   void Empty();
-  const std::vector<CCommonDataEntry>& GetEntries() const { return entries_; }
+  // Every entry in insertion order (the empty places closed up first).
+  const std::vector<CCommonDataEntry>& GetEntries() const;
 
   // Why a block could not be made.
   enum class WriteFailure { None, TooDeep, TooManyValues, BudgetSpent };
@@ -89,8 +92,14 @@ class CCommonDataArea {
   static void SetIn(std::vector<CCommonDataEntry>* entries, Index* index, std::string key,
                     const script::script_value& value);
 
+  // Closes up the places of deleted entries.
+  void CloseUp() const;
+
   std::string name_;
-  std::vector<CCommonDataEntry> entries_;
-  Index index_;  // key to its place in entries_
+  // Mutable: closing up the places changes no entry and no order.
+  mutable std::vector<CCommonDataEntry> entries_;
+  mutable std::vector<bool> deleted_;  // beside entries_: the place is empty
+  mutable size_t deletedCount_ = 0;
+  mutable Index index_;  // key to its place in entries_
   std::vector<uint8_t> replayCopy_;
 };

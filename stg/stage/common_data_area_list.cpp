@@ -1,9 +1,8 @@
 #include "stg/stage/common_data_area_list.h"
 
 CCommonDataArea* CCommonDataAreaList::Find(std::string_view name) const {
-  for (const auto& area : areas_)
-    if (area->GetName() == name) return area.get();
-  return nullptr;
+  const auto found = byName_.find(name);
+  return found != byName_.end() ? found->second : nullptr;
 }
 
 std::unique_ptr<CCommonDataArea> CCommonDataAreaList::Create(std::string name) {
@@ -13,12 +12,14 @@ std::unique_ptr<CCommonDataArea> CCommonDataAreaList::Create(std::string name) {
 CCommonDataArea* CCommonDataAreaList::Add(std::unique_ptr<CCommonDataArea> area) {
   if (CCommonDataArea* listed = Find(area->GetName())) return listed;
   areas_.push_back(std::move(area));
+  byName_.emplace(areas_.back()->GetName(), areas_.back().get());
   return areas_.back().get();
 }
 
 void CCommonDataAreaList::Reset() {
   areas_.clear();
-  areas_.push_back(Create(""));
+  byName_.clear();
+  Add(Create(""));
 }
 
 std::optional<std::pair<std::string, std::vector<uint8_t>>> CCommonDataAreaList::GetReplayRecord() const {

@@ -1,10 +1,12 @@
 #pragma once
-// The stage scene's common-data areas in creation order. It always lists the default area (the
-// empty name): one exists from the start, and Reset (a retry) leaves a new empty one alone.
+// The stage scene's common-data areas in creation order, with an index by name beside them (a script
+// may make any number of areas). It always lists the default area (the empty name): one exists from
+// the start, and Reset (a retry) leaves a new empty one alone.
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,7 +31,12 @@ class CCommonDataAreaList {
   std::optional<std::pair<std::string, std::vector<uint8_t>>> GetReplayRecord() const;
 
  private:
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
   std::vector<std::unique_ptr<CCommonDataArea>> areas_;
+  std::unordered_map<std::string, CCommonDataArea*, NameHash, std::equal_to<>> byName_;
 };
 
 // The replay record that holds an area's copy.

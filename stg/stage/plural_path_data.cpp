@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 #include "framework/file/string_util.h"
 #include "platform/path_confinement.h"
@@ -32,7 +33,7 @@ std::vector<PluralStepPath> ReadPluralStepPaths(const std::string& text, const s
   if (position == std::string::npos) return steps;
   const std::string_view scanned = Scanned(text);
   int32_t group = 0;
-  while (position < scanned.size()) {
+  while (position < scanned.size() && steps.size() <= kMaxPluralSteps) {
     std::optional<ScriptToken> token = ReadScriptToken(scanned, position);
     if (!token) break;
     if (token->token == "#EndScriptPathData") break;
@@ -78,15 +79,30 @@ std::optional<int32_t> ReadSetLifeWeight(const std::string& text) {
 PluralPathData ReadPluralPathData(const std::string& text, const std::string& pluralFilePath,
                                   const std::string& programDirectory, const ScriptFileOpener& open) {
   PluralPathData data;
-  for (PluralStepPath& step : ReadPluralStepPaths(text, pluralFilePath, programDirectory)) {
-    std::optional<std::string> stepText;
-    if (platform::IsWithinApplicationDirectory(step.path)) stepText = open(step.path);
-    if (!stepText) {
-      data.failure = PluralReadFailure::Missing;
-      data.failedPath = std::move(step.path);
-      return data;
+  std::vector<PluralStepPath> steps = ReadPluralStepPaths(text, pluralFilePath, programDirectory);
+  if (steps.size() > kMaxPluralSteps) {
+    data.failure = PluralReadFailure::TooManySteps;
+    data.failedPath = pluralFilePath;
+    return data;
+  }
+  // The weight of each file read so far (a file without "SetLife" ends the reading, so every one kept
+  // has a weight).
+  std::unordered_map<std::string, int32_t> weights;
+  for (PluralStepPath& step : steps) {
+    std::optional<int32_t> weight;
+    if (const auto known = weights.find(step.path); known != weights.end()) {
+      weight = known->second;
+    } else {
+      std::optional<std::string> stepText;
+      if (platform::IsWithinApplicationDirectory(step.path)) stepText = open(step.path);
+      if (!stepText) {
+        data.failure = PluralReadFailure::Missing;
+        data.failedPath = std::move(step.path);
+        return data;
+      }
+      weight = ReadSetLifeWeight(*stepText);
+      if (weight) weights.emplace(step.path, *weight);
     }
-    std::optional<int32_t> weight = ReadSetLifeWeight(*stepText);
     if (!weight) {
       data.failure = PluralReadFailure::NoSetLife;
       data.failedPath = std::move(step.path);

@@ -2,6 +2,7 @@
 // The path data of a Plural script: the boss scripts ("steps") its "#ScriptPath[...]" lines name, in
 // groups split by "#ScriptNextStep", each weighted by the integer its script gives "SetLife". One
 // reader serves the game start's check and the boss-file loader; each reports failures its own way.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,7 +20,8 @@ struct PluralStepPath {
 // The steps of the data starting at the first "#ScriptPath": a path containing ".\" lies beside the
 // plural file (its drive and directory + what follows the first ".\"), any other under the program
 // directory. "#EndScriptPathData", the end of the text or a "#ScriptPath" without a closed bracket
-// ends the data; any other token is passed over with the character after it.
+// ends the data; any other token is passed over with the character after it. The reading stops once
+// it has one step more than kMaxPluralSteps.
 std::vector<PluralStepPath> ReadPluralStepPaths(const std::string& text, const std::string& pluralFilePath,
                                                 const std::string& programDirectory);
 
@@ -28,7 +30,11 @@ std::vector<PluralStepPath> ReadPluralStepPaths(const std::string& text, const s
 // or a bracket; saturated at the 32-bit range). Nothing when the script has no "SetLife".
 std::optional<int32_t> ReadSetLifeWeight(const std::string& text);
 
-enum class PluralReadFailure { None, Missing, NoSetLife };
+// The most steps one plural may list: a step is a boss fight of seconds at least, so a thousand are
+// hours of play; real plurals list a few dozen. Past it no step file is read and the plural fails.
+inline constexpr size_t kMaxPluralSteps = 1024;
+
+enum class PluralReadFailure { None, Missing, NoSetLife, TooManySteps };
 
 struct PluralStep {
   int32_t group;
@@ -46,6 +52,8 @@ struct PluralPathData {
 using ScriptFileOpener = std::function<std::optional<std::string>(const std::string& path)>;
 
 // Every step with its weight, stopping at the first step whose file is missing (a path leaving the
-// program directory counts as missing and is never opened) or has no "SetLife".
+// program directory counts as missing and is never opened) or has no "SetLife". Each file is opened
+// once however many steps name it. More than kMaxPluralSteps steps fail before any is opened, with the
+// plural file as the failed path.
 PluralPathData ReadPluralPathData(const std::string& text, const std::string& pluralFilePath,
                                   const std::string& programDirectory, const ScriptFileOpener& open);

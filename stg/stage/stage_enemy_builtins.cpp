@@ -90,6 +90,9 @@ script_value* CreateEnemyBossFromFile(script_value* r, script_machine* m, int, s
     case PluralReadFailure::NoSetLife:
       m->raise_error("SetLife未找到\n" + failed);
       return r;
+    case PluralReadFailure::TooManySteps:
+      m->raise_error("ScriptPath过多\n" + failed);
+      return r;
     case PluralReadFailure::None:
       break;
   }

@@ -217,6 +217,44 @@ TEST_F(CommonDataBlockTest, KeysAreCutAt255BytesAndNeverInsideACharacter) {
   }
 }
 
+TEST(CommonDataAreaListTest, ManyAreasAndKeysKeepTheirOrderThroughDeletes) {
+  script::type_registry types;
+  CCommonDataAreaList list;
+  std::vector<CCommonDataArea*> areas;
+  for (int i = 0; i < 5000; ++i) areas.push_back(list.Add(CCommonDataAreaList::Create("area" + std::to_string(i))));
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(list.Find("area" + std::to_string(i)), areas[i]) << i;
+  EXPECT_EQ(list.Find("area5000"), nullptr);
+  // The replay record is still the first area in creation order that has a copy.
+  ASSERT_TRUE(areas[4000]->StoreReplayCopy());
+  ASSERT_TRUE(areas[7]->StoreReplayCopy());
+  EXPECT_EQ(list.GetReplayRecord()->first, "CommonData_area7");
+
+  // Keys deleted here and there (more than half, so the places close up, and fewer after), one set
+  // again: insertion order of what is left, and the block of an area made with those entries alone.
+  CCommonDataArea area("");
+  CCommonDataArea expected("");
+  for (int i = 0; i < 3000; ++i) area.Set("k" + std::to_string(i), script_value(types.real_type(), double(i)));
+  for (int i = 0; i < 3000; ++i)
+    if (i % 3 != 0) area.Delete("k" + std::to_string(i));
+  area.Delete("k0");
+  area.Delete("k0");
+  area.Set("k1", script_value(types.real_type(), -1.0));
+  EXPECT_EQ(area.Find("k2"), nullptr);
+  ASSERT_NE(area.Find("k3"), nullptr);
+  EXPECT_EQ(area.Find("k3")->as_real(), 3.0);
+  for (int i = 3; i < 3000; i += 3) expected.Set("k" + std::to_string(i), script_value(types.real_type(), double(i)));
+  expected.Set("k1", script_value(types.real_type(), -1.0));
+  EXPECT_EQ(area.Serialize().value(), expected.Serialize().value());
+  const std::vector<CCommonDataEntry>& entries = area.GetEntries();
+  ASSERT_EQ(entries.size(), 1000u);
+  EXPECT_EQ(entries[0].key, "k3");
+  EXPECT_EQ(entries[998].key, "k2997");
+  EXPECT_EQ(entries[999].key, "k1");
+  EXPECT_EQ(area.Find("k2997")->as_real(), 2997.0) << "found after the places closed up";
+  area.Delete("k3");
+  EXPECT_EQ(area.GetEntries().front().key, "k6");
+}
+
 TEST(CommonDataAreaListTest, AreasByNameAndTheReplayRecord) {
   script::type_registry types;
   CCommonDataAreaList list;

@@ -131,7 +131,7 @@ TEST_F(ObjectChargeTest, AWalkCostsAnObjectForEachObjectItPasses) {
       {"GetEnemyShotCountEx(0, 0, 10, ALL)", kShots},
       {"DeleteEnemyShot(ALL)", kShots},
       {"DeleteEnemyShotInCircle(ALL, 0, 0, 10)", kShots},
-      {"OnBomb()", kEffects},
+      {"OnBomb()", 0},  // the bomb is found by its fixed id in the index: no walk, however many effects
       {"CollectItems()", kItems},
   };
   std::vector<uint64_t> before;

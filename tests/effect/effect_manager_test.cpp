@@ -128,6 +128,34 @@ TEST_F(EffectManagerTest, DeleteByIdTakesTheEarliestOfASharedFixedId) {
   EXPECT_EQ(Effects().FindById(65541), second);
 }
 
+TEST_F(EffectManagerTest, LookupsByIdTakeTheEarliestAmongManyEffectsFixedAndRunning) {
+  // A fixed id in the running range registered before the running effect that gets the same id.
+  ProbeEffect* namesake = AddProbe("namesake", 0xA0002);
+  ProbeEffect* holder = AddProbe("holder");  // 0xA0001
+  ProbeEffect* runner = AddProbe("runner");  // 0xA0002
+  for (int i = 0; i < 20000; ++i) AddProbe("filler");
+  ProbeEffect* border = AddProbe("border", CSTGTaskEffect::kBorderId);
+  ProbeEffect* border2 = AddProbe("border2", CSTGTaskEffect::kBorderId);
+  ASSERT_EQ(runner->GetEffectId(), 0xA0002);
+  EXPECT_EQ(Effects().FindById(0xA0001), holder);
+  EXPECT_EQ(Effects().FindById(0xA0002), namesake);
+  EXPECT_EQ(Effects().GetById(0xA0002), runner);
+  EXPECT_EQ(Effects().FindById(CSTGTaskEffect::kBorderId), border);
+  log_.clear();
+  EXPECT_EQ(Effects().DeleteById(0xA0002), 1);
+  EXPECT_EQ(log_, (Log{"namesake.dtor"}));
+  EXPECT_EQ(Effects().FindById(0xA0002), runner);
+  EXPECT_EQ(Effects().DeleteById(0xA0002), 1);
+  EXPECT_EQ(Effects().FindById(0xA0002), nullptr);
+  // Deleted by identity, the earliest goes from the index too; a sweep keeps the order.
+  Effects().DeleteEffect(border);
+  Effects().WorkLayer(7);
+  EXPECT_EQ(Effects().FindById(CSTGTaskEffect::kBorderId), border2);
+  EXPECT_EQ(Effects().DeleteById(CSTGTaskEffect::kBorderId), 1);
+  EXPECT_EQ(Effects().FindById(CSTGTaskEffect::kBorderId), nullptr);
+  EXPECT_EQ(Effects().DeleteById(CSTGTaskEffect::kBorderId), 0);
+}
+
 TEST_F(EffectManagerTest, AnEffectEndingItselfIsNotWorkedAgainAndItsPlaceGoesAtLayerSeven) {
   ProbeEffect* short_lived = AddProbe("short");
   AddProbe("other");

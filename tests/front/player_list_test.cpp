@@ -55,6 +55,30 @@ TEST(PlayerList, NamesBecomeTypedChoices) {
   for (const Case& c : cases) EXPECT_EQ(ParsePlayerList(c.text, found), c.choices) << c.name;
 }
 
+TEST(PlayerList, AListGivesAtMostItsLimitOfChoices) {
+  std::vector<PlayerScriptEntry> found;
+  for (int i = 0; i < 100; ++i) found.push_back({"player\\p" + std::to_string(i) + ".txt", {}});
+  struct Case {
+    std::string text;
+    size_t choices;
+  };
+  std::string manyFree, manyEntries = "player\\x.dat-";
+  for (int i = 0; i < 10000; ++i) manyFree += "FREE ";
+  for (int i = 0; i < 10000; ++i) manyEntries += "e.txt;";
+  const Case cases[] = {
+      {"FREE", 102},                       // within the limit: every found player
+      {"FREE FREE", 204},                  // a second FREE lists them again, as it always did
+      {manyFree, kMaxPlayerChoices},       // ten thousand: cut at the limit
+      {manyEntries, 1},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PlayerChoice> choices = ParsePlayerList(c.text, found);
+    EXPECT_EQ(choices.size(), c.choices) << c.text.substr(0, 20);
+  }
+  EXPECT_EQ(ParsePlayerList(manyEntries, found)[0].packEntries.size(), kMaxPlayerChoices);
+  EXPECT_EQ(ParsePlayerList(manyFree, found).back(), File("player\\p51.txt"));
+}
+
 TEST(PlayerList, FreeWithNoPlayerFoundIsTheBuiltIns) {
   EXPECT_EQ(ParsePlayerList("FREE", {}), (std::vector<PlayerChoice>{Builtin("SERAN"), Builtin("TOVELA")}));
 }

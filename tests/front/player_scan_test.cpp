@@ -2,6 +2,7 @@
 // below player\ and its sub-directories but not the media directories.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,44 @@ TEST(PlayerScan, FindsPlayerScriptsInFilesAndArchivesInEitherSpelling) {
   ScanPlayerScripts("player\\", list);
   EXPECT_EQ(list, (std::vector<std::string>{"player\\a.txt", "player\\cjk.txt", "player\\nohash.txt",
                                             "player\\sub\\deep.txt", "player\\x.dat-a.txt;b.txt;"}));
+}
+
+TEST(PlayerScan, StopsAtItsLimitsOfPlayersFoundAndFilesLookedAt) {
+  struct Case {
+    size_t players, others;  // files written: those without the marker first by name, then the players
+    size_t found;
+  };
+  const Case cases[] = {
+      {kMaxFoundPlayerScripts, 0, kMaxFoundPlayerScripts},       // at the limit: all of them
+      {kMaxFoundPlayerScripts + 40, 0, kMaxFoundPlayerScripts},  // past it: the first ones
+      {10, kMaxScannedPlayerFiles - 5, 5},  // the players after the first files looked at are not
+  };
+  for (const Case& c : cases) {
+    testsupport::ProgramDirectory program;
+    char name[32];
+    for (size_t i = 0; i < c.players; ++i) {
+      std::snprintf(name, sizeof name, "player/b%05zu.txt", i);
+      program.dir().Write(name, "#Sorvane[Player]\n");
+    }
+    for (size_t i = 0; i < c.others; ++i) {
+      std::snprintf(name, sizeof name, "player/a%05zu.txt", i);
+      program.dir().Write(name, "no marker here\n");
+    }
+    std::vector<PlayerScriptEntry> found;
+    ScanPlayerScriptEntries("player\\", found);
+    ASSERT_EQ(found.size(), c.found) << c.players << " + " << c.others;
+    EXPECT_EQ(found.front().path, "player\\b00000.txt");
+  }
+  // The entries of an archive count as files looked at (the archive itself as one more).
+  testsupport::ProgramDirectory program;
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (size_t i = 0; i < kMaxScannedPlayerFiles + 10; ++i)
+    entries.push_back({"e" + std::to_string(i), "#Sorvane[Player]\n"});
+  program.dir().Write("player/x.dat", ArchiveBytes(entries));
+  std::vector<PlayerScriptEntry> found;
+  ScanPlayerScriptEntries("player\\", found);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].packEntries.size(), kMaxScannedPlayerFiles - 1);
 }
 
 }  // namespace

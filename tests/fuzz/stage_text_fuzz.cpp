@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/path_confinement.h"
@@ -48,14 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   (void)ReadSetLifeWeight(text);
 
-  // Every step reads the input again, so the weight scan runs over the same bytes.
-  size_t opened = 0;
+  // Every step reads the input again, so the weight scan runs over the same bytes; a file is opened
+  // once however many steps name it.
+  std::set<std::string> opened;
   PluralPathData plural = ReadPluralPathData(text, "script\\p.txt", "", [&](const std::string& path) {
     Check(platform::IsWithinApplicationDirectory(path));
-    ++opened;
+    Check(opened.insert(path).second);
     return std::optional<std::string>(text);
   });
-  Check(plural.steps.size() <= opened);
-  Check(plural.failure != PluralReadFailure::None || plural.steps.size() == opened);
+  Check(plural.steps.size() <= kMaxPluralSteps);
+  Check(plural.failure != PluralReadFailure::None || plural.steps.empty() || !opened.empty());
   return 0;
 }

@@ -1,10 +1,12 @@
 // Image decoding with the colour key, and the screenshot bitmap writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/image/bmp_writer.h"
@@ -170,6 +172,56 @@ TEST(ImageCodec, ImagesBeyondTheSizeLimitAreRefusedFromTheirHeader) {
   EXPECT_LT(growth, 16 * 1024);
   EXPECT_FALSE(DecodeImage(png.data(), png.size(), &image, &error, 8192));
   EXPECT_EQ(error, "image larger than the texture limit");
+}
+
+// A 32-bit TGA of one grey colour stored as runs of 128 pixels: a picture of any size in a small file.
+std::vector<unsigned char> RunTga(int w, int h) {
+  std::vector<unsigned char> out = sorvane_test::TgaHeader32(w, h, 10);
+  for (int64_t left = int64_t{w} * h; left > 0; left -= 128) {
+    out.push_back(static_cast<unsigned char>(0x80 | (std::min<int64_t>(left, 128) - 1)));
+    out.insert(out.end(), {0x80, 0x80, 0x80, 0xFF});
+  }
+  return out;
+}
+
+// A PNG of the signature, the header chunk and the end chunk only: no pixel data at all.
+std::vector<unsigned char> HeaderOnlyPng(uint32_t w, uint32_t h) {
+  std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t side : {w, h})
+    for (int k = 3; k >= 0; --k) png.push_back(static_cast<unsigned char>(side >> (8 * k)));
+  png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+  png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+  return png;
+}
+
+TEST(ImageCodec, ImagesOfMorePixelsThanTheLimitAreRefusedFromTheirHeader) {
+  // The device's side limit (16384 on software Mesa) lets these through; the pixel limit does not.
+  constexpr int kDeviceSide = 16384;
+  for (const auto& [w, h] : std::vector<std::pair<uint32_t, uint32_t>>{{16384, 16384}, {4097, 4096}, {16384, 1025}}) {
+    const auto png = HeaderOnlyPng(w, h);
+    DecodedImage image;
+    std::string error;
+    const int64_t growth =
+        testsupport::PeakMemoryGrowthKb([&] { DecodeImage(png.data(), png.size(), &image, &error, kDeviceSide); });
+    EXPECT_LT(growth, 4 * 1024) << w << " x " << h << ": nothing is decoded";
+    EXPECT_FALSE(DecodeImage(png.data(), png.size(), &image, &error, kDeviceSide)) << w << " x " << h;
+    EXPECT_EQ(error, "image of more pixels than the limit");
+    const auto tga = RunTga(static_cast<int>(w), static_cast<int>(h));
+    EXPECT_FALSE(DecodeImage(tga.data(), tga.size(), &image, &error, kDeviceSide)) << w << " x " << h;
+    EXPECT_EQ(error, "image of more pixels than the limit");
+  }
+  // At the limit, square or not, the picture decodes whole.
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{4096, 4096}, {16384, 1024}}) {
+    ASSERT_EQ(int64_t{w} * h, kMaxImagePixels);
+    const auto tga = RunTga(w, h);
+    DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(DecodeImage(tga.data(), tga.size(), &image, &error, kDeviceSide)) << w << " x " << h << ": " << error;
+    EXPECT_EQ(image.width, w);
+    EXPECT_EQ(image.height, h);
+    EXPECT_EQ(image.argb.front(), 0xFF808080u);
+    EXPECT_EQ(image.argb.back(), 0xFF808080u);
+  }
 }
 
 TEST(ImageCodec, TheFuzzSeedsDecodeAsTheirNamesSay) {

@@ -1,4 +1,7 @@
 // Text rendered into textures through FreeType with the fixed CJK fonts, read back as texels and pixels.
+#include <string>
+#include <vector>
+
 #include "framework/graphics/power_of_two.h"
 #include "framework/graphics/text_renderer.h"
 #include "platform/font/text_raster.h"
@@ -40,6 +43,55 @@ TEST(TextRaster, WrapsAtSpacesBetweenCjkInsideLongWordsAndAtNewlines) {
   l = raster.LayOutWrapped("a\nb", a * 10, font);
   EXPECT_EQ(l.lines, (std::vector<std::u32string>{U"a", U"b"}));
   EXPECT_LE(l.width, a * 10);
+}
+
+TEST(TextRaster, LayoutsOfHugeTextsStopAtWhatCanShow) {
+  // The characters a layout holds are the work it did: for a text of ten megabytes they are what a
+  // texture of the extent can show, and the picture drawn is that of the whole text.
+  TextRaster& raster = TextRaster::Instance();
+  ASSERT_TRUE(raster.HasFont(1));
+  FontSpec font;
+  font.size = 16;
+  constexpr int kExtent = 1024;
+  const size_t lineLimit = TextRaster::LineCharacterLimit(kExtent);
+  const std::string letters(10 << 20, 'a'), controls(10 << 20, '\x01');
+  std::string words;
+  while (words.size() < (10u << 20)) words += "ab cd\xD6\xD0 ";
+
+  const TextLayout line = raster.LayOutLine(letters, font, kExtent);
+  EXPECT_EQ(line.lines[0].size(), lineLimit);
+  EXPECT_GT(line.width, kExtent);
+  EXPECT_EQ(raster.LayOutLine(controls, font, kExtent).lines[0].size(), lineLimit);
+  // Drawn into the largest map, it is the picture of the whole text (here: of twice the characters).
+  const TextLayout whole = raster.LayOutLine(letters.substr(0, 2 * lineLimit), font);
+  std::vector<uint8_t> bounded, unbounded;
+  raster.Draw(line, font, &bounded, kExtent, 16);
+  raster.Draw(whole, font, &unbounded, kExtent, 16);
+  EXPECT_EQ(bounded, unbounded);
+
+  // Wrapped: the lines end one past the first that starts a line height below the extent.
+  const TextLayout wrapped = raster.LayOutWrapped(words, 200, font, kExtent);
+  const size_t lastLines = kExtent / wrapped.lineHeight + 2;
+  EXPECT_LE(wrapped.lines.size(), lastLines + 1);
+  EXPECT_GE(wrapped.height, kExtent + wrapped.lineHeight);
+  const TextLayout wrappedWhole = raster.LayOutWrapped(words.substr(0, 100000), 200, font);
+  ASSERT_GT(wrappedWhole.lines.size(), lastLines);
+  for (size_t i = 0; i < lastLines; ++i) ASSERT_EQ(wrapped.lines[i], wrappedWhole.lines[i]) << i;
+  raster.Draw(wrapped, font, &bounded, 200, kExtent);
+  raster.Draw(wrappedWhole, font, &unbounded, 200, kExtent);
+  EXPECT_EQ(bounded, unbounded);
+  // One word wrapped into a width of nothing: a character a line, as many lines as show.
+  EXPECT_LE(raster.LayOutWrapped(letters, 0, font, kExtent).lines.size(), lastLines + 1);
+  EXPECT_LE(raster.LayOutWrapped(controls, 0, font, kExtent).lines[0].size(), TextRaster::kMaxWrappedCharacters);
+
+  // A text that fits is laid out alike with the bound or without.
+  for (const char* text : {"abc \xD6\xD0 def", "", "\x01\x02x"}) {
+    EXPECT_EQ(raster.LayOutLine(text, font, kExtent).lines, raster.LayOutLine(text, font).lines);
+    EXPECT_EQ(raster.LayOutLine(text, font, kExtent).width, raster.LayOutLine(text, font).width);
+    EXPECT_EQ(raster.LayOutWrapped(text, 40, font, kExtent).lines, raster.LayOutWrapped(text, 40, font).lines);
+  }
+  EXPECT_EQ(TextRaster::PrefixBytes("a\xD6\xD0" "b", 2), 3u);
+  EXPECT_EQ(TextRaster::PrefixBytes("a\xD6", 5), 2u) << "a lead byte at the end is one character";
 }
 
 TEST(TextRaster, PositiveSizesAreTheCellHeight) {
@@ -190,6 +242,26 @@ TEST_F(GraphicsTest, TextTexturesStayWithinTheDeviceLimit) {
   renderer.RenderToTexture("a", 16, 0, 0, 0, 0);
   EXPECT_EQ(device()->GetTextureStageState(0, D3DTSS_MAGFILTER), uint32_t{D3DTEXF_NONE});
   EXPECT_EQ(device()->GetTextureStageState(0, D3DTSS_MINFILTER), uint32_t{D3DTEXF_NONE});
+}
+
+TEST_F(GraphicsTest, AHugeLineIsDrawnAndKeptAsTheCharactersItCanShow) {
+  CTextRenderer renderer(graphics_);
+  const size_t shown = TextRaster::LineCharacterLimit(device()->GetMaxTextureSize());
+  std::string huge(10 << 20, 'a');
+  device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f);
+  graphics_->SetBlendMode(1);
+  renderer.DrawText(huge, 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+  std::vector<uint32_t> pixels;
+  ASSERT_TRUE(device()->ReadPixels(nullptr, 0, 0, 640, 16, &pixels));
+  EXPECT_GT(LitIn(pixels, 640, 0, 0, 640, 16, 0xFF000000), 300) << "the line shows across the screen";
+  ASSERT_EQ(renderer.GetLineCacheCount(), 1u);
+  // Texts alike in the characters a line can show are one kept line.
+  huge.back() = 'b';
+  renderer.DrawText(huge, 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+  renderer.DrawText(huge.substr(0, shown), 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+  EXPECT_EQ(renderer.GetLineCacheCount(), 1u);
+  renderer.DrawText(huge.substr(0, shown - 1), 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+  EXPECT_EQ(renderer.GetLineCacheCount(), 2u);
 }
 
 TEST(TextRendererWithoutDevice, MakesNoTextureAndDrawsNothing) {

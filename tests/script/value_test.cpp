@@ -107,6 +107,21 @@ TEST(ScriptValue, RegistryAndByteConversions) {
   EXPECT_EQ(to_wide(std::string("ab\0c", 4)), u"ab");
 }
 
+TEST(ScriptValue, ArrayTypesOfDeepNestingAreFoundAgain) {
+  // A script may nest arrays thousands deep; each depth is one type, found again as the same one.
+  type_registry t;
+  std::vector<const value_type*> chain = {t.real_type()};
+  for (int depth = 0; depth < 3000; ++depth) chain.push_back(t.array_type_of(chain.back()));
+  for (size_t depth = 1; depth < chain.size(); ++depth) {
+    ASSERT_EQ(t.array_type_of(chain[depth - 1]), chain[depth]) << depth;
+    ASSERT_EQ(chain[depth]->kind, kind_array);
+    ASSERT_EQ(chain[depth]->element, chain[depth - 1]);
+  }
+  EXPECT_NE(chain[1], chain[2]);
+  EXPECT_EQ(t.array_type_of(t.string_type())->element, t.string_type());
+  EXPECT_EQ(t.array_type_of(t.char_type()), t.string_type());
+}
+
 struct token_case {
   const char* text;
   std::vector<token_kind> kinds;

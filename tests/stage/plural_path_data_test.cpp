@@ -119,6 +119,35 @@ TEST(PluralPathDataTest, EscapingStepIsMissingAndNeverOpened) {
   EXPECT_EQ(opened, 0);
 }
 
+TEST(PluralPathDataTest, EachFileIsOpenedOnceAndTooManyStepsOpenNone) {
+  std::vector<std::string> opened;
+  auto open = [&](const std::string& path) {
+    opened.push_back(path);
+    return std::optional<std::string>("SetLife(" + std::to_string(opened.size()) + ");");
+  };
+  // The limit itself: every step weighed, each of the two files read once.
+  std::string text;
+  for (size_t i = 0; i < kMaxPluralSteps; ++i) text += i % 2 == 0 ? "#ScriptPath[a.txt]" : "#ScriptPath[b.txt]";
+  PluralPathData data = ReadPluralPathData(text, "p.txt", "", open);
+  EXPECT_EQ(data.failure, PluralReadFailure::None);
+  ASSERT_EQ(data.steps.size(), kMaxPluralSteps);
+  EXPECT_EQ(opened, (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(data.steps[kMaxPluralSteps - 2].weight, 1);
+  EXPECT_EQ(data.steps[kMaxPluralSteps - 1].weight, 2);
+  // One step more (and a hundred thousand more) fails with the plural's path, nothing opened.
+  for (size_t extra : {size_t{1}, size_t{100000}}) {
+    opened.clear();
+    std::string more = text;
+    for (size_t i = 0; i < extra; ++i) more += "#ScriptPath[c.txt]";
+    PluralPathData past = ReadPluralPathData(more, "p.txt", "", open);
+    EXPECT_EQ(past.failure, PluralReadFailure::TooManySteps) << extra;
+    EXPECT_EQ(past.failedPath, "p.txt");
+    EXPECT_TRUE(past.steps.empty());
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(ReadPluralStepPaths(more, "p.txt", "").size(), kMaxPluralSteps + 1) << "the reading stops there";
+  }
+}
+
 struct BossFileWorld {
   testsupport::ProgramDirectory program;
   std::string dir = program.dir().internal();
