@@ -162,7 +162,9 @@ int CTALVERNApp::MainLoop() {
 
 void CTALVERNApp::EndForMemory() {
   // A play ends and its memory goes with its tasks, before anything else is asked of the heap; the
-  // box's texts are literals. Outside a play a failure that repeats shows its box only once.
+  // box's texts are literals. Outside a play a failure that repeats shows its box only once. The way
+  // back is never refused on the ceiling's account: destructors cannot fail.
+  const platform::memory_ceiling::lenient_scope recovering;
   const bool inPlay = GetSTGSystem() != nullptr;
   if (inPlay) tasks_->ReturnToMenu(1);  // back to the script list
   tasks_->PerformPendingReturn();

@@ -11,7 +11,8 @@ namespace {
 
 struct PlayBoxes {
   bool playing = false;
-  bool closed = false;  // a run-time error box was shown
+  uint32_t runTimeErrors = 0;
+  bool closed = false;  // the play's run-time error boxes were all shown
   uint32_t loadFailures = 0;
   std::set<std::string> failedFiles;
 };
@@ -50,11 +51,17 @@ void show_load_failure_box(const std::string& caption, const std::string& text) 
   show_load_failure_box(caption + '\n' + text, caption, text);
 }
 
-void show_run_time_error_box(const std::string& caption, const std::string& text) {
+bool claim_run_time_error_box() {
   PlayBoxes& boxes = Boxes();
-  if (boxes.closed) return;
-  show_script_message_box(caption, text);
-  if (boxes.playing) boxes.closed = true;
+  if (boxes.closed) return false;
+  if (boxes.playing && ++boxes.runTimeErrors >= kRunTimeErrorBoxes) boxes.closed = true;
+  return true;
+}
+
+void show_run_time_error_box(const std::string& caption, const std::string& text) {
+  if (script_boxes_closed()) return;
+  show_script_message_box(caption, text);  // before the claim, which may close the play's boxes
+  (void)claim_run_time_error_box();
 }
 
 }  // namespace script

@@ -94,4 +94,28 @@ TEST(MemoryCeilingPlay, APlayThatReachesTheCeilingEndsOnceAndTheProgramGoesOn) {
   EXPECT_LE(memory_ceiling::held(), start + (std::size_t{1} << 20));
 }
 
+TEST(MemoryCeilingPlay, AFrameThatRunsOutOfMemoryOutsideEveryScriptEndsThePlayWithOneBox) {
+  testsupport::HeadlessDriver::Options options;
+  options.files = {{"script/boss.txt", Boss(false)}};
+  testsupport::HeadlessDriver driver(options);
+  ASSERT_TRUE(driver.Started());
+  driver.Step(2);
+  ASSERT_TRUE(driver.StartPlay(Single("script\\boss.txt")));
+  driver.Step(10);
+  ASSERT_NE(GetSTGSystem(), nullptr);
+  // Not even the program's own code outside scripts has room: the reserve above the ceiling is gone.
+  memory_ceiling::set_ceiling_for_testing(memory_ceiling::held() - memory_ceiling::kReserveBytes - (1 << 20));
+  driver.Step(20);
+  memory_ceiling::set_ceiling_for_testing(0);
+  EXPECT_EQ(GetSTGSystem(), nullptr) << "the play ended";
+  ASSERT_EQ(driver.Boxes().size(), 1u) << "one box, not one a frame";
+  EXPECT_EQ(driver.Boxes()[0].first, "error");
+  EXPECT_EQ(driver.Boxes()[0].second, script::kOutOfMemoryMessage);
+  // With memory back the program goes on: another play starts and runs.
+  ASSERT_TRUE(driver.StartPlay(Single("script\\boss.txt")));
+  driver.Step(10);
+  EXPECT_NE(GetSTGSystem(), nullptr);
+  EXPECT_EQ(driver.Boxes().size(), 1u);
+}
+
 }  // namespace
