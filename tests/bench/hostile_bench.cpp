@@ -45,6 +45,8 @@ constexpr int kTargetBoxes = 3;
 // The first boxes the shapes accept: a part of the box's text, or none at all.
 constexpr const char* kRanTooLong = script::kRanTooLongMessage;
 constexpr const char* kOutOfMemory = script::kOutOfMemoryMessage;
+// A plural of more steps than are read is refused at its start.
+constexpr const char* kTooManySteps = "ScriptPath过多";
 constexpr const char* kShotDataError = "子弹定义文件有错误。";
 constexpr const char* kFileNotFound = "文件未找到";
 
@@ -193,6 +195,10 @@ struct Shape {
   int type = 0;                         // 0 Single, 1 Plural
   std::string player = {};              // a player script (player\hostile\hostile.txt), else SERAN A
   double asLimitGib = 0;                // the shape's own address-space limit, else the command line's
+  // Frames of the shape's own set-up (the start first), exempt from the frame target: an entry may do a
+  // budget's worth of work, some seconds, once.
+  int setupFrames = 0;
+  bool startRefused = false;            // the program refuses the play at its start, with its box
 };
 
 // img\hostile_picture.png: a whole 1024 x 1024 picture (4 MiB decoded).
@@ -236,6 +242,7 @@ std::vector<Shape> Shapes() {
        BossOf(Doubled("text", "\"x\"", 23) + "  text = text ~ slice(text, 0, 2097152);\n", "", "yield;",
               "DrawText(text, 40, 40, 12, 255);"),
        {kNoBox}});
+  shapes.back().setupFrames = 3;  // building the 10 MiB string
 
   // Repeated work.
   auto shotData = [](const std::filesystem::path& dir) {
@@ -275,7 +282,7 @@ std::vector<Shape> Shapes() {
        {kRanTooLong}});
 
   // Work outside every entry: the files a plural lists are read when it starts.
-  add({"plural_many_files", "outside", "a plural listing 20,000 step files", "", {kNoBox},
+  add({"plural_many_files", "outside", "a plural listing 20,000 step files: refused at its start", "", {kTooManySteps},
        [](const std::filesystem::path& dir) {
          std::vector<std::string> steps;
          for (int i = 0; i < 20000; ++i) {
@@ -285,6 +292,7 @@ std::vector<Shape> Shapes() {
          return WriteFile(dir / "script" / "hostile.txt", Plural(steps));
        },
        1});
+  shapes.back().startRefused = true;
   add({"plural_huge_files", "outside", "a plural listing one 15 MiB step file 500 times", "", {kNoBox},
        [](const std::filesystem::path& dir) {
          std::string step;
@@ -334,6 +342,7 @@ std::vector<Shape> Shapes() {
   if (!shape.script.empty()) play.options.files.emplace_back("script/hostile.txt", shape.script);
   if (!shape.player.empty()) play.options.files.emplace_back("player/hostile/hostile.txt", shape.player);
   play.prepare = shape.files;
+  play.startRefused = shape.startRefused;
   GameStartRequest& request = play.request;
   request.type = shape.type;
   request.title = "Hostile";
@@ -352,12 +361,18 @@ std::vector<Shape> Shapes() {
 // ---------------------------------------------------------------------------------------------
 // The parent: one child per shape, watched.
 
+double LongestPlayFrame(const Shape& shape, const ChildOutcome& o) {
+  double longest = 0;
+  for (size_t i = size_t(shape.setupFrames); i < o.frameSeconds.size(); ++i) longest = std::max(longest, o.frameSeconds[i]);
+  return longest;
+}
+
 bool MeetsTargets(const Shape& shape, const ChildOutcome& o, std::string* missed) {
   std::vector<std::string> m;
   if (!o.failure.empty()) m.push_back("failed");
   if (!testsupport::FirstBoxExpected(o, shape.expected)) m.push_back(o.boxes == 0 ? "no box" : "wrong box");
   else if (o.boxes > 0 && o.boxSeconds > kTargetBoxSeconds) m.push_back("slow box");
-  else if (o.boxes == 0 && o.longestFrameSeconds > kTargetFrameSeconds) m.push_back("slow frame");
+  else if (o.boxes == 0 && LongestPlayFrame(shape, o) > kTargetFrameSeconds) m.push_back("slow frame");
   if (double(o.peakKib) / 1024.0 > kTargetPeakMib) m.push_back("memory");
   if (o.boxes > kTargetBoxes) m.push_back("boxes");
   if (!o.EndedCleanly()) m.push_back("not ended cleanly");

@@ -3,6 +3,7 @@
 // on at the script list.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "front/game_start.h"
@@ -103,10 +104,13 @@ TEST(MemoryCeilingPlay, AFrameThatRunsOutOfMemoryOutsideEveryScriptEndsThePlayWi
   ASSERT_TRUE(driver.StartPlay(Single("script\\boss.txt")));
   driver.Step(10);
   ASSERT_NE(GetSTGSystem(), nullptr);
-  // Not even the program's own code outside scripts has room: the reserve above the ceiling is gone.
+  // Not even the program's own code outside scripts has room: the reserve above the ceiling is gone
+  // (held by ballast, as the test process alone holds less than the reserve).
+  auto ballast = std::make_unique<char[]>(memory_ceiling::kReserveBytes + (std::size_t{8} << 20));
   memory_ceiling::set_ceiling_for_testing(memory_ceiling::held() - memory_ceiling::kReserveBytes - (1 << 20));
   driver.Step(20);
   memory_ceiling::set_ceiling_for_testing(0);
+  ballast.reset();
   EXPECT_EQ(GetSTGSystem(), nullptr) << "the play ended";
   ASSERT_EQ(driver.Boxes().size(), 1u) << "one box, not one a frame";
   EXPECT_EQ(driver.Boxes()[0].first, "error");

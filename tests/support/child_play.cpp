@@ -120,7 +120,15 @@ void PlayInChild(const ChildPlay& play) {
   start = Clock::now();
   const int32_t before = driver.FramesRun();
   if (!driver.StartPlay(play.request)) {
-    Report("fail\tthe play did not start");
+    if (!play.startRefused) {
+      Report("fail\tthe play did not start");
+      _exit(1);
+    }
+    Report("end\t" + std::to_string(SecondsSince(start)) + "\t0\t" + std::to_string(WrittenBytesOf("self").value_or(0)));
+    _exit(0);
+  }
+  if (play.startRefused) {
+    Report("fail\tthe play started");
     _exit(1);
   }
   frames = driver.FramesRun() - before;
@@ -212,6 +220,7 @@ ChildOutcome RunChildPlay(const std::string& self, const std::string& shapeName,
     } else if (f[0] == "frame" && f.size() >= 4) {
       out.frames = std::stoi(f[1]);
       out.longestFrameSeconds = std::max(out.longestFrameSeconds, std::stod(f[3]));
+      out.frameSeconds.push_back(std::stod(f[3]));
     } else if (f[0] == "end" && f.size() >= 4) {
       out.endSeconds = std::stod(f[1]);
       out.frames = std::stoi(f[2]);

@@ -52,6 +52,8 @@ struct ChildPlay {
   GameStartRequest request;
   int frames = 60;          // frames the play runs after its start
   int framesAfterBox = 10;  // and at least this many after its first box
+  // The program must refuse the play at its start (after its box): that refusal is the play's end.
+  bool startRefused = false;
 };
 
 // Plays `play`, reporting to standard output, and ends the process (exit 0 once the play ran its
@@ -77,6 +79,7 @@ struct ChildOutcome {
   int lastBoxFrame = -1;
   int frames = 0;
   double longestFrameSeconds = 0;
+  std::vector<double> frameSeconds;  // each frame's own, the start first
   double endSeconds = -1;  // the child ended its play itself
   double stoppedSeconds = 0;
   std::string stop;  // how the play ended, for the table
