@@ -79,6 +79,12 @@ class MemorySoundFiles : public SoundFileSystem {
     uint64_t position_ = 0;
   };
 
+  // Disk files are one file per exact name; pack entries one per file name, as ReadWhole finds them.
+  std::string KeyOf(const std::string& name) override {
+    if (disk.count(name)) return "disk:" + name;
+    return pack.count(FileKey(name)) ? "pack:" + FileKey(name) : std::string();
+  }
+
   std::unique_ptr<SoundStreamFile> OpenOnDisk(const std::string& name) override {
     auto it = disk.find(name);
     if (it == disk.end()) return nullptr;
