@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "front/catalogue/script_info.h"
+#include "script/script_boxes.h"
 #include "stg/menu/menu_base.h"
 #include "stg/stage/player_select_info.h"
 
@@ -45,4 +46,5 @@ class CSelectPlayer : public CMenuBase {
   std::vector<std::string> ownPictures_;  // pictures this menu's loads made
   std::unique_ptr<CTexture> description_;  // the description drawn, kept while its text is the same
   std::string descriptionText_;
+  script::load_failure_boxes missingBoxes_;  // of the player files the script names that are missing
 };

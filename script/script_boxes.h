@@ -12,6 +12,7 @@
 // with its own error. Outside a play every box is shown. Boxes never change what a script does, so
 // plays and their replays stay alike.
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace script {
@@ -20,6 +21,29 @@ inline constexpr uint32_t kLoadFailureBoxes = 3;
 // The run-time error that ends a script whose loads keep failing.
 inline constexpr char kRepeatedLoadFailureMessage[] = "ファイルの読み込みに何度も失敗しました";
 
+// The once-per-file count of failing loads' boxes: whether a failure of `file` may show its box (its
+// first, among the first kLoadFailureBoxes files); every call counts it as shown.
+class load_failure_count {
+ public:
+  bool may_show(const std::string& file);
+
+ private:
+  uint32_t shown_ = 0;
+  std::set<std::string> files_;
+};
+
+// Boxes of failing loads outside a play that a script can make many of at once (the files its header
+// names): each file's box once, the first kLoadFailureBoxes files only, for as long as the object lives.
+class load_failure_boxes {
+ public:
+  void show(const std::string& file, const std::string& caption, const std::string& text);
+
+ private:
+  load_failure_count count_;
+};
+
+// Sets the box rule for the loads of the layers below (see load_failure_report.h) and opens the play's
+// boxes.
 void begin_play_boxes();
 void end_play_boxes();
 
