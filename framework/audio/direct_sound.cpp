@@ -59,8 +59,10 @@ SoundDataBase* CDirectSound::FindSound(const std::string& name) {
 
 const SoundDataBase* CDirectSound::FindLoadedFile(const SoundDataBase& sound) const {
   if (sound.GetFileKey().empty()) return nullptr;
-  for (const auto& held : sounds_)
-    if (held->GetFileKey() == sound.GetFileKey() && typeid(*held) == typeid(sound)) return held.get();
+  for (const auto& entry : sounds_) {
+    const SoundDataBase& held = *entry;
+    if (held.GetFileKey() == sound.GetFileKey() && typeid(held) == typeid(sound)) return &held;
+  }
   return nullptr;
 }
 

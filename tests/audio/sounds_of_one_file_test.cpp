@@ -101,15 +101,7 @@ TEST(SoundsOfOneFile, AThousandSpellingsOfADiskWaveHoldItsSamplesOnce) {
   EXPECT_GE(platform::ThisThreadFileWork().bytes - bytesAgain, wave.size());
 }
 
-struct Manager {
-  MemorySoundFiles* files;
-  std::unique_ptr<CDirectSound> sound;
-  explicit Manager(int music = 0) {
-    auto f = std::make_unique<MemorySoundFiles>();
-    files = f.get();
-    sound = std::make_unique<CDirectSound>(nullptr, music, std::move(f), false);
-  }
-};
+using Manager = MemorySoundManager;
 
 TEST(SoundsOfOneFile, EveryKindReadsItsFileOnceAndPlaysEachNameOnItsOwn) {
   struct Case {
