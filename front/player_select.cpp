@@ -19,6 +19,7 @@
 #include "front/scoped_pack.h"
 #include "front/script_panel.h"
 #include "front/system_task.h"
+#include "platform/codepage.h"
 #include "platform/path_confinement.h"
 #include "stg/player/builtin_player_texts.h"
 
@@ -109,7 +110,10 @@ void CSelectPlayer::AddFile(const std::string& token) {
     read = reader.Load(path) == 1;
   }
   if (!read) {
-    front::ShowBox(front::Text("自机脚本错误"), path + front::Text("\n没找到"));
+    // A script's header can name any number of missing players: each one's box once, a few at most.
+    missingBoxes_.show(path, platform::SystemToUtf8(front::Text("自机脚本错误")),
+                       platform::SystemToUtf8(path + front::Text("\n没找到")));
+    headers_.emplace(path, std::nullopt);
     return;
   }
   CPlayerSelectInfo info;

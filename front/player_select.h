@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "front/catalogue/script_info.h"
+#include "script/script_boxes.h"
 #include "stg/menu/menu_base.h"
 #include "stg/stage/player_select_info.h"
 
@@ -50,4 +51,5 @@ class CSelectPlayer : public CMenuBase {
   // The header of each player file read while the menu is made, by file (or archive and entry): a
   // list may name one file many times, and each is read once. Nothing: no player header.
   std::unordered_map<std::string, std::optional<CPlayerSelectInfo>> headers_;
+  script::load_failure_boxes missingBoxes_;  // of the player files the script names that are missing
 };

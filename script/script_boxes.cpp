@@ -1,7 +1,6 @@
 #include "script/script_boxes.h"
 
-#include <set>
-
+#include "framework/file/load_failure_report.h"
 #include "script/run_budget.h"
 #include "script/script_services.h"
 
@@ -11,10 +10,8 @@ namespace {
 
 struct PlayBoxes {
   bool playing = false;
-  uint32_t runTimeErrors = 0;
-  bool closed = false;  // the play's run-time error boxes were all shown
-  uint32_t loadFailures = 0;
-  std::set<std::string> failedFiles;
+  bool closed = false;  // a run-time error box was shown
+  load_failure_count loadFailures;
 };
 
 PlayBoxes& Boxes() {
@@ -24,7 +21,20 @@ PlayBoxes& Boxes() {
 
 }  // namespace
 
+bool load_failure_count::may_show(const std::string& file) {
+  if (shown_ >= kLoadFailureBoxes || !files_.insert(file).second) return false;
+  ++shown_;
+  return true;
+}
+
+void load_failure_boxes::show(const std::string& file, const std::string& caption, const std::string& text) {
+  if (count_.may_show(file)) show_script_message_box(caption, text);
+}
+
 void begin_play_boxes() {
+  LoadFailureReport::SetShower([](const std::string& file, const std::string& caption, const std::string& text) {
+    show_load_failure_box(file, caption, text);
+  });
   Boxes() = PlayBoxes{};
   Boxes().playing = true;
 }
@@ -39,11 +49,10 @@ void show_load_failure_box(const std::string& file, const std::string& caption, 
     return;
   }
   if (boxes.closed || run_budget::spent()) return;
-  if (boxes.loadFailures >= kLoadFailureBoxes || !boxes.failedFiles.insert(file).second) {
+  if (!boxes.loadFailures.may_show(file)) {
     run_budget::fail(kRepeatedLoadFailureMessage);
     return;
   }
-  ++boxes.loadFailures;
   show_script_message_box(caption, text);
 }
 
@@ -51,17 +60,11 @@ void show_load_failure_box(const std::string& caption, const std::string& text) 
   show_load_failure_box(caption + '\n' + text, caption, text);
 }
 
-bool claim_run_time_error_box() {
-  PlayBoxes& boxes = Boxes();
-  if (boxes.closed) return false;
-  if (boxes.playing && ++boxes.runTimeErrors >= kRunTimeErrorBoxes) boxes.closed = true;
-  return true;
-}
-
 void show_run_time_error_box(const std::string& caption, const std::string& text) {
-  if (script_boxes_closed()) return;
-  show_script_message_box(caption, text);  // before the claim, which may close the play's boxes
-  (void)claim_run_time_error_box();
+  PlayBoxes& boxes = Boxes();
+  if (boxes.closed) return;
+  show_script_message_box(caption, text);
+  if (boxes.playing) boxes.closed = true;
 }
 
 }  // namespace script

@@ -4,23 +4,46 @@
 // - a failing load (a file missing, unreadable or failing to compile) shows its box once per file,
 //   and only the first kLoadFailureBoxes of them;
 // - a later failing load, of the same file again or past those, shows none: inside a script's entry
-//   it ends that script with the run-time error kRepeatedLoadFailureMessage (a run-time error box)
-//   instead, elsewhere the failure goes on as it would, unshown;
-// - the first kRunTimeErrorBoxes run-time error boxes are shown, and after them no script box at
-//   all: a run-time error ends the play, and the scripts that fail along with it in the same frame
-//   say nothing more.
+//   it ends that script with the run-time error kRepeatedLoadFailureMessage (its one box) instead,
+//   elsewhere the failure goes on as it would, unshown;
+// - once a run-time error box has been shown, no script box is shown for the rest of the play: the
+//   error ends the play (or its script), and the scripts that fail along with it say nothing more.
 // A load failure while the entry's budget is spent shows nothing either: the entry is about to end
-// with its own error. Outside a play every box is shown.
+// with its own error. Outside a play every box is shown. Boxes never change what a script does, so
+// plays and their replays stay alike.
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace script {
 
 inline constexpr uint32_t kLoadFailureBoxes = 3;
-inline constexpr uint32_t kRunTimeErrorBoxes = 3;
 // The run-time error that ends a script whose loads keep failing.
 inline constexpr char kRepeatedLoadFailureMessage[] = "ファイルの読み込みに何度も失敗しました";
 
+// The once-per-file count of failing loads' boxes: whether a failure of `file` may show its box (its
+// first, among the first kLoadFailureBoxes files); every call counts it as shown.
+class load_failure_count {
+ public:
+  bool may_show(const std::string& file);
+
+ private:
+  uint32_t shown_ = 0;
+  std::set<std::string> files_;
+};
+
+// Boxes of failing loads outside a play that a script can make many of at once (the files its header
+// names): each file's box once, the first kLoadFailureBoxes files only, for as long as the object lives.
+class load_failure_boxes {
+ public:
+  void show(const std::string& file, const std::string& caption, const std::string& text);
+
+ private:
+  load_failure_count count_;
+};
+
+// Sets the box rule for the loads of the layers below (see load_failure_report.h) and opens the play's
+// boxes.
 void begin_play_boxes();
 void end_play_boxes();
 
@@ -29,8 +52,6 @@ void show_load_failure_box(const std::string& file, const std::string& caption, 
 // The same for a box whose text names the file it failed on.
 void show_load_failure_box(const std::string& caption, const std::string& text);
 void show_run_time_error_box(const std::string& caption, const std::string& text);
-// For a run-time error box shown through another path: whether it may be shown (it counts as shown).
-bool claim_run_time_error_box();
 // Any other box of a script; shown unless a run-time error box closed the play's boxes.
 bool script_boxes_closed();
 

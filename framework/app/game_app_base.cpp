@@ -10,10 +10,10 @@
 
 #include "framework/app/error_log.h"
 #include "framework/app/game_init_window.h"
+#include "framework/file/load_failure_report.h"
 #include "framework/file/pack_file.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
-#include "platform/message_box.h"
 #include "platform/path_confinement.h"
 #include "platform/program_directory.h"
 #include "platform/window.h"
@@ -145,7 +145,8 @@ void CGameAppBase::AddPackFile(const std::string& name) {
       std::string text = "アーカイブファイル[" + platform::SystemToUtf8(name) + "]は走査対象に追加できません。\nアーカイブ[" +
                          platform::SystemToUtf8(name) + "]の" + platform::SystemToUtf8(entry) + "は\nアーカイブ[" +
                          platform::SystemToUtf8(otherName) + "]の" + platform::SystemToUtf8(entry) + "と同名です。";
-      platform::ShowMessageBox("error", text, platform::MB_OK);
+      // A script can ask for the archive again and again: its box follows the scripts' box rule.
+      LoadFailureReport::Show(directory_ + name, "error", text);
       return;
     }
   }

@@ -31,10 +31,18 @@ int CDirectAudio::Load(const std::string& name) {
     uint64_t size = 0;
     if (!files_.Sniff(candidates[i], head, size, 4)) continue;
     auto object = std::make_unique<AudioDataMidi>();
-    bool fromPack = false;
-    if (!files_.ReadWhole(candidates[i], object->bytes, fromPack)) return 0;
-    // A file the synthesizer refuses is not loaded, rather than reported as playing silence.
-    if (!synth_->Accepts(object->bytes.data(), object->bytes.size())) return 0;
+    object->fileKey = files_.KeyOf(candidates[i]);
+    // Another name of a file already held shares its bytes.
+    if (const AudioDataMidi* held = FindLoadedFile(object->fileKey)) {
+      object->bytes = held->bytes;
+    } else {
+      std::vector<uint8_t> bytes;
+      bool fromPack = false;
+      if (!files_.ReadWhole(candidates[i], bytes, fromPack)) return 0;
+      // A file the synthesizer refuses is not loaded, rather than reported as playing silence.
+      if (!synth_->Accepts(bytes.data(), bytes.size())) return 0;
+      object->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    }
     object->name = i == 0 ? name : candidates[i];
     for (const auto& other : objects_)
       if (other->name == object->name) return 0;
@@ -43,6 +51,13 @@ int CDirectAudio::Load(const std::string& name) {
     return 1;
   }
   return 0;
+}
+
+const AudioDataMidi* CDirectAudio::FindLoadedFile(const std::string& key) const {
+  if (key.empty()) return nullptr;
+  for (const auto& object : objects_)
+    if (object->fileKey == key) return object.get();
+  return nullptr;
 }
 
 AudioDataMidi* CDirectAudio::Find(const std::string& name) {
@@ -60,7 +75,7 @@ void CDirectAudio::PlayObject(AudioDataMidi& object, uint8_t primary, int32_t re
     primaryTrack_ = object.track;
   }
   int plays = repeats < 0 || repeats == INT32_MAX ? -1 : repeats + 1;
-  synth_->Play(object.track, object.bytes.data(), object.bytes.size(), plays);
+  synth_->Play(object.track, object.bytes->data(), object.bytes->size(), plays);
 }
 
 int CDirectAudio::Play(const std::string& name, uint8_t primary, int32_t repeats, double, double) {

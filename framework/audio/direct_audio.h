@@ -1,7 +1,7 @@
 #pragma once
 // The music player the sound manager falls back on: MIDI files played through a General MIDI
 // synthesizer rendered into the mix. Only MIDI reaches it (the manager hands it the files it sniffed as
-// MIDI), so other content is refused by its Load.
+// MIDI), so other content is refused by its Load. The names of one file share its bytes.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,7 +14,9 @@ class SoundFileSystem;
 class AudioDataMidi {
  public:
   std::string name;
-  std::vector<uint8_t> bytes;  // kept for the object's life: the player reads them
+  std::string fileKey;  // of the file the bytes are (see SoundFileSystem::KeyOf)
+  // Kept for the object's life (the player reads them), shared by the objects of one file.
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
   int track = 0;
   int32_t repeats = 1;
   int32_t start = 0, end = 0;
@@ -43,6 +45,8 @@ class CDirectAudio {
 
  private:
   AudioDataMidi* Find(const std::string& name);
+  // An object holding the file of the key, or null.
+  const AudioDataMidi* FindLoadedFile(const std::string& key) const;
   void PlayObject(AudioDataMidi& object, uint8_t primary, int32_t repeats);
 
   platform::Mixer& mixer_;

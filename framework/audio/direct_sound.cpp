@@ -1,6 +1,7 @@
 #include "framework/audio/direct_sound.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 #include "framework/app/error_log.h"
 #include "framework/audio/sound_data_stream.h"
@@ -56,6 +57,15 @@ SoundDataBase* CDirectSound::FindSound(const std::string& name) {
   return nullptr;
 }
 
+const SoundDataBase* CDirectSound::FindLoadedFile(const SoundDataBase& sound) const {
+  if (sound.GetFileKey().empty()) return nullptr;
+  for (const auto& entry : sounds_) {
+    const SoundDataBase& held = *entry;
+    if (held.GetFileKey() == sound.GetFileKey() && typeid(held) == typeid(sound)) return &held;
+  }
+  return nullptr;
+}
+
 std::vector<std::string> CDirectSound::GetSoundNames() const {
   std::vector<std::string> names;
   for (const auto& sound : sounds_) names.push_back(sound->GetName());
@@ -95,7 +105,10 @@ int CDirectSound::Load(const std::string& name) {
         break;
     }
     sound->SetName(resolved);
-    if (!sound->Load(resolved)) {
+    sound->SetFileKey(files_->KeyOf(candidates[i]));
+    // Another name of a file already held shares its data; the sound is an entry of its own.
+    const SoundDataBase* loaded = FindLoadedFile(*sound);
+    if (!(loaded && sound->LoadSharing(*loaded)) && !sound->Load(resolved)) {
       if (dynamic_cast<SoundDataMp3Stream*>(sound.get()))
         Log("CDirectSound：対応していないファイルを読みこもうとしました[%s]", name.c_str());
       return 0;

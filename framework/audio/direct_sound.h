@@ -1,6 +1,8 @@
 #pragma once
 // The sound manager: the mixer and its output device, the sounds loaded by name (static WAVE, streamed
 // WAVE, Ogg Vorbis and MP3) and the MIDI music player it falls back on for names it does not hold.
+// Each name loaded is a sound of its own, but the names of one file (see SoundFileSystem::KeyOf) share
+// the file's bytes or decoded samples, which go with the last sound holding them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +47,8 @@ class CDirectSound {
 
  private:
   void StopOtherLooping(const std::string& bareName);
+  // A sound held of the same file and kind as `sound`, or null.
+  const SoundDataBase* FindLoadedFile(const SoundDataBase& sound) const;
 
   platform::HWND window_;
   std::unique_ptr<platform::Mixer> mixer_;

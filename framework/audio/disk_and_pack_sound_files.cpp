@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "framework/file/file.h"
+#include "framework/file/file_key.h"
 #include "framework/file/pack_file.h"
 #include "platform/path_confinement.h"
 
@@ -85,4 +86,12 @@ std::unique_ptr<SoundStreamFile> DiskAndPackSoundFiles::OpenOnDisk(const std::st
   auto file = std::make_unique<CFile>();
   if (!file->Open(path, 1)) return nullptr;
   return std::make_unique<DiskStreamFile>(std::move(file));
+}
+
+std::string DiskAndPackSoundFiles::KeyOf(const std::string& name) {
+  // The same two places, in the same order, as the reads: the confined disk path, then the packs.
+  const std::string path = DiskPath(name);
+  std::string key = path.empty() ? std::string() : DiskFileKeyOf(path);
+  if (key.empty()) key = PackFileKeyOf(name, directory_, packs_ ? packs_() : std::list<std::string>{});
+  return key;
 }

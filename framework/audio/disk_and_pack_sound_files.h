@@ -17,6 +17,7 @@ class DiskAndPackSoundFiles : public SoundFileSystem {
   bool Sniff(const std::string& name, uint8_t head[40], uint64_t& size, uint64_t minPackSize) override;
   bool ReadWhole(const std::string& name, std::vector<uint8_t>& out, bool& fromPack) override;
   std::unique_ptr<SoundStreamFile> OpenOnDisk(const std::string& name) override;
+  std::string KeyOf(const std::string& name) override;
 
   // False when the name would lead out of the program directory (the program's one confinement:
   // no absolute form, no ".." above the top).

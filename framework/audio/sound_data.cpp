@@ -46,6 +46,14 @@ void SoundDataBase::Stop() {
 
 bool SoundDataBase::IsPlaying() { return buffer_ && buffer_->IsPlaying(); }
 
+bool SoundDataBase::ShareSamples(const SoundDataBase& loaded) {
+  if (!loaded.buffer_) return false;
+  std::shared_ptr<const platform::SampleBlock> samples = loaded.buffer_->SharedSamples();
+  if (!samples) return false;
+  buffer_ = mixer_.CreateBuffer(loaded.buffer_->Format(), std::move(samples));
+  return buffer_ != nullptr;
+}
+
 int SoundDataWave::Load(const std::string& name) {
   std::vector<uint8_t> file;
   bool fromPack = false;
@@ -54,10 +62,14 @@ int SoundDataWave::Load(const std::string& name) {
   if (!ParseRiffWave(file.data(), file.size(), wave)) return 0;
   uint32_t size = static_cast<uint32_t>(wave.dataSize);
   if (wave.format.blockAlign) size -= size % wave.format.blockAlign;  // a torn last frame is dropped
-  buffer_ = mixer_.CreateBuffer(wave.format, size);
-  if (!buffer_) return 0;
-  buffer_->Write(0, file.data() + wave.dataOffset, size);
-  return 1;
+  const uint8_t* samples = file.data() + wave.dataOffset;
+  buffer_ = mixer_.CreateBuffer(wave.format, std::make_shared<const platform::SampleBlock>(samples, samples + size));
+  return buffer_ ? 1 : 0;
+}
+
+bool SoundDataWave::LoadSharing(const SoundDataBase& loaded) {
+  const auto* wave = dynamic_cast<const SoundDataWave*>(&loaded);
+  return wave && !wave->silent_ && ShareSamples(loaded);
 }
 
 bool SoundDataWave::CreateSilent() {

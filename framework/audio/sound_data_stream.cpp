@@ -211,16 +211,36 @@ size_t SoundDataWaveStream::Produce(uint8_t* out, size_t n, bool wrap, bool& end
 
 SoundDataOggStream::~SoundDataOggStream() { Shutdown(); }
 
-int SoundDataOggStream::Load(const std::string& name) {
+namespace {
+
+// The whole file of the name, held where the sounds of that file can share it.
+std::shared_ptr<const std::vector<uint8_t>> ReadShared(SoundFileSystem& files, const std::string& name) {
+  std::vector<uint8_t> bytes;
   bool fromPack = false;
-  if (!files_.ReadWhole(name, file_, fromPack)) return 0;
-  if (!decoder_.Open(file_.data(), file_.size())) return 0;
+  if (!files.ReadWhole(name, bytes, fromPack)) return nullptr;
+  return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+}
+
+}  // namespace
+
+int SoundDataOggStream::Load(const std::string& name) {
+  file_ = ReadShared(files_, name);
+  return file_ && Open() ? 1 : 0;
+}
+
+bool SoundDataOggStream::LoadSharing(const SoundDataBase& loaded) {
+  const auto* ogg = dynamic_cast<const SoundDataOggStream*>(&loaded);
+  if (!ogg || !ogg->file_) return false;
+  file_ = ogg->file_;
+  return Open();
+}
+
+bool SoundDataOggStream::Open() {
+  if (!decoder_.Open(file_->data(), file_->size())) return false;
   // More than two channels would need Vorbis' own channel order down-mixed; such files are refused.
-  if (decoder_.Channels() > 2) return 0;
+  if (decoder_.Channels() > 2) return false;
   return CreateStreamBuffer(platform::Pcm16Format(static_cast<uint32_t>(decoder_.Rate()),
-                                                  static_cast<uint16_t>(decoder_.Channels())))
-             ? 1
-             : 0;
+                                                  static_cast<uint16_t>(decoder_.Channels())));
 }
 
 void SoundDataOggStream::Play(int32_t loop, double start, double end) {
@@ -262,32 +282,46 @@ size_t SoundDataOggStream::Produce(uint8_t* out, size_t n, bool wrap, bool& ende
 SoundDataMp3Stream::~SoundDataMp3Stream() { Shutdown(); }
 
 int SoundDataMp3Stream::Load(const std::string& name) {
-  bool fromPack = false;
-  if (!files_.ReadWhole(name, file_, fromPack)) return 0;
-  if (SniffSoundKind(file_.data(), file_.size()) == SoundKind::Mp3InWave)
+  file_ = ReadShared(files_, name);
+  return file_ && Open() ? 1 : 0;
+}
+
+bool SoundDataMp3Stream::LoadSharing(const SoundDataBase& loaded) {
+  const auto* mp3 = dynamic_cast<const SoundDataMp3Stream*>(&loaded);
+  if (!mp3) return false;
+  if (mp3->atOnce_) {
+    atOnce_ = ShareSamples(loaded);
+    return atOnce_;
+  }
+  if (!mp3->file_) return false;
+  file_ = mp3->file_;
+  return Open();
+}
+
+bool SoundDataMp3Stream::Open() {
+  if (SniffSoundKind(file_->data(), file_->size()) == SoundKind::Mp3InWave)
     converter_ = std::make_unique<CAcmMp3Wave>();
   else
     converter_ = std::make_unique<CAcmMp3>();
   // A file that does not open is refused; other loaded sounds are left alone.
-  if (!converter_->Open(file_.data(), file_.size())) return 0;
+  if (!converter_->Open(file_->data(), file_->size())) return false;
   platform::WaveFormat pcm = converter_->GetPcmFormat();
   uint64_t whole = converter_->GetWholeSize();
-  if (whole >= kDecodeAtOnceBelow) return CreateStreamBuffer(pcm) ? 1 : 0;
+  if (whole >= kDecodeAtOnceBelow) return CreateStreamBuffer(pcm);
   // Short files are decoded into one buffer at once and need no thread.
   atOnce_ = true;
   whole -= whole % pcm.blockAlign;
-  std::vector<uint8_t> samples(static_cast<size_t>(whole));
+  auto samples = std::make_shared<platform::SampleBlock>(static_cast<size_t>(whole));
   bool ended = false;
-  size_t got = converter_->Decode(samples.data(), samples.size(), false, ended);
+  size_t got = converter_->Decode(samples->data(), samples->size(), false, ended);
   got -= got % pcm.blockAlign;
-  if (got == 0) return 0;
-  buffer_ = mixer_.CreateBuffer(pcm, static_cast<uint32_t>(got));
-  if (!buffer_) return 0;
-  buffer_->Write(0, samples.data(), static_cast<uint32_t>(got));
-  file_.clear();
-  file_.shrink_to_fit();
+  if (got == 0) return false;
+  samples->resize(got);
+  buffer_ = mixer_.CreateBuffer(pcm, std::move(samples));
+  if (!buffer_) return false;
+  file_.reset();
   converter_.reset();
-  return 1;
+  return true;
 }
 
 bool SoundDataMp3Stream::IsPlaying() {

@@ -81,6 +81,7 @@ class SoundDataOggStream : public SoundDataStreamBase {
   using SoundDataStreamBase::SoundDataStreamBase;
   ~SoundDataOggStream() override;
   int Load(const std::string& name) override;
+  bool LoadSharing(const SoundDataBase& loaded) override;
   void Play(int32_t loop, double start, double end) override;
 
  protected:
@@ -88,7 +89,9 @@ class SoundDataOggStream : public SoundDataStreamBase {
   bool RewindSource() override;
 
  private:
-  std::vector<uint8_t> file_;
+  // Decodes the file held (its own decoder over bytes the sounds of the file share).
+  bool Open();
+  std::shared_ptr<const std::vector<uint8_t>> file_;
   platform::OggDecoder decoder_;
 };
 
@@ -98,6 +101,7 @@ class SoundDataMp3Stream : public SoundDataStreamBase {
   using SoundDataStreamBase::SoundDataStreamBase;
   ~SoundDataMp3Stream() override;
   int Load(const std::string& name) override;
+  bool LoadSharing(const SoundDataBase& loaded) override;
   void Play(int32_t loop, double start, double end) override;
   void Stop() override;
   bool IsPlaying() override;
@@ -108,7 +112,9 @@ class SoundDataMp3Stream : public SoundDataStreamBase {
   bool RewindSource() override;
 
  private:
-  std::vector<uint8_t> file_;
+  // Opens the converter over the file held, then streams it or decodes it at once.
+  bool Open();
+  std::shared_ptr<const std::vector<uint8_t>> file_;  // shared by the sounds of the file; dropped once decoded
   std::unique_ptr<CAcmBase> converter_;
   bool atOnce_ = false;
 };

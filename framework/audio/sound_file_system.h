@@ -27,4 +27,8 @@ class SoundFileSystem {
   virtual bool ReadWhole(const std::string& name, std::vector<uint8_t>& out, bool& fromPack) = 0;
   // The file opened on disk only (null when it is not there).
   virtual std::unique_ptr<SoundStreamFile> OpenOnDisk(const std::string& name) = 0;
+  // The key of the file ReadWhole would read for the name (see file_key.h): names with one key hold
+  // one file, whatever their spelling. Empty when the name finds nothing, or when the files cannot
+  // tell (every load then reads its own file).
+  virtual std::string KeyOf(const std::string&) { return {}; }
 };

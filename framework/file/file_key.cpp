@@ -14,7 +14,16 @@ std::string FileKeyOf(const std::string& path, PathOrigin origin) {
 }
 
 std::string FileKeyOf(const std::string& path, const std::string& directory, const std::list<std::string>& packs) {
-  if (std::optional<std::string> native = platform::ResolveExistingFile(path)) return "disk:" + *native;
+  std::string disk = DiskFileKeyOf(path);
+  return disk.empty() ? PackFileKeyOf(path, directory, packs) : disk;
+}
+
+std::string DiskFileKeyOf(const std::string& path) {
+  const std::optional<std::string> native = platform::ResolveExistingFile(path);
+  return native ? "disk:" + *native : std::string();
+}
+
+std::string PackFileKeyOf(const std::string& path, const std::string& directory, const std::list<std::string>& packs) {
   for (const std::string& name : packs) {
     const std::optional<std::string> archive = platform::ResolveExistingFile(directory + name);
     if (!archive) continue;

@@ -15,3 +15,7 @@ std::string FileKeyOf(const std::string& path, PathOrigin origin = PathOrigin::O
 // The same with the application directory (ending in '\') and the pack list given; the path is used
 // as given.
 std::string FileKeyOf(const std::string& path, const std::string& directory, const std::list<std::string>& packs);
+// The two halves of that lookup, for loaders that look a name up on disk under one path and in the
+// packs under another: the disk file at the path, and the first pack entry of the name's file name.
+std::string DiskFileKeyOf(const std::string& path);
+std::string PackFileKeyOf(const std::string& name, const std::string& directory, const std::list<std::string>& packs);

@@ -17,11 +17,16 @@ bool SupportedFormat(const WaveFormat& f) {
   return f.blockAlign == f.channels * f.bitsPerSample / 8;
 }
 
+bool AcceptedSize(const WaveFormat& format, uint64_t size) {
+  return SupportedFormat(format) && size != 0 && size <= Mixer::kMaxBufferSize && size % format.blockAlign == 0;
+}
+
 }  // namespace
 
-SoundBuffer::SoundBuffer(Mixer& mixer, const WaveFormat& format, uint32_t size)
-    : mixer_(mixer), format_(format), data_(size, format.bitsPerSample == 8 ? 0x80 : 0) {
-  frames_ = size / format.blockAlign;
+SoundBuffer::SoundBuffer(Mixer& mixer, const WaveFormat& format, std::shared_ptr<const SampleBlock> data,
+                         SampleBlock* own)
+    : mixer_(mixer), format_(format), data_(std::move(data)), own_(own), bytes_(data_->data()) {
+  frames_ = static_cast<uint32_t>(data_->size() / format.blockAlign);
   if (format.samplesPerSec != Mixer::kRate)
     resampler_ = std::make_unique<SincResampler>(format.samplesPerSec, Mixer::kRate);
 }
@@ -34,11 +39,11 @@ SoundBuffer::~SoundBuffer() {
 
 bool SoundBuffer::Write(uint32_t offset, const void* data, uint32_t n) {
   std::lock_guard<std::mutex> lock(mixer_.mutex_);
-  if (offset > data_.size() || n > data_.size() - offset) return false;
+  if (!own_ || offset > own_->size() || n > own_->size() - offset) return false;
   if (data)
-    std::memcpy(data_.data() + offset, data, n);
+    std::memcpy(own_->data() + offset, data, n);
   else
-    std::memset(data_.data() + offset, format_.bitsPerSample == 8 ? 0x80 : 0, n);
+    std::memset(own_->data() + offset, format_.bitsPerSample == 8 ? 0x80 : 0, n);
   return true;
 }
 
@@ -112,7 +117,7 @@ void SoundBuffer::ClearEndMarker() {
 }
 
 float SoundBuffer::Sample(uint32_t frame, int channel) const {
-  const uint8_t* p = data_.data() + static_cast<size_t>(frame) * format_.blockAlign;
+  const uint8_t* p = bytes_ + static_cast<size_t>(frame) * format_.blockAlign;
   int c = format_.channels == 1 ? 0 : channel;
   switch (format_.bitsPerSample) {
     case 8:
@@ -220,9 +225,18 @@ void SoundBuffer::MixLocked(float* out, int frames) {
 Mixer::~Mixer() = default;
 
 std::unique_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format, uint32_t size) {
-  if (!SupportedFormat(format) || size == 0 || size > kMaxBufferSize || size % format.blockAlign != 0)
-    return nullptr;
-  std::unique_ptr<SoundBuffer> buffer(new SoundBuffer(*this, format, size));
+  if (!AcceptedSize(format, size)) return nullptr;
+  auto own = std::make_shared<SampleBlock>(size, format.bitsPerSample == 8 ? 0x80 : 0);
+  SampleBlock* writable = own.get();
+  return Keep(std::unique_ptr<SoundBuffer>(new SoundBuffer(*this, format, std::move(own), writable)));
+}
+
+std::unique_ptr<SoundBuffer> Mixer::CreateBuffer(const WaveFormat& format, std::shared_ptr<const SampleBlock> samples) {
+  if (!samples || !AcceptedSize(format, samples->size())) return nullptr;
+  return Keep(std::unique_ptr<SoundBuffer>(new SoundBuffer(*this, format, std::move(samples), nullptr)));
+}
+
+std::unique_ptr<SoundBuffer> Mixer::Keep(std::unique_ptr<SoundBuffer> buffer) {
   std::lock_guard<std::mutex> lock(mutex_);
   buffers_.push_back(buffer.get());
   return buffer;

@@ -21,6 +21,10 @@ class Mixer;
 // A notification offset that fires when the buffer stops (by Stop or by reaching its end).
 constexpr uint32_t kNotifyStop = 0xFFFFFFFFu;
 
+// Samples several buffers can play at once (one sound loaded under several names): read only, freed
+// with the last buffer over them.
+using SampleBlock = std::vector<uint8_t>;
+
 struct BufferNotification {
   uint32_t offset;  // byte offset in the buffer, or kNotifyStop
   EventSet* events;
@@ -34,9 +38,12 @@ class SoundBuffer {
   SoundBuffer& operator=(const SoundBuffer&) = delete;
 
   const WaveFormat& Format() const { return format_; }
-  uint32_t Size() const { return static_cast<uint32_t>(data_.size()); }
+  uint32_t Size() const { return static_cast<uint32_t>(data_->size()); }
+  // The block of a buffer made over one; null for a buffer with samples of its own.
+  std::shared_ptr<const SampleBlock> SharedSamples() const { return own_ ? nullptr : data_; }
 
   // Copies bytes into the buffer (the whole range must lie inside it); data null writes silence.
+  // Refused on a buffer made over a shared block.
   bool Write(uint32_t offset, const void* data, uint32_t n);
   // Starts from the current position. A notification at the position itself fires at once.
   void Play(bool looping);
@@ -56,7 +63,7 @@ class SoundBuffer {
 
  private:
   friend class Mixer;
-  SoundBuffer(Mixer& mixer, const WaveFormat& format, uint32_t size);
+  SoundBuffer(Mixer& mixer, const WaveFormat& format, std::shared_ptr<const SampleBlock> data, SampleBlock* own);
   void MixLocked(float* out, int frames);
   float Sample(uint32_t frame, int channel) const;
   void ReadFrame(uint32_t frame, float out[2]) const;
@@ -68,7 +75,9 @@ class SoundBuffer {
 
   Mixer& mixer_;
   WaveFormat format_;
-  std::vector<uint8_t> data_;
+  std::shared_ptr<const SampleBlock> data_;
+  SampleBlock* own_;     // data_ when the buffer alone writes it, else null
+  const uint8_t* bytes_;  // data_'s first byte, read while mixing
   uint32_t frames_ = 0;
   double position_ = 0;  // in source frames
   bool playing_ = false;
@@ -104,6 +113,9 @@ class Mixer {
   // PCM (8-bit unsigned, 16-bit signed) or 32-bit float, 1 or 2 channels, 100..200000 Hz; any other
   // format, or a size that is not a whole number of frames or above kMaxBufferSize, is refused (null).
   std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, uint32_t size);
+  // A buffer that plays the block (the same checks on its size); it shares the block with every other
+  // buffer over it, each with its own cursor, volume and notifications.
+  std::unique_ptr<SoundBuffer> CreateBuffer(const WaveFormat& format, std::shared_ptr<const SampleBlock> samples);
   void AddSource(MixSource* source);
   // Waits for a render in progress, so the source is not called once this returns.
   void RemoveSource(MixSource* source);
@@ -113,6 +125,8 @@ class Mixer {
 
  private:
   friend class SoundBuffer;
+  // Lists a new buffer for mixing.
+  std::unique_ptr<SoundBuffer> Keep(std::unique_ptr<SoundBuffer> buffer);
   mutable std::mutex mutex_;  // the buffers and their state
   std::vector<SoundBuffer*> buffers_;
   std::mutex renderMutex_;  // one render at a time; guards the sources and the scratch mix

@@ -17,7 +17,6 @@
 #include "framework/task/task_manager.h"
 #include "framework/input/direct_input.h"
 #include "platform/codepage.h"
-#include "platform/message_box.h"
 #include "script/script_boxes.h"
 #include "stg/builtin_images.h"
 #include "stg/player/find_player.h"
@@ -157,9 +156,7 @@ void CSTGSystem::SetReplayIdText(const std::string& scriptPath, const std::strin
 
 void CSTGSystem::RaiseError(const std::string& text, const std::string& caption) {
   fatalErrorFlag = 1;
-  if (script::claim_run_time_error_box()) {
-    platform::ShowMessageBox(platform::SystemToUtf8(caption), platform::SystemToUtf8(text), platform::MB_OK);
-  }
+  script::show_run_time_error_box(platform::SystemToUtf8(caption), platform::SystemToUtf8(text));
 }
 
 StageRecord* CSTGSystem::CurrentRecord() {

@@ -13,7 +13,7 @@
 #include "framework/math/int_truncate.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
-#include "platform/message_box.h"
+#include "script/script_boxes.h"
 #include "stg/player/player_base.h"
 #include "stg/stage/player_script_path.h"
 #include "stg/stage/stg_system.h"
@@ -45,7 +45,7 @@ CTaskWorkSpace* CreatePlayer(const CPlayerSelectInfo& select, const std::string&
   std::optional<std::string> path = PlayerScriptPath(select.playerFile, mainScriptPath);
   if (!path) {
     // Refused like a missing file.
-    platform::ShowMessageBox("自机脚本错误", platform::SystemToUtf8(select.playerFile) + "\n没找到");
+    script::show_load_failure_box("自机脚本错误", platform::SystemToUtf8(select.playerFile) + "\n没找到");
     return nullptr;
   }
   return creators.playerScript ? creators.playerScript(*path) : nullptr;

@@ -15,21 +15,7 @@ std::vector<int16_t> Constant(int16_t value, size_t frames, int channels = 2) {
   return std::vector<int16_t>(frames * channels, value);
 }
 
-struct Manager {
-  MemorySoundFiles* files;
-  std::unique_ptr<CDirectSound> sound;
-  explicit Manager(int music = 0) {
-    auto f = std::make_unique<MemorySoundFiles>();
-    files = f.get();
-    sound = std::make_unique<CDirectSound>(nullptr, music, std::move(f), false);
-  }
-  std::vector<int16_t> Pull(int frames) {
-    std::vector<int16_t> out(frames * 2);
-    sound->GetMixer().Render(out.data(), frames);
-    return out;
-  }
-  int16_t Level() { return Pull(64)[62]; }
-};
+using Manager = MemorySoundManager;
 
 TEST(DirectSound, LoadCandidatesAndDuplicateNames) {
   Manager m;

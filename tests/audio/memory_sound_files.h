@@ -6,10 +6,12 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "framework/audio/direct_sound.h"
 #include "framework/audio/sound_file_system.h"
 
 class MemorySoundFiles : public SoundFileSystem {
@@ -79,11 +81,34 @@ class MemorySoundFiles : public SoundFileSystem {
     uint64_t position_ = 0;
   };
 
+  // Disk files are one file per exact name; pack entries one per file name, as ReadWhole finds them.
+  std::string KeyOf(const std::string& name) override {
+    if (disk.count(name)) return "disk:" + name;
+    return pack.count(FileKey(name)) ? "pack:" + FileKey(name) : std::string();
+  }
+
   std::unique_ptr<SoundStreamFile> OpenOnDisk(const std::string& name) override {
     auto it = disk.find(name);
     if (it == disk.end()) return nullptr;
     return std::make_unique<File>(it->second, seeksLeft);
   }
+};
+
+// A sound manager over files in memory, without a device: the mix is pulled.
+struct MemorySoundManager {
+  MemorySoundFiles* files;
+  std::unique_ptr<CDirectSound> sound;
+  explicit MemorySoundManager(int music = 0) {
+    auto f = std::make_unique<MemorySoundFiles>();
+    files = f.get();
+    sound = std::make_unique<CDirectSound>(nullptr, music, std::move(f), false);
+  }
+  std::vector<int16_t> Pull(int frames) {
+    std::vector<int16_t> out(frames * 2);
+    sound->GetMixer().Render(out.data(), frames);
+    return out;
+  }
+  int16_t Level() { return Pull(64)[62]; }
 };
 
 // The fixtures sit beside this header (found through the source tree when the environment names it).

@@ -205,3 +205,46 @@ TEST(Mixer, BuffersAnswerWhileASourceRenders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mixer, BuffersOverOneSharedBlockPlayItEachOnItsOwn) {
+  Mixer mixer;
+  std::vector<int16_t> ramp(2 * 400);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int16_t>(i / 2 * 10);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(ramp.data());
+  auto block = std::make_shared<const platform::SampleBlock>(bytes, bytes + ramp.size() * 2);
+  const std::weak_ptr<const platform::SampleBlock> held = block;
+
+  // The same checks as a buffer of its own: whole frames, not empty, a format the mixer takes.
+  EXPECT_EQ(mixer.CreateBuffer(Pcm16Format(44100, 2), std::make_shared<const platform::SampleBlock>(6)), nullptr);
+  EXPECT_EQ(mixer.CreateBuffer(Pcm16Format(44100, 2), std::make_shared<const platform::SampleBlock>()), nullptr);
+  EXPECT_EQ(mixer.CreateBuffer(Pcm16Format(44100, 2), std::shared_ptr<const platform::SampleBlock>()), nullptr);
+
+  auto first = mixer.CreateBuffer(Pcm16Format(44100, 2), block);
+  auto second = mixer.CreateBuffer(Pcm16Format(44100, 2), block);
+  block.reset();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->SharedSamples(), second->SharedSamples());
+  EXPECT_EQ(first->Size(), 1600u);
+  EXPECT_FALSE(first->Write(0, ramp.data(), 4)) << "a shared block is never written";
+  EXPECT_EQ(ConstantBuffer(mixer, 1, 4)->SharedSamples(), nullptr) << "a buffer's own samples are not handed out";
+
+  // Each has its own cursor and volume.
+  second->SetCurrentPosition(100 * 4);
+  second->SetVolume(-10000);
+  first->Play(false);
+  second->Play(false);
+  std::vector<int16_t> out = Pull(mixer, 10);
+  EXPECT_EQ(out[2 * 5], 50);
+  second->SetVolume(0);
+  first->Stop();
+  out = Pull(mixer, 10);
+  EXPECT_EQ(out[2 * 5], 10 * (100 + 10 + 5)) << "the second played on from its own place";
+  first.reset();
+  EXPECT_FALSE(held.expired());
+  second.reset();
+  EXPECT_TRUE(held.expired()) << "freed with the last buffer over it";
+}
+
+}  // namespace

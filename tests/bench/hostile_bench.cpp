@@ -20,6 +20,7 @@
 //               (default 4; off in sanitizer builds)
 //   --write-cap a child that has written this many MiB is killed (default 1024)
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,7 @@
 
 #include "front/game_start.h"
 #include "script/run_budget.h"
+#include "tests/audio/memory_sound_files.h"
 #include "tests/support/child_play.h"
 
 namespace {
@@ -131,19 +133,27 @@ std::string Doubled(const char* name, const char* seed, int n) {
          " ~ " + name + "; }\n";
 }
 
-// The i-th spelling of img\hostile_picture.png: each letter upper case where i has its bit set
-// (the file lookup ignores case).
-constexpr const char* kSpelling =
-    "  function Spelling(i) {\n"
-    "    let lower = \"hostilepicture\"; let upper = \"HOSTILEPICTURE\";\n"
-    "    let name = \"img\\\"; let bit = 1;\n"
-    "    ascent(k in 0..length(lower)) {\n"
-    "      if (trunc(i / bit) % 2 == 1) { name = name ~ [upper[k]]; } else { name = name ~ [lower[k]]; }\n"
-    "      if (k == 6) { name = name ~ \"_\"; }\n"
-    "      bit = bit * 2;\n"
-    "    }\n"
-    "    return name ~ \".png\";\n"
-    "  }\n";
+// A script function `name`(i) giving the i-th spelling of folder\\word_rest.extension: each letter
+// upper case where i has its bit set (the file lookup ignores case), an underscore after the seventh.
+std::string SpellingFunction(const std::string& name, const std::string& folder, const std::string& letters,
+                             const std::string& extension) {
+  std::string upper = letters;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return "  function " + name + "(i) {\n"
+         "    let lower = \"" + letters + "\"; let upper = \"" + upper + "\";\n"
+         "    let name = \"" + folder + "\\\"; let bit = 1;\n"
+         "    ascent(k in 0..length(lower)) {\n"
+         "      if (trunc(i / bit) % 2 == 1) { name = name ~ [upper[k]]; } else { name = name ~ [lower[k]]; }\n"
+         "      if (k == 6) { name = name ~ \"_\"; }\n"
+         "      bit = bit * 2;\n"
+         "    }\n"
+         "    return name ~ \"." + extension + "\";\n"
+         "  }\n";
+}
+
+// The i-th spelling of img\hostile_picture.png, and of se\hostile_sound.wav.
+const std::string kSpelling = SpellingFunction("Spelling", "img", "hostilepicture", "png");
+const std::string kSoundSpelling = SpellingFunction("SoundSpelling", "se", "hostilesound", "wav");
 
 // A shot-data file of `records` graphics on img\hostile_picture.png (about 100 bytes each).
 std::string ShotData(const char* header, int records) {
@@ -204,6 +214,12 @@ struct Shape {
 // img\hostile_picture.png: a whole 1024 x 1024 picture (4 MiB decoded).
 bool WritePicture(const std::filesystem::path& dir) { return WriteFile(dir / "img" / "hostile_picture.png", Png(1024, 1024, 1024)); }
 
+// se\hostile_sound.wav: 1.9 MB of samples, a sound held wholly in memory (under the size streamed).
+bool WriteSound(const std::filesystem::path& dir) {
+  const std::vector<uint8_t> wave = MakeWave(44100, 2, std::vector<int16_t>(950'000, 1000));
+  return WriteFile(dir / "se" / "hostile_sound.wav", Bytes(wave.begin(), wave.end()));
+}
+
 std::vector<Shape> Shapes() {
   std::vector<Shape> shapes;
   auto add = [&](Shape shape) { shapes.push_back(std::move(shape)); };
@@ -220,6 +236,11 @@ std::vector<Shape> Shapes() {
   add({"picture_spellings_yield", "kept", "the same picture under 64 new spellings every frame",
        BossOf(kSpelling, "", "ascent(i in 0..64) { LoadGraphic(Spelling(frame * 64 + i)); } yield;"), {kNoBox},
        WritePicture});
+  add({"sound_spellings_entry", "kept", "one 1.9 MB sound loaded under 2048 spellings of its name in Initialize",
+       BossOf(kSoundSpelling, "ascent(i in 0..2048) { LoadSE(SoundSpelling(i)); }", "yield;"), {kNoBox}, WriteSound});
+  add({"sound_spellings_yield", "kept", "the same sound under 64 new spellings every frame",
+       BossOf(kSoundSpelling, "", "ascent(i in 0..64) { LoadSE(SoundSpelling(frame * 64 + i)); } yield;"), {kNoBox},
+       WriteSound});
   const std::string kIdleTasks =
       "script_enemy Child {\n"
       "  @Initialize { SetLife(1000); loop(50000) { Idle; } }\n  @MainLoop { yield; }\n  @DrawLoop { }\n"

@@ -76,8 +76,10 @@ TEST_F(SystemBuiltinsTest, RaiseErrorSetsTheFlagAndTheScriptGoesOn) {
   EXPECT_EQ(error_, "");
   EXPECT_EQ(v.size(), 1u);
   EXPECT_EQ(scene_->fatalErrorFlag, 1);
-  ASSERT_FALSE(dir_->boxes().empty());
-  EXPECT_NE(dir_->boxes().back().find("bad"), std::string::npos);
+  // Its box is a script error box of the play, shown where the scripts' boxes go.
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].first, "Caption");
+  EXPECT_EQ(boxes_[0].second, "bad");
 }
 
 TEST_F(SystemBuiltinsTest, FontColoursClampAndServicesMissing) {

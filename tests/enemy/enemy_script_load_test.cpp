@@ -11,6 +11,7 @@
 #include "tests/enemy/script_enemy_world.h"
 #include "tests/support/read_call_count.h"
 #include "tests/support/sparse_files.h"
+#include "tests/support/play_boxes.h"
 
 namespace {
 
@@ -185,6 +186,7 @@ TEST_F(EnemyScriptLoad, CreateEnemyFromScriptRefusesMissingAndNonEnemyBlocks) {
   };
   for (const Case& c : {Case{"Nobody", "未定义敌方脚本(Nobody)。"}, Case{"Bullet", "不是敌方脚本(Bullet)。"}}) {
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     Write("g.txt", std::string("script_enemy_main { @Initialize { SetLife(1); } @MainLoop { CreateEnemyFromScript(\"") + c.name +
                        "\", 0, 0, 0, 0, 0); } }\nscript_shot Bullet { }\n");
     scene_->ClearAllByteCodeCache();
@@ -224,6 +226,7 @@ TEST_F(EnemyScriptLoad, BadFilesShowTheirMessageAndTheEnemyIsRemovedNextFrame) {
     const std::string name = "bad" + std::to_string(n++) + ".txt";
     if (c.file != nullptr) Write(name, c.file);
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     scene_->recordingFlag = 1;
     CSTGEnemyScriptVosk* e = Spawn(name);
     ASSERT_NE(e, nullptr);

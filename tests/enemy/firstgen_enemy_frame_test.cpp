@@ -18,6 +18,7 @@
 #include "tests/enemy/firstgen_enemy_world.h"
 #include "tests/support/headless_graphics.h"
 #include "tests/support/scoped_step_budgets.h"
+#include "tests/support/play_boxes.h"
 
 namespace enemytest {
 namespace {
@@ -95,6 +96,7 @@ TEST_F(FirstGenEnemyFrame, ATextDrawnIntoATextureIsChargedByItsLength) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     Main("SetLife(10);", c.main);
     for (int i = 0; i < 3; ++i) manager_->Work();
     EXPECT_EQ(manager_->GetEnemyNum(), c.endsTheRun ? 0 : 1);

@@ -12,6 +12,7 @@
 #include "stg/enemy/firstgen_boss.h"
 #include "stg/game_random.h"
 #include "tests/enemy/firstgen_enemy_world.h"
+#include "tests/support/play_boxes.h"
 
 namespace enemytest {
 namespace {
@@ -88,11 +89,9 @@ TEST_F(FirstGenEnemyStart, BadFilesShowTheirMessages) {
        {"「script_enemy」不能在没有「script_enemy_main」的情况下定义。"}, 0},
       {"event block without a main block", "@Initialize { } script_event A { }",
        {"「script_event」不能在没有「script_enemy_main」的情况下定义。"}, 0},
+      // The first of its three messages: the play's first script error box is its last.
       {"all three without a main block", "@Initialize { } script_event E { } script_enemy N { } script_shot S { }",
-       {"「script_shot」不能在没有「script_enemy_main」的情况下定义。",
-        "「script_enemy」不能在没有「script_enemy_main」的情况下定义。",
-        "「script_event」不能在没有「script_enemy_main」的情况下定义。"},
-       0},
+       {"「script_shot」不能在没有「script_enemy_main」的情况下定义。"}, 0},
       {"duplicate shot blocks", "script_enemy_main { @Initialize { } } script_shot A { } script_shot A { }",
        {"定义了同名的子弹脚本。"}, 0},
       {"duplicate enemy blocks", "script_enemy_main { @Initialize { } } script_enemy A { } script_enemy A { }",
@@ -108,6 +107,7 @@ TEST_F(FirstGenEnemyStart, BadFilesShowTheirMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     CSTGEnemyScript* e = Spawn(c.text);
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(boxes_.size(), c.messages.size());
@@ -180,13 +180,11 @@ TEST_F(FirstGenEnemyStart, ABlockEnemySharesItsMakersTextAndShowsItsOwnMessages)
   EXPECT_EQ(child->GetSharedSource(), maker->GetSharedSource());
   EXPECT_EQ(child->life, 7);
   EXPECT_EQ(child->GetPath(), "");
-  // The repeated block is reported by the maker's scan and again by the child's, at its line.
-  ASSERT_EQ(boxes_.size(), 2u);
-  for (const Box& box : boxes_) {
-    EXPECT_NE(box.text.find("同名の敵スクリプトが登録されています。"), std::string::npos) << box.text;
-    EXPECT_NE(box.text.find("(3行目)"), std::string::npos) << box.text;
-  }
-  EXPECT_EQ(boxes_[1].caption, "ScriptError「」");
+  // The repeated block is reported by the maker's scan, at its line; the child's report of it again
+  // would be the play's second script error box, which is never shown.
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_NE(boxes_[0].text.find("同名の敵スクリプトが登録されています。"), std::string::npos) << boxes_[0].text;
+  EXPECT_NE(boxes_[0].text.find("(3行目)"), std::string::npos) << boxes_[0].text;
 }
 
 TEST_F(FirstGenEnemyStart, ASelfSpawningEnemyBlockStopsAtTheNestingBound) {

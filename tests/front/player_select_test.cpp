@@ -94,6 +94,34 @@ TEST(PlayerSelect, PlayerTokensGiveBuiltInsFilesAndArchiveEntries) {
   }
 }
 
+TEST(PlayerSelect, MissingPlayerFilesShowEachFileOnceAndAFewAtMost) {
+  struct Case {
+    const char* name;
+    std::string tokens;
+    std::vector<std::string> missing;  // the boxes, by the files they name
+  };
+  const std::vector<Case> cases = {
+      {"one file named three times", "player\\a.txt, player\\a.txt, player\\a.txt", {"a.txt"}},
+      {"a header naming many", "player\\a.txt, player\\b.txt, player\\a.txt, player\\c.txt, player\\d.txt, player\\e.txt",
+       {"a.txt", "b.txt", "c.txt"}},
+  };
+  for (const Case& c : cases) {
+    FrontDriver d({{"player/p.txt", Player("P")}});
+    std::string tokens = c.tokens;
+    for (int i = 0; i < 500 && c.missing.size() > 1; ++i) tokens += ", player\\more" + std::to_string(i) + ".txt";
+    CSelectPlayer select(Script(0, tokens), 0);
+    ASSERT_EQ(d.Boxes().size(), c.missing.size()) << c.name;
+    for (size_t i = 0; i < c.missing.size(); ++i) {
+      EXPECT_EQ(d.Boxes()[i].first, "自机脚本错误");
+      EXPECT_EQ(d.Boxes()[i].second,
+                platform::SystemToUtf8(GetGameApp()->GetCurrentDirectory()) + "player\\" + c.missing[i] + "\n没找到");
+    }
+    // The menu opened again shows them again, under the same rule.
+    CSelectPlayer again(Script(0, tokens), 0);
+    EXPECT_EQ(d.Boxes().size(), 2 * c.missing.size()) << c.name;
+  }
+}
+
 TEST(PlayerSelect, SevenEntriesMakeTwoPagesAndTheRememberedCursorIsClamped) {
   FrontDriver d({{"player/a.txt", Player("A")}, {"player/b.txt", Player("B")}, {"player/c.txt", Player("C")}});
   d.Memory().playerSelectPage = 1;

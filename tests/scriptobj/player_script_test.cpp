@@ -12,10 +12,12 @@
 #include <typeinfo>
 #include <vector>
 
+#include "script/script_boxes.h"
 #include "stg/effect/aurelith_border.h"
 #include "stg/enemy/enemy_script.h"
 #include "stg/shot/player_shot01.h"
 #include "tests/scriptobj/player_script_world.h"
+#include "tests/support/play_boxes.h"
 
 namespace scriptobjtest {
 namespace {
@@ -60,6 +62,7 @@ TEST_F(PlayerScript, ABadFileShowsItsBoxAndReturnsToTheListAtItsFirstWork) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     log_.clear();
     services_->pending = false;
     scene_->GetScriptCache().ClearAll();
@@ -242,6 +245,7 @@ TEST_F(PlayerScript, UseSpellCardOfNoSpellBlockStopsThePlayer) {
   for (const std::string name : {"Nope", ""}) {
     SCOPED_TRACE(name);
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     services_->pending = false;
     log_.clear();
     scene_->GetScriptCache().ClearAll();
@@ -259,6 +263,7 @@ TEST_F(PlayerScript, UseSpellCardOfNoSpellBlockStopsThePlayer) {
     DeletePlayer();
   }
   boxes_.clear();
+  testsupport::StartPlayBoxesAfresh();  // a play of its own
   scene_->GetScriptCache().ClearAll();
   CSTGPlayerScriptVosk* player =
       MakePlayerOf("script_player_main { @MainLoop { UseSpellCard(\"A\", 0); } }\nscript_spell A {\n@MainLoop { x = ; } }");
@@ -267,9 +272,12 @@ TEST_F(PlayerScript, UseSpellCardOfNoSpellBlockStopsThePlayer) {
     PlayerFrame();
     PlayerFrame();
   }
-  EXPECT_EQ(boxes_.size(), 4u);  // each frame's spell reported its compile error
+  // The first frame's spell reports its compile error; the next one's is the same file failing again,
+  // which ends the player's script instead of showing the box again.
+  ASSERT_EQ(boxes_.size(), 2u);
   EXPECT_NE(boxes_[0].second.find("(3行目)"), std::string::npos) << boxes_[0].second;
-  EXPECT_FALSE(player->HasErrorFlag());
+  EXPECT_NE(boxes_[1].second.find(script::kRepeatedLoadFailureMessage), std::string::npos) << boxes_[1].second;
+  EXPECT_TRUE(player->HasErrorFlag());
 }
 
 // Shots and objects: refused outside the normal state or under a shot ban, effect objects always;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/scriptobj/shot_script_world.h"
+#include "tests/support/play_boxes.h"
 
 namespace scriptobjtest {
 namespace {
@@ -35,6 +36,7 @@ TEST_F(ShotScriptErrors, EachErrorShowsItsBoxAndEndsWhereItShould) {
     scene_->ClearAllByteCodeCache();
     manager_->DeleteAllEnemy();
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     log_.clear();
     services_->pending = false;
     // The failing shot first, a healthy one after it.

@@ -7,6 +7,7 @@
 
 #include "framework/graphics/sprite_list.h"
 #include "tests/scriptobj/shot_script_world.h"
+#include "tests/support/play_boxes.h"
 
 namespace scriptobjtest {
 namespace {
@@ -100,6 +101,7 @@ TEST_F(ShotScriptLaser, TheLaserRowsFailWithoutLaserMode) {
   for (const char* row : {"SetCollisionLaser", "DrawLaser"}) {
     SCOPED_TRACE(row);
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     services_->pending = false;
     ASSERT_NE(Laser("SetDefault(RED01);", std::string(row) + "();"), nullptr);
     shots_->Work();

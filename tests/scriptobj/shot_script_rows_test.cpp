@@ -15,6 +15,7 @@
 #include "stg/shot/sinuatable_laser.h"
 #include "stg/shot/timed_bullets.h"
 #include "tests/scriptobj/shot_script_world.h"
+#include "tests/support/play_boxes.h"
 
 namespace scriptobjtest {
 namespace {
@@ -80,6 +81,7 @@ TEST_F(ShotScriptRows, FailingRowsRaiseTheirMessagesAndRemoveTheShot) {
     scene_->ClearAllByteCodeCache();
     manager_->DeleteAllEnemy();
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     log_.clear();
     ASSERT_NE(Fire("CreateShotFromScript(\"S\", 0, 0, 0, 0, 0, 0);",
                    std::string("script_shot S { @Initialize { ") + c.call + " Log(\"went on\"); } }\n"

@@ -14,6 +14,7 @@
 #include "stg/shot/obj_shot.h"
 #include "stg/shot/sinuatable_laser.h"
 #include "tests/scriptobj/spell_world.h"
+#include "tests/support/play_boxes.h"
 
 namespace scriptobjtest {
 namespace {
@@ -55,6 +56,7 @@ TEST_F(SpellScript, LivesFromItsTopLevelThroughItsFramesToFinalize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     StartSpell(c.block);
     int gone = 0;
     for (int f = 1; f <= c.frames; ++f) {

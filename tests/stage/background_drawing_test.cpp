@@ -19,6 +19,7 @@
 #include "stg/effect/effect_manager.h"
 #include "stg/enemy/enemy_manager.h"
 #include "tests/stage/background_world.h"
+#include "tests/support/play_boxes.h"
 
 namespace stagetest {
 namespace {
@@ -190,6 +191,7 @@ TEST_F(BackgroundDrawingTest, AnErrorInADrawingRoutineShowsOneBoxAndReturnsToThe
   for (const char* routine : routines) {
     SCOPED_TRACE(routine);
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     returnsToList_ = 0;
     AddStageScript(std::string("@") + routine + " { let v; SetDrawAlpha(v); }\n");
     if (routine == std::string("BackGround")) Add(new CSTGBackGround_Script());

@@ -13,6 +13,7 @@
 #include "framework/task/task_ids.h"
 #include "stg/stage/stage_script.h"
 #include "tests/enemy/script_enemy_world.h"
+#include "tests/support/play_boxes.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TEST_F(StageScriptTest, LoadFailuresShowTheirBoxSetTheErrorAndReturnToTheList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     boxes_.clear();
+    testsupport::StartPlayBoxesAfresh();  // each case a play of its own
     log_.clear();
     CSTGStageScriptVosk* stage =
         c.text != nullptr ? Load("stage/bad.txt", c.text) : LoadPath(missing);
