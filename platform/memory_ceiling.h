@@ -58,7 +58,12 @@ class memory_ceiling {
   // Called on the game thread before anything is refused; it must not allocate. The script layer
   // sets it, so the running script ends with the out-of-memory error whoever noticed the refusal.
   using refusal_hook = void (*)();
-  static void set_refusal_hook(refusal_hook hook) { hook_ = hook; }
+  // Returns the hook it replaces.
+  static refusal_hook set_refusal_hook(refusal_hook hook) {
+    const refusal_hook previous = hook_;
+    hook_ = hook;
+    return previous;
+  }
   // How many refusals there have been since the program started.
   static uint64_t refusals() { return refusals_; }
 

@@ -10,21 +10,16 @@ namespace {
 void EndForMemory() { run_budget::fail(kOutOfMemoryMessage); }
 // Loads made inside an entry are paid from its budget (outside every entry charges take nothing).
 void PayLoad(const platform::FileWork& work) { run_budget::charge_load(work); }
+
+// Set once, before any entry: entries begin by the thousand every frame.
+const bool g_installed = [] {
+  platform::memory_ceiling::set_refusal_hook(EndForMemory);
+  LoadWorkScope::SetPayer(PayLoad);
+  return true;
+}();
 }  // namespace
 
 uint64_t run_budget::now() { return clock_ ? clock_() : platform::WorkClockMs(); }
-
-void run_budget::begin() {
-  left_ = full();
-  failure_ = nullptr;
-  // Inside a frame its clock holds; outside, the entry's starts at its first look (the clock is read
-  // only there: thousands of entries begin every frame). The looks count on across entries, so a
-  // frame of many short entries still looks at the clock.
-  deadline_ = frame_deadline_;
-  platform::memory_ceiling::set_refusal_hook(EndForMemory);
-  LoadWorkScope::SetPayer(PayLoad);
-  platform::memory_ceiling::enter_script_work();
-}
 
 void run_budget::poll() {
   poll_ = kPollEvery;

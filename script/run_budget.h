@@ -126,7 +126,15 @@ class run_budget {
   static uint64_t full() { return full_for_testing_ ? full_for_testing_ : kUnits; }
 
  private:
-  static void begin();
+  // Inside a frame its clock holds; outside, the entry's starts at its first look (the clock is read
+  // only there: thousands of entries begin every frame). The looks count on across entries, so a
+  // frame of many short entries still looks at the clock.
+  static void begin() {
+    left_ = full();
+    failure_ = nullptr;
+    deadline_ = frame_deadline_;
+    platform::memory_ceiling::enter_script_work();
+  }
   [[gnu::cold]] static void poll();
   static uint64_t now();
 

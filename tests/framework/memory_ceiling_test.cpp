@@ -24,15 +24,16 @@ class MemoryCeilingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     memory_ceiling::bind_game_thread();
-    memory_ceiling::set_refusal_hook(CountRefusal);
+    previousHook_ = memory_ceiling::set_refusal_hook(CountRefusal);
     g_refusals_seen = 0;
     memory_ceiling::set_ceiling_for_testing(memory_ceiling::held() + 8 * kMiB);
   }
   void TearDown() override {
     memory_ceiling::set_ceiling_for_testing(0);
-    memory_ceiling::set_refusal_hook(nullptr);
+    memory_ceiling::set_refusal_hook(previousHook_);
     memory_ceiling::unbind_game_thread();
   }
+  memory_ceiling::refusal_hook previousHook_ = nullptr;
   struct ScriptWork {
     ScriptWork() { memory_ceiling::enter_script_work(); }
     ~ScriptWork() { memory_ceiling::leave_script_work(); }
