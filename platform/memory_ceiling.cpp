@@ -17,7 +17,6 @@ void memory_ceiling::unbind_game_thread() { t_game_thread = false; }
 uint64_t memory_ceiling::thread_allocations() { return t_allocations; }
 
 bool memory_ceiling::refuse() {
-  ++refusals_;
   if (hook_) hook_();
   return false;
 }

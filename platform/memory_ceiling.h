@@ -64,19 +64,15 @@ class memory_ceiling {
     hook_ = hook;
     return previous;
   }
-  // How many refusals there have been since the program started.
-  static uint64_t refusals() { return refusals_; }
-
   // Heap allocations the calling thread made (benchmarks count them).
   static uint64_t thread_allocations();
 
   // Tests set a smaller ceiling; 0 gives back kCeilingBytes.
   static void set_ceiling_for_testing(std::size_t bytes) { ceiling_ = bytes ? bytes : kCeilingBytes; }
 
-  // The counted heap's slow path: whether `bytes` more, already counted into `held`, may stay.
-  static bool allows(std::size_t held_after);
-
  private:
+  // The counted heap's slow path: whether a block that brought the count to `held_after` may stay.
+  static bool allows(std::size_t held_after);
   static bool within_limit(std::size_t held_after);
   static bool refuse();
 
@@ -85,7 +81,6 @@ class memory_ceiling {
   static inline int strict_depth_ = 0;
   static inline int lenient_depth_ = 0;
   static inline refusal_hook hook_ = nullptr;
-  static inline uint64_t refusals_ = 0;
 
   friend void* counted_allocate(std::size_t, std::size_t);
   friend void counted_free(void*) noexcept;
