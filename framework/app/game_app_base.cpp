@@ -5,6 +5,7 @@
 #include <list>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "framework/app/error_log.h"
 #include "framework/app/game_init_window.h"
@@ -134,14 +135,18 @@ void CGameAppBase::AddPackFile(const std::string& name) {
   }
   // The clash reported is the first entry of the new archive (in its order) that a registered archive
   // holds, against the earliest such archive; names compare exactly.
+  std::vector<std::pair<const std::string*, const CPackDirectory*>> registered;
+  for (const std::string& other : packs_) {
+    const auto known = packDirectories_.find(other);
+    if (known != packDirectories_.end()) registered.emplace_back(&other, known->second.get());
+  }
   for (size_t i = 0; i < added.GetNamedCount(); ++i) {
     const std::string_view entry = added.NameOf(i);
-    for (const std::string& other : packs_) {
-      const auto known = packDirectories_.find(other);
-      if (known == packDirectories_.end() || !known->second->HoldsName(entry)) continue;
+    for (const auto& [other, directory] : registered) {
+      if (!directory->HoldsName(entry, added.FoldedNameOf(i))) continue;
       const std::string shown = platform::SystemToUtf8(std::string(entry));
       refuse("アーカイブ[" + platform::SystemToUtf8(name) + "]の" + shown + "は\nアーカイブ[" +
-             platform::SystemToUtf8(other) + "]の" + shown + "と同名です。");
+             platform::SystemToUtf8(*other) + "]の" + shown + "と同名です。");
       return;
     }
   }

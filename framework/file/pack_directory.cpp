@@ -117,26 +117,38 @@ void CPackDirectory::BuildIndex() {
     if (entries_[i].nameLength == 0 && namedCount_ == entries_.size()) namedCount_ = i;
     total += entries_[i].nameLength;
   }
-  // The folded names are written first, so the views the index keeps never move.
+  // Every name folded, one after the other: the index compares these.
   folded_.reserve(total);
-  std::vector<uint32_t> foldedAt(entries_.size());
+  foldedAt_.resize(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
-    foldedAt[i] = static_cast<uint32_t>(folded_.size());
+    foldedAt_[i] = static_cast<uint32_t>(folded_.size());
     AppendFolded(folded_, NameOf(i));
   }
-  firstOfFolded_.reserve(entries_.size());
+  // An open-addressed table of the first entry of each folded name, at most half full.
+  size_t slots = 2;
+  while (slots < 2 * entries_.size()) slots *= 2;
+  slots_.assign(slots, kNone);
   nextOfFolded_.assign(entries_.size(), kNone);
   // Per first entry of a folded name, the latest entry of that name so far: the entries of one name
   // chain in directory order.
   std::vector<uint32_t> lastOfFirst(entries_.size(), kNone);
   for (size_t i = 0; i < entries_.size(); ++i) {
     const auto index = static_cast<uint32_t>(i);
-    // Folding never changes a name's length.
-    const std::string_view folded(folded_.data() + foldedAt[i], entries_[i].nameLength);
-    const auto [slot, added] = firstOfFolded_.emplace(folded, index);
-    uint32_t& last = lastOfFirst[slot->second];
-    if (!added) nextOfFolded_[last] = index;
-    last = index;
+    uint32_t& slot = slots_[SlotOf(FoldedNameOf(i))];
+    if (slot == kNone) {
+      slot = index;
+      lastOfFirst[i] = index;
+    } else {
+      nextOfFolded_[lastOfFirst[slot]] = index;
+      lastOfFirst[slot] = index;
+    }
+  }
+}
+
+size_t CPackDirectory::SlotOf(std::string_view folded) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = std::hash<std::string_view>{}(folded) & mask;; at = (at + 1) & mask) {
+    if (slots_[at] == kNone || FoldedNameOf(slots_[at]) == folded) return at;
   }
 }
 
@@ -146,16 +158,24 @@ std::string_view CPackDirectory::NameOf(size_t i) const {
 }
 
 int CPackDirectory::FirstOfFolded(std::string_view folded) const {
-  const auto hit = firstOfFolded_.find(folded);
-  return hit == firstOfFolded_.end() ? -1 : static_cast<int>(hit->second);
+  if (slots_.empty()) return -1;
+  const uint32_t first = slots_[SlotOf(folded)];
+  return first == kNone ? -1 : static_cast<int>(first);
 }
 
 int CPackDirectory::Find(std::string_view path) const {
   return FirstOfFolded(FoldPackEntryName(path.substr(platform::FileNameOffset(path))));
 }
 
-bool CPackDirectory::HoldsName(std::string_view name) const {
-  for (int i = FirstOfFolded(FoldPackEntryName(name)); i >= 0 && static_cast<size_t>(i) < namedCount_;) {
+std::string_view CPackDirectory::FoldedNameOf(size_t i) const {
+  // Folding never changes a name's length.
+  return std::string_view(folded_.data() + foldedAt_[i], entries_[i].nameLength);
+}
+
+bool CPackDirectory::HoldsName(std::string_view name) const { return HoldsName(name, FoldPackEntryName(name)); }
+
+bool CPackDirectory::HoldsName(std::string_view name, std::string_view folded) const {
+  for (int i = FirstOfFolded(folded); i >= 0 && static_cast<size_t>(i) < namedCount_;) {
     if (NameOf(static_cast<size_t>(i)) == name) return true;
     const uint32_t next = nextOfFolded_[static_cast<size_t>(i)];
     i = next == kNone ? -1 : static_cast<int>(next);
@@ -164,10 +184,6 @@ bool CPackDirectory::HoldsName(std::string_view name) const {
 }
 
 size_t CPackDirectory::GetHeldBytes() const {
-  // An index node holds its key view, its value and the hash table's link; the table a pointer per
-  // bucket.
-  constexpr size_t kNodeBytes = sizeof(std::string_view) + sizeof(uint32_t) + 2 * sizeof(void*);
   return sizeof(*this) + bytes_.capacity() + entries_.capacity() * sizeof(Entry) + folded_.capacity() +
-         nextOfFolded_.capacity() * sizeof(uint32_t) + firstOfFolded_.size() * kNodeBytes +
-         firstOfFolded_.bucket_count() * sizeof(void*);
+         (foldedAt_.capacity() + slots_.capacity() + nextOfFolded_.capacity()) * sizeof(uint32_t);
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/native_file.h"
@@ -57,6 +56,11 @@ class CPackDirectory {
   int Find(std::string_view path) const;
   // Whether one of the registered names (before the first empty one) equals the name byte for byte.
   bool HoldsName(std::string_view name) const;
+  // The same for a name given with its folding (FoldPackEntryName, or FoldedNameOf of another
+  // directory), which is then not made again.
+  bool HoldsName(std::string_view name, std::string_view folded) const;
+  // Entry i's name as the index folds it.
+  std::string_view FoldedNameOf(size_t i) const;
 
   // The bytes this object holds: the directory's bytes, its entries and its index.
   size_t GetHeldBytes() const;
@@ -65,8 +69,10 @@ class CPackDirectory {
 
  private:
   void BuildIndex();
-  // The index entry of a name folded for the index, or the end.
+  // The first entry of a name folded for the index, or -1.
   int FirstOfFolded(std::string_view folded) const;
+  // The index slot that holds the folded name, or the empty slot where it would go.
+  size_t SlotOf(std::string_view folded) const;
 
   bool archive_ = false;
   bool passedLimit_ = false;
@@ -75,7 +81,8 @@ class CPackDirectory {
   std::vector<uint8_t> bytes_;  // the file's first bytes, through the last entry read
   std::vector<Entry> entries_;
   std::string folded_;                                 // every name folded, one after the other
-  std::unordered_map<std::string_view, uint32_t> firstOfFolded_;  // views into folded_
+  std::vector<uint32_t> foldedAt_;                     // where each entry's folded name starts
+  std::vector<uint32_t> slots_;                        // the first entry of each folded name, by hash
   std::vector<uint32_t> nextOfFolded_;                 // the next entry of the same folded name
   platform::FileStamp stamp_;
 };
