@@ -18,8 +18,8 @@ std::string FileKeyOf(const std::string& path, const std::string& directory, con
   return disk.empty() ? PackFileKeyOf(path, directory, packs) : disk;
 }
 
-std::string DiskFileKeyOf(const std::string& path) {
-  const std::optional<std::string> native = platform::ResolveExistingFile(path);
+std::string DiskFileKeyOf(const std::string& path, platform::CaseMatchMemo* memo) {
+  const std::optional<std::string> native = platform::ResolveExistingFile(path, memo);
   return native ? "disk:" + *native : std::string();
 }
 

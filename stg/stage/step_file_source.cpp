@@ -13,7 +13,7 @@
 std::string DiskStepFiles::KeyOf(const std::string& path) {
   if (!platform::IsWithinApplicationDirectory(path)) return {};
   const LoadWorkScope work;
-  return DiskFileKeyOf(path);
+  return DiskFileKeyOf(path, &matches_);
 }
 
 StepFileSource::ReadResult DiskStepFiles::Read(const std::string& path, uint64_t maxBytes, std::string* text) {

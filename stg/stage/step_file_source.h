@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/path_resolver.h"
+
 class CPackFile;
 
 class StepFileSource {
@@ -21,11 +23,16 @@ class StepFileSource {
   virtual ReadResult Read(const std::string& path, uint64_t maxBytes, std::string* text) = 0;
 };
 
-// Files on disk (paths include the program directory).
+// Files on disk (paths include the program directory). A source serves one run of lookups (one
+// start): the folders a spelling is matched in ignoring letter case are read once per name, not once
+// per spelling.
 class DiskStepFiles : public StepFileSource {
  public:
   std::string KeyOf(const std::string& path) override;
   ReadResult Read(const std::string& path, uint64_t maxBytes, std::string* text) override;
+
+ private:
+  platform::CaseMatchMemo matches_;
 };
 
 // The entries of one archive, opened and its directory read once, when first asked.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/file/pack_writer.h"
+#include "platform/file_work.h"
 #include "stg/stage/boss_file.h"
 #include "stg/stage/plural_path_data.h"
 #include "stg/stage/step_file_source.h"
@@ -287,6 +288,7 @@ std::string Spelling(size_t i, bool folders) {
 
 TEST(BossFileTest, AStepFileUnderManySpellingsIsReadOnceFromDiskOrPack) {
   // One 1 MiB step file listed under 1,024 spellings: the start reads it once, not once per spelling.
+  constexpr int kOtherFiles = 200;
   const std::string step = std::string(1u << 20, '/') + "\nscript_enemy_main { @Initialize { SetLife(900); } }\n";
   std::string plural = "#ScriptPathData\n";
   for (size_t i = 0; i < kMaxPluralSteps; ++i) plural += "#ScriptPath[.\\" + Spelling(i, false) + "]\n";
@@ -303,10 +305,15 @@ TEST(BossFileTest, AStepFileUnderManySpellingsIsReadOnceFromDiskOrPack) {
     } else {
       w.program.dir().Write("script/plural.txt", plural);
       w.program.dir().Write("script/steps/step_file.txt", step);
+      // A spelling that is not the file's exact name is matched in a listing of its folder.
+      for (int i = 0; i < kOtherFiles; ++i) w.program.dir().Write("script/steps/other" + std::to_string(i) + ".txt", "x");
     }
     const uint64_t before = testsupport::ReadByteCount();
+    const uint64_t entriesBefore = platform::ThisThreadFileWork().entries;
     BossFileLoad load = LoadBossFile("script\\plural.txt", w.dir, pack, w.list);
     const uint64_t read = testsupport::ReadByteCount() - before;
+    // The folder is listed for one spelling and its match kept for the rest, not listed per spelling.
+    EXPECT_LT(platform::ThisThreadFileWork().entries - entriesBefore, 4u * kOtherFiles) << "directory entries read";
     EXPECT_EQ(load.failure, PluralReadFailure::None);
     ASSERT_EQ(w.list.GetRecords().size(), kMaxPluralSteps);
     EXPECT_EQ(w.list.GetRecords().back().weight, 900);
