@@ -405,7 +405,7 @@ std::vector<Shape> Shapes() {
          return WriteHugeStep(dir / "script" / "huge_step_file.txt") && WriteFile(dir / "script" / "hostile.txt", Plural(steps));
        },
        1});
-  shapes.back().setupFrames = 1;  // the first boss compiles its 15 MiB file once
+  shapes.back().setupFrames = 2;  // the start, then the first boss compiling its 15 MiB file once
   add({"plural_large_steps", "outside", "a plural listing 1,024 step files of 15 MiB each: refused at its start", "",
        {kPluralTooMuch},
        [](const std::filesystem::path& dir) {
