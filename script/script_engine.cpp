@@ -30,7 +30,7 @@ script_engine::script_engine(std::shared_ptr<type_registry> registry, const char
     error_line_ = 1;
   }
   resolve_targets();
-  choose_var_op_forms();
+  choose_exec_forms();
 }
 
 script_engine::~script_engine() = default;
@@ -119,7 +119,7 @@ void script_engine::resolve_targets() {
     block->length = n;
     block->prologue = 0;
     if (block->argc > 0 && static_cast<uint32_t>(block->argc) <= n &&
-        (block->kind == block_function || block->kind == block_task)) {
+        (block->kind == block_function || block->kind == block_task || block->kind == block_loop)) {
       std::vector<int32_t> seen;
       bool direct = true;
       for (int32_t k = 0; k < block->argc && direct; ++k) {
@@ -132,25 +132,6 @@ void script_engine::resolve_targets() {
     }
     block->entry = static_cast<uint32_t>(block->prologue);
     if (block->entry < n && is_marker(block->entry)) block->entry = code[block->entry].target;
-  }
-}
-
-// Needs every block's prologue, so it runs after all blocks are resolved.
-void script_engine::choose_var_op_forms() {
-  for (auto& block : blocks_) {
-    std::vector<instruction>& code = block->code;
-    const uint32_t n = block->length;
-    for (uint32_t i = 0; i < n; ++i) {
-      instruction& c = code[i];
-      if (c.fused != fused_var_const_op && c.fused != fused_var_var_op) continue;
-      c.operation = code[i + 2].block->fast;
-      const instruction& next = code[i + 3];  // the END at most
-      if (next.fused == fused_test_branch && c.operation == fast_compare) {
-        c.exec = kExecVarOpTest;
-      } else if (next.code == op_call_value && next.b == 1 && !next.block->native && next.block->prologue == 1) {
-        c.exec = kExecVarOpCall;
-      }
-    }
   }
 }
 
@@ -176,7 +157,39 @@ bool is_row(const instruction& c, fast_operation op, int32_t argc) {
   return c.code == op_call_value && c.b == argc && c.block && c.block->fast == op;
 }
 
+// A call of one of the language's own one-operand rows the machine computes on a real.
+bool is_unary(const instruction& c) {
+  return is_row(c, fast_successor, 1) || is_row(c, fast_predecessor, 1) || is_row(c, fast_negative, 1) ||
+         is_row(c, fast_not, 1);
+}
+
 }  // namespace
+
+// Needs every block's prologue, so it runs after all blocks are resolved.
+void script_engine::choose_exec_forms() {
+  for (auto& block : blocks_) {
+    std::vector<instruction>& code = block->code;
+    const uint32_t n = block->length;
+    for (uint32_t i = 0; i < n; ++i) {
+      instruction& c = code[i];
+      if (c.fused == fused_none && is_operator(c)) c.exec = kExecOperator;
+      if (c.fused == fused_none && is_unary(c)) c.exec = kExecUnary;
+      if (c.code == op_dup && code[i + 1].code == op_call && code[i + 1].b == 1 && !code[i + 1].block->native &&
+          code[i + 1].block->kind == block_loop && code[i + 1].block->prologue == 1)
+        c.exec = kExecDupCall;
+      if (c.fused != fused_var_const_op && c.fused != fused_var_var_op) continue;
+      c.operation = code[i + 2].block->fast;
+      const instruction& next = code[i + 3];  // the END at most
+      if (next.fused == fused_test_branch && c.operation == fast_compare) {
+        c.exec = kExecVarOpTest;
+      } else if (next.code == op_call_value && next.b == 1 && !next.block->native && next.block->prologue == 1) {
+        c.exec = kExecVarOpCall;
+      } else if (next.code == op_store) {
+        c.exec = kExecVarOpStore;
+      }
+    }
+  }
+}
 
 fused_group script_engine::group_at(const std::vector<instruction>& code, uint32_t i) {
   const size_t left = code.size() - i;
@@ -206,6 +219,11 @@ fused_group script_engine::group_at(const std::vector<instruction>& code, uint32
     return fused_step_var;
   if (left >= 2 && is_operator(code[i]) && op(1) == op_store) return fused_op_store;
   if (left >= 2 && op(0) == op_push_var && op(1) == op_store) return fused_var_store;
+  if (left >= 2 && op(0) == op_push_var && is_operator(code[i + 1])) return fused_var_op;
+  if (left >= 3 && op(0) == op_push_const && is_row(code[i + 1], fast_compare, 2) && is_test(op(2)))
+    return fused_const_test;
+  if (left >= 2 && op(0) == op_push_const && is_operator(code[i + 1])) return fused_const_op;
+  if (left >= 2 && op(0) == op_push_const && op(1) == op_store) return fused_const_store;
   if (left >= 2 && (is_row(code[i], fast_successor, 1) || is_row(code[i], fast_predecessor, 1)) &&
       op(1) == op_jump_back)
     return fused_step_jump;

@@ -58,6 +58,10 @@ enum fused_group : int32_t {
   fused_op_store,       // CALL_VALUE <operator> 2, STORE
   fused_step_jump,      // CALL_VALUE successor / predecessor, JUMP_BACK (the ascent and descent step)
   fused_var_store,      // PUSH_VAR, STORE
+  fused_const_test,     // PUSH_CONST, CALL_VALUE compare, TEST_xx
+  fused_const_op,       // PUSH_CONST, CALL_VALUE <operator> 2 (the other operand on the stack)
+  fused_var_op,         // PUSH_VAR, CALL_VALUE <operator> 2 (the other operand on the stack)
+  fused_const_store,    // PUSH_CONST, STORE
   fused_count
 };
 
@@ -83,11 +87,20 @@ struct instruction {
 
 constexpr int32_t kFusedBase = op_end + 1;
 // What a run that does not count steps dispatches on where the instructions after a PUSH_VAR
-// operator group are known to let it do more in one go: test and branch on a comparison, or pass
-// the result as the only argument of a script function. A counting run takes the group alone.
+// operator group are known to let it do more in one go: test and branch on a comparison, pass the
+// result as the only argument of a script function, or store it. A counting run takes the group
+// alone.
 constexpr int32_t kExecVarOpTest = kFusedBase + fused_count;
 constexpr int32_t kExecVarOpCall = kExecVarOpTest + 1;
-constexpr int32_t kExecCount = kExecVarOpCall + 1;
+constexpr int32_t kExecVarOpStore = kExecVarOpCall + 1;
+// DUP, CALL of a loop body whose parameter is placed directly (the ascent and descent step): the
+// copy goes straight into the body's slot. A counting run takes the DUP alone.
+constexpr int32_t kExecDupCall = kExecVarOpStore + 1;
+// One step each, so both kinds of run take them: a CALL_VALUE of a language operator row on two
+// reals, or of a one-operand row on a real, computed in place without the call.
+constexpr int32_t kExecOperator = kExecDupCall + 1;
+constexpr int32_t kExecUnary = kExecOperator + 1;
+constexpr int32_t kExecCount = kExecUnary + 1;
 
 enum block_kind : int32_t { block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4 };
 
@@ -139,7 +152,7 @@ class script_engine {
 
  private:
   void resolve_targets();
-  void choose_var_op_forms();
+  void choose_exec_forms();
   static fused_group group_at(const std::vector<instruction>& code, uint32_t i);
 
   bool error_ = false;

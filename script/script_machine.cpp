@@ -75,6 +75,7 @@ SORVANE_HOT_INLINE call_frame* script_machine::new_frame(call_frame* parent, con
   f->refcount = 1;
   f->parent = parent;
   f->depth = parent ? parent->depth + 1 : 0;
+  f->level = block->level;
   f->block = block;
   f->index = 0;
   f->has_result = false;
@@ -108,7 +109,7 @@ void script_machine::end_thread(thread_link* thread) {
   free_links_ = thread;
 }
 
-inline void script_machine::release_frame(call_frame* frame) {
+SORVANE_HOT_INLINE void script_machine::release_frame(call_frame* frame) {
   while (frame && --frame->refcount == 0) {
     call_frame* parent = frame->parent;
     frame->variables.clear();
@@ -201,7 +202,7 @@ bool script_machine::growable(call_frame* f, const script_value& v) const {
   const instruction& next = f->block->code[f->index];
   if (next.code != op_store || next.b < 0) return false;
   const call_frame* t = f;
-  while (t && t->block->level != next.a) t = t->parent;
+  while (t && t->level != next.a) t = t->parent;
   return t && static_cast<size_t>(next.b) < t->variables.size() && t->variables[next.b].body() == b;
 }
 
@@ -217,12 +218,12 @@ void script_machine::run_steps() {
   uint64_t limit = step_limit_;
   call_frame* f;
   const instruction* code;
-  uint32_t count;
   // The current frame's position lives here while it runs; its frame holds it only from a save
   // before anything that may read it or switch frames (calls, builtins, yields, leaving) on.
   uint32_t pc;
-  // The instruction being run.
-  const instruction* ip;
+  // The instruction last started: its line is the current line, written to current_line_ only where
+  // someone may read it (a builtin, the end of the run).
+  const instruction* ip = nullptr;
   // Each handler ends in its own copy of the dispatch, so every jump between handlers is
   // predicted by itself rather than all through one shared indirect branch.
   static const void* const handlers[kExecCount] = {
@@ -235,15 +236,17 @@ void script_machine::run_steps() {
       &&do_nothing,  // no group
       &&do_case_test, &&do_const_unless, &&do_var_op, &&do_var_op, &&do_compare_branch,
       &&do_test_branch, &&do_loop_check, &&do_step_var, &&do_op_store, &&do_step_jump, &&do_var_store,
-      kLimited ? &&do_var_op : &&do_var_op_test, kLimited ? &&do_var_op : &&do_var_op_call};
-  static_assert(op_yield == 29 && op_end == 30 && kFusedBase == 31 && fused_var_store == 11 &&
-                    kExecVarOpTest == 43 && kExecCount == 45,
+      &&do_const_test, &&do_const_op, &&do_var_into_top, &&do_const_store,
+      kLimited ? &&do_var_op : &&do_var_op_test, kLimited ? &&do_var_op : &&do_var_op_call,
+      kLimited ? &&do_var_op : &&do_var_op_store, kLimited ? &&do_dup : &&do_dup_call,
+      &&do_operator, &&do_unary};
+  static_assert(op_yield == 29 && op_end == 30 && kFusedBase == 31 && fused_const_store == 15 &&
+                    kExecVarOpTest == 47 && kExecUnary == 52 && kExecCount == 53,
                 "the handler table follows the instruction and group numbering");
   // The current thread's frame and its code, read again whenever a thread or frame changes.
   auto load = [&] {
     f = current_thread_->frame;
     code = f->block->code.data();
-    count = f->block->length;
     pc = f->index;
   };
   auto save = [&] { f->index = pc; };
@@ -251,13 +254,12 @@ void script_machine::run_steps() {
   auto enter_frame = [&](call_frame* to) {
     f = to;
     code = to->block->code.data();
-    count = to->block->length;
     pc = to->index;
   };
   // A slot a group reads or writes: null when the plain steps would do something else.
   auto slot_of = [&](const instruction& v) __attribute__((always_inline)) -> script_value* {
     call_frame* t = f;
-    while (t->block->level != v.a) {
+    while (t->level != v.a) {
       t = t->parent;
       if (!t) return nullptr;
     }
@@ -286,7 +288,7 @@ void script_machine::run_steps() {
   };
   // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
   auto done = [&](uint32_t last, uint32_t steps, uint32_t next) __attribute__((always_inline)) {
-    current_line_ = code[last].line;
+    ip = code + last;
     pc = next;
     if constexpr (kLimited) {
       budget -= steps - 1;
@@ -339,7 +341,7 @@ void script_machine::run_steps() {
       for (int32_t k = 0; k < n; ++k) nf->variables[target->code[k].b] = std::move(st[base + k]);
       st.resize(base);
       nf->index = target->entry;
-      current_line_ = target->code[n - 1].line;
+      ip = &target->code[n - 1];
     } else {
       for (int32_t i = 0; i < n; ++i) {
         nf->stack.push_back(std::move(st.back()));
@@ -355,10 +357,15 @@ void script_machine::run_steps() {
     if (!nf) return;
     nf->variables[target->code[0].b].hold_real(real_type, z);
     nf->index = target->entry;
-    current_line_ = target->code[0].line;
+    ip = &target->code[0];
     start_frame(ci, nf);
   };
   // RETURN: ends every frame up to and including the routine's own.
+  // True when the current frame is a routine's own, which a RETURN simply ends.
+  auto routine_frame = [&]() __attribute__((always_inline)) {
+    const int32_t k = f->block->kind;
+    return k == block_sub || k == block_function || k == block_task;
+  };
   auto leave_routine = [&]() __attribute__((always_inline)) {
     save();
     for (call_frame* g = f; g; g = g->parent) {
@@ -374,14 +381,19 @@ void script_machine::run_steps() {
 // counted step limit could run out inside one; an unlimited run counts a group as one step.
 #define SORVANE_NEXT()                                                                  \
   do {                                                                                  \
-    if (finished_) goto out;                                                            \
     if (budget-- == 0) goto spent;                                                      \
     if constexpr (kLimited) {                                                           \
       if (limit-- == 0) goto limit_spent;                                               \
     }                                                                                   \
     ip = code + pc++;                                                                   \
-    current_line_ = ip->line;                                                           \
     goto* handlers[kLimited && (budget < 16 || limit < 16) ? static_cast<int32_t>(ip->code) : ip->exec]; \
+  } while (0)
+// After whatever may have ended the run (an error raised, a builtin that stopped or finished it):
+// only there is finished_ read.
+#define SORVANE_CHECKED_NEXT() \
+  do {                         \
+    if (finished_) goto out;   \
+    SORVANE_NEXT();            \
   } while (0)
 // Where a branch lands: past the markers there when steps are not counted.
 #define SORVANE_TARGET(insn) (kLimited ? (insn).target : (insn).fast_target)
@@ -393,10 +405,11 @@ void script_machine::run_steps() {
   do {                                       \
     if constexpr (!kLimited) {               \
       if (code[pc].code == op_return) {      \
-        current_line_ = code[pc].line;       \
+        ip = code + pc;                      \
         ++pc;                                \
+        if (routine_frame()) goto frame_end; \
         leave_routine();                     \
-        if (pc == count) goto frame_end;     \
+        if (code[pc].code == op_end) goto frame_end; \
       }                                      \
     }                                        \
   } while (0)
@@ -432,7 +445,7 @@ frame_end:
 }
 do_store: {
   call_frame* t = f;
-  while (t && t->block->level != ip->a) t = t->parent;
+  while (t && t->level != ip->a) t = t->parent;
   if (!t) SORVANE_NEXT();
   value_array& st = f->stack;
   if (ip->b < 0) {
@@ -445,7 +458,7 @@ do_store: {
   if (!slot.is_empty() && slot.get_type() != top.get_type() && !type_rule(slot, top)) raise_error(kTypeChange);
   slot = std::move(top);
   st.pop_back();
-  SORVANE_NEXT();
+  SORVANE_CHECKED_NEXT();
 }
 do_store_ref: {
   value_array& st = f->stack;
@@ -453,7 +466,7 @@ do_store_ref: {
   script_value& r = st[st.size() - 2];
   if (!type_rule(r, t)) {
     raise_error(kTypeChange);
-    SORVANE_NEXT();
+    goto out;
   }
   if (r.body() && t.body() == r.body()) {
     // Storing an element into itself changes nothing.
@@ -470,7 +483,7 @@ do_store_ref: {
     budget = run_budget::left();
     if (!stored) {
       raise_error(kDepthLimitMessage);
-      SORVANE_NEXT();
+      goto out;
     }
   } else {
     r.overwrite(t);
@@ -494,6 +507,7 @@ do_break_loop: {
   SORVANE_NEXT();
 }
 do_return:
+  if (routine_frame()) goto frame_end;
   leave_routine();
   SORVANE_NEXT();
 do_call: {
@@ -501,7 +515,7 @@ do_call: {
   const int32_t n = ip->b;
   if (!target->native) {
     enter(*ip);
-    SORVANE_NEXT();
+    SORVANE_CHECKED_NEXT();
   }
   save();
   value_array& st = f->stack;
@@ -519,6 +533,7 @@ do_call: {
   {
     // Handlers are left by jumps, which must not leave the scope of a value with a destructor.
     script_value result;
+    current_line_ = ip->line;
     run_budget::set_left(budget);
     target->native(&result, this, n, args);
     budget = run_budget::left();
@@ -540,7 +555,7 @@ do_call: {
   }
   // A builtin may have started something that changed the threads.
   if (!stop_) load();
-  SORVANE_NEXT();
+  SORVANE_CHECKED_NEXT();
 }
 do_marker:
   // Branch markers do nothing: an unlimited run steps over the whole run of them at once.
@@ -603,11 +618,11 @@ do_push_const:
   SORVANE_NEXT();
 do_push_var: {
   call_frame* t = f;
-  while (t && t->block->level != ip->a) t = t->parent;
+  while (t && t->level != ip->a) t = t->parent;
   if (!t) SORVANE_NEXT();
   if (ip->b < 0 || static_cast<size_t>(ip->b) >= t->variables.size() || t->variables[ip->b].is_empty()) {
     raise_error(kUnassigned);
-    SORVANE_NEXT();
+    goto out;
   }
   script_value& slot = t->variables[ip->b];
   if (ip->code == op_push_var_ref && slot.refcount() != 1) {
@@ -643,7 +658,8 @@ do_case_test: {
   const uint32_t steps = k - at;
   if (top.held_real() == v.held_real()) {
     const uint32_t t = code[k + 5].target;  // the case list's BRANCH_END
-    if (t + 2 < count && code[t].code == op_branch_end && code[t + 1].code == op_branch_unless &&
+    // Each test passed means the next instruction exists (the END is none of these).
+    if (code[t].code == op_branch_end && code[t + 1].code == op_branch_unless &&
         code[t + 2].code == op_pop) {
       // BRANCH_UNLESS takes the true, POP the selector: on to the case body.
       st.pop_back();
@@ -654,7 +670,7 @@ do_case_test: {
     }
   } else {
     const uint32_t next = k + 7;
-    if (next + 2 < count && code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
+    if (code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
         code[next + 2].code == op_branch_unless && !code[next].value.as_boolean()) {
       // The list's closing `false`: the case does not match, on to the next one.
       done(next + 2, steps + 10, SORVANE_TARGET(code[next + 2]));
@@ -683,17 +699,43 @@ do_var_op_test: {
   double x, y;
   if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  current_line_ = ip[4].line;
   pc = test_of(ip[3].code, real_operation(fast_compare, x, y)) ? at + 5 : ip[4].fast_target;
+  ip += 4;
   SORVANE_NEXT();
 }
 do_var_op_call: {
   // The result is the only argument of a script function called next (`f(n - 1)`).
   double x, y;
   if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
-  current_line_ = ip[3].line;
+  const double z = real_operation(ip->operation, x, y);
   pc += 3;
-  enter_with_real(ip[3], real_operation(ip->operation, x, y));
+  ip += 3;
+  enter_with_real(*ip, z);
+  SORVANE_CHECKED_NEXT();
+}
+do_var_op_store: {
+  // The result goes straight into the variable the next instruction stores it in (`s += k`).
+  double x, y;
+  if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
+  script_value* slot = slot_of(ip[3]);
+  if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) goto do_var_op;
+  slot->hold_real(real_type, real_operation(ip->operation, x, y));
+  pc += 3;
+  ip += 3;
+  SORVANE_RETURN_NEXT();
+  SORVANE_NEXT();
+}
+do_dup_call: {
+  // The loop variable's copy goes straight into the body's parameter slot.
+  const instruction& ci = ip[1];
+  ++pc;
+  ip = &ci;
+  call_frame* nf = call_frame_for(ci.block);
+  if (!nf) goto out;
+  nf->variables[ci.block->code[0].b] = f->stack.back();
+  nf->index = ci.block->entry;
+  ip = &ci.block->code[0];
+  start_frame(ci, nf);
   SORVANE_NEXT();
 }
 do_compare_branch: {
@@ -763,7 +805,69 @@ do_op_store: {
   SORVANE_RETURN_NEXT();
   SORVANE_NEXT();
 }
+do_const_test: {
+  // A comparison with a constant, tested (`k % 3 == 0`): the boolean stays on the stack.
+  script_value& top = f->stack.back();
+  const script_value& c = ip->value;
+  if (top.held_type() != real_type || c.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  top.hold_boolean(boolean_type, test_of(ip[2].code, real_operation(fast_compare, top.held_real(), c.held_real())));
+  done(at + 2, 3, at + 3);
+  SORVANE_NEXT();
+}
+do_const_op: {
+  // The value below is the left operand, the constant the right one.
+  script_value& top = f->stack.back();
+  const script_value& c = ip->value;
+  if (top.held_type() != real_type || c.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  top.set_held_real(real_operation(ip[1].block->fast, top.held_real(), c.held_real()));
+  done(at + 1, 2, at + 2);
+  SORVANE_NEXT();
+}
+do_var_into_top: {
+  // The value below is the left operand, the variable the right one.
+  const script_value* v = slot_of(*ip);
+  script_value& top = f->stack.back();
+  if (!v || v->held_type() != real_type || top.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  top.set_held_real(real_operation(ip[1].block->fast, top.held_real(), v->held_real()));
+  done(at + 1, 2, at + 2);
+  SORVANE_NEXT();
+}
+do_const_store: {
+  const script_value& c = ip->value;
+  script_value* slot = slot_of(ip[1]);
+  if (!slot || (!slot->is_empty() && slot->get_type() != c.get_type())) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  *slot = c;
+  done(at + 1, 2, at + 2);
+  SORVANE_RETURN_NEXT();
+  SORVANE_NEXT();
+}
+do_operator: {
+  // A language operator row on two reals; anything else takes the call.
+  double x, y;
+  if (!stack_reals(x, y)) goto do_call;
+  value_array& st = f->stack;
+  st.pop_back();
+  st.back().set_held_real(real_operation(ip->block->fast, x, y));
+  SORVANE_NEXT();
+}
+do_unary: {
+  script_value& top = f->stack.back();
+  if (top.held_type() != real_type) goto do_call;
+  const double x = top.held_real();
+  switch (ip->block->fast) {
+    case fast_successor: top.set_held_real(x + 1); break;
+    case fast_predecessor: top.set_held_real(x - 1); break;
+    case fast_negative: top.set_held_real(-x); break;
+    default: top.hold_boolean(boolean_type, !(x != 0 || std::isnan(x))); break;
+  }
+  SORVANE_NEXT();
+}
 #undef SORVANE_NEXT
+#undef SORVANE_CHECKED_NEXT
 #undef SORVANE_PLAIN
 #undef SORVANE_TARGET
 #undef SORVANE_RETURN_NEXT
@@ -777,6 +881,7 @@ limit_spent:
   limit_hit_ = true;
   finished_ = true;
 out:
+  if (ip) current_line_ = ip->line;
   run_budget::set_left(budget);
   save();
 }

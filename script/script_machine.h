@@ -67,7 +67,10 @@ class value_array {
     size_ += static_cast<uint32_t>(n);
   }
   SORVANE_HOT_INLINE void clear() {
-    while (size_ > 0) pop_back();
+    // The count in a local: releasing a value cannot touch this array, but the compiler cannot tell.
+    const uint32_t n = size_;
+    size_ = 0;
+    for (uint32_t i = 0; i < n; ++i) data_[i].~script_value();
   }
 
  private:
@@ -102,6 +105,7 @@ struct thread_link {
 struct call_frame {
   call_frame* parent = nullptr;
   int32_t refcount = 0;
+  int32_t level = 0;  // its block's, kept here for the walk that finds a variable's frame
   const code_block* block = nullptr;
   uint32_t index = 0;
   value_array variables;
