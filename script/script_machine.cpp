@@ -141,25 +141,22 @@ bool script_machine::store_snapshot(script_value& element, const script_value& v
 }
 
 void script_machine::run() {
-  if (main_thread_) return;
-  current_line_ = -1;
-  main_thread_ = current_thread_ = new_thread(new_frame(nullptr, engine_->get_main_block()));
-  thread_count_ = 1;
-  finished_ = stop_ = resuming_ = false;
-  run_loop();
+  guarded([this] { start(); });
 }
 
 void script_machine::call(const std::string& event_name) {
-  const code_block* event = engine_->find_event(event_name);
-  if (!event) return;
-  run();
-  if (error_) return;  // a failed machine is never run again
-  call_frame* root = main_thread_->frame;
-  ++root->refcount;
-  main_thread_->frame = new_frame(root, event);
-  current_thread_ = main_thread_;
-  finished_ = false;
-  run_loop();
+  guarded([this, &event_name] {
+    const code_block* event = event_named(event_name);
+    if (!event) return;
+    start();
+    if (error_) return;  // a failed machine is never run again
+    call_frame* root = main_thread_->frame;
+    main_thread_->frame = new_frame(root, event);
+    ++root->refcount;
+    current_thread_ = main_thread_;
+    finished_ = false;
+    run_loop();
+  });
 }
 
 bool script_machine::has_event(const std::string& event_name) const {
@@ -167,11 +164,33 @@ bool script_machine::has_event(const std::string& event_name) const {
 }
 
 void script_machine::resume() {
-  if (error_ || !main_thread_) return;
-  stop_ = false;
-  finished_ = false;
-  resuming_ = true;
+  guarded([this] {
+    if (error_ || !main_thread_) return;
+    stop_ = false;
+    finished_ = false;
+    resuming_ = true;
+    run_loop();
+  });
+}
+
+// The top level, the first time only.
+void script_machine::start() {
+  if (main_thread_ || error_) return;
+  current_line_ = -1;
+  main_thread_ = current_thread_ = new_thread(new_frame(nullptr, engine_->get_main_block()));
+  thread_count_ = 1;
+  finished_ = stop_ = resuming_ = false;
   run_loop();
+}
+
+// The game calls the same event of thousands of machines every frame: the last name asked is
+// remembered with its block (or its absence).
+const code_block* script_machine::event_named(const std::string& event_name) {
+  if (event_name != last_event_name_) {
+    last_event_ = engine_->find_event(event_name);
+    last_event_name_ = event_name;
+  }
+  return last_event_;
 }
 
 void script_machine::raise_error(std::string_view message) {
@@ -180,16 +199,29 @@ void script_machine::raise_error(std::string_view message) {
   finished_ = true;
 }
 
-void script_machine::run_loop() {
+// One entry from the game; nothing it throws leaves the machine. The machine is never run again
+// after an error, so whatever the failed step left half done stays unread.
+template <class Work>
+void script_machine::guarded(Work&& work) {
   run_budget::entry entry;
   try {
-    if (step_limit_) run_steps<true>();
-    else run_steps<false>();
+    try {
+      work();
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      // A builtin the system refused (a thread, a file) ends the script at that builtin's line.
+      raise_error(e.what());
+    }
   } catch (const std::bad_alloc&) {
-    // The machine is never run again after an error, so whatever the failed step left half done
-    // stays unread.
+    // Also when the message above could not be kept: the room for this one is reserved.
     raise_error(kOutOfMemoryMessage);
   }
+}
+
+void script_machine::run_loop() {
+  if (step_limit_) run_steps<true>();
+  else run_steps<false>();
 }
 
 // True when `v`'s body may be grown in place: nobody holds it but the stack handle, or the stack
@@ -414,6 +446,9 @@ void script_machine::run_steps() {
     }                                        \
   } while (0)
 
+  // An exception leaves the loop with the line of the instruction that was running (a builtin's,
+  // its call's); the entry around the run turns it into the run's error.
+  try {
   load();
   SORVANE_NEXT();
 
@@ -884,6 +919,10 @@ out:
   if (ip) current_line_ = ip->line;
   run_budget::set_left(budget);
   save();
+  } catch (...) {
+    if (ip) current_line_ = ip->line;
+    throw;
+  }
 }
 
 // The language's own rows computed without the native call, where the arguments allow it; the

@@ -168,6 +168,10 @@ class script_machine {
   call_frame* new_frame(call_frame* parent, const code_block* block);
   call_frame* make_frame();
   void release_frame(call_frame* frame);
+  template <class Work>
+  void guarded(Work&& work);
+  void start();
+  const code_block* event_named(const std::string& event_name);
   void run_loop();
   template <bool kLimited>
   void run_steps();
@@ -201,6 +205,8 @@ class script_machine {
   bool resuming_ = false;
   uint64_t step_limit_ = 0;
   bool limit_hit_ = false;
+  std::string last_event_name_;
+  const code_block* last_event_ = nullptr;
 };
 
 }  // namespace script
