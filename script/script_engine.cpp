@@ -188,7 +188,68 @@ void script_engine::choose_exec_forms() {
         c.exec = kExecVarOpStore;
       }
     }
+    for (uint32_t i = 0; i < n; ++i) {
+      real_expression e;
+      if (!expression_at(code, n, i, e)) continue;
+      code[i].exec = kExecExpression;
+      code[i].expression = static_cast<int32_t>(block->expressions.size());
+      block->expressions.push_back(std::move(e));
+    }
   }
+}
+
+// The longest run from `i` that leaves exactly one real on the stack and takes nothing below it;
+// shorter runs are left to the groups above.
+bool script_engine::expression_at(const std::vector<instruction>& code, uint32_t n, uint32_t i, real_expression& e) {
+  int depth = 0;
+  int operators = 0;
+  uint32_t length = 0;
+  size_t steps = 0;
+  for (uint32_t j = i; j < n && j - i < real_expression::kMaxSteps; ++j) {
+    const instruction& c = code[j];
+    expression_step s{};
+    const value_type* constant_type = c.code == op_push_const ? c.value.held_type() : nullptr;
+    if (c.code == op_push_var) {
+      s.kind = expression_step::push_variable;
+      s.level = c.a;
+      s.index = c.b;
+      ++depth;
+    } else if (constant_type && constant_type->kind == kind_real) {
+      s.kind = expression_step::push_constant;
+      s.constant = c.value.held_real();
+      ++depth;
+    } else if (is_operator(c) && depth >= 2) {
+      s.kind = expression_step::binary;
+      s.operation = c.block->fast;
+      --depth;
+      ++operators;
+    } else if (is_unary(c) && c.block->fast != fast_not && depth >= 1) {
+      s.kind = expression_step::unary;
+      s.operation = c.block->fast;
+    } else {
+      break;
+    }
+    if (depth > real_expression::kMaxDepth) break;
+    e.steps.push_back(s);
+    if (depth == 1 && operators >= 2) {
+      length = j - i + 1;
+      steps = e.steps.size();
+    }
+  }
+  if (length == 0) return false;
+  e.steps.resize(steps);
+  const uint32_t after = i + length;  // the END at most
+  e.length = length;
+  if (code[after].code == op_store) {
+    e.end = end_store;
+    e.length += 1;
+  } else if (is_test(code[after].code)) {
+    e.test = code[after].code;
+    const bool branch = code[after + 1].code == op_branch_unless;
+    e.end = branch ? end_test_branch : end_test;
+    e.length += branch ? 2 : 1;
+  }
+  return true;
 }
 
 fused_group script_engine::group_at(const std::vector<instruction>& code, uint32_t i) {

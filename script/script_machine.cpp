@@ -271,9 +271,9 @@ void script_machine::run_steps() {
       &&do_const_test, &&do_const_op, &&do_var_into_top, &&do_const_store,
       kLimited ? &&do_var_op : &&do_var_op_test, kLimited ? &&do_var_op : &&do_var_op_call,
       kLimited ? &&do_var_op : &&do_var_op_store, kLimited ? &&do_dup : &&do_dup_call,
-      &&do_operator, &&do_unary};
+      &&do_operator, &&do_unary, &&do_expression};
   static_assert(op_yield == 29 && op_end == 30 && kFusedBase == 31 && fused_const_store == 15 &&
-                    kExecVarOpTest == 47 && kExecUnary == 52 && kExecCount == 53,
+                    kExecVarOpTest == 47 && kExecUnary == 52 && kExecCount == 54,
                 "the handler table follows the instruction and group numbering");
   // The current thread's frame and its code, read again whenever a thread or frame changes.
   auto load = [&] {
@@ -289,15 +289,17 @@ void script_machine::run_steps() {
     pc = to->index;
   };
   // A slot a group reads or writes: null when the plain steps would do something else.
-  auto slot_of = [&](const instruction& v) __attribute__((always_inline)) -> script_value* {
+  auto slot_at = [&](int32_t level, int32_t index) __attribute__((always_inline)) -> script_value* {
     call_frame* t = f;
-    while (t->level != v.a) {
+    while (t->level != level) {
       t = t->parent;
       if (!t) return nullptr;
     }
-    if (v.b < 0 || static_cast<size_t>(v.b) >= t->variables.size()) return nullptr;
-    return &t->variables[v.b];
+    // A negative index (a routine's name read as a variable) is out of range as well.
+    if (static_cast<size_t>(index) >= t->variables.size()) return nullptr;
+    return &t->variables[index];
   };
+  auto slot_of = [&](const instruction& v) __attribute__((always_inline)) { return slot_at(v.a, v.b); };
   // The two reals a PUSH_VAR operator group works on; false when they are not both reals.
   auto real_operands = [&](const instruction& g, double& x, double& y) __attribute__((always_inline)) {
     const script_value* a = slot_of(g);
@@ -307,6 +309,10 @@ void script_machine::run_steps() {
     x = a->held_real();
     y = b->held_real();
     return true;
+  };
+  // as_boolean, without the call for a boolean held in the handle.
+  auto truth_of = [&](const script_value& v) __attribute__((always_inline)) {
+    return v.held_type() == boolean_type ? v.held_boolean() : v.as_boolean();
   };
   // The two reals on top of the stack, the lower first; false when they are not both reals.
   auto stack_reals = [&](double& x, double& y) __attribute__((always_inline)) {
@@ -599,7 +605,7 @@ do_marker:
 do_branch_test: {
   value_array& st = f->stack;
   const script_value& top = st.back();
-  bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
+  bool cond = truth_of(top);
   if (ip->code == op_branch_unless) cond = !cond;
   st.pop_back();
   if (cond) pc = SORVANE_TARGET(*ip);
@@ -640,7 +646,7 @@ do_loop_count: {
 do_loop_while: {
   value_array& st = f->stack;
   const script_value& top = st.back();
-  const bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
+  const bool cond = truth_of(top);
   st.pop_back();
   if (!cond) pc = SORVANE_TARGET(*ip);
   SORVANE_NEXT();
@@ -684,8 +690,8 @@ do_nothing:
 do_case_test: {
   // Leading branch markers do nothing; then the test of one case value.
   const uint32_t at = pc - 1;
-  uint32_t k = at;
-  while (code[k].code == op_branch_begin) ++k;
+  // A marker's target is the first instruction past its run of markers.
+  const uint32_t k = code[at].code == op_branch_begin ? code[at].target : at;
   value_array& st = f->stack;
   const script_value& top = st.back();
   const script_value& v = code[k + 1].value;
@@ -706,7 +712,7 @@ do_case_test: {
   } else {
     const uint32_t next = k + 7;
     if (code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
-        code[next + 2].code == op_branch_unless && !code[next].value.as_boolean()) {
+        code[next + 2].code == op_branch_unless && !truth_of(code[next].value)) {
       // The list's closing `false`: the case does not match, on to the next one.
       done(next + 2, steps + 10, SORVANE_TARGET(code[next + 2]));
     } else {
@@ -717,7 +723,7 @@ do_case_test: {
 }
 do_const_unless: {
   const uint32_t at = pc - 1;
-  if (ip->value.as_boolean()) done(at + 2, 3, at + 3);
+  if (truth_of(ip->value)) done(at + 2, 3, at + 3);
   else done(at + 2, 3, SORVANE_TARGET(code[at + 2]));
   SORVANE_NEXT();
 }
@@ -898,6 +904,56 @@ do_unary: {
     case fast_predecessor: top.set_held_real(x - 1); break;
     case fast_negative: top.set_held_real(-x); break;
     default: top.hold_boolean(boolean_type, !(x != 0 || std::isnan(x))); break;
+  }
+  SORVANE_NEXT();
+}
+do_expression: {
+  const real_expression& e = f->block->expressions[ip->expression];
+  // Counted like its steps: the whole of it must fit in what is left.
+  if (budget < e.length || (kLimited && limit < e.length)) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  script_value* slot = nullptr;
+  if (e.end == end_store) {
+    slot = slot_of(code[at + e.length - 1]);
+    if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
+  }
+  double values[real_expression::kMaxDepth];
+  int top = 0;
+  for (const expression_step& s : e.steps) {
+    switch (s.kind) {
+      case expression_step::push_variable: {
+        const script_value* v = slot_at(s.level, s.index);
+        if (!v || v->held_type() != real_type) SORVANE_PLAIN();
+        values[top++] = v->held_real();
+        break;
+      }
+      case expression_step::push_constant: values[top++] = s.constant; break;
+      case expression_step::binary:
+        --top;
+        values[top - 1] = real_operation(s.operation, values[top - 1], values[top]);
+        break;
+      case expression_step::unary:
+        values[top - 1] = s.operation == fast_successor     ? values[top - 1] + 1
+                          : s.operation == fast_predecessor ? values[top - 1] - 1
+                                                            : -values[top - 1];
+        break;
+    }
+  }
+  const double z = values[0];
+  budget -= e.length - 1;
+  if constexpr (kLimited) limit -= e.length - 1;
+  ip = code + at + e.length - 1;
+  pc = at + e.length;
+  switch (e.end) {
+    case end_push: f->stack.push_back(script_value::held(real_type, z)); break;
+    case end_store:
+      slot->hold_real(real_type, z);
+      SORVANE_RETURN_NEXT();
+      break;
+    case end_test: f->stack.push_back(script_value::held(boolean_type, test_of(e.test, z))); break;
+    case end_test_branch:
+      if (!test_of(e.test, z)) pc = SORVANE_TARGET(*ip);
+      break;
   }
   SORVANE_NEXT();
 }
