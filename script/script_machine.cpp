@@ -46,6 +46,16 @@ SORVANE_HOT_INLINE bool test_of(opcode test, double x) {
   return x != 0;
 }
 
+// test_of(test, compare of x and y), without the compare's -1, 0 or 1 in between.
+SORVANE_HOT_INLINE bool compare_test(opcode test, double x, double y) {
+  if (test == op_test_lt) return x < y;
+  if (test == op_test_eq) return x == y;
+  if (test == op_test_gt) return !(x < y) && !(x == y);
+  if (test == op_test_ge) return !(x < y);
+  if (test == op_test_le) return x < y || x == y;
+  return !(x == y);
+}
+
 }  // namespace
 
 script_machine::script_machine(std::shared_ptr<const script_engine> engine) : engine_(std::move(engine)) {
@@ -56,7 +66,7 @@ script_machine::script_machine(std::shared_ptr<const script_engine> engine) : en
 script_machine::~script_machine() {
   // Drop the values before the frames so nothing refers into a half-destroyed frame list.
   for (auto& f : frames_) {
-    f->variables.clear();
+    f->variables.release();
     f->stack.clear();
   }
 }
@@ -79,7 +89,7 @@ SORVANE_HOT_INLINE call_frame* script_machine::new_frame(call_frame* parent, con
   f->block = block;
   f->index = 0;
   f->has_result = false;
-  f->variables.fill_empty(block->slots);
+  f->variables.take(block->slots);
   return f;
 }
 
@@ -112,7 +122,7 @@ void script_machine::end_thread(thread_link* thread) {
 SORVANE_HOT_INLINE void script_machine::release_frame(call_frame* frame) {
   while (frame && --frame->refcount == 0) {
     call_frame* parent = frame->parent;
-    frame->variables.clear();
+    frame->variables.release();
     frame->stack.clear();
     frame->parent = free_frames_;
     free_frames_ = frame;
@@ -493,7 +503,7 @@ do_store: {
     st.pop_back();
     SORVANE_NEXT();
   }
-  if (t->variables.size() <= static_cast<size_t>(ip->b)) t->variables.resize(ip->b + 1);
+  if (t->variables.size() <= static_cast<size_t>(ip->b)) t->variables.extend(ip->b + 1);
   script_value& slot = t->variables[ip->b];
   script_value& top = st.back();
   if (!slot.is_empty() && slot.get_type() != top.get_type() && !type_rule(slot, top)) raise_error(kTypeChange);
@@ -740,7 +750,7 @@ do_var_op_test: {
   double x, y;
   if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  pc = test_of(ip[3].code, real_operation(fast_compare, x, y)) ? at + 5 : ip[4].fast_target;
+  pc = compare_test(ip[3].code, x, y) ? at + 5 : ip[4].fast_target;
   ip += 4;
   SORVANE_NEXT();
 }
@@ -783,7 +793,7 @@ do_compare_branch: {
   double x, y;
   if (!stack_reals(x, y)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  const bool pass = test_of(ip[1].code, real_operation(fast_compare, x, y));
+  const bool pass = compare_test(ip[1].code, x, y);
   f->stack.resize(f->stack.size() - 2);
   done(at + 2, 3, pass ? at + 3 : SORVANE_TARGET(ip[2]));
   SORVANE_NEXT();
@@ -852,7 +862,7 @@ do_const_test: {
   const script_value& c = ip->value;
   if (top.held_type() != real_type || c.held_type() != real_type) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  top.hold_boolean(boolean_type, test_of(ip[2].code, real_operation(fast_compare, top.held_real(), c.held_real())));
+  top.hold_boolean(boolean_type, compare_test(ip[2].code, top.held_real(), c.held_real()));
   done(at + 2, 3, at + 3);
   SORVANE_NEXT();
 }
