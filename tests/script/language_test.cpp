@@ -211,6 +211,18 @@ const program_case kOperandKinds[] = {
      " others { print(\"o\"); } }", "o\nin\n2.000000\no\n"},
     {"alternative: break from a case body", "let n = 0; loop { n++; alternative(n) case(3) { break; } } print(n);",
      "3.000000\n"},
+    // Longer arithmetic runs at once on reals; anything else in it takes the single steps.
+    {"longer arithmetic on other kinds", "let c = 'A'; let b = true; let s = \"12abc\"; print(c * 2 + 1 - b);"
+     " print(s * 2 + 1 - 0); let x = 10; let y = 20; print(x * 0.5 + y * 0.25 - 3);",
+     "130.000000\n25.000000\n7.000000\n"},
+    {"unassigned operand deep in longer arithmetic", "let x = 1; let u;\nlet y = x * 2 +\n x * 3 -\n u * 4;", "",
+     "一回も代入していない変数を使おうとしました", 4},
+    {"longer arithmetic stored into a string", "let s = \"a\"; let x = 2;\ns = x * 2 + x * 3;", "",
+     "代入によって型が変えられようとしました", 2},
+    {"longer arithmetic compared", "let x = 3; if (x * 2 + 1 > x * x - 3) { print(1); } else { print(2); }"
+     " let t = x * 2 - x * 2 == 0; print(t);", "1.000000\ntrue\n"},
+    {"each iteration's task keeps its loop variable", "@E { ascent(i in 0..3) { task t { yield; print(i); } t; }"
+     " yield; print(\"e\"); }", "0.000000\n1.000000\n2.000000\ne\n", nullptr, 0, "E"},
 };
 
 const program_case kBuiltins[] = {
