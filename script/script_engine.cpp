@@ -163,6 +163,16 @@ bool is_unary(const instruction& c) {
          is_row(c, fast_not, 1);
 }
 
+// The DUP at `i` and the CALL after it are an ascent's: the successor and JUMP_BACK follow, and the
+// jump lands on the loop's check just before the DUP.
+bool is_ascent_step(const std::vector<instruction>& code, uint32_t i) {
+  if (i < 3 || i + 3 >= code.size()) return false;
+  const instruction& jump = code[i + 3];
+  return is_row(code[i + 2], fast_successor, 1) && code[i + 2].fused == fused_step_jump &&
+         jump.code == op_jump_back && jump.a == static_cast<int32_t>(i - 3) && code[i - 3].fused == fused_loop_check &&
+         code[i - 1].code == op_loop_ascent;
+}
+
 }  // namespace
 
 // Needs every block's prologue, so it runs after all blocks are resolved.
@@ -175,8 +185,10 @@ void script_engine::choose_exec_forms() {
       if (c.fused == fused_none && is_operator(c)) c.exec = kExecOperator;
       if (c.fused == fused_none && is_unary(c)) c.exec = kExecUnary;
       if (c.code == op_dup && code[i + 1].code == op_call && code[i + 1].b == 1 && !code[i + 1].block->native &&
-          code[i + 1].block->kind == block_loop && code[i + 1].block->prologue == 1)
+          code[i + 1].block->kind == block_loop && code[i + 1].block->prologue == 1) {
         c.exec = kExecDupCall;
+        if (is_ascent_step(code, i)) code[i + 1].block->ascent_step = i + 2;
+      }
       if (c.fused != fused_var_const_op && c.fused != fused_var_var_op) continue;
       c.operation = code[i + 2].block->fast;
       const instruction& next = code[i + 3];  // the END at most

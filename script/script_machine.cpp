@@ -478,6 +478,29 @@ frame_end:
     finished_ = true;
     goto out;
   }
+  if constexpr (!kLimited) {
+    // An ascent body that ran to its end while nothing else holds its frame: the step, the check
+    // and the call of the next turn are done here, and the same frame runs the body again. They
+    // count as those three steps do.
+    const uint32_t step = f->block->ascent_step;
+    if (step != 0 && parent->index == step && f->refcount == 1 && budget >= 3) {
+      value_array& ps = parent->stack;
+      script_value& counter = ps.back();
+      const script_value& bound = ps[ps.size() - 2];
+      if (counter.held_type() == real_type && bound.held_type() == real_type &&
+          real_operation(fast_compare, bound.held_real(), counter.held_real() + 1) > 0) {
+        counter.set_held_real(counter.held_real() + 1);
+        budget -= 3;
+        f->variables.release();
+        f->stack.clear();
+        f->variables.take(f->block->slots);
+        f->variables[f->block->code[0].b] = counter;
+        ip = &code[0];
+        pc = f->block->entry;
+        SORVANE_NEXT();
+      }
+    }
+  }
   current_thread_->frame = parent;
   if (f->has_result) {
     // A copy when a task the function started may still read its result variable.
