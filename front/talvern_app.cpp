@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "framework/file/load_work.h"
 #include "framework/file/string_util.h"
 #include "framework/graphics/auto_fps_controller.h"
 #include "framework/graphics/camera.h"
@@ -25,7 +26,6 @@
 #include "front/system_task.h"
 #include "script/run_budget.h"
 #include "platform/clock.h"
-#include "platform/memory_ceiling.h"
 #include "platform/codepage.h"
 #include "platform/message_box.h"
 #include "platform/path_confinement.h"
@@ -67,8 +67,12 @@ std::string CTALVERNApp::MakeTitle() {
 
 int CTALVERNApp::Initialize() {
   frame_ = 0;
-  // This thread runs every script: it is the one the memory ceiling refuses.
-  platform::memory_ceiling::bind_game_thread();
+  // This thread runs every script: the watchdog watches it.
+  watchdog_ = std::make_unique<platform::WorkWatchdog>();
+  platform::SetWorkWatchdog(watchdog_.get());
+  script::run_budget::watch(watchdog_.get());
+  // Loads made inside an entry are paid from its budget (outside every entry charges take nothing).
+  LoadWorkScope::SetPayer(script::run_budget::charge_load);
   AddPackFile("sorvan.dat");
   StepDone("pack");
 
@@ -140,35 +144,51 @@ int CTALVERNApp::Finalize() {
   camera_.reset();
   graphics_.reset();
   stg::ResetTaskCreators();
+  if (platform::GetWorkWatchdog() == watchdog_.get()) {
+    script::run_budget::watch(nullptr);
+    platform::SetWorkWatchdog(nullptr);
+    LoadWorkScope::SetPayer(nullptr);
+  }
+  watchdog_.reset();
   return 1;
 }
 
 int CTALVERNApp::MainLoop() {
+  if (watchdog_) watchdog_->BeginFrame();
+  int running = 1;
   try {
-    const int running = Frame();
+    running = Frame();
     frameFailedForMemory_ = false;
-    return running;
   } catch (const std::bad_alloc&) {
-    EndForMemory();
-    return 1;
+    EndPlayUncounted(script::kOutOfMemoryMessage);
   } catch (const std::exception& e) {
     // The frame's text is system-code-page bytes; the box takes UTF-8.
     platform::ShowMessageBox("error", platform::SystemToUtf8(e.what()), platform::MB_OK);
     // A return to a menu asked for by the call that threw is still owed.
     tasks_->PerformPendingReturn();
-    return 1;
   }
+  AfterFrame();
+  return running;
 }
 
-void CTALVERNApp::EndForMemory() {
+void CTALVERNApp::AfterFrame() {
+  if (!watchdog_) return;
+  const bool slowStretch = watchdog_->EndFrame();
+  if (GetSTGSystem() == nullptr) return;  // only a play's scripts can be made to stop
+  if (watchdog_->Alarms() & platform::kMemoryAlarm) EndPlayUncounted(script::kOutOfMemoryMessage);
+  else if (slowStretch) EndPlayUncounted(script::kSlowFramesMessage);
+}
+
+void CTALVERNApp::EndPlayUncounted(const char* message) {
   // A play ends and its memory goes with its tasks, before anything else is asked of the heap; the
-  // box's texts are literals. Outside a play a failure that repeats shows its box only once. The way
-  // back is never refused on the ceiling's account: destructors cannot fail.
-  const platform::memory_ceiling::lenient_scope recovering;
+  // box's texts are literals.
   const bool inPlay = GetSTGSystem() != nullptr;
-  if (inPlay) tasks_->ReturnToMenu(1);  // back to the script list
+  if (inPlay) {
+    script::run_budget::note_unrecorded_end();
+    tasks_->ReturnToMenu(1);  // back to the script list
+  }
   tasks_->PerformPendingReturn();
-  if (inPlay || !frameFailedForMemory_) platform::ShowMessageBox("error", script::kOutOfMemoryMessage, platform::MB_OK);
+  if (inPlay || !frameFailedForMemory_) platform::ShowMessageBox("error", message, platform::MB_OK);
   frameFailedForMemory_ = true;
 }
 
@@ -179,8 +199,6 @@ bool CTALVERNApp::FreshInput(int32_t& seen) const {
 }
 
 int CTALVERNApp::Frame() {
-  // Every script entry of this frame shares one wall-clock backstop.
-  const script::run_budget::frame scriptFrame;
   if (FreshInput(homeKeySeen_) && input_->GetKeyboardKeyState(kKeyHome) == KEY_PUSH) {
     if (CSystem* system = GetSystemTask()) system->TakeSnapShot();
   }

@@ -11,6 +11,7 @@
 
 #include "framework/app/game_app_base.h"
 #include "platform/input/input_backend.h"
+#include "platform/work_watchdog.h"
 #include "stg/stage/task_creators.h"
 
 class CAutoFpsController;
@@ -58,8 +59,12 @@ class CTALVERNApp : public CGameAppBase {
 
  private:
   int Frame();
-  // A frame that ran out of memory: ends the play, with one box.
-  void EndForMemory();
+  // What the watchdog saw of the frame just run: the process past its memory line, or frames slow for
+  // its stretch, ends the play.
+  void AfterFrame();
+  // Ends the play under way, if any, for a reason nothing counted (its recording stops), with one box.
+  // A failure that repeats outside a play shows its box once.
+  void EndPlayUncounted(const char* message);
   void SpeedKeys();
   // A fixed key's test acts at most once per input update: during a slow-down the key states stay
   // as they were for several frames.
@@ -73,6 +78,8 @@ class CTALVERNApp : public CGameAppBase {
   stg::TaskCreators creators_;
   std::unique_ptr<platform::InputBackend> inputBackend_;
   std::function<void(const char*)> stepHook_;
+  // Watches the game thread's work; made first, gone last.
+  std::unique_ptr<platform::WorkWatchdog> watchdog_;
   // Destroyed in reverse: the task manager first, the graphics object last.
   std::unique_ptr<CDirectGraphics> graphics_;
   std::unique_ptr<CCamera> camera_;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <new>
 
-#include "platform/memory_ceiling.h"
 
 namespace platform {
 
@@ -19,15 +18,10 @@ std::size_t WholeBlocks(std::size_t bytes) {
 void* AllocateLargePages(std::size_t bytes) {
   if (bytes > SIZE_MAX / 2) throw std::bad_alloc();
   const std::size_t size = WholeBlocks(bytes);
-  // Mapped beside the heap, so counted by hand against the program's memory ceiling.
-  if (!memory_ceiling::take(size)) throw std::bad_alloc();
   // One block more is mapped so that an aligned area lies inside it; the rest is unmapped again.
   const std::size_t mapped = size + kLargePageBlockBytes;
   void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED) {
-    memory_ceiling::give_back(size);
-    throw std::bad_alloc();
-  }
+  if (area == MAP_FAILED) throw std::bad_alloc();
   auto* start = static_cast<char*>(area);
   const auto misalignment = reinterpret_cast<std::uintptr_t>(start) % kLargePageBlockBytes;
   char* aligned = misalignment == 0 ? start : start + (kLargePageBlockBytes - misalignment);
@@ -42,7 +36,6 @@ void* AllocateLargePages(std::size_t bytes) {
 void FreeLargePages(void* area, std::size_t bytes) noexcept {
   if (area == nullptr) return;
   munmap(area, WholeBlocks(bytes));
-  memory_ceiling::give_back(WholeBlocks(bytes));
 }
 
 }  // namespace platform

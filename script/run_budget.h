@@ -6,14 +6,14 @@
 // grows with its data, are counted in units of one plain step; counted, never timed, so a play and its
 // replay stop at the same step on any machine.
 //
-// Behind the count stand two lines that are not counted: the program's memory ceiling (an entry that
-// meets it ends with the out-of-memory error) and a clock. An entry, or a frame's script work, that
-// has run past kWallMilliseconds ends with the ran-too-long error at its next builtin return or
-// charge; a run-time error ends the play, so no replay ever holds such an end.
+// Behind the count stands what the program measures and the count does not see (the work watchdog:
+// script time in CPU time, the process's memory, frames slow for a stretch). Its alarms end the entry
+// under way at its next charge, as an uncounted end: the play's recording stops (see
+// set_unrecorded_listener), so no saved replay ever holds an end that its replay might not meet.
 #include <cstdint>
 
 #include "platform/file_work.h"
-#include "platform/memory_ceiling.h"
+#include "platform/work_watchdog.h"
 
 namespace script {
 
@@ -21,6 +21,8 @@ namespace script {
 inline constexpr char kRanTooLongMessage[] = "スクリプトが制御を返さないまま長く実行されすぎました";
 // The run-time error of an allocation that failed while a script ran.
 inline constexpr char kOutOfMemoryMessage[] = "メモリが足りなくなりました";
+// The end of a play whose frames stayed slow for the watchdog's stretch.
+inline constexpr char kSlowFramesMessage[] = "処理が重い状態が続いたため中断しました";
 
 class run_budget {
  public:
@@ -47,40 +49,25 @@ class run_budget {
   static constexpr uint64_t kPerEntryRead = 64;
   static constexpr uint64_t kPerByteRead = 2;
 
-  // Wall time an entry, or the script work of one frame, may take: far beyond what the count
-  // allows on any working machine, so only work that no charge names ever meets it.
-  static constexpr uint64_t kWallMilliseconds = 10'000;
-  // Builtin returns and charges between two looks at the clock and the memory ceiling.
-  static constexpr uint32_t kPollEvery = 64;
-
-  // Held for the length of an entry; the outermost one fills the budget, starts its clock and holds
-  // the game thread to the memory ceiling.
+  // Held for the length of an entry; the outermost one fills the budget and tells the watchdog that
+  // script work runs.
   class entry {
    public:
     entry() {
       if (depth_++ == 0) begin();
     }
     ~entry() {
-      if (--depth_ == 0) platform::memory_ceiling::leave_script_work();
+      if (--depth_ == 0 && watchdog_ != nullptr) watchdog_->LeaveScriptWork();
     }
     entry(const entry&) = delete;
     entry& operator=(const entry&) = delete;
-  };
-
-  // Held by the program's loop for one frame: every entry in it shares the frame's clock.
-  class frame {
-   public:
-    frame() { frame_deadline_ = now() + kWallMilliseconds; }
-    ~frame() { frame_deadline_ = 0; }
-    frame(const frame&) = delete;
-    frame& operator=(const frame&) = delete;
   };
 
   // Takes `units`; false when they were more than was left, which leaves nothing. Outside every
   // entry nothing is counted.
   static bool charge(uint64_t units) {
     if (depth_ == 0) return true;
-    if (--poll_ == 0) poll();
+    if (alarmed()) [[unlikely]] heed_alarms();
     if (units > left_) {
       left_ = 0;
       return false;
@@ -100,51 +87,69 @@ class run_budget {
   static bool active() { return depth_ != 0; }
 
   // Ends the entry under way with `message` (kept: a literal): nothing is left of its budget. The
-  // first reason stands.
+  // first reason stands. A counted end: its replay meets it at the same step.
   static void fail(const char* message) {
     if (depth_ == 0) return;
     if (!failure_) failure_ = message;
     left_ = 0;
   }
+  // The same for an end that nothing counted (a watchdog's alarm, an allocation the system refused):
+  // when it is the entry's first reason, the play's recording stops.
+  static void fail_uncounted(const char* message) {
+    if (depth_ == 0) return;
+    if (!failure_) {
+      failure_ = message;
+      note_unrecorded_end();
+    }
+    left_ = 0;
+  }
+  // The one place every uncounted end passes, inside an entry or not: the play stops recording.
+  static void note_unrecorded_end() {
+    if (unrecorded_listener_ != nullptr) unrecorded_listener_();
+  }
+  // Set by the play for its life (null: nothing records).
+  using unrecorded_listener = void (*)();
+  static void set_unrecorded_listener(unrecorded_listener listener) { unrecorded_listener_ = listener; }
+  // The program's watchdog, whose alarms every charge looks at (null: none).
+  static void watch(platform::WorkWatchdog* watchdog) { watchdog_ = watchdog; }
   // The run-time error of an entry whose budget is spent.
   static const char* failure_message() { return failure_ ? failure_ : kRanTooLongMessage; }
+  // The message of a script's run that a failed allocation ended: the out-of-memory error the play's
+  // count named when it refused (counted), else the system refused it, an uncounted end (noted).
+  // Only that run ends; the entry's budget goes on for its callers.
+  static const char* allocation_failure() {
+    if (failure_ == kOutOfMemoryMessage) return failure_;
+    note_unrecorded_end();
+    return kOutOfMemoryMessage;
+  }
 
   // The second-generation machine keeps the count in a register while it runs and hands it over
   // around every call that may draw from it.
   static uint64_t left() {
-    if (--poll_ == 0) poll();
+    if (alarmed()) [[unlikely]] heed_alarms();
     return left_;
   }
   static void set_left(uint64_t units) { left_ = units; }
-
-  // Tests drive the wall clock (milliseconds); nullptr gives back the program's own.
-  using clock_function = uint64_t (*)();
-  static void set_clock_for_testing(clock_function clock) { clock_ = clock; }
 
   // Tests give the entries from now on a smaller budget; 0 gives back kUnits.
   static void set_full_for_testing(uint64_t units) { full_for_testing_ = units; }
   static uint64_t full() { return full_for_testing_ ? full_for_testing_ : kUnits; }
 
  private:
-  // Inside a frame its clock holds; outside, the entry's starts at its first look (the clock is read
-  // only there: thousands of entries begin every frame). The looks count on across entries, so a
-  // frame of many short entries still looks at the clock.
   static void begin() {
     left_ = full();
     failure_ = nullptr;
-    deadline_ = frame_deadline_;
-    platform::memory_ceiling::enter_script_work();
+    if (watchdog_ != nullptr) watchdog_->EnterScriptWork();
   }
-  [[gnu::cold]] static void poll();
-  static uint64_t now();
+  static bool alarmed() { return watchdog_ != nullptr && watchdog_->Alarms() != 0; }
+  // Ends the entry for the alarms raised, as an uncounted end.
+  [[gnu::cold]] static void heed_alarms();
 
   static inline uint64_t left_ = 0;
   static inline int depth_ = 0;
-  static inline uint32_t poll_ = kPollEvery;
   static inline const char* failure_ = nullptr;
-  static inline uint64_t deadline_ = 0;
-  static inline uint64_t frame_deadline_ = 0;
-  static inline clock_function clock_ = nullptr;
+  static inline platform::WorkWatchdog* watchdog_ = nullptr;
+  static inline unrecorded_listener unrecorded_listener_ = nullptr;
   static inline uint64_t full_for_testing_ = 0;
 };
 

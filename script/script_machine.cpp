@@ -58,7 +58,8 @@ SORVANE_HOT_INLINE bool compare_test(opcode test, double x, double y) {
 
 }  // namespace
 
-script_machine::script_machine(std::shared_ptr<const script_engine> engine) : engine_(std::move(engine)) {
+script_machine::script_machine(std::shared_ptr<const script_engine> engine)
+    : engine_(std::move(engine)), ledger_(&engine_->get_registry()->ledger()) {
   // Room for the engine's own messages, so the out-of-memory error can be kept without allocating.
   error_message_.reserve(kErrorMessageRoom);
 }
@@ -69,10 +70,18 @@ script_machine::~script_machine() {
     f->variables.release();
     f->stack.clear();
   }
+  ledger_->GiveBack(held_);
 }
 
-// A frame that has never been used; frames live as long as their machine.
-call_frame* script_machine::make_frame() {
+void script_machine::hold(uint64_t bytes) {
+  if (!ledger_->Take(bytes)) throw std::bad_alloc();
+  held_ += bytes;
+}
+
+// A frame that has never been used; frames live as long as their machine, each counted once, by
+// the variables of the block it was made for.
+call_frame* script_machine::make_frame(const code_block* block) {
+  hold(sizeof(call_frame) + block->slots * sizeof(script_value));
   frames_.push_back(std::make_unique<call_frame>());
   return frames_.back().get();
 }
@@ -81,7 +90,7 @@ call_frame* script_machine::make_frame() {
 SORVANE_HOT_INLINE call_frame* script_machine::new_frame(call_frame* parent, const code_block* block) {
   call_frame* f = free_frames_;
   if (f) free_frames_ = f->parent;  // the free list is linked through the parent field
-  else f = make_frame();
+  else f = make_frame(block);
   f->refcount = 1;
   f->parent = parent;
   f->depth = parent ? parent->depth + 1 : 0;
@@ -99,6 +108,7 @@ thread_link* script_machine::new_thread(call_frame* frame) {
   if (t) {
     free_links_ = t->next;
   } else {
+    hold(sizeof(thread_link));
     links_.push_back(std::make_unique<thread_link>());
     t = links_.back().get();
   }
@@ -225,7 +235,7 @@ void script_machine::guarded(Work&& work) {
     }
   } catch (const std::bad_alloc&) {
     // Also when the message above could not be kept: the room for this one is reserved.
-    raise_error(kOutOfMemoryMessage);
+    raise_error(run_budget::allocation_failure());
   }
 }
 
@@ -1041,6 +1051,7 @@ script_machine::fast_outcome script_machine::fast_call(call_frame* f, fast_opera
       if (!b->elements.empty() && b->type->element != et) return {};
       if (b->elements.size() >= kMaxArrayLength) return {};  // the row leaves it at the limit
       b->type = engine_->get_registry()->array_type_of(et);
+      charge_elements(b, b->elements.size() + 1);
       b->elements.push_back(args[1]);
       return {true, 0};
     }
@@ -1052,6 +1063,7 @@ script_machine::fast_outcome script_machine::fast_call(call_frame* f, fast_opera
       value_body* b = a.mutable_body();
       if (!other->elements.empty() && other->type != b->type) return {};
       if (b->elements.size() + other->elements.size() > kMaxArrayLength) return {};  // the row cuts it
+      charge_elements(b, b->elements.size() + other->elements.size());
       b->elements.insert(b->elements.end(), other->elements.begin(), other->elements.end());
       return {true, other->elements.size() * run_budget::kPerElement};
     }

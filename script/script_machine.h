@@ -210,7 +210,9 @@ class script_machine {
 
  private:
   call_frame* new_frame(call_frame* parent, const code_block* block);
-  call_frame* make_frame();
+  call_frame* make_frame(const code_block* block);
+  // Counts `bytes` more of the machine's own in the play's ledger; throws std::bad_alloc past its line.
+  void hold(uint64_t bytes);
   void release_frame(call_frame* frame);
   template <class Work>
   void guarded(Work&& work);
@@ -232,6 +234,8 @@ class script_machine {
   bool store_snapshot(script_value& element, const script_value& value);
 
   std::shared_ptr<const script_engine> engine_;
+  MemoryLedger* ledger_;  // its registry's
+  uint64_t held_ = 0;     // counted there: the frames and threads ever made
   void* owner_ = nullptr;
   bool error_ = false;
   static constexpr size_t kErrorMessageRoom = 128;

@@ -11,14 +11,16 @@
 
 namespace script {
 
-type_registry::type_registry() {
-  types_.push_back({kind_real, nullptr});
+type_registry::type_registry(std::shared_ptr<MemoryLedger> ledger)
+    : ledger_(ledger ? std::move(ledger) : std::make_shared<MemoryLedger>()) {
+  MemoryLedger* counted = ledger_.get();
+  types_.push_back({kind_real, nullptr, counted});
   real_ = &types_.back();
-  types_.push_back({kind_char, nullptr});
+  types_.push_back({kind_char, nullptr, counted});
   char_ = &types_.back();
-  types_.push_back({kind_boolean, nullptr});
+  types_.push_back({kind_boolean, nullptr, counted});
   boolean_ = &types_.back();
-  types_.push_back({kind_array, char_});
+  types_.push_back({kind_array, char_, counted});
   string_ = &types_.back();
   arrays_.emplace(char_, string_);
 }
@@ -27,7 +29,7 @@ const value_type* type_registry::array_type_of(const value_type* element) {
   if (element == char_) return string_;  // by far the most asked
   const auto found = arrays_.find(element);
   if (found != arrays_.end()) return found->second;
-  types_.push_back({kind_array, element});
+  types_.push_back({kind_array, element, ledger_.get()});
   arrays_.emplace(element, &types_.back());
   return &types_.back();
 }
@@ -72,6 +74,14 @@ value_body* script_value::new_body(const value_type* type) {
   b->refcount = 1;
   b->type = type;
   b->payload.real = 0;
+  b->ledger = nullptr;
+  b->charged = 0;
+  try {
+    charge_elements(b, 0);
+  } catch (const std::bad_alloc&) {
+    recycle(b);
+    throw;
+  }
   return b;
 }
 
@@ -80,6 +90,7 @@ value_body* script_value::new_body(const value_type* type) {
 // in destructors, also while a failed allocation unwinds).
 void script_value::free_body(value_body* body) {
   if (body->elements.empty()) {
+    if (body->ledger != nullptr) body->ledger->GiveBack(body->charged);
     recycle(body);
     return;
   }
@@ -99,6 +110,7 @@ void script_value::free_body(value_body* body) {
     }
     if (b->elements.capacity() > 64) std::vector<script_value>().swap(b->elements);
     else b->elements.clear();
+    if (b->ledger != nullptr) b->ledger->GiveBack(b->charged);
     recycle(b);
   }
 }
@@ -129,7 +141,14 @@ script_value::script_value(const value_type* type, bool boolean) : type_(nullptr
 }
 script_value::script_value(const value_type* type, std::u16string_view text) : type_(nullptr) {
   run_budget::charge(text.size() * run_budget::kPerElement);
-  u_.body = new_body(type);
+  value_body* b = new_body(type);
+  try {
+    charge_elements(b, text.size());
+  } catch (const std::bad_alloc&) {
+    free_body(b);
+    throw;
+  }
+  u_.body = b;
   u_.body->elements.reserve(text.size());
   for (char16_t c : text) u_.body->elements.emplace_back(type->element, c);
 }
@@ -320,6 +339,10 @@ void script_value::make_unique() {
   if (u_.body->refcount == 1) return;
   run_budget::charge(u_.body->elements.size() * run_budget::kPerElement);
   value_body* fresh = new_body(u_.body->type);
+  script_value owner;  // frees the new body if its elements are refused
+  owner.u_.body = fresh;
+  charge_elements(fresh, u_.body->elements.size());
+  owner.u_.body = nullptr;
   fresh->payload = u_.body->payload;
   fresh->elements = u_.body->elements;
   --u_.body->refcount;
@@ -349,7 +372,10 @@ void script_value::set_boolean(const value_type* type, bool boolean) {
 void script_value::append_element(const value_type* type, const script_value& element) {
   make_unique();
   u_.body->type = type;
-  if (u_.body->elements.size() < kMaxArrayLength) u_.body->elements.push_back(element);
+  if (u_.body->elements.size() < kMaxArrayLength) {
+    charge_elements(u_.body, u_.body->elements.size() + 1);
+    u_.body->elements.push_back(element);
+  }
 }
 
 void script_value::concatenate_in_place(const script_value& other) {
@@ -361,6 +387,7 @@ void script_value::concatenate_in_place(const script_value& other) {
   const size_t room = kMaxArrayLength - std::min(u_.body->elements.size(), kMaxArrayLength);
   std::vector<script_value> add(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(std::min(from.size(), room)));
   run_budget::charge(add.size() * run_budget::kPerElement);
+  charge_elements(u_.body, u_.body->elements.size() + add.size());
   u_.body->elements.insert(u_.body->elements.end(), add.begin(), add.end());
 }
 
@@ -376,6 +403,7 @@ void script_value::overwrite(const script_value& source) {
   if (source.type_) {
     const script_value held = source;  // source may be an element of this body
     std::vector<script_value>().swap(b->elements);
+    charge_elements(b, 0);
     b->type = held.type_;
     b->payload.real = 0;
     switch (held.type_->kind) {
@@ -387,6 +415,7 @@ void script_value::overwrite(const script_value& source) {
   }
   run_budget::charge(source.u_.body->elements.size() * run_budget::kPerElement);
   std::vector<script_value> elements = source.u_.body->elements;  // source may be inside this body
+  charge_elements(b, elements.size());
   b->type = source.u_.body->type;
   b->payload = source.u_.body->payload;
   b->elements.swap(elements);

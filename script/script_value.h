@@ -4,10 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "framework/app/memory_ledger.h"
 
 namespace script {
 
@@ -16,12 +20,16 @@ enum type_kind : int32_t { kind_real = 0, kind_char = 1, kind_boolean = 2, kind_
 struct value_type {
   int32_t kind;
   const value_type* element;  // arrays only
+  MemoryLedger* ledger;       // the registry's: what values of this type hold is counted there
 };
 
-// One set of value types per play; types are compared by identity and never move.
+// One set of value types per play; types are compared by identity and never move. The values made
+// with them are counted in the play's memory ledger, which the registry keeps alive as long as they
+// may live.
 class type_registry {
  public:
-  type_registry();
+  // Without a ledger the registry counts its values in one of its own.
+  explicit type_registry(std::shared_ptr<MemoryLedger> ledger = nullptr);
   type_registry(const type_registry&) = delete;
   type_registry& operator=(const type_registry&) = delete;
 
@@ -30,8 +38,10 @@ class type_registry {
   const value_type* boolean_type() const { return boolean_; }
   const value_type* string_type() const { return string_; }
   const value_type* array_type_of(const value_type* element);
+  MemoryLedger& ledger() const { return *ledger_; }
 
  private:
+  std::shared_ptr<MemoryLedger> ledger_;
   std::list<value_type> types_;
   // Element type to its array type: a script can nest arrays thousands deep, and each nesting is a type.
   std::unordered_map<const value_type*, const value_type*> arrays_;
@@ -53,6 +63,10 @@ struct value_body {
     bool boolean;
     value_body* next_free;  // while the body waits in the pool
   } payload;
+  // What the body is counted as in its ledger: itself and its elements, by their number (the sizes
+  // the script made, whatever the vector keeps beyond them).
+  MemoryLedger* ledger;
+  uint64_t charged;
 };
 
 // Nesting beyond this many levels is refused where a value has to be walked recursively.
@@ -189,6 +203,23 @@ class script_value {
   const value_type* type_;  // set: a scalar held in the handle; null: u_.body (null = empty value)
   payload_t u_;
 };
+
+// Counts `b` as holding `count` elements, before they are made. Past the play's line it throws
+// std::bad_alloc (the refusal has ended the script running then) and nothing changes.
+inline void charge_elements(value_body* b, size_t count) {
+  const uint64_t bytes = sizeof(value_body) + count * sizeof(script_value);
+  if (bytes == b->charged) return;
+  if (b->ledger == nullptr) {
+    if (b->type == nullptr) return;  // counted once it has a type
+    b->ledger = b->type->ledger;
+  }
+  if (bytes > b->charged) {
+    if (!b->ledger->Take(bytes - b->charged)) throw std::bad_alloc();
+  } else {
+    b->ledger->GiveBack(b->charged - bytes);
+  }
+  b->charged = bytes;
+}
 
 // True when some body reachable from `from` (itself included) is `target`. Each body is visited once.
 bool reaches(const script_value& from, const value_body* target);

@@ -32,16 +32,16 @@ int CDirectAudio::Load(const std::string& name) {
     if (!files_.Sniff(candidates[i], head, size, 4)) continue;
     auto object = std::make_unique<AudioDataMidi>();
     object->fileKey = files_.KeyOf(candidates[i]);
-    // Another name of a file already held shares its bytes.
+    // Another name of a file already held shares its song.
     if (const AudioDataMidi* held = FindLoadedFile(object->fileKey)) {
-      object->bytes = held->bytes;
+      object->song = held->song;
     } else {
       std::vector<uint8_t> bytes;
       bool fromPack = false;
       if (!files_.ReadWhole(candidates[i], bytes, fromPack)) return 0;
-      // A file the synthesizer refuses is not loaded, rather than reported as playing silence.
-      if (!synth_->Accepts(bytes.data(), bytes.size())) return 0;
-      object->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+      // A file that cannot be played is not loaded, rather than reported as playing silence.
+      object->song = platform::MidiSong::Parse(bytes.data(), bytes.size());
+      if (!object->song) return 0;
     }
     object->name = i == 0 ? name : candidates[i];
     for (const auto& other : objects_)
@@ -75,7 +75,8 @@ void CDirectAudio::PlayObject(AudioDataMidi& object, uint8_t primary, int32_t re
     primaryTrack_ = object.track;
   }
   int plays = repeats < 0 || repeats == INT32_MAX ? -1 : repeats + 1;
-  synth_->Play(object.track, object.bytes->data(), object.bytes->size(), plays);
+  // Past the songs the synthesizer sounds at once this play does not start; the others play on.
+  synth_->Play(object.track, object.song, plays);
 }
 
 int CDirectAudio::Play(const std::string& name, uint8_t primary, int32_t repeats, double, double) {

@@ -1,7 +1,8 @@
 #pragma once
 // The music player the sound manager falls back on: MIDI files played through a General MIDI
 // synthesizer rendered into the mix. Only MIDI reaches it (the manager hands it the files it sniffed as
-// MIDI), so other content is refused by its Load. The names of one file share its bytes.
+// MIDI), so other content is refused by its Load. A file is read into its song when it loads, on the
+// caller's thread; the names of one file share the song.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,9 +15,9 @@ class SoundFileSystem;
 class AudioDataMidi {
  public:
   std::string name;
-  std::string fileKey;  // of the file the bytes are (see SoundFileSystem::KeyOf)
-  // Kept for the object's life (the player reads them), shared by the objects of one file.
-  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  std::string fileKey;  // of the file the song was read from (see SoundFileSystem::KeyOf)
+  // Shared by the objects of one file, and by the synthesizer while it plays the song.
+  std::shared_ptr<const platform::MidiSong> song;
   int track = 0;
   int32_t repeats = 1;
   int32_t start = 0, end = 0;

@@ -8,8 +8,9 @@
 
 class LoadWorkScope {
  public:
-  // Takes the work of one load; set by the layer that keeps the budget (none: loads cost nothing).
-  using Payer = void (*)(const platform::FileWork& work);
+  // Takes the work of one load; set by the program to the running script's budget (none: loads cost
+  // nothing). What it answers is not read: a spent budget ends the script at its next step.
+  using Payer = bool (*)(const platform::FileWork& work);
   static void SetPayer(Payer payer) { payer_ = payer; }
 
   LoadWorkScope();

@@ -2,41 +2,39 @@
 
 #include <fluidsynth.h>
 
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
-
-#include "platform/audio/big_endian.h"
-#include "platform/audio/midi_running_status.h"
 
 namespace platform {
 
 namespace {
 
-fluid_settings_t* Settings(void* p) { return static_cast<fluid_settings_t*>(p); }
-fluid_synth_t* Synth(void* p) { return static_cast<fluid_synth_t*>(p); }
-fluid_player_t* Player(void* p) { return static_cast<fluid_player_t*>(p); }
+constexpr int kChannelsPerBlock = 16;
+constexpr int kDrumChannel = 9;
 
 // FluidSynth's own log would print to the console; the engine runs quietly.
 void QuietLog(int, const char*, void*) {}
 
-// Settings for a synthesizer at the mixer's rate whose players run on rendered samples.
-fluid_settings_t* NewSettings() {
-  fluid_settings_t* settings = new_fluid_settings();
-  if (!settings) return nullptr;
-  fluid_settings_setnum(settings, "synth.sample-rate", Mixer::kRate);
-  fluid_settings_setstr(settings, "player.timing-source", "sample");
-  fluid_settings_setint(settings, "synth.lock-memory", 0);
-  return settings;
+struct SettingsDeleter {
+  void operator()(fluid_settings_t* settings) const { delete_fluid_settings(settings); }
+};
+struct SynthDeleter {
+  void operator()(fluid_synth_t* synth) const { delete_fluid_synth(synth); }
+};
+
+// Controllers a block's reset does not set to their first values one by one: data entry and its
+// increments would change whatever parameter the last song selected, the parameter numbers are set
+// after the others, and the channel mode messages act rather than set.
+bool SetApartOnReset(int controller) {
+  return controller == 6 || controller == 38 || (controller >= 96 && controller <= 101) || controller >= 120;
 }
 
 }  // namespace
 
-struct MidiSynth::Song {
-  void* player = nullptr;  // fluid_player_t
-  int plays = 1;           // -1 endless
-  int turns = 0;           // times the song's end was reached
-  bool atEnd = false;      // the end of this turn was seen (until the tick goes back)
-  bool finished = false;   // the last turn ended
+// The sound font belongs to the synthesizer, which frees it; the synthesizer goes before its settings.
+struct MidiSynth::Fluid {
+  std::unique_ptr<fluid_settings_t, SettingsDeleter> settings;
+  std::unique_ptr<fluid_synth_t, SynthDeleter> synth;
 };
 
 std::string FindSoundFont() {
@@ -48,121 +46,95 @@ std::string FindSoundFont() {
   return {};
 }
 
+MidiSynth::MidiSynth() : fluid_(std::make_unique<Fluid>()) {}
+
+MidiSynth::~MidiSynth() = default;
+
 std::unique_ptr<MidiSynth> MidiSynth::Create(const std::string& soundFont) {
   if (soundFont.empty()) return nullptr;
   for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
     fluid_set_log_function(level, QuietLog, nullptr);
   std::unique_ptr<MidiSynth> synth(new MidiSynth);
-  fluid_settings_t* settings = NewSettings();
-  if (!settings) return nullptr;
-  synth->settings_ = settings;
-  fluid_synth_t* s = new_fluid_synth(settings);
-  if (!s) return nullptr;
-  synth->synth_ = s;
+  Fluid& fluid = *synth->fluid_;
+  fluid.settings.reset(new_fluid_settings());
+  if (!fluid.settings) return nullptr;
+  fluid_settings_setnum(fluid.settings.get(), "synth.sample-rate", Mixer::kRate);
+  fluid_settings_setint(fluid.settings.get(), "synth.midi-channels", kSongsAtOnce * kChannelsPerBlock);
+  fluid_settings_setint(fluid.settings.get(), "synth.lock-memory", 0);
+  fluid.synth.reset(new_fluid_synth(fluid.settings.get()));
+  if (!fluid.synth) return nullptr;
+  fluid_synth_t* s = fluid.synth.get();
+  if (fluid_synth_count_midi_channels(s) < kSongsAtOnce * kChannelsPerBlock) return nullptr;
   if (fluid_synth_sfload(s, soundFont.c_str(), 1) == FLUID_FAILED) return nullptr;
+  for (int controller = 0; controller < 128; ++controller)
+    fluid_synth_get_cc(s, 0, controller, &synth->freshControllers_[controller]);
+  fluid_synth_get_pitch_wheel_sens(s, 0, &synth->freshBendRange_);
+  for (const Block& block : synth->blocks_) synth->ResetLocked(block);
   return synth;
 }
 
-MidiSynth::~MidiSynth() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [track, song] : songs_) {
-      fluid_player_stop(Player(song->player));
-      delete_fluid_player(Player(song->player));
+int MidiSynth::FirstChannel(const Block& block) const {
+  return static_cast<int>(&block - blocks_) * kChannelsPerBlock;
+}
+
+void MidiSynth::ResetLocked(const Block& block) {
+  fluid_synth_t* s = fluid_->synth.get();
+  for (int c = 0; c < kChannelsPerBlock; ++c) {
+    const int channel = FirstChannel(block) + c;
+    fluid_synth_all_sounds_off(s, channel);
+    fluid_synth_cc(s, channel, 121, 0);  // reset all controllers: most of them, pitch bend, NRPN offsets
+    for (int controller = 0; controller < 120; ++controller) {
+      const int value = freshControllers_[controller];
+      if (!SetApartOnReset(controller) && value < 128) fluid_synth_cc(s, channel, controller, value);
     }
-    songs_.clear();
+    // Setting a parameter number's coarse half clears its fine half.
+    for (int controller : {99, 98, 101, 100}) fluid_synth_cc(s, channel, controller, freshControllers_[controller]);
+    fluid_synth_pitch_wheel_sens(s, channel, freshBendRange_);
+    const bool drums = c == kDrumChannel;
+    fluid_synth_set_channel_type(s, channel, drums ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+    fluid_synth_bank_select(s, channel, drums ? 128 : 0);
+    fluid_synth_program_change(s, channel, 0);
   }
-  if (synth_) delete_fluid_synth(Synth(synth_));
-  if (settings_) delete_fluid_settings(Settings(settings_));
-  if (probeSynth_) delete_fluid_synth(Synth(probeSynth_));
-  if (probeSettings_) delete_fluid_settings(Settings(probeSettings_));
 }
 
-bool MidiSynth::IsMidiFile(const uint8_t* data, size_t size) {
-  if (!data || size < 14 || std::memcmp(data, "MThd", 4) != 0) return false;
-  const uint64_t headerSize = LoadBigEndian32(data + 4);
-  if (headerSize < 6 || headerSize > size - 8) return false;
-  const unsigned tracks = static_cast<unsigned>(data[10]) << 8 | data[11];
-  if (tracks == 0) return false;
-  uint64_t at = 8 + headerSize;
-  for (unsigned found = 0; found < tracks;) {
-    if (size - at < 8) return false;
-    const uint64_t length = LoadBigEndian32(data + at + 4);
-    if (length > size - at - 8) return false;
-    if (std::memcmp(data + at, "MTrk", 4) == 0) ++found;
-    at += 8 + length;
-  }
-  return true;
+MidiSynth::Block* MidiSynth::FreeBlockLocked() {
+  Block* found = nullptr;
+  for (Block& block : blocks_)
+    if (!block.taken && (!found || block.freedAt < found->freedAt)) found = &block;
+  return found;
 }
 
-bool MidiSynth::Accepts(const uint8_t* data, size_t size) {
-  if (!IsMidiFile(data, size)) return false;
-  std::lock_guard<std::mutex> lock(probeMutex_);
-  if (!probeSynth_) {
-    if (!probeSettings_) probeSettings_ = NewSettings();
-    if (probeSettings_) probeSynth_ = new_fluid_synth(Settings(probeSettings_));
-    if (!probeSynth_) return false;
-  }
-  // The player reads the song when it first runs: one short render tells whether it could. It reads
-  // the copy that Play hands it too (the player copies the bytes it is given).
-  fluid_player_t* player = new_fluid_player(Synth(probeSynth_));
-  if (!player) return false;
-  const std::vector<uint8_t> song = WithStatusBytesWrittenOut(data, size);
-  bool ok = fluid_player_add_mem(player, song.data(), song.size()) == FLUID_OK &&
-            fluid_player_play(player) == FLUID_OK;
-  if (ok) {
-    float left[64], right[64];
-    fluid_synth_write_float(Synth(probeSynth_), 64, left, 0, 1, right, 0, 1);
-    ok = fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
-  }
-  fluid_player_stop(player);
-  delete_fluid_player(player);
-  fluid_synth_system_reset(Synth(probeSynth_));
-  return ok;
-}
-
-int MidiSynth::OnTick(void* data, int tick) {
-  Song& song = *static_cast<Song*>(data);
-  if (song.finished) return FLUID_OK;
-  if (tick < fluid_player_get_total_ticks(Player(song.player))) {
-    song.atEnd = false;
-    return FLUID_OK;
-  }
-  if (song.atEnd) return FLUID_OK;  // the jump back to the start is on its way
-  song.atEnd = true;
-  ++song.turns;
-  if (song.plays < 0 || song.turns < song.plays) return fluid_player_seek(Player(song.player), 0);
-  song.finished = true;
-  return FLUID_OK;
+void MidiSynth::ReleaseLocked(Block& block) {
+  block.taken = false;
+  block.freedAt = ++frees_;
 }
 
 void MidiSynth::StopLocked(int track) {
-  auto it = songs_.find(track);
-  if (it == songs_.end()) return;
-  fluid_player_stop(Player(it->second->player));
-  delete_fluid_player(Player(it->second->player));
-  songs_.erase(it);
-  fluid_synth_all_sounds_off(Synth(synth_), -1);
+  for (Block& block : blocks_) {
+    if (!block.song || block.track != track) continue;
+    if (block.taken) {
+      for (int c = 0; c < kChannelsPerBlock; ++c) fluid_synth_all_sounds_off(fluid_->synth.get(), FirstChannel(block) + c);
+      ReleaseLocked(block);
+    }
+    block.song.reset();
+  }
 }
 
-bool MidiSynth::Play(int track, const uint8_t* data, size_t size, int plays) {
-  if (!IsMidiFile(data, size) || plays == 0) return false;
+bool MidiSynth::Play(int track, std::shared_ptr<const MidiSong> song, int plays) {
+  if (!song || plays == 0) return false;
   std::lock_guard<std::mutex> lock(mutex_);
   StopLocked(track);
-  auto song = std::make_unique<Song>();
-  song->plays = plays < 0 ? -1 : plays;
-  fluid_player_t* player = new_fluid_player(Synth(synth_));
-  if (!player) return false;
-  song->player = player;
-  // One pass in the player: the turns are counted and started by OnTick.
-  const std::vector<uint8_t> bytes = WithStatusBytesWrittenOut(data, size);
-  if (fluid_player_add_mem(player, bytes.data(), bytes.size()) != FLUID_OK || fluid_player_set_loop(player, 1) != FLUID_OK ||
-      fluid_player_set_tick_callback(player, &MidiSynth::OnTick, song.get()) != FLUID_OK ||
-      fluid_player_play(player) != FLUID_OK) {
-    delete_fluid_player(player);
-    return false;
-  }
-  songs_[track] = std::move(song);
+  Block* block = FreeBlockLocked();
+  if (!block) return false;
+  ResetLocked(*block);
+  block->taken = true;
+  block->track = track;
+  block->plays = plays < 0 ? -1 : plays;
+  block->turns = 0;
+  block->turnLength = std::max(song->Length(), kShortestTurn);
+  block->position = 0;
+  block->next = 0;
+  block->song = std::move(song);
   return true;
 }
 
@@ -173,18 +145,96 @@ void MidiSynth::Stop(int track) {
 
 bool MidiSynth::IsPlaying(int track) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = songs_.find(track);
-  if (it == songs_.end() || it->second->finished) return false;
-  // A song the player could not read is done at its first render.
-  return fluid_player_get_status(Player(it->second->player)) == FLUID_PLAYER_PLAYING;
+  for (const Block& block : blocks_)
+    if (block.taken && block.track == track) return true;
+  return false;
+}
+
+void MidiSynth::SendLocked(const MidiEvent& event, int firstChannel) {
+  fluid_synth_t* s = fluid_->synth.get();
+  const int channel = firstChannel + (event.status & 0x0F);
+  switch (event.status & 0xF0) {
+    case 0x80:
+      fluid_synth_noteoff(s, channel, event.data1);
+      break;
+    case 0x90:  // a velocity of 0 is a note-off
+      fluid_synth_noteon(s, channel, event.data1, event.data2);
+      break;
+    case 0xA0:
+      fluid_synth_key_pressure(s, channel, event.data1, event.data2);
+      break;
+    case 0xB0:
+      fluid_synth_cc(s, channel, event.data1, event.data2);
+      break;
+    case 0xC0:
+      fluid_synth_program_change(s, channel, event.data1);
+      break;
+    case 0xD0:
+      fluid_synth_channel_pressure(s, channel, event.data1);
+      break;
+    default:
+      fluid_synth_pitch_bend(s, channel, event.data1 | event.data2 << 7);
+      break;
+  }
+}
+
+uint64_t MidiSynth::NextTime(const Block& block) const {
+  const std::vector<MidiEvent>& events = block.song->Events();
+  return block.next < events.size() ? std::min(events[block.next].at, block.turnLength) : block.turnLength;
+}
+
+void MidiSynth::AdvanceLocked(Block& block, size_t& budget) {
+  const std::vector<MidiEvent>& events = block.song->Events();
+  const int first = FirstChannel(block);
+  for (;;) {
+    for (; block.next < events.size() && events[block.next].at <= block.position; ++block.next) {
+      if (budget == 0) return;
+      --budget;
+      SendLocked(events[block.next], first);
+    }
+    if (block.position < block.turnLength) return;
+    // The turn ends at the song's own end: notes and pedals it left on are let go.
+    fluid_synth_t* s = fluid_->synth.get();
+    for (int channel = first; channel < first + kChannelsPerBlock; ++channel) {
+      fluid_synth_cc(s, channel, 64, 0);
+      fluid_synth_cc(s, channel, 66, 0);
+      fluid_synth_all_notes_off(s, channel);
+    }
+    if (block.plays > 0 && ++block.turns >= block.plays) {
+      ReleaseLocked(block);
+      return;
+    }
+    block.position = 0;
+    block.next = 0;
+  }
 }
 
 void MidiSynth::MixInto(float* out, int frames) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (songs_.empty()) return;  // nothing sounds without a player once notes have died away
+  fluid_synth_t* s = fluid_->synth.get();
+  bool playing = false;
+  for (const Block& block : blocks_) playing = playing || block.taken;
+  // Nothing sounds once the songs have ended and their notes have died away.
+  if (!playing && fluid_synth_get_active_voice_count(s) == 0) return;
   left_.assign(frames, 0.0f);
   right_.assign(frames, 0.0f);
-  fluid_synth_write_float(Synth(synth_), frames, left_.data(), 0, 1, right_.data(), 0, 1);
+  // Rendered in steps that end where a song's next event or turn end falls. A song whose messages wait
+  // for the next block's budget stays where it is meanwhile.
+  size_t budget = static_cast<size_t>(frames) * kMessagesPerFrame;
+  for (int done = 0;;) {
+    uint64_t step = static_cast<uint64_t>(frames - done);
+    for (Block& block : blocks_) {
+      if (!block.taken) continue;
+      AdvanceLocked(block, budget);
+      if (block.taken && NextTime(block) > block.position) step = std::min(step, NextTime(block) - block.position);
+    }
+    if (step == 0) break;
+    const int n = static_cast<int>(step);
+    fluid_synth_write_float(s, n, left_.data(), done, 1, right_.data(), done, 1);
+    for (Block& block : blocks_)
+      if (block.taken && NextTime(block) > block.position) block.position += step;
+    done += n;
+  }
   for (int f = 0; f < frames; ++f) {
     out[2 * f] += left_[f];
     out[2 * f + 1] += right_[f];

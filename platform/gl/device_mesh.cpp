@@ -1,7 +1,6 @@
 // Retained mesh buffers: one vertex buffer and one index buffer holding every subset, behind a
 // vertex array of their own, uploaded and checked once.
 #include "platform/gl/graphics_device_impl.h"
-#include "platform/memory_ceiling.h"
 
 namespace platform {
 
@@ -21,7 +20,6 @@ void DeviceMesh::ReleaseObjects() {
 std::unique_ptr<DeviceMesh> GraphicsDevice::CreateMesh(uint32_t fvf, uint32_t stride, uint32_t vertexCount,
                                                        const void* vertices,
                                                        const std::vector<std::vector<uint32_t>>& subsets) {
-  const memory_ceiling::lenient_scope driver;
   if (!KnownPosition(fvf) || stride < VertexSizeOf(fvf) || (vertexCount > 0 && !vertices)) return nullptr;
   std::unique_ptr<DeviceMesh> mesh(new DeviceMesh(this, fvf, stride, vertexCount));
   std::vector<uint32_t> indices;
@@ -36,7 +34,6 @@ std::unique_ptr<DeviceMesh> GraphicsDevice::CreateMesh(uint32_t fvf, uint32_t st
     }
     mesh->subsets_.push_back(range);
   }
-  if (!mesh->Hold(static_cast<std::size_t>(stride) * vertexCount + indices.size() * sizeof(uint32_t))) return nullptr;
   AllocationsSucceeded();  // errors of earlier calls are not this mesh's
   GLuint buffers[2] = {0, 0};
   glGenBuffers(2, buffers);
@@ -59,7 +56,6 @@ std::unique_ptr<DeviceMesh> GraphicsDevice::CreateMesh(uint32_t fvf, uint32_t st
 }
 
 void GraphicsDevice::DrawMeshSubset(const DeviceMesh& mesh, uint32_t subset) {
-  const memory_ceiling::lenient_scope driver;
   SetVertexShader(mesh.fvf_);
   const uint32_t triangles = mesh.GetTriangleCount(subset);
   const bool accepted = mesh.device_ == this && triangles != 0 && target_;

@@ -2,12 +2,10 @@
 #include <algorithm>
 
 #include "platform/gl/graphics_device_impl.h"
-#include "platform/memory_ceiling.h"
 
 namespace platform {
 
 void GraphicsDevice::Present() {
-  const memory_ceiling::lenient_scope driver;
   if (!backBuffer_) return;
   if (impl_->ownsWindow) {
     glFlush();
@@ -40,7 +38,6 @@ void GraphicsDevice::Present() {
 
 bool GraphicsDevice::ReadPixels(DeviceRenderTarget* target, int x, int y, int width, int height,
                                 std::vector<uint32_t>* argb) {
-  const memory_ceiling::lenient_scope driver;
   if (!target) target = target_;
   if (!target || target->device_ != this || !argb || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > target->width_ ||
       y + height > target->height_)
@@ -54,7 +51,6 @@ bool GraphicsDevice::ReadPixels(DeviceRenderTarget* target, int x, int y, int wi
 }
 
 bool GraphicsDevice::ReadWindowPixels(int x, int y, int width, int height, std::vector<uint32_t>* argb) {
-  const memory_ceiling::lenient_scope driver;
   if (!impl_->window || impl_->ownsWindow || !argb) return false;
   int drawableWidth = 0, drawableHeight = 0;
   SDL_GL_GetDrawableSize(impl_->window, &drawableWidth, &drawableHeight);

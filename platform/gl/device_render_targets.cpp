@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/gl/graphics_device_impl.h"
-#include "platform/memory_ceiling.h"
 
 namespace platform {
 
@@ -22,10 +21,8 @@ void DeviceRenderTarget::ReleaseObjects() {
 
 std::unique_ptr<DeviceRenderTarget> GraphicsDevice::CreateRenderTarget(int width, int height, bool withDepth,
                                                                        bool withAlpha) {
-  const memory_ceiling::lenient_scope driver;
   if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return nullptr;
   std::unique_ptr<DeviceRenderTarget> target(new DeviceRenderTarget(this, width, height));
-  if (!target->Hold(static_cast<std::size_t>(width) * height * (withDepth ? 6 : 4))) return nullptr;
   target->hasAlpha_ = withAlpha;
   AllocationsSucceeded();  // errors of earlier calls are not this target's
   GLuint tex = 0;
@@ -70,7 +67,6 @@ void GraphicsDevice::BindTarget(DeviceRenderTarget* target) {
 }
 
 void GraphicsDevice::SetRenderTarget(DeviceRenderTarget* target) {
-  const memory_ceiling::lenient_scope driver;
   if (!target || target->device_ != this) target = backBuffer_.get();
   target_ = target;
   if (!target) return;
@@ -81,7 +77,6 @@ void GraphicsDevice::SetRenderTarget(DeviceRenderTarget* target) {
 }
 
 void GraphicsDevice::Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flags, D3DCOLOR color, float z) {
-  const memory_ceiling::lenient_scope driver;
   if (!target_) return;
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) mask |= GL_COLOR_BUFFER_BIT;

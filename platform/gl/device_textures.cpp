@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "platform/gl/graphics_device_impl.h"
-#include "platform/memory_ceiling.h"
 
 namespace platform {
 
@@ -11,16 +10,9 @@ DeviceResource::DeviceResource(GraphicsDevice* device) : device_(device) {
   if (device_) device_->impl_->resources.insert(this);
 }
 
-DeviceResource::~DeviceResource() { memory_ceiling::give_back(heldBytes_); }
-
-bool DeviceResource::Hold(std::size_t bytes) {
-  if (!memory_ceiling::take(bytes)) return false;
-  heldBytes_ += bytes;
-  return true;
-}
+DeviceResource::~DeviceResource() = default;
 
 void DeviceResource::Release() {
-  const memory_ceiling::lenient_scope driver;
   if (!device_) return;  // the device went first and released the GL objects itself
   ScopedContext current(device_->impl_->window, device_->impl_->context);
   device_->Forget(this);
@@ -64,7 +56,6 @@ void DeviceTexture::ReleaseObjects() {
 }
 
 void DeviceTexture::Update(const uint32_t* argb) {
-  const memory_ceiling::lenient_scope driver;
   if (!device_ || !argb) return;
   ScopedContext current(device_->impl_->window, device_->impl_->context);
   glBindTexture(GL_TEXTURE_2D, name_);
@@ -74,7 +65,6 @@ void DeviceTexture::Update(const uint32_t* argb) {
 }
 
 std::unique_ptr<DeviceTexture> GraphicsDevice::CreateTexture(int width, int height, const uint32_t* argb) {
-  const memory_ceiling::lenient_scope driver;
   if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return nullptr;
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -91,7 +81,6 @@ std::unique_ptr<DeviceTexture> GraphicsDevice::CreateTexture(int width, int heig
   glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name_ : 0);
   std::unique_ptr<DeviceTexture> texture(new DeviceTexture(this, name, width, height));
   if (!AllocationsSucceeded()) return nullptr;  // a texture the driver could not make is no texture
-  if (!texture->Hold(static_cast<std::size_t>(width) * height * 4)) return nullptr;
   return texture;
 }
 

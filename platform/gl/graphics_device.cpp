@@ -5,7 +5,6 @@
 #include "platform/gl/d3dx_math.h"
 #include "platform/gl/gl_driver.h"
 #include "platform/gl/graphics_device_impl.h"
-#include "platform/memory_ceiling.h"
 #include "platform/sdl_window.h"
 
 namespace platform {
@@ -289,7 +288,6 @@ void CopyVertices(DrawRecord& r, const void* vertices, uint32_t count, uint32_t 
 
 void GraphicsDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
                                      uint32_t stride) {
-  const memory_ceiling::lenient_scope driver;
   const uint32_t count = VertexCountOf(type, primitiveCount);
   const bool accepted = primitiveCount != 0 && count != 0 && vertices && target_ && KnownPosition(fvf_) &&
                         stride >= VertexSizeOf(fvf_);
@@ -306,7 +304,6 @@ void GraphicsDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCo
 
 void GraphicsDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t vertexCount, uint32_t primitiveCount,
                                             const uint32_t* indices, const void* vertices, uint32_t stride) {
-  const memory_ceiling::lenient_scope driver;
   const uint32_t count = VertexCountOf(type, primitiveCount);
   bool accepted = primitiveCount != 0 && count != 0 && vertices && indices && target_ && vertexCount != 0 &&
                   KnownPosition(fvf_) && stride >= VertexSizeOf(fvf_);

@@ -31,17 +31,12 @@ class DeviceResource {
 
  protected:
   explicit DeviceResource(GraphicsDevice* device);
-  // Gives back what Hold took.
   virtual ~DeviceResource();
-  // The memory the driver keeps for it counts against the program's memory ceiling; false, with
-  // nothing held, past the ceiling (see memory_ceiling).
-  bool Hold(std::size_t bytes);
   // For the derived destructor: releases the GL objects while the device lives.
   void Release();
   // Deletes the GL objects; the device's context is current.
   virtual void ReleaseObjects() = 0;
   GraphicsDevice* device_;
-  std::size_t heldBytes_ = 0;
 
  private:
   friend class GraphicsDevice;

@@ -38,20 +38,23 @@ void CScriptBase::RanTooLong(bool quiet) {
 int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
   if (depth_ > 0) return RunBlock(start, end);
   // A top-level run: one entry of the shared budget, and the end of the script when an allocation
-  // fails anywhere inside it.
+  // fails anywhere inside it: refused by the play's memory count (which named the failure, counted)
+  // or by the system (an uncounted end).
+  const char* failure = nullptr;
   {
     script::run_budget::entry entry;
     try {
       return RunBlock(start, end);
     } catch (const std::bad_alloc&) {
       depth_ = 0;  // expression levels are left uncounted; nothing of this run goes on
+      failure = script::run_budget::allocation_failure();
     }
   }
-  // The box is made once the run is over, where the room above the memory ceiling allows it.
+  // The box is made once the run is over and what it held is freed.
   const bool alreadyFailed = failed_ != 0;  // its own box was shown then
   failed_ = 1;
   try {
-    if (!alreadyFailed) ShowError(script::kOutOfMemoryMessage, statementPos_);
+    if (!alreadyFailed) ShowError(failure, statementPos_);
   } catch (const std::bad_alloc&) {
     // No room even for the box: the failed flag alone ends the script.
   }

@@ -17,6 +17,7 @@
 #include "framework/task/task_manager.h"
 #include "framework/input/direct_input.h"
 #include "platform/codepage.h"
+#include "script/run_budget.h"
 #include "script/script_boxes.h"
 #include "stg/builtin_images.h"
 #include "stg/player/find_player.h"
@@ -49,6 +50,12 @@ std::shared_ptr<script::type_registry> PlayTypeRegistry() {
 CSTGSystem::CSTGSystem() {
   g_stageSystem = this;
   script::begin_play_boxes();
+  // Past the ledger's line the script running then ends, at the same step in a play and its replay.
+  ledger_->SetRefusalListener([] { script::run_budget::fail(script::kOutOfMemoryMessage); });
+  // An end nothing counted (the watchdog's, the system's memory) is one a replay might not meet.
+  script::run_budget::set_unrecorded_listener([] {
+    if (g_stageSystem != nullptr) g_stageSystem->recordingFlag = 0;
+  });
   if (CDirectGraphics* graphics = GetDirectGraphics()) {
     if (CCamera* camera = graphics->GetCamera()) {
       camera->SetFocus(0, 0, 0);
@@ -69,6 +76,7 @@ CSTGSystem::~CSTGSystem() {
   if (g_stageSystem == this) {
     g_stageSystem = nullptr;
     script::end_play_boxes();
+    script::run_budget::set_unrecorded_listener(nullptr);
   }
   if (CDirectInput* input = GetDirectInput()) {
     input->EndReplay();

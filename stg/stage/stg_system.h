@@ -110,6 +110,8 @@ class CSTGSystem : public CTaskWorkSpace {
   // Compiled-script cache and loaded resources.
   CompiledScriptCache& GetScriptCache() { return cache_; }
   const std::shared_ptr<script::type_registry>& GetTypeRegistry() const { return typeRegistry_; }
+  // The play's memory ledger: what its scripts hold, counted (see memory_ledger.h).
+  MemoryLedger& GetLedger() const { return *ledger_; }
   // Every entry but the player script's file.
   void ClearByteCodeCache();
   void ClearAllByteCodeCache() { cache_.ClearAll(); }
@@ -260,7 +262,9 @@ class CSTGSystem : public CTaskWorkSpace {
   stg::PlayField playField_;
   friend stg::PlayField stg::GetPlayField();
 
-  std::shared_ptr<script::type_registry> typeRegistry_ = std::make_shared<script::type_registry>();
+  // What the play's scripts hold, counted; its values' registry keeps it as long as they may live.
+  std::shared_ptr<MemoryLedger> ledger_ = std::make_shared<MemoryLedger>();
+  std::shared_ptr<script::type_registry> typeRegistry_ = std::make_shared<script::type_registry>(ledger_);
   LoadedResourceList loadedResources_;
   StageRecords stageRecords_;
   CPlayerSelectInfo playerSelect_;

@@ -17,10 +17,15 @@ inline void AppendVarLen(std::vector<uint8_t>& out, uint32_t value) {
   out.push_back(bytes[0]);
 }
 
-// Notes played one after another on channel 0 (piano), each `length` ticks, then `rest` ticks of
-// silence before the track ends. Ends at tick notes × length + rest.
-inline std::vector<uint8_t> NoteTrack(const std::vector<uint8_t>& notes, uint32_t length, uint32_t rest = 0) {
-  std::vector<uint8_t> track = {0x00, 0xC0, 0x00};
+// General MIDI programs the tests play: a piano decays while held, an organ holds its level.
+constexpr uint8_t kPiano = 0;
+constexpr uint8_t kOrgan = 16;
+
+// Notes played one after another on channel 0, each `length` ticks, then `rest` ticks of silence
+// before the track ends. Ends at tick notes × length + rest.
+inline std::vector<uint8_t> NoteTrack(const std::vector<uint8_t>& notes, uint32_t length, uint32_t rest = 0,
+                                      uint8_t program = kPiano) {
+  std::vector<uint8_t> track = {0x00, 0xC0, program};
   for (uint8_t note : notes) {
     track.insert(track.end(), {0x00, 0x90, note, 100});
     AppendVarLen(track, length);

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "framework/audio/direct_sound.h"
-#include "platform/audio/midi_running_status.h"
-#include "platform/audio/midi_synth.h"
+#include "platform/audio/midi_song.h"
 #include "memory_sound_files.h"
 #include "midi_files.h"
 
@@ -50,7 +49,7 @@ TEST(MusicPlayer, MidiIsRenderedIntoTheMixAndStops) {
   EXPECT_LT(rig.Rms(2205), 1);
   rig.sound.Update();
   EXPECT_GT(rig.Rms(22050), 100);
-  rig.Rms(44100 * 8);  // the player ends once the last notes have died away
+  rig.Rms(44100 * 8);
   EXPECT_FALSE(rig.sound.GetMusicPlayer()->IsPlaying("a"));
   EXPECT_EQ(rig.sound.Delete("a"), 1);
   EXPECT_EQ(rig.sound.Delete("a"), 0);
@@ -63,8 +62,8 @@ TEST(MusicPlayer, RefusesWhatIsNotMidi) {
   EXPECT_EQ(rig.sound.Play("nothing", -1, 0, 0), 0);
 }
 
-// Damaged copies of a small song: refused by the structure check, or by the synthesizer itself when it
-// reads the song, and then never loaded.
+// Damaged copies of a small song: refused by the structure check, or when the song is read, and then
+// never loaded; and what a reader is to pass over.
 TEST(MusicPlayer, DamagedMidiFilesAreNotLoaded) {
   const std::vector<uint8_t> song = MakeMidi({NoteTrack({60, 64}, 48), NoteTrack({48}, 96)});
   auto changed = [&](size_t at, std::vector<uint8_t> bytes) {
@@ -81,6 +80,8 @@ TEST(MusicPlayer, DamagedMidiFilesAreNotLoaded) {
   std::vector<uint8_t> cutEvent = changed(secondTrack + 4, {0, 0, 0, 2});  // the last track "00 C0" alone
   cutEvent.resize(secondTrack + 8 + 2);
   std::vector<uint8_t> noStatus = changed(secondTrack + 8, {0x00, 0x40, 0x40});  // data bytes, no status
+  std::vector<uint8_t> longHeader = changed(4, {0, 0, 0, 8});
+  longHeader.insert(longHeader.begin() + 14, {0, 0});
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -88,7 +89,9 @@ TEST(MusicPlayer, DamagedMidiFilesAreNotLoaded) {
     bool loads;
   } cases[] = {
       {"intact", song, true, true},
-      {"another chunk before the tracks (this player takes none)", alienChunk, true, false},
+      {"another chunk before the tracks", alienChunk, true, true},
+      {"a header of eight bytes", longHeader, true, true},
+      {"a note of a key above 127 (passed over)", MakeMidi({{0x00, 0x90, 0x80, 0x40, 0x00}}), true, true},
       {"missing its last byte", missingLast, false, false},
       {"header of five bytes", changed(4, {0, 0, 0, 5}), false, false},
       {"header past the end", changed(4, {0, 0, 1, 0}), false, false},
@@ -100,12 +103,15 @@ TEST(MusicPlayer, DamagedMidiFilesAreNotLoaded) {
       {"SMPTE time division", changed(12, {0xE7, 0x28}), true, false},
       {"an event cut by its track's end", cutEvent, true, false},
       {"data bytes without a status", noStatus, true, false},
+      {"time division of no ticks", changed(12, {0, 0}), true, false},
+      {"a tempo of two bytes", MakeMidi({{0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1, 0x00}}), true, false},
+      {"a system common message", MakeMidi({{0x00, 0xF2, 0x00, 0x00, 0x00}}), true, false},
   };
   MusicRig rig;
   bool synth = rig.sound.GetMusicPlayer()->HasSynthesizer();
   int i = 0;
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::MidiSynth::IsMidiFile(c.bytes.data(), c.bytes.size()), c.structure) << c.what;
+    EXPECT_EQ(platform::IsMidiFile(c.bytes.data(), c.bytes.size()), c.structure) << c.what;
     if (!synth) continue;
     std::string name = "bgm\\song" + std::to_string(i++) + ".mid";
     rig.files->disk[name] = c.bytes;
@@ -135,23 +141,6 @@ std::vector<uint8_t> RunningStatusAcross(const std::vector<uint8_t>& between) {
   return MakeMidi({track});
 }
 
-TEST(MusicPlayer, StatusBytesAreWrittenOutForTheSynthesizer) {
-  // One track: a note-on, an empty text event, the note-off by running status, and a lyric of one letter
-  // before a note-on by running status.
-  const std::vector<uint8_t> track = {0x00, 0x90, 60, 100, 0x00, 0xFF, 0x01, 0x00, 0x30, 60, 0,
-                                      0x00, 0xFF, 0x05, 0x01, 'a', 0x81, 0x00, 62, 100, 0x30, 0x80, 62, 0, 0x00};
-  const std::vector<uint8_t> file = MakeMidi({track});
-  const std::vector<uint8_t> expectedTrack = {0x00, 0x90, 60, 100, 0x00, 0xFF, 0x01, 0x00, 0x30, 0x90,
-                                              60, 0, 0x00, 0xFF, 0x05, 0x01, 'a', 0x81, 0x00, 0x90, 62, 100,
-                                              0x30, 0x80, 62, 0, 0x00};
-  EXPECT_EQ(platform::WithStatusBytesWrittenOut(file.data(), file.size()), MakeMidi({expectedTrack}));
-  // What needs nothing written out, and what cannot be read, stays as it is.
-  const std::vector<uint8_t> plain = MakeMidi({NoteTrack({60, 64}, 48), NoteTrack({48}, 96)});
-  EXPECT_EQ(platform::WithStatusBytesWrittenOut(plain.data(), plain.size()), plain);
-  std::vector<uint8_t> noStatus = MakeMidi({{0x00, 0x40, 0x40, 0x00}});
-  EXPECT_EQ(platform::WithStatusBytesWrittenOut(noStatus.data(), noStatus.size()), noStatus);
-}
-
 TEST(MusicPlayer, RunningStatusAcrossMetaEventsPlays) {
   struct Case {
     const char* what;
@@ -177,8 +166,7 @@ TEST(MusicPlayer, RunningStatusAcrossMetaEventsPlays) {
 }
 
 // The song ends at the last event of its longest track (96 ticks a beat at 120 beats a minute: 192
-// ticks a second), once or after each turn of a loop, although the synthesizer's player reports
-// playing for seconds longer.
+// ticks a second), once or after each turn of a loop, while its last notes still die away.
 TEST(MusicPlayer, PlayingEndsAtTheSongsOwnEnd) {
   struct Case {
     const char* what;

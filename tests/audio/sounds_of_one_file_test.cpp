@@ -16,7 +16,6 @@
 #include "memory_sound_files.h"
 #include "midi_files.h"
 #include "platform/file_work.h"
-#include "platform/memory_ceiling.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -60,11 +59,9 @@ TEST(SoundsOfOneFile, AThousandSpellingsOfADiskWaveHoldItsSamplesOnce) {
   const std::vector<std::string> names = Spellings();
   ASSERT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 1024u);
   const uint64_t bytesBefore = platform::ThisThreadFileWork().bytes;
-  const size_t heapBefore = platform::memory_ceiling::held();
   for (const std::string& name : names) ASSERT_EQ(sound.Load(name), 1) << name;
   // The whole file was read once; each later load sniffed its head only.
   EXPECT_LT(platform::ThisThreadFileWork().bytes - bytesBefore, wave.size() + 40 * names.size() + 4096);
-  EXPECT_LT(platform::memory_ceiling::held() - heapBefore, wave.size() + 1024 * 2048) << "samples held again";
   EXPECT_EQ(sound.Load(names[5]), 0) << "a name already held is refused as before";
 
   const platform::SoundBuffer* first = sound.FindSound(names[0])->GetBuffer();

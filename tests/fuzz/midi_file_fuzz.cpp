@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/audio/direct_sound.h"
-#include "platform/audio/midi_synth.h"
+#include "platform/audio/midi_song.h"
 #include "tests/audio/memory_sound_files.h"
 
 namespace {
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Rig& rig = TheRig();
   CDirectAudio& music = *rig.sound.GetMusicPlayer();
   rig.files->disk["bgm\\song.mid"] = std::vector<uint8_t>(data, data + size);
-  const bool structure = platform::MidiSynth::IsMidiFile(data, size);
+  const bool structure = platform::IsMidiFile(data, size);
   const int loaded = music.Load("bgm\\song.mid");
   if (loaded && !structure) std::abort();
   if (!loaded) return 0;

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "script/language_builtins.h"
-#include "platform/memory_ceiling.h"
+#include "framework/app/memory_ledger.h"
+#include "platform/work_watchdog.h"
 #include "script/run_budget.h"
 #include "tests/script/script_harness.h"
 #include "tests/support/scoped_step_budgets.h"
@@ -42,20 +43,42 @@ script_value* text_of(script_value* result, script_machine* machine, int, script
 
 script_value* throw_bad_alloc(script_value*, script_machine*, int, script_value*) { throw std::bad_alloc(); }
 
-// A wall clock the tests drive: `tick(ms)` moves it on.
-uint64_t g_now_ms = 0;
-uint64_t test_clock() { return g_now_ms; }
-script_value* tick(script_value* result, script_machine*, int, script_value* argv) {
-  g_now_ms += static_cast<uint64_t>(argv[0].as_real());
+// A watchdog the tests feed by hand: `work(ms)` lets `ms` of the clocks pass, of CPU time as well
+// unless the machine "pauses" (wall time alone), and takes a sample as the sampler thread would.
+struct TestWatch {
+  platform::ProcessMemoryLine line{uint64_t{1} << 40, 0};
+  platform::WorkWatchdog watchdog{platform::WorkWatchdog::Manual{}, &line};
+  platform::WorkWatchdog::Clocks clocks{1, 1, 1};
+  platform::ProcessMemory memory;
+  void pass(uint64_t ms, bool cpu) {
+    clocks.wall += ms * 1'000'000;
+    if (cpu) clocks.gameCpu += ms * 1'000'000, clocks.processCpu += ms * 1'000'000;
+    watchdog.Sample(clocks, memory);
+  }
+  TestWatch() { run_budget::watch(&watchdog); }
+  ~TestWatch() { run_budget::watch(nullptr); }
+};
+TestWatch* g_watch = nullptr;
+script_value* work(script_value* result, script_machine*, int, script_value* argv) {
+  g_watch->pass(static_cast<uint64_t>(argv[0].as_real()), true);
+  return result;
+}
+script_value* pause(script_value* result, script_machine*, int, script_value* argv) {
+  g_watch->pass(static_cast<uint64_t>(argv[0].as_real()), false);
   return result;
 }
 
-// Runs `text`'s events on a machine of its own, each call an entry (the harness runs a script twice,
-// which a clock moved on by the first run would tell apart).
-script_test::outcome run_timed(const std::string& text, const std::vector<std::string>& events) {
-  static type_registry types;
-  std::vector<builtin_row> rows = script_test::harness_rows({{"tick", tick, 1}});
-  auto engine = std::make_shared<script_engine>(&types, text.c_str(), static_cast<int>(rows.size()), rows.data());
+// How many uncounted ends were noted (the play's recording would stop at the first).
+int g_unrecorded = 0;
+void count_unrecorded() { ++g_unrecorded; }
+
+// Runs `text`'s events on a machine of its own over `types`, each call an entry.
+script_test::outcome run_watched(const std::string& text, const std::vector<std::string>& events,
+                                 type_registry* types = nullptr) {
+  static type_registry shared;
+  std::vector<builtin_row> rows = script_test::harness_rows({{"work", work, 1}, {"pause", pause, 1}});
+  auto engine = std::make_shared<script_engine>(types ? types : &shared, text.c_str(), static_cast<int>(rows.size()),
+                                                rows.data());
   script_test::outcome o;
   script_machine machine(engine);
   machine.set_owner(&o.output);
@@ -67,13 +90,18 @@ script_test::outcome run_timed(const std::string& text, const std::vector<std::s
   return o;
 }
 
-class ScopedTestClock {
- public:
-  ScopedTestClock() {
-    g_now_ms = 1'000'000;
-    run_budget::set_clock_for_testing(test_clock);
+class Watched : public ::testing::Test {
+ protected:
+  Watched() {
+    g_watch = &watch_;
+    g_unrecorded = 0;
+    run_budget::set_unrecorded_listener(count_unrecorded);
   }
-  ~ScopedTestClock() { run_budget::set_clock_for_testing(nullptr); }
+  ~Watched() override {
+    run_budget::set_unrecorded_listener(nullptr);
+    g_watch = nullptr;
+  }
+  TestWatch watch_;
 };
 
 TEST(RunBudget, AMachineRunInsideABuiltinDrawsFromItsCallersBudget) {
@@ -147,57 +175,95 @@ TEST(RunBudget, AFailedAllocationEndsTheScriptWithARuntimeError) {
   EXPECT_EQ(o.output, "1.000000\n");  // a failed machine is not run again
 }
 
-TEST(RunBudget, AnEntryThatRunsPastTheWallClockEndsAtABuiltinReturn) {
-  ScopedTestClock clock;
-  // Every call is cheap to the count but takes a tenth of a second: the clock, not the count, ends it.
-  const auto o = run_timed("let n = 0;\n@Main { loop { tick(100); n++; print(n); } }", {"Main"});
+TEST_F(Watched, AnEntryPastItsScriptTimeEndsAtItsNextChargeAsAnUncountedEnd) {
+  // Every call is cheap to the count but takes a tenth of a second of CPU time: the watchdog, not
+  // the count, ends it, at the first charge after the sample that saw it past the line.
+  const auto o = run_watched("let n = 0;\n@Main { loop { work(100); n++; print(n); } }", {"Main"});
   EXPECT_TRUE(o.runtime_error);
   EXPECT_EQ(o.message, kRanTooLongMessage);
   const auto calls = std::count(o.output.begin(), o.output.end(), '\n');
-  // 10 s of them, from the entry's first look at the clock to a look past it.
-  EXPECT_GE(calls, 100);
-  EXPECT_LE(calls, 100 + 3 * run_budget::kPollEvery);
-  // An entry that stays under the clock runs to its end, and the next entry has a clock of its own.
-  const auto fine = run_timed("@Main { loop(60) { tick(100); } print(1); }", {"Main", "Main"});
+  EXPECT_EQ(calls, int64_t(platform::WorkWatchdog::kScriptCpuMs / 100) - 1);
+  EXPECT_EQ(g_unrecorded, 1) << "the play's recording stops once";
+  // An entry that stays under the line runs to its end, and the next entry counts afresh.
+  const auto fine = run_watched("@Main { loop(50) { work(100); } print(1); }", {"Main", "Main"});
   EXPECT_FALSE(fine.runtime_error) << fine.message;
   EXPECT_EQ(fine.output, "1.000000\n1.000000\n");
 }
 
-TEST(RunBudget, TheEntriesOfOneFrameShareItsClock) {
-  ScopedTestClock clock;
-  // Each call alone stays under the clock; in one frame the second meets the frame's.
-  const run_budget::frame frame;
-  const auto o = run_timed("@Main { loop(90) { tick(100); } print(1); }", {"Main", "Main"});
+TEST_F(Watched, WallTimeWithoutCpuTimeOrOutsideEntriesEndsNothing) {
+  // A paused, swapping or starved machine: a minute of wall time inside the entry, no CPU time.
+  const auto paused = run_watched("@Main { loop(600) { pause(100); } print(1); }", {"Main"});
+  EXPECT_FALSE(paused.runtime_error) << paused.message;
+  // Work between entries (drawing, loading) is not script work.
+  const auto between = run_watched("@Main { print(1); }", {});
+  watch_.pass(60'000, true);
+  EXPECT_FALSE(between.runtime_error);
+  const auto after = run_watched("@Main { work(100); print(1); }", {"Main"});
+  EXPECT_FALSE(after.runtime_error) << after.message;
+  EXPECT_EQ(g_unrecorded, 0);
+}
+
+TEST_F(Watched, TheEntriesOfOneFrameShareItsScriptTime) {
+  // Each call alone stays under the line; in one frame the second meets the frame's.
+  watch_.watchdog.BeginFrame(watch_.clocks);
+  const auto o = run_watched("@Main { loop(35) { work(100); } print(1); }", {"Main", "Main"});
   EXPECT_TRUE(o.runtime_error);
   EXPECT_EQ(o.message, kRanTooLongMessage);
   EXPECT_EQ(o.output, "1.000000\n");
+  watch_.watchdog.EndFrame(watch_.clocks);
+  // The next frame starts afresh.
+  watch_.watchdog.BeginFrame(watch_.clocks);
+  const auto next = run_watched("@Main { loop(35) { work(100); } print(1); }", {"Main"});
+  EXPECT_FALSE(next.runtime_error) << next.message;
+  watch_.watchdog.EndFrame(watch_.clocks);
 }
 
-TEST(RunBudget, ScriptsPastTheMemoryCeilingEndWithTheOutOfMemoryErrorWhileMemoryStaysExhausted) {
-  using platform::memory_ceiling;
-  memory_ceiling::bind_game_thread();
-  (void)run("@Main { }", {"Main"});  // what the harness makes once
-  const std::size_t start = memory_ceiling::held();
+TEST_F(Watched, TheProcessPastItsMeasuredLineEndsTheEntryWithTheOutOfMemoryError) {
+  watch_.memory.residentBytes = uint64_t{2} << 40;
+  const auto o = run_watched("let n = 0;\n@Main { loop { work(1); n++; } }", {"Main"});
+  EXPECT_TRUE(o.runtime_error);
+  EXPECT_EQ(o.message, kOutOfMemoryMessage);
+  EXPECT_EQ(g_unrecorded, 1);
+  watch_.memory.residentBytes = 0;
+  watch_.pass(1, true);
+  EXPECT_FALSE(run_watched("@Main { work(1); }", {"Main"}).runtime_error) << "back under the line";
+}
+
+TEST_F(Watched, ScriptsPastTheLedgersLineEndAsACountedEndAndGiveEverythingBack) {
+  auto ledger = std::make_shared<MemoryLedger>(uint64_t{8} << 20);
+  bool refused = false;
+  static bool* s_refused;
+  s_refused = &refused;
+  ledger->SetRefusalListener([] {
+    *s_refused = true;
+    run_budget::fail(kOutOfMemoryMessage);
+  });
   {
-    // Scripts that keep what they make: an array doubled until the ceiling refuses it.
-    constexpr const char* kGrow = "let a = [1];\n@Main { loop { a = a ~ a; } }";
-    std::vector<std::unique_ptr<char[]>> hold;
-    memory_ceiling::set_ceiling_for_testing(start + (std::size_t{64} << 20));
-    const auto first = run(kGrow, {"Main"});
-    EXPECT_TRUE(first.runtime_error);
-    EXPECT_EQ(first.message, kOutOfMemoryMessage);
-    // Memory stays exhausted (held outside script work, in the reserve): another script that
-    // allocates ends the same way, through the same path.
-    hold.push_back(std::make_unique<char[]>(std::size_t{60} << 20));
-    const auto second = run(kGrow, {"Main"});
-    EXPECT_TRUE(second.runtime_error);
-    EXPECT_EQ(second.message, kOutOfMemoryMessage);
-    memory_ceiling::set_ceiling_for_testing(0);
+    type_registry types(ledger);
+    // Scripts that keep what they make: an array doubled, tasks started, until the ledger refuses.
+    struct Grower {
+      const char* script;
+      const char* ends;
+    };
+    const Grower growers[] = {
+        {"let a = [1];\n@Main { loop { a = a ~ a; } }", kOutOfMemoryMessage},
+        {"let a = [1];\n@Main { loop { a = a ~ [1]; } }", kOutOfMemoryMessage},
+        {"task t { loop { yield; } }\n@Main { loop { t; } }", kOutOfMemoryMessage},
+    };
+    for (const Grower& g : growers) {
+      refused = false;
+      const auto o = run_watched(g.script, {"Main"}, &types);
+      EXPECT_TRUE(o.runtime_error) << g.script;
+      EXPECT_EQ(o.message, g.ends) << g.script;
+      EXPECT_EQ(refused, g.ends == kOutOfMemoryMessage) << g.script;
+      EXPECT_EQ(ledger->Held(), 0u) << "everything the script made went with its machine: " << g.script;
+    }
+    // Below the line values are counted as they are made and given back as they go.
+    const auto small = run_watched("let a = [1, 2, 3];\n@Main { let b = a ~ a; print(length(b)); }", {"Main"}, &types);
+    EXPECT_EQ(small.output, "6.000000\n");
   }
-  memory_ceiling::unbind_game_thread();
-  // Everything the scripts made went with their machines (the test framework's own bookkeeping
-  // moves by a few bytes).
-  EXPECT_NEAR(double(memory_ceiling::held()), double(start), 1024.0);
+  EXPECT_EQ(ledger->Held(), 0u);
+  EXPECT_EQ(g_unrecorded, 0) << "a refusal of the count is met by the replay too";
 }
 
 }  // namespace

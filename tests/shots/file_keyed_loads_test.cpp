@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/file/file_key.h"
+#include "framework/file/load_work.h"
 #include "framework/file/pack_writer.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/texture_manager.h"
@@ -32,8 +33,10 @@ class FileKeyedLoadsTest : public testsupport::HeadlessGraphicsSuite {
   void SetUp() override {
     ASSERT_NE(graphics_, nullptr) << "no headless device";
     textures_ = std::make_unique<CTextureManager>(graphics_, 0);
+    LoadWorkScope::SetPayer(script::run_budget::charge_load);
   }
   void TearDown() override {
+    LoadWorkScope::SetPayer(nullptr);
     textures_.reset();
     script::run_budget::set_full_for_testing(0);
   }

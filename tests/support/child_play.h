@@ -17,21 +17,9 @@
 
 #include "front/game_start.h"
 #include "tests/support/headless_driver.h"
+#include "tests/support/sanitized_build.h"
 
 namespace testsupport {
-
-// Sanitizer builds reserve shadow memory far beyond any address-space limit worth setting.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitizedBuild = true;
-#else
-inline constexpr bool kSanitizedBuild = false;
-#endif
-#else
-inline constexpr bool kSanitizedBuild = false;
-#endif
 
 inline constexpr uint64_t kChildGiB = uint64_t{1} << 30;
 

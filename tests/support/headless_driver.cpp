@@ -16,6 +16,8 @@
 #include "stg/stage/stg_system.h"
 #include "platform/message_box.h"
 #include "platform/program_directory.h"
+#include "platform/work_watchdog.h"
+#include "tests/support/sanitized_build.h"
 
 namespace testsupport {
 
@@ -87,6 +89,7 @@ HeadlessDriver::HeadlessDriver(Options options) : savedDirectory_(platform::Nati
   if (options.beforeStart) options.beforeStart(*app_);
   app_->Init(nullptr);
   started_ = app_->Initialize() == 1;
+  if (platform::WorkWatchdog* watchdog = platform::GetWorkWatchdog()) watchdog->SetSlowdownForTesting(kBuildSlowdown);
   if (!started_) {
     // As the run loop does: a failed Initialize goes straight to Finalize.
     app_->Finalize();

@@ -1,10 +1,10 @@
 #pragma once
-// Counts the heap allocations of the calling thread: the program's global operator new (see
-// platform/memory_ceiling.h) counts every allocation it makes. Read the count with HeapAllocations().
+// Counts the heap allocations of the calling thread, for benchmarks that show a frame allocates
+// nothing: a bench program linked with this counter replaces the global operator new with one that
+// counts (only bench programs are: the tests keep the sanitizer's own). Read the count with
+// HeapAllocations().
 #include <cstdint>
 
-#include "platform/memory_ceiling.h"
-
 namespace testsupport {
-inline int64_t HeapAllocations() { return static_cast<int64_t>(platform::memory_ceiling::thread_allocations()); }
+int64_t HeapAllocations();
 }  // namespace testsupport

@@ -1,0 +1,153 @@
+#include "platform/work_watchdog.h"
+
+#include <sched.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+WorkWatchdog* g_watchdog = nullptr;
+
+constexpr uint64_t kNsPerMs = 1'000'000;
+
+// From `since` to `now`; nothing when `since` was stored after the sample read `now`.
+uint64_t Since(uint64_t now, uint64_t since) { return now > since ? now - since : 0; }
+
+uint64_t Nanoseconds(clockid_t clock) {
+  timespec now{};
+  if (clock_gettime(clock, &now) != 0) return 0;
+  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(now.tv_nsec);
+}
+
+}  // namespace
+
+WorkWatchdog* GetWorkWatchdog() { return g_watchdog; }
+void SetWorkWatchdog(WorkWatchdog* watchdog) { g_watchdog = watchdog; }
+
+WorkWatchdog::WorkWatchdog() : memoryLine_(&ownLine_) {
+  if (pthread_getcpuclockid(pthread_self(), &gameClock_) != 0) gameClock_ = CLOCK_THREAD_CPUTIME_ID;
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors_ = std::max(1, CPU_COUNT(&allowed));
+  last_ = ReadClocks();
+  thread_ = std::thread([this] { Run(); });
+}
+
+WorkWatchdog::WorkWatchdog(Manual, ProcessMemoryLine* memoryLine, uint32_t processors)
+    : ownLine_(0, 0), memoryLine_(memoryLine), processors_(std::max<uint32_t>(1, processors)) {}
+
+bool WorkWatchdog::IsSlow(uint64_t wall, uint64_t gameCpu, uint64_t processCpu) const {
+  const uint64_t work = std::max(gameCpu, processCpu / processors_);
+  const uint64_t line = kSlowFrameMs * kNsPerMs * slowdown_.load(std::memory_order_relaxed);
+  return wall >= line && work >= line;
+}
+
+uint64_t WorkWatchdog::StretchLine() const {
+  return kSlowStretchMs * kNsPerMs * slowdown_.load(std::memory_order_relaxed);
+}
+
+WorkWatchdog::~WorkWatchdog() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+WorkWatchdog::Clocks WorkWatchdog::ReadClocks() const {
+  return {Nanoseconds(CLOCK_MONOTONIC), Nanoseconds(gameClock_), Nanoseconds(CLOCK_PROCESS_CPUTIME_ID)};
+}
+
+void WorkWatchdog::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!wake_.wait_for(lock, std::chrono::milliseconds(kPeriodMs), [this] { return stopping_; })) {
+    lock.unlock();
+    Sample(ReadClocks(), memoryLine_->Read());
+    lock.lock();
+  }
+}
+
+void WorkWatchdog::BeginFrame(const Clocks& clocks) {
+  frameStartGameCpu_.store(clocks.gameCpu, std::memory_order_relaxed);
+  frameStartCpu_.store(clocks.processCpu, std::memory_order_relaxed);
+  frameStartWall_.store(clocks.wall, std::memory_order_relaxed);
+  frame_.store(frame_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+bool WorkWatchdog::EndFrame(const Clocks& clocks) {
+  const uint64_t start = frameStartWall_.exchange(0, std::memory_order_relaxed);
+  if (start == 0) return false;
+  // Slow only when the process really worked for it: a paused or starved machine's frames are long
+  // in wall time alone.
+  const bool slow = IsSlow(clocks.wall - start, clocks.gameCpu - frameStartGameCpu_.load(std::memory_order_relaxed),
+                           clocks.processCpu - frameStartCpu_.load(std::memory_order_relaxed));
+  const uint64_t wall = clocks.wall - start;
+  const uint64_t stretch = slow ? stretchNs_.load(std::memory_order_relaxed) + wall : 0;
+  stretchNs_.store(stretch, std::memory_order_relaxed);
+  return stretch >= StretchLine();
+}
+
+uint32_t WorkWatchdog::Current(uint32_t raised) const noexcept {
+  uint32_t alarms = raised & (kMemoryAlarm | kSlowFrameAlarm);
+  const uint64_t work = work_.load(std::memory_order_relaxed);
+  if ((raised & kEntryTime) && (work & 1) && raisedEntry_.load(std::memory_order_relaxed) == work >> 1)
+    alarms |= kScriptTimeAlarm;
+  if ((raised & kFrameScriptTime) && raisedFrame_.load(std::memory_order_relaxed) == frame_.load(std::memory_order_relaxed))
+    alarms |= kScriptTimeAlarm;
+  return alarms;
+}
+
+void WorkWatchdog::Sample(const Clocks& clocks, const ProcessMemory& memory) {
+  const uint64_t wallDelta = Since(clocks.wall, last_.wall);
+  const uint64_t cpuDelta = Since(clocks.gameCpu, last_.gameCpu);
+  last_ = clocks;
+  uint32_t raised = memoryLine_->IsOver(memory) ? kMemoryAlarm : 0;
+
+  // Script time: what passed since the last sample counts for the entry and frame under way when the
+  // game thread is inside an entry now.
+  const uint64_t work = work_.load(std::memory_order_relaxed);
+  const uint64_t frame = frame_.load(std::memory_order_relaxed);
+  if (frame != frameSeen_) {
+    frameSeen_ = frame;
+    frameCpu_ = frameWall_ = 0;
+  }
+  if (work >> 1 != entry_) {
+    entry_ = work >> 1;
+    entryCpu_ = entryWall_ = 0;
+  }
+  const bool inFrame = frameStartWall_.load(std::memory_order_relaxed) != 0;
+  if (work & 1) {
+    entryCpu_ += cpuDelta;
+    entryWall_ += wallDelta;
+    if (inFrame) {
+      frameCpu_ += cpuDelta;
+      frameWall_ += wallDelta;
+    }
+  }
+  const uint64_t scriptLine = kScriptCpuMs * kNsPerMs * slowdown_.load(std::memory_order_relaxed);
+  if (entryCpu_ >= scriptLine && entryWall_ >= scriptLine) {
+    raisedEntry_.store(entry_, std::memory_order_relaxed);
+    raised |= kEntryTime;
+  }
+  if (frameCpu_ >= scriptLine && frameWall_ >= scriptLine) {
+    raisedFrame_.store(frame, std::memory_order_relaxed);
+    raised |= kFrameScriptTime;
+  }
+
+  // The frame under way, when it is slow already, adds to the stretch of slow frames before it.
+  const uint64_t runWall = Since(clocks.wall, frameStartWall_.load(std::memory_order_relaxed));
+  if (inFrame &&
+      IsSlow(runWall, Since(clocks.gameCpu, frameStartGameCpu_.load(std::memory_order_relaxed)),
+             Since(clocks.processCpu, frameStartCpu_.load(std::memory_order_relaxed))) &&
+      stretchNs_.load(std::memory_order_relaxed) + runWall >= StretchLine())
+    raised |= kSlowFrameAlarm;
+
+  raised_.store(raised, std::memory_order_relaxed);
+}
+
+}  // namespace platform
