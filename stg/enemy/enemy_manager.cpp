@@ -3,6 +3,7 @@
 #include "framework/audio/direct_sound.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "platform/work_watchdog.h"
 #include "script/firstgen/framework_game_services.h"
 #include "script/run_budget.h"
 #include "stg/stage/stg_system.h"
@@ -245,6 +246,8 @@ void CSTGTaskEnemy::Render() {
   for (int32_t i = 0; i < kSlotCount; ++i) {
     CSTGEnemyBase* enemy = slots_[i];
     if (enemy == nullptr) continue;
+    // Past a line of time or memory, drawing stops short: the frame shows what came before.
+    if (platform::WorkOverdue()) break;
     enemy->Render();
     if (!guard.ManagerAlive()) return;
     if (stg::IsReturnToMenuPending()) break;
