@@ -36,7 +36,7 @@ class CSTGTaskEnemy::FirstGenServices : public FrameworkGameServices {
     CTextureManager* textures = GetTextureManager();
     if (textures == nullptr) return;
     CSTGSystem* scene = GetSTGSystem();
-    if (textures->LoadTexture(file, colorKey, format) == 1 && scene != nullptr)
+    if (textures->LoadTexture(file, colorKey, format, PlayLedger()) == 1 && scene != nullptr)
       scene->AddLoadedResource(LoadedResourceList::kTexture, file);
   }
   void DeleteTexture(const std::string& file) override {
