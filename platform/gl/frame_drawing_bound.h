@@ -14,11 +14,12 @@ namespace platform {
 
 class FrameDrawingBound {
  public:
-  // 128 screens of 640 x 480: each of the screen's pixels drawn over 128 times. The busiest frames of
+  // 64 screens of 640 x 480: each of the screen's pixels drawn over 64 times. The busiest frames of
   // real scripts (backgrounds, effects and a field of bullets) cover some ten screens; llvmpipe blends
-  // a screen in 1 to 4 ms on this program's machines (the latter loaded: 128 screens measured at 0.4
-  // to 0.46 s from the present to the finished picture).
-  static constexpr uint64_t kFillPixels = uint64_t{128} * 640 * 480;
+  // a screen in 1 to 4 ms on this program's machines (the latter loaded: 100 screens measured at 0.3 s
+  // and 128 at 0.36 to 0.46 s from the present to the finished picture), so a frame at the bound
+  // leaves the driver well under a second even on a machine shared with many others.
+  static constexpr uint64_t kFillPixels = uint64_t{64} * 640 * 480;
   // 524,288 vertices, 87,381 quads: some twenty times the bullets of the busiest real script. The
   // driver transforms what a draw hands it on the calling thread, 0.3 to 0.8 us a vertex here, so a
   // frame at the bound takes 0.2 to 0.4 s of it.
