@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "framework/app/work_charge.h"
 #include "framework/file/load_work.h"
 #include "framework/file/string_util.h"
 #include "framework/graphics/auto_fps_controller.h"
@@ -75,6 +76,8 @@ int CTALVERNApp::Initialize() {
   script::run_budget::watch(watchdog_.get());
   // Loads made inside an entry are paid from its budget (outside every entry charges take nothing).
   LoadWorkScope::SetPayer(script::run_budget::charge_load);
+  // So is what a script's call makes beyond its steps (pixels decoded, glyphs rendered).
+  WorkCharge::SetPayer(script::run_budget::charge);
   AddPackFile("sorvan.dat");
   StepDone("pack");
 
@@ -150,6 +153,7 @@ int CTALVERNApp::Finalize() {
     script::run_budget::watch(nullptr);
     platform::SetWorkWatchdog(nullptr);
     LoadWorkScope::SetPayer(nullptr);
+    WorkCharge::SetPayer(nullptr);
   }
   watchdog_.reset();
   return 1;

@@ -34,6 +34,12 @@ bool NativeFile::OpenRead(std::string_view internalPath) {
   return fd_ >= 0;
 }
 
+bool NativeFile::OpenResolvedRead(const std::string& nativePath) {
+  Close();
+  fd_ = OpenRegularFile(nativePath, O_RDONLY);
+  return fd_ >= 0;
+}
+
 bool NativeFile::OpenWrite(std::string_view internalPath) {
   Close();
   std::string native = ResolveForCreate(internalPath);

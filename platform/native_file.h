@@ -29,6 +29,8 @@ class NativeFile {
   NativeFile& operator=(const NativeFile&) = delete;
 
   bool OpenRead(std::string_view internalPath);         // existing regular file, read only
+  // The same for a native path already resolved (ResolveExistingFile's): nothing is looked up again.
+  bool OpenResolvedRead(const std::string& nativePath);
   bool OpenWrite(std::string_view internalPath);        // create or truncate, read and write
   void Close();
   bool IsOpen() const { return fd_ >= 0; }

@@ -63,8 +63,9 @@ class FileKeyedCache {
 
   // A hold on the value kept for `key`, counted in `ledger` when this is its first hold of it; empty
   // when nothing is kept for the key, or when the ledger refuses the bytes (its refusal then ends the
-  // script running).
-  Hold Find(const std::string& key, const std::shared_ptr<MemoryLedger>& ledger) {
+  // script running; *refused, when asked, tells the two apart).
+  Hold Find(const std::string& key, const std::shared_ptr<MemoryLedger>& ledger, bool* refused = nullptr) {
+    if (refused) *refused = false;
     const auto found = records_.find(key);
     if (found == records_.end()) return {};
     std::shared_ptr<Record> record = found->second.lock();
@@ -72,7 +73,9 @@ class FileKeyedCache {
       records_.erase(found);
       return {};
     }
-    return HoldFor(std::move(record), ledger);
+    Hold hold = HoldFor(std::move(record), ledger);
+    if (refused) *refused = !hold;
+    return hold;
   }
 
   // Keeps `value`, counted as `bytes`, for `key` and holds it; an empty hold (nothing kept) when the

@@ -278,6 +278,8 @@ int32_t CDirectGraphics::SetBack2Mode(int32_t mode) {
 
 int32_t CDirectGraphics::BeginScene() {
   if (!device_) return 0;
+  // What the frame may queue for the driver is bounded from here to the present.
+  device_->BeginFrame();
   CTexture* back2 = nullptr;
   if (back2Mode_) {
     ClearRenderTarget("BACK2");
@@ -306,6 +308,8 @@ void CDirectGraphics::DrawWholeScreen(CTexture* texture, float z) {
 
 int32_t CDirectGraphics::EndScene() {
   if (!device_) return 0;
+  // The frame's own drawing ends here: putting its targets on the screen is never cut short.
+  device_->EndFrame();
   SetBlendMode(kBlendAlpha);
   if (userRenderTargetSet_) {
     userRenderTargetSet_ = 0;

@@ -1,5 +1,6 @@
 #include "framework/graphics/texture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #if defined(__SSE2__)
@@ -8,9 +9,8 @@
 
 #include "framework/graphics/graphics_log.h"
 #include "framework/app/game_app_base.h"
-#include "framework/file/file.h"
-#include "framework/file/pack_file.h"
-#include "framework/file/string_util.h"
+#include "framework/app/work_charge.h"
+#include "framework/file/found_file.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/world_transform.h"
 #include "platform/codepage.h"
@@ -288,40 +288,36 @@ CTexture::~CTexture() = default;
 
 DeviceTexture* CTexture::GetDeviceTexture() const { return target_ ? target_->GetTexture() : texture_.get(); }
 
-int32_t CTexture::MakeFromImage(const uint8_t* data, uint32_t size, uint32_t colorKey, int32_t format) {
-  GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
-  if (!device) return 0;
+std::shared_ptr<TextureImage> CTexture::MakeImage(GraphicsDevice* device, const std::vector<uint8_t>& bytes,
+                                                  uint32_t colorKey, int32_t format) {
+  if (!device || bytes.empty()) return nullptr;
   DecodedImage image;
   // An image beyond the device's texture limit is refused from its header, before it is decoded.
-  if (!DecodeImage(data, size, &image, nullptr, device->GetMaxTextureSize())) return 0;
+  if (!DecodeImage(bytes.data(), bytes.size(), &image, nullptr, device->GetMaxTextureSize())) return nullptr;
   ApplyColorKey(&image, colorKey);
-  const int imageWidth = image.width, imageHeight = image.height;
   if (format == kFormatA4R4G4B4) {
     // Four bits per channel, expanded back by 17 so it samples as the real format did.
     for (uint32_t& p : image.argb) p = (p & 0xF0F0F0F0u) | ((p & 0xF0F0F0F0u) >> 4);
   }
-  auto texture = device->CreateTexture(image.width, image.height, image.argb.data());
-  if (!texture) return 0;
-  texture_ = std::move(texture);
-  target_.reset();
-  width_ = imageWidth;
-  height_ = imageHeight;
-  imageWidth_ = imageWidth;
-  imageHeight_ = imageHeight;
-  colorKey_ = colorKey;
-  format_ = format;
-  return 1;
+  std::shared_ptr<DeviceTexture> texture = device->CreateTexture(image.width, image.height, image.argb.data());
+  if (!texture) return nullptr;
+  auto made = std::make_shared<TextureImage>();
+  made->texture = std::move(texture);
+  made->width = image.width;
+  made->height = image.height;
+  made->colorKey = colorKey;
+  made->format = format;
+  return made;
+}
+
+bool CTexture::PayForPixels(int32_t width, int32_t height) {
+  return WorkCharge::Take(static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0)) *
+                          kDecodeWorkPerPixel);
 }
 
 int32_t CTexture::LoadedFormat(int32_t format) { return GetDeviceSettingItem(1) == 1 ? kFormatA4R4G4B4 : format; }
 
-TextureImage CTexture::GetImage() const {
-  if (target_ || !texture_) return {};
-  return {texture_, width_, height_, colorKey_, format_};
-}
-
-void CTexture::ShareImage(const std::string& name, const TextureImage& image) {
-  name_ = name;
+void CTexture::TakeImage(const TextureImage& image) {
   texture_ = image.texture;
   target_.reset();
   width_ = imageWidth_ = image.width;
@@ -330,18 +326,33 @@ void CTexture::ShareImage(const std::string& name, const TextureImage& image) {
   format_ = image.format;
 }
 
+void CTexture::ShowImage(const std::string& name, TextureImageCache::Hold image) {
+  name_ = name;
+  image_ = std::move(image);
+  if (image_) TakeImage(*image_);
+}
+
+int32_t CTexture::LoadFound(FoundFile& file, uint32_t colorKey, int32_t format) {
+  GraphicsDevice* device = graphics_ ? graphics_->GetDevice() : nullptr;
+  std::vector<uint8_t> bytes;
+  int width = 0, height = 0;
+  if (!device || !file.Read(&bytes) ||
+      !ReadImageSize(bytes.data(), bytes.size(), &width, &height, nullptr, device->GetMaxTextureSize()) ||
+      !PayForPixels(width, height))
+    return 0;
+  const std::shared_ptr<TextureImage> image = MakeImage(device, bytes, colorKey, format);
+  if (!image) return 0;
+  TakeImage(*image);
+  return 1;
+}
+
 int32_t CTexture::Load(const std::string& name, uint32_t colorKey, int32_t format, PathOrigin origin) {
   name_ = name;
   format = LoadedFormat(format);
-  int32_t ok = 0;
-  const bool mayLoad = MayLoad(name, origin);
-  CFile file;
-  if (mayLoad && file.Open(name, 1)) {
-    std::vector<uint8_t> bytes(file.GetSize());
-    if (!bytes.empty() && static_cast<uint32_t>(file.Read(bytes.data(), file.GetSize())) == bytes.size())
-      ok = MakeFromImage(bytes.data(), static_cast<uint32_t>(bytes.size()), colorKey, format);
-  }
-  if (!ok && mayLoad) ok = LoadFromPack(name, colorKey, format);
+  FoundFile file = FoundFile::Find(name, origin);
+  int32_t ok = file ? LoadFound(file, colorKey, format) : 0;
+  // A disk file that is no picture leaves the packs to try.
+  if (!ok && file.OnDisk()) ok = LoadFromPack(name, colorKey, format);
   if (!ok) {
     const std::string directory = GetGameApp() ? GetGameApp()->GetCurrentDirectory() : std::string();
     GraphicsLog("テクスチャの読み込みに失敗 %s", SystemToUtf8(directory + name).c_str());
@@ -353,16 +364,9 @@ int32_t CTexture::Load(const std::string& name, uint32_t colorKey, int32_t forma
 
 int32_t CTexture::LoadFromPack(const std::string& name, uint32_t colorKey, int32_t format) {
   format = LoadedFormat(format);
-  CGameAppBase* app = GetGameApp();
-  if (!app) return 0;
-  const std::string entry = GetFileNameWithExt(name);
-  for (const std::string& pack : app->GetPackList()) {
-    CPackFile file;
-    if (!file.Open(app->GetCurrentDirectory() + pack, 1) || !file.LoadEntry(entry)) continue;
-    // The first archive with the entry decides: an entry that is no image is a failure.
-    return MakeFromImage(file.GetData(), file.GetDataSize(), colorKey, format);
-  }
-  return 0;
+  // The first archive with the entry decides: an entry that is no image is a failure.
+  FoundFile file = FoundFile::FindInPacks(name);
+  return file ? LoadFound(file, colorKey, format) : 0;
 }
 
 int32_t CTexture::CreateFromPixels(int32_t width, int32_t height, const uint32_t* argb, int32_t imageWidth,

@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "framework/app/ledger_charge.h"
+#include "framework/file/file_keyed_cache.h"
 #include "framework/file/path_origin.h"
 #include "platform/gl/d3d_types.h"
 #include "platform/gl/graphics_device.h"
@@ -26,6 +29,10 @@ struct TextureImage {
   uint32_t colorKey = 0;
   int32_t format = 0;
 };
+// Decoded images kept by the file, colour key and format they were made from, while entries show them.
+using TextureImageCache = FileKeyedCache<TextureImage>;
+
+class FoundFile;
 
 class CTexture {
  public:
@@ -43,10 +50,27 @@ class CTexture {
   int32_t LoadFromPack(const std::string& name, uint32_t colorKey, int32_t format);
   // The format a load asked for `format` makes: settings item 1 turns every one into A4R4G4B4.
   static int32_t LoadedFormat(int32_t format);
-  // The image of a loaded texture (no device texture for render targets and empty entries), and the
-  // entry made to show that same image under the name: one device texture, freed with its last entry.
-  TextureImage GetImage() const;
-  void ShareImage(const std::string& name, const TextureImage& image);
+  // The picture of an image file's bytes as a device texture, the colour key and format applied: null
+  // when the bytes are no picture the decoder takes, or one beyond the device's limit, or when the
+  // device cannot make it. The caller has charged its pixels (PayForPixels).
+  static std::shared_ptr<TextureImage> MakeImage(platform::GraphicsDevice* device, const std::vector<uint8_t>& bytes,
+                                                 uint32_t colorKey, int32_t format);
+  // Charges the running script for decoding a picture of the size (DecodeWorkPerPixel steps a
+  // pixel); false when its budget is spent, and nothing should be decoded.
+  static bool PayForPixels(int32_t width, int32_t height);
+  // Decoding, keying and uploading a large picture take some 60 ns a pixel here (its buffers touched
+  // for the first time, mostly), a small one a few: this many steps' worth (a step being a few ns).
+  // An entry then decodes at most 41 million pixels, two or three pictures of 4096 x 4096 (some
+  // seconds), while 300 pictures of 128 x 128 take a tenth of its budget.
+  static constexpr uint64_t kDecodeWorkPerPixel = 12;
+  // The entry shows a kept image under the name, holding it (and its count in a play's ledger) while it
+  // lives; one device texture for every entry showing the image.
+  void ShowImage(const std::string& name, TextureImageCache::Hold image);
+  // What the entry holds of a play's ledger for itself (a render target, a rendered text).
+  void SetCharge(LedgerCharge charge) { charge_ = std::move(charge); }
+  const LedgerCharge& GetCharge() const { return charge_; }
+  // What the entry is counted as in a play's ledger: the charge, or the kept image's bytes.
+  uint64_t CountedBytes() const { return charge_.Bytes() + (image_ ? image_.Bytes() : 0); }
 
   // Makes the texture from ARGB words of texture size; the image size is the part that shows. 1 or 0.
   int32_t CreateFromPixels(int32_t width, int32_t height, const uint32_t* argb, int32_t imageWidth,
@@ -87,9 +111,13 @@ class CTexture {
   platform::DeviceRenderTarget* GetRenderTarget() const { return target_.get(); }
 
  private:
-  int32_t MakeFromImage(const uint8_t* data, uint32_t size, uint32_t colorKey, int32_t format);
+  // Takes the image of the file found; 1 or 0.
+  int32_t LoadFound(FoundFile& file, uint32_t colorKey, int32_t format);
+  void TakeImage(const TextureImage& image);
   void FinishQuad(platform::ScreenVertex (&v)[4]);
 
+  TextureImageCache::Hold image_;  // the kept image shown, when it is one
+  LedgerCharge charge_;
   int32_t renderTargetMark_ = 0;
   int32_t format_ = 0;
   std::string name_;

@@ -66,7 +66,7 @@ void GraphicsDevice::DrawMeshSubset(const DeviceMesh& mesh, uint32_t subset) {
     r.mesh = &mesh;
     r.subset = subset;
   }
-  if (!accepted || !submitting_) return;
+  if (!accepted || !submitting_ || !frameBound_.AdmitWhole(ViewportArea(), mesh.subsets_[subset].count)) return;
   ApplyState((mesh.fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW);
   SetAbsentAttributes(mesh.fvf_);
   glBindVertexArray(mesh.vertexArray_);

@@ -6,6 +6,7 @@
 namespace platform {
 
 void GraphicsDevice::Present() {
+  frameBound_.End();
   if (!backBuffer_) return;
   if (impl_->ownsWindow) {
     glFlush();

@@ -94,7 +94,8 @@ void GraphicsDevice::Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t fl
     y0 = std::max(y0, vy0);
     x1 = std::min(x1, vx1);
     y1 = std::min(y1, vy1);
-    if (x1 <= x0 || y1 <= y0) return;
+    // A clear fills its pixels as a draw does, and counts in the frame's bound alike.
+    if (x1 <= x0 || y1 <= y0 || !frameBound_.AdmitWhole(uint64_t(x1 - x0) * uint64_t(y1 - y0), 0)) return;
     glScissor(x0, y0, x1 - x0, y1 - y0);
     glClear(mask);
   };

@@ -297,9 +297,22 @@ void GraphicsDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCo
     if (stride >= VertexSizeOf(fvf_)) CopyVertices(r, vertices, count, stride);
   }
   if (!accepted || !submitting_) return;
+  const uint32_t admitted = AdmitDraw(type, vertices, stride, count, nullptr);
+  if (admitted == 0) return;
   ApplyState((fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW);
   SetupAttributes(fvf_, vertices, stride, count);
-  glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(count));
+  glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(admitted));
+}
+
+uint32_t GraphicsDevice::AdmitDraw(D3DPRIMITIVETYPE type, const void* vertices, uint32_t stride, uint32_t count,
+                                   const uint32_t* indices) {
+  if (!frameBound_.IsOpen()) return count;
+  // World positions are only known once the driver transforms them: such a draw counts as the whole
+  // viewport, once.
+  if ((fvf_ & D3DFVF_POSITION_MASK) != D3DFVF_XYZRHW) return frameBound_.AdmitWhole(ViewportArea(), count) ? count : 0;
+  const FrameDrawingBound::Area area{float(viewport_.X), float(viewport_.Y), float(viewport_.X + viewport_.Width),
+                                     float(viewport_.Y + viewport_.Height)};
+  return frameBound_.Admit(type, vertices, stride, count, indices, area);
 }
 
 void GraphicsDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t vertexCount, uint32_t primitiveCount,
@@ -317,10 +330,12 @@ void GraphicsDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t vert
     if (indices) r.indices.assign(indices, indices + count);
   }
   if (!accepted || !submitting_) return;
+  const uint32_t admitted = AdmitDraw(type, vertices, stride, count, indices);
+  if (admitted == 0) return;
   ApplyState((fvf_ & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW);
   SetupAttributes(fvf_, vertices, stride, vertexCount);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 4, indices, GL_STREAM_DRAW);
-  glDrawElements(PrimitiveMode(type), static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(admitted) * 4, indices, GL_STREAM_DRAW);
+  glDrawElements(PrimitiveMode(type), static_cast<GLsizei>(admitted), GL_UNSIGNED_INT, nullptr);
 }
 
 void GraphicsDevice::ShowCursor(bool show) {

@@ -12,6 +12,7 @@
 
 #include "platform/gl/d3d_types.h"
 #include "platform/gl/draw_log.h"
+#include "platform/gl/frame_drawing_bound.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -168,8 +169,14 @@ class GraphicsDevice {
   // skipped on a target without depth.
   void Clear(uint32_t rectCount, const D3DRECT* rects, uint32_t flags, D3DCOLOR color, float z);
 
+  // A frame's drawing begins: from here to its end (EndFrame, or the next Present) its draws and
+  // clears are counted, and past the frame's bound (frame_drawing_bound.h) they are cut. Outside a
+  // frame nothing is.
+  void BeginFrame() { frameBound_.Begin(); }
+  void EndFrame() { frameBound_.End(); }
+  const FrameDrawingBound& GetFrameBound() const { return frameBound_; }
   // Copies the back buffer into the window's client area, 4:3 letterboxed, and swaps. With no visible
-  // window (the device's own hidden one) it only finishes the frame.
+  // window (the device's own hidden one) it only finishes the frame. The frame ends.
   void Present();
   // Pixels of a rectangle of a target (null: the current one) as ARGB words, row 0 the top row.
   // False when the rectangle does not fit.
@@ -214,6 +221,11 @@ class GraphicsDevice {
   void ApplyState(bool pretransformed);
   void SetupAttributes(uint32_t fvf, const void* vertices, uint32_t stride, uint32_t count);
   DrawRecord& Record(DrawRecord::Kind kind, D3DPRIMITIVETYPE type, uint32_t primitiveCount, uint32_t stride);
+  // How many of a draw's `count` vertices (indices, when given, picking them) the frame may still
+  // queue (frame_drawing_bound.h).
+  uint32_t AdmitDraw(D3DPRIMITIVETYPE type, const void* vertices, uint32_t stride, uint32_t count,
+                     const uint32_t* indices);
+  uint64_t ViewportArea() const { return uint64_t{viewport_.Width} * viewport_.Height; }
 
   std::unique_ptr<Impl> impl_;
   int maxTextureSize_ = 0;
@@ -231,6 +243,7 @@ class GraphicsDevice {
   // Whether the GL allocations made since the last call all succeeded (clears GL's error flags).
   bool AllocationsSucceeded();
 
+  FrameDrawingBound frameBound_;
   bool failAllocations_ = false;
   bool recording_ = false;
   bool submitting_ = true;

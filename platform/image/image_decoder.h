@@ -19,10 +19,16 @@ struct DecodedImage {
   std::vector<uint32_t> argb;  // 0xAARRGGBB, row 0 the top row; images without alpha have alpha 255
 };
 
-// False (and *error set) when the bytes are no image this decoder knows, the image is empty or damaged
-// (a BMP or TGA shorter than its header says), of more than kMaxImagePixels pixels, or wider or taller
-// than maxSide (when above 0): that is found from the header, before any pixel is decoded. Every TGA
-// origin gives the same picture.
+// The picture's size as its header gives it, after the checks that find the image unfit for decoding:
+// false (and *error set) when the bytes are no image this decoder knows, the header is damaged (a BMP
+// or TGA shorter than its header says), or the picture is empty, of more than kMaxImagePixels pixels,
+// or wider or taller than maxSide (when above 0). No pixel is decoded.
+bool ReadImageSize(const uint8_t* data, size_t size, int* width, int* height, std::string* error = nullptr,
+                   int maxSide = 0);
+
+// The whole picture: false (and *error set) when ReadImageSize refuses it or its pixels cannot be
+// decoded. Every TGA origin gives the same picture. Whatever the outcome (an allocation that fails
+// included, which throws std::bad_alloc), nothing of the image library's is left behind.
 bool DecodeImage(const uint8_t* data, size_t size, DecodedImage* out, std::string* error = nullptr,
                  int maxSide = 0);
 

@@ -6,6 +6,7 @@
 #include "stg/effect/effect_manager.h"
 #include "stg/effect/player_cut_in.h"
 #include "stg/player/player_base.h"
+#include "stg/stage/stg_system.h"
 
 namespace stg {
 
@@ -23,7 +24,9 @@ void StartPlayerCutIn(const std::string& title, const std::string& imagePath, co
     effects->AddEffect(nullptr, CSTGTaskEffect::kPlayerCutInId);
     return;
   }
-  effects->AddEffect(std::make_unique<CSTGPlayerCutIn01>(title, imagePath), CSTGTaskEffect::kPlayerCutInId);
+  // Every caller is a script's builtin: what the cut-in makes is the play's.
+  effects->AddEffect(std::make_unique<CSTGPlayerCutIn01>(title, imagePath, PlayLedger()),
+                     CSTGTaskEffect::kPlayerCutInId);
   if (player != nullptr) effects->AddEffect(std::make_unique<CSTGCutInEffect>(player->x, player->y, kWhite), 0);
 }
 

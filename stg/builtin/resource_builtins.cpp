@@ -34,7 +34,8 @@ script_value* LoadGraphic(script_value* r, script_machine*, int, script_value* a
   CTextureManager* textures = GetTextureManager();
   if (scene == nullptr || textures == nullptr) return r;
   const std::string path = ArgText(a[0]);
-  if (platform::IsWithinApplicationDirectory(path) && textures->LoadTexture(path, kOpaqueColourKey, kFormatA8R8G8B8) == 1) {
+  if (platform::IsWithinApplicationDirectory(path) &&
+      textures->LoadTexture(path, kOpaqueColourKey, kFormatA8R8G8B8, scene->ShareLedger()) == 1) {
     scene->AddLoadedResource(LoadedResourceList::kTexture, path);
     Log(scene, "读取了Texture", path);
   } else {
@@ -61,9 +62,11 @@ script_value* CreateRenderTarget(script_value* r, script_machine* m, int, script
   if (scene == nullptr || textures == nullptr) return r;
   const std::string name = ArgText(a[0]);
   // The manager also answers 1 for an existing render target of the same size: only a target this
-  // call made becomes the stage's.
+  // call made becomes the stage's. One that could never fit the play's ledger answers false; one
+  // that fits alone but not beside what the play holds ends the script (the ledger's refusal).
   const bool existed = textures->IsTextureLoaded(name) != 0;
-  if (textures->CreateRenderTarget(name, ArgInt(a[1]), ArgInt(a[2])) != 1) return ReturnFlag(r, m, false);
+  if (textures->CreateRenderTarget(name, ArgInt(a[1]), ArgInt(a[2]), scene->ShareLedger()) != 1)
+    return ReturnFlag(r, m, false);
   if (!existed) scene->AddLoadedResource(LoadedResourceList::kTexture, name);
   return ReturnFlag(r, m, true);
 }

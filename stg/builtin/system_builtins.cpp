@@ -42,7 +42,8 @@ script_value* DrawText(script_value* r, script_machine*, int, script_value* a) {
   if (text == nullptr) return r;
   const int32_t size = std::clamp(ArgInt(a[3]), -kMaxScriptTextSize, kMaxScriptTextSize);
   const uint32_t colour = ((static_cast<uint32_t>(ArgInt(a[4])) & 0xFFu) << 24) | 0xFFFFFFu;
-  text->DrawText(ArgText(a[0]), ArgInt(a[1]), ArgInt(a[2]), size, colour, kScriptFace, 1, 0, 0);
+  // The line is the play's: kept in its set and counted in its ledger.
+  text->DrawText(ArgText(a[0]), ArgInt(a[1]), ArgInt(a[2]), size, colour, kScriptFace, 1, 0, 0, PlayLedger());
   return r;
 }
 

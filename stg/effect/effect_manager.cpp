@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/graphics/direct_graphics.h"
+#include "platform/work_watchdog.h"
 #include "script/run_budget.h"
 #include "script/script_services.h"
 #include "stg/builtin_images.h"
@@ -200,6 +201,8 @@ void CSTGTaskEffect::RenderLayer(int32_t layer) {
   for (size_t i = 0; i < effects_.size(); ++i) {
     CSTGEffectBase* effect = effects_[i];
     if (effect == nullptr || effect->GetRenderLayer() != layer) continue;
+    // Past a line of time or memory, drawing stops short: the frame shows what came before.
+    if (platform::WorkOverdue()) break;
     effect->Render();
     if (!walk.guard.ManagerAlive()) return;
     if (stg::IsReturnToMenuPending()) break;

@@ -30,13 +30,14 @@ float Bottom() {
 
 }  // namespace
 
-CSTGEnemyCaptionBase::CSTGEnemyCaptionBase(const std::string& text, float barStartY, float textStartY) {
+CSTGEnemyCaptionBase::CSTGEnemyCaptionBase(const std::string& text, float barStartY, float textStartY,
+                                           const std::shared_ptr<MemoryLedger>& ledger) {
   barX = textX = Right() + 64.0f;
   barY = barStartY;
   textY = textStartY;
   barAlpha = textAlpha = 0.0f;
   stg::SetTextGradientOverWhite(255, 64, 64);
-  textTexture_ = stg::AdoptRenderedText(kTextName, text, kTextSize, 1);
+  textTexture_ = stg::AdoptRenderedText(kTextName, text, kTextSize, 1, ledger);
   stg::RestoreStandardTextGradient();
 }
 
@@ -75,8 +76,8 @@ void CSTGEnemyCaptionBase::Render() {
   stg::RestoreStandardTextGradient();
 }
 
-CSTGEnemyCaption01::CSTGEnemyCaption01(const std::string& text)
-    : CSTGEnemyCaptionBase(text, Top() + 34.0f, Top() + 24.0f) {}
+CSTGEnemyCaption01::CSTGEnemyCaption01(const std::string& text, const std::shared_ptr<MemoryLedger>& ledger)
+    : CSTGEnemyCaptionBase(text, Top() + 34.0f, Top() + 24.0f, ledger) {}
 
 void CSTGEnemyCaption01::Work() {
   SlideBar();
@@ -87,8 +88,8 @@ void CSTGEnemyCaption01::Work() {
   ++frameCounter;
 }
 
-CSTGEnemyCaption02::CSTGEnemyCaption02(const std::string& text)
-    : CSTGEnemyCaptionBase(text, Bottom() - 142.0f, Bottom() - 152.0f) {}
+CSTGEnemyCaption02::CSTGEnemyCaption02(const std::string& text, const std::shared_ptr<MemoryLedger>& ledger)
+    : CSTGEnemyCaptionBase(text, Bottom() - 142.0f, Bottom() - 152.0f, ledger) {}
 
 void CSTGEnemyCaption02::Work() {
   const int32_t n = frameCounter;

@@ -11,6 +11,7 @@
 // derived name when that is taken (two captions alive at once); the caption deletes only that. A
 // caption whose text texture could not be made draws its bar and bonus line without text.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "stg/effect/effect_base.h"
@@ -29,7 +30,9 @@ class CSTGEnemyCaptionBase : public CSTGEffectBase {
   float textX, textY, textAlpha;
 
  protected:
-  CSTGEnemyCaptionBase(const std::string& text, float barStartY, float textStartY);
+  // A script's caption is counted in its play's ledger (none: the program's own).
+  CSTGEnemyCaptionBase(const std::string& text, float barStartY, float textStartY,
+                       const std::shared_ptr<MemoryLedger>& ledger);
   // The bar's slide and fade, the same for both.
   void SlideBar();
 
@@ -39,12 +42,12 @@ class CSTGEnemyCaptionBase : public CSTGEffectBase {
 
 class CSTGEnemyCaption01 : public CSTGEnemyCaptionBase {
  public:
-  explicit CSTGEnemyCaption01(const std::string& text);
+  explicit CSTGEnemyCaption01(const std::string& text, const std::shared_ptr<MemoryLedger>& ledger = nullptr);
   void Work() override;
 };
 
 class CSTGEnemyCaption02 : public CSTGEnemyCaptionBase {
  public:
-  explicit CSTGEnemyCaption02(const std::string& text);
+  explicit CSTGEnemyCaption02(const std::string& text, const std::shared_ptr<MemoryLedger>& ledger = nullptr);
   void Work() override;
 };

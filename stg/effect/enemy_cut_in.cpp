@@ -22,8 +22,13 @@ constexpr float kPictureDepth = 0.5f;
 }  // namespace
 
 CSTGEnemyCutInBase::CSTGEnemyCutInBase(const std::string& text, const std::string& imagePath, int32_t left, int32_t top,
-                                       int32_t right, int32_t bottom, int32_t captionsToDelete)
-    : source_{left, top, right, bottom}, width_(int64_t{right} - left), height_(int64_t{bottom} - top), text_(text) {
+                                       int32_t right, int32_t bottom, int32_t captionsToDelete,
+                                       std::shared_ptr<MemoryLedger> ledger)
+    : source_{left, top, right, bottom},
+      width_(int64_t{right} - left),
+      height_(int64_t{bottom} - top),
+      text_(text),
+      ledger_(std::move(ledger)) {
   const stg::PlayField field = stg::GetPlayField();
   pictureAlpha = 255.0f;
   pictureScale = 1.0f;
@@ -34,8 +39,12 @@ CSTGEnemyCutInBase::CSTGEnemyCutInBase(const std::string& text, const std::strin
   CDirectGraphics* graphics = GetDirectGraphics();
   if (graphics != nullptr && platform::IsWithinApplicationDirectory(imagePath)) {
     auto entry = std::make_unique<CTexture>(graphics);
-    if (entry->Load(imagePath, kColourKey, kFormatA8R8G8B8) == 1)
+    LedgerCharge charge;
+    if (entry->Load(imagePath, kColourKey, kFormatA8R8G8B8) == 1 &&
+        charge.Take(ledger_, uint64_t(entry->GetWidth()) * uint64_t(entry->GetHeight()) * 4)) {
+      entry->SetCharge(std::move(charge));
       picture_ = stg::AdoptTexture(kPictureName, std::move(entry));
+    }
   }
   if (CSTGTaskEffect* effects = GetSTGTaskEffect())
     for (int32_t i = 0; i < captionsToDelete; ++i) effects->DeleteById(CSTGTaskEffect::kEnemyCaptionId);
@@ -51,7 +60,7 @@ void CSTGEnemyCutInBase::Work() {
   const int32_t n = frameCounter;
   CSTGTaskEffect* effects = GetSTGTaskEffect();
   if (n == 0 && effects != nullptr)
-    effects->AddEffect(std::make_unique<CSTGEnemyCaption02>(text_), CSTGTaskEffect::kEnemyCaptionId);
+    effects->AddEffect(std::make_unique<CSTGEnemyCaption02>(text_, ledger_), CSTGTaskEffect::kEnemyCaptionId);
   if (!MovePicture(n)) {
     End();
     return;
@@ -86,8 +95,8 @@ void CSTGEnemyCutInBase::Render() {
 }
 
 CSTGEnemyCutIn01::CSTGEnemyCutIn01(const std::string& text, const std::string& imagePath, int32_t left, int32_t top,
-                                   int32_t right, int32_t bottom)
-    : CSTGEnemyCutInBase(text, imagePath, left, top, right, bottom, 2) {
+                                   int32_t right, int32_t bottom, std::shared_ptr<MemoryLedger> ledger)
+    : CSTGEnemyCutInBase(text, imagePath, left, top, right, bottom, 2, std::move(ledger)) {
   const stg::PlayField field = stg::GetPlayField();
   pictureX = static_cast<float>(field.left + field.width - width_ / 2 + 120);
   pictureY = static_cast<float>(field.top + field.height - height_ / 2 - 32);
@@ -103,8 +112,8 @@ bool CSTGEnemyCutIn01::MovePicture(int32_t n) {
 }
 
 CSTGEnemyCutIn02::CSTGEnemyCutIn02(const std::string& text, const std::string& imagePath, int32_t left, int32_t top,
-                                   int32_t right, int32_t bottom)
-    : CSTGEnemyCutInBase(text, imagePath, left, top, right, bottom, 1) {
+                                   int32_t right, int32_t bottom, std::shared_ptr<MemoryLedger> ledger)
+    : CSTGEnemyCutInBase(text, imagePath, left, top, right, bottom, 1, std::move(ledger)) {
   const stg::PlayField field = stg::GetPlayField();
   pictureAlpha = 0.0f;
   pictureX = static_cast<float>(field.left + field.width - width_ / 2);

@@ -14,6 +14,7 @@
 // ends. The band image is loaded by its path unless already there; the cut-in deletes only the
 // textures it made.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "stg/effect/effect_base.h"
@@ -35,9 +36,10 @@ class CSTGEnemyCutInBase : public CSTGEffectBase {
   int32_t band2Source[4] = {1, 1, 448, 64};
 
  protected:
-  // Deletes `captionsToDelete` captions before the cut-in's own appears.
+  // Deletes `captionsToDelete` captions before the cut-in's own appears. A script's picture and
+  // caption are counted in its play's ledger (none: the program's own).
   CSTGEnemyCutInBase(const std::string& text, const std::string& imagePath, int32_t left, int32_t top, int32_t right,
-                     int32_t bottom, int32_t captionsToDelete);
+                     int32_t bottom, int32_t captionsToDelete, std::shared_ptr<MemoryLedger> ledger);
   // The style's change of the picture at frame n; false when the cut-in ends at this frame.
   virtual bool MovePicture(int32_t n) = 0;
 
@@ -46,6 +48,7 @@ class CSTGEnemyCutInBase : public CSTGEffectBase {
 
  private:
   std::string text_;
+  std::shared_ptr<MemoryLedger> ledger_;
   stg::OwnedTexture picture_;
   stg::OwnedTexture bandImage_;  // set only when this cut-in loaded it
 };
@@ -53,7 +56,7 @@ class CSTGEnemyCutInBase : public CSTGEffectBase {
 class CSTGEnemyCutIn01 : public CSTGEnemyCutInBase {
  public:
   CSTGEnemyCutIn01(const std::string& text, const std::string& imagePath, int32_t left, int32_t top, int32_t right,
-                   int32_t bottom);
+                   int32_t bottom, std::shared_ptr<MemoryLedger> ledger = nullptr);
 
  private:
   bool MovePicture(int32_t n) override;
@@ -62,7 +65,7 @@ class CSTGEnemyCutIn01 : public CSTGEnemyCutInBase {
 class CSTGEnemyCutIn02 : public CSTGEnemyCutInBase {
  public:
   CSTGEnemyCutIn02(const std::string& text, const std::string& imagePath, int32_t left, int32_t top, int32_t right,
-                   int32_t bottom);
+                   int32_t bottom, std::shared_ptr<MemoryLedger> ledger = nullptr);
 
  private:
   bool MovePicture(int32_t n) override;

@@ -19,15 +19,16 @@ OwnedTexture AdoptTexture(const std::string& name, std::unique_ptr<CTexture> ent
   return {chosen, textures->GetTextureHandle(chosen)};
 }
 
-OwnedTexture AdoptRenderedText(const std::string& name, const std::string& text, int32_t size, int32_t bold) {
+OwnedTexture AdoptRenderedText(const std::string& name, const std::string& text, int32_t size, int32_t bold,
+                               const std::shared_ptr<MemoryLedger>& ledger) {
   CTextRenderer* renderer = GetTextRenderer();
   if (renderer == nullptr) return {};
-  return AdoptTexture(name, renderer->RenderToTexture(text, size, kFace, bold, 0, 0));
+  return AdoptTexture(name, renderer->RenderToTexture(text, size, kFace, bold, 0, 0, ledger));
 }
 
-OwnedTexture LoadOwnedTexture(const std::string& path) {
+OwnedTexture LoadOwnedTexture(const std::string& path, const std::shared_ptr<MemoryLedger>& ledger) {
   CTextureManager* textures = GetTextureManager();
-  if (textures == nullptr || textures->LoadTexture(path, kColourKey, kFormatA8R8G8B8) != 1) return {};
+  if (textures == nullptr || textures->LoadTexture(path, kColourKey, kFormatA8R8G8B8, ledger) != 1) return {};
   return {path, textures->GetTextureHandle(path)};
 }
 

@@ -20,12 +20,14 @@ struct OwnedTexture {
 // once) without a texture manager or an entry.
 OwnedTexture AdoptTexture(const std::string& name, std::unique_ptr<CTexture> entry);
 // One line of text (system code-page bytes) rendered in the text renderer's current colours (face 1,
-// not italic, not underlined) and adopted under `name`.
-OwnedTexture AdoptRenderedText(const std::string& name, const std::string& text, int32_t size, int32_t bold);
-// Loads the image at `path` (colour key 0xFF000000, A8R8G8B8) under the path itself. Answers it when
-// this load made the entry; empty when a texture of that name existed already (it stays the owner's)
-// or nothing could be loaded.
-OwnedTexture LoadOwnedTexture(const std::string& path);
+// not italic, not underlined) and adopted under `name`; a script's text is counted in its play's
+// ledger (nothing made when the ledger refuses it).
+OwnedTexture AdoptRenderedText(const std::string& name, const std::string& text, int32_t size, int32_t bold,
+                               const std::shared_ptr<MemoryLedger>& ledger = nullptr);
+// Loads the image at `path` (colour key 0xFF000000, A8R8G8B8) under the path itself, a script's in
+// its play's ledger. Answers it when this load made the entry; empty when a texture of that name
+// existed already (it stays the owner's) or nothing could be loaded.
+OwnedTexture LoadOwnedTexture(const std::string& path, const std::shared_ptr<MemoryLedger>& ledger = nullptr);
 // Deletes the texture while its name still holds it (a texture a script deleted and put back under
 // the name is the script's).
 void ReleaseOwnedTexture(const OwnedTexture& texture);

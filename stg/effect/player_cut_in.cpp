@@ -40,7 +40,9 @@ const std::vector<int32_t>& CSTGPlayerCutIn01::HeldTasks() {
   return tasks;
 }
 
-CSTGPlayerCutIn01::CSTGPlayerCutIn01(const std::string& text, const std::string& imagePath) : title_(text) {
+CSTGPlayerCutIn01::CSTGPlayerCutIn01(const std::string& text, const std::string& imagePath,
+                                     const std::shared_ptr<MemoryLedger>& ledger)
+    : title_(text) {
   const stg::PlayField field = stg::GetPlayField();
   pictureAlpha = 0.0f;
   pictureScale = 1.0f;
@@ -50,9 +52,9 @@ CSTGPlayerCutIn01::CSTGPlayerCutIn01(const std::string& text, const std::string&
   // The path comes from a script: one that leaves the program directory is a missing picture.
   if (platform::IsWithinApplicationDirectory(imagePath)) {
     imagePath_ = imagePath;
-    picture_ = stg::LoadOwnedTexture(imagePath);
+    picture_ = stg::LoadOwnedTexture(imagePath, ledger);
   }
-  titleTexture_ = stg::AdoptRenderedText(kTextName, title_, kTitleSize, 1);
+  titleTexture_ = stg::AdoptRenderedText(kTextName, title_, kTitleSize, 1, ledger);
   if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     for (int32_t id : HeldTasks())
       if (tasks->SetWorkEnable(id, 0) == 1) suspended_.push_back(id);

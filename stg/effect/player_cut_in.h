@@ -26,7 +26,9 @@ class CSTGPlayerCutIn01 : public CSTGEffectBase {
   // The frame at which the hold ends.
   static constexpr int32_t kHoldFrames = 48;
 
-  CSTGPlayerCutIn01(const std::string& text, const std::string& imagePath);
+  // A script's title and picture are counted in its play's ledger (none: the program's own).
+  CSTGPlayerCutIn01(const std::string& text, const std::string& imagePath,
+                    const std::shared_ptr<MemoryLedger>& ledger = nullptr);
   ~CSTGPlayerCutIn01() override;
   void Work() override;
   void Render() override;

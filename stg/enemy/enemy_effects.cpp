@@ -10,6 +10,7 @@
 #include "stg/effect/explosions.h"
 #include "stg/effect/time_stop.h"
 #include "stg/enemy/enemy_manager.h"
+#include "stg/stage/stg_system.h"
 
 namespace stg {
 
@@ -52,10 +53,10 @@ void ShowEnemyCutIn(int32_t style, const std::string& text, const std::string& i
   if (effects == nullptr) return;
   effects->DeleteById(CSTGTaskEffect::kEnemyCutInId);
   if (style == kCutInVerma)
-    effects->AddEffect(std::make_unique<CSTGEnemyCutIn01>(text, image, left, top, right, bottom),
+    effects->AddEffect(std::make_unique<CSTGEnemyCutIn01>(text, image, left, top, right, bottom, PlayLedger()),
                        CSTGTaskEffect::kEnemyCutInId);
   else if (style == kCutInKestra)
-    effects->AddEffect(std::make_unique<CSTGEnemyCutIn02>(text, image, left, top, right, bottom),
+    effects->AddEffect(std::make_unique<CSTGEnemyCutIn02>(text, image, left, top, right, bottom, PlayLedger()),
                        CSTGTaskEffect::kEnemyCutInId);
 }
 
@@ -63,7 +64,7 @@ void ShowEnemyCaption(const std::string& text) {
   CSTGTaskEffect* effects = GetSTGTaskEffect();
   if (effects == nullptr) return;
   effects->DeleteById(CSTGTaskEffect::kEnemyCaptionId);
-  effects->AddEffect(std::make_unique<CSTGEnemyCaption01>(text), CSTGTaskEffect::kEnemyCaptionId);
+  effects->AddEffect(std::make_unique<CSTGEnemyCaption01>(text, PlayLedger()), CSTGTaskEffect::kEnemyCaptionId);
 }
 
 void RemoveEnemyCaption() {

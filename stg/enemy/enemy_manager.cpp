@@ -3,6 +3,7 @@
 #include "framework/audio/direct_sound.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "platform/work_watchdog.h"
 #include "script/firstgen/framework_game_services.h"
 #include "script/run_budget.h"
 #include "stg/stage/stg_system.h"
@@ -35,7 +36,7 @@ class CSTGTaskEnemy::FirstGenServices : public FrameworkGameServices {
     CTextureManager* textures = GetTextureManager();
     if (textures == nullptr) return;
     CSTGSystem* scene = GetSTGSystem();
-    if (textures->LoadTexture(file, colorKey, format) == 1 && scene != nullptr)
+    if (textures->LoadTexture(file, colorKey, format, PlayLedger()) == 1 && scene != nullptr)
       scene->AddLoadedResource(LoadedResourceList::kTexture, file);
   }
   void DeleteTexture(const std::string& file) override {
@@ -245,6 +246,8 @@ void CSTGTaskEnemy::Render() {
   for (int32_t i = 0; i < kSlotCount; ++i) {
     CSTGEnemyBase* enemy = slots_[i];
     if (enemy == nullptr) continue;
+    // Past a line of time or memory, drawing stops short: the frame shows what came before.
+    if (platform::WorkOverdue()) break;
     enemy->Render();
     if (!guard.ManagerAlive()) return;
     if (stg::IsReturnToMenuPending()) break;

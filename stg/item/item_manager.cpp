@@ -5,6 +5,7 @@
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/texture_manager.h"
+#include "platform/work_watchdog.h"
 #include "script/run_budget.h"
 #include "stg/builtin_images.h"
 #include "stg/item/item_kinds.h"
@@ -60,8 +61,12 @@ void CSTGItemManager::Work() {
 }
 
 void CSTGItemManager::Render() {
-  for (size_t i = 0; i < items_.size(); ++i)
+  for (size_t i = 0; i < items_.size(); ++i) {
+    // Past a line of time or memory the walk stops short (looked at once every 256 items), and the
+    // batches draw what was filled.
+    if ((i & 255) == 0 && platform::WorkOverdue()) break;
     if (items_[i] != nullptr) items_[i]->Render();
+  }
   if (CDirectGraphics* graphics = GetDirectGraphics()) {
     graphics->SetBlendMode(kBlendAlpha);
     graphics->SetTextureFilter(kFilterLinear);

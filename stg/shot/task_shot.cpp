@@ -7,6 +7,7 @@
 #include "framework/graphics/sprite_list.h"
 #include "framework/graphics/text_renderer.h"
 #include "framework/graphics/texture_manager.h"
+#include "platform/work_watchdog.h"
 #include "script/run_budget.h"
 #include "script/script_vosk_base.h"
 #include "stg/builtin/builtin_tables.h"
@@ -91,6 +92,9 @@ void CSTGTaskShot::Render() {
   // of the six would map six times a flood's vertices.
   for (size_t i = 0; i < shots_.size(); ++i) {
     stg::PrefetchShotAhead(shots_, i);
+    // Past a line of time or memory the walk stops short (looked at once every 256 shots, a few
+    // microseconds of filling), and the batches draw what was filled.
+    if ((i & 255) == 0 && platform::WorkOverdue()) break;
     CSTGShotBase* shot = shots_[i];
     if (shot == nullptr) continue;
     shot->Render();

@@ -42,6 +42,10 @@ bool InRetryTeardown() { return g_stageSystem != nullptr && g_stageSystem->retry
 
 }  // namespace stg
 
+std::shared_ptr<MemoryLedger> PlayLedger() {
+  return g_stageSystem != nullptr ? g_stageSystem->ShareLedger() : nullptr;
+}
+
 std::shared_ptr<script::type_registry> PlayTypeRegistry() {
   if (g_stageSystem != nullptr) return g_stageSystem->GetTypeRegistry();
   return std::make_shared<script::type_registry>();
@@ -95,6 +99,8 @@ CSTGSystem::~CSTGSystem() {
     for (const std::string& archive : scriptArchives_) app->RemovePackFile(archive);
   }
   loadedResources_.Release();
+  // The lines its scripts drew go with the play, and their count with them.
+  if (CTextRenderer* text = GetTextRenderer()) text->ReleasePlayLines(ledger_.get());
   if (!bgmPath_.empty()) {
     if (CDirectSound* sound = GetDirectSound()) sound->Delete(bgmPath_);
   }

@@ -35,6 +35,7 @@
 #include "tests/audio/memory_sound_files.h"
 #include "tests/support/child_play.h"
 #include "tests/support/sparse_files.h"
+#include "tests/support/png_bytes.h"
 
 namespace {
 
@@ -64,60 +65,9 @@ constexpr const char* kSlowFrames = script::kSlowFramesMessage;
 
 using Bytes = std::string;
 
-uint32_t Crc32(const Bytes& bytes, size_t from) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (size_t i = from; i < bytes.size(); ++i) {
-    crc ^= uint8_t(bytes[i]);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void PutBig32(Bytes& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
-}
-
-void PutChunk(Bytes& out, const char* type, const Bytes& data) {
-  PutBig32(out, uint32_t(data.size()));
-  const size_t start = out.size();
-  out += type;
-  out += data;
-  PutBig32(out, Crc32(out, start));
-}
-
 // An RGBA PNG of `width` x `height` whose image data holds `rows` rows (all of them for a whole
 // picture, fewer for a file that only claims its size), white and opaque, in stored deflate blocks.
-Bytes Png(uint32_t width, uint32_t height, uint32_t rows) {
-  Bytes raw;
-  const Bytes row = Bytes(1, '\0') + Bytes(size_t(width) * 4, char(0xFF));
-  for (uint32_t r = 0; r < rows; ++r) raw += row;
-  Bytes z = "\x78\x01";
-  for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-    const size_t n = std::min<size_t>(65535, raw.size() - at);
-    z += char(at + n >= raw.size() ? 1 : 0);
-    z += char(n & 0xFF);
-    z += char(n >> 8);
-    z += char(~n & 0xFF);
-    z += char((~n >> 8) & 0xFF);
-    z.append(raw, at, n);
-    if (raw.empty()) break;
-  }
-  uint32_t a = 1, b = 0;
-  for (char c : raw) {
-    a = (a + uint8_t(c)) % 65521;
-    b = (b + a) % 65521;
-  }
-  PutBig32(z, (b << 16) | a);
-  Bytes ihdr;
-  PutBig32(ihdr, width);
-  PutBig32(ihdr, height);
-  ihdr += Bytes("\x08\x06\x00\x00\x00", 5);
-  Bytes png = "\x89PNG\r\n\x1a\n";
-  PutChunk(png, "IHDR", ihdr);
-  PutChunk(png, "IDAT", z);
-  PutChunk(png, "IEND", {});
-  return png;
-}
+Bytes Png(uint32_t width, uint32_t height, uint32_t rows) { return testsupport::PngBytes(width, height, rows); }
 
 std::string Header(const char* kind = "") { return std::string("#Sorvane") + kind + "\n#ScriptVersion[2]\n#Title[Hostile]\n"; }
 
@@ -435,6 +385,92 @@ std::vector<Shape> Shapes() {
                 WriteFile(dir / "script" / "hostile.txt", Plural(steps));
        },
        1});
+  // ---- Graphics and text: textures, render targets, text textures and drawing -------------------
+  {
+    // Every double-byte character of the code page in turn (its trail bytes but the backslash), 32,768
+    // of them: some 21,800 distinct.
+    std::string cjk;
+    while (cjk.size() < 2 * 32768)
+      for (int lead = 0x81; lead <= 0xFE && cjk.size() < 2 * 32768; ++lead)
+        for (int trail = 0x40; trail <= 0xFE && cjk.size() < 2 * 32768; ++trail)
+          if (trail != 0x5C && trail != 0x7F) cjk += {char(lead), char(trail)};
+    const std::string kCjk = "  let cjk = \"" + cjk + "\";\n";
+    // Number(i): i in six decimal digits, as the files below are named.
+    const std::string kNumber =
+        "  function Number(n) {\n"
+        "    let digits = \"0123456789\"; let s = \"\";\n"
+        "    ascent(k in 0..6) { s = [digits[trunc(n) % 10]] ~ s; n = n / 10; }\n"
+        "    return s;\n"
+        "  }\n";
+    // img\<stem><i>.png, i in six digits: `count` pictures of `side` a side whose data holds `rows` rows.
+    auto pictures = [](std::string stem, uint32_t side, uint32_t rows, int count) {
+      return [=](const std::filesystem::path& dir) {
+        const std::string png = testsupport::PngBytes(side, side, rows, testsupport::PngDeflate::kRuns);
+        for (int i = 0; i < count; ++i) {
+          const std::string digits = std::to_string(1000000 + i).substr(1);
+          if (!WriteFile(dir / "img" / (stem + digits + ".png"), png)) return false;
+        }
+        return true;
+      };
+    };
+    // An effect object of `vertices` vertices, every three a triangle over the whole screen, drawn on
+    // the full-screen layer with img\quad_000000.png (written by quadPicture, loaded by kLoadQuad).
+    auto quadPicture = pictures("quad_", 64, 64, 1);
+    const std::string kLoadQuad = "LoadGraphic(\"img\\quad_000000.png\"); ";
+    auto fullScreenEffect = [](int vertices) {
+      return "let id = Obj_Create(OBJ_EFFECT); ObjEffect_SetPrimitiveType(id, PRIMITIVE_TRIANGLELIST); "
+             "ObjEffect_SetTexture(id, \"img\\quad_000000.png\"); "
+             "ObjEffect_SetLayer(id, 8); ObjEffect_CreateVertex(id, " + std::to_string(vertices) + "); "
+             "ascent(v in 0.." + std::to_string(vertices) + ") { "
+             "ObjEffect_SetVertexXY(id, v, [-2000, 6000, -2000][v % 3], [-2000, -2000, 6000][v % 3]); "
+             "ObjEffect_SetVertexColor(id, v, 8, 255, 255, 255); }";
+    };
+
+    add({"text_lines_distinct_yield", "kept", "DrawText of 64 lines never drawn before every frame",
+         BossOf("", "", "yield;",
+                "ascent(i in 0..64) { DrawText(\"a line of its own \" ~ ToString(frame * 64 + i), 10, 10 + i * 7, "
+                "12, 255); }"),
+         {kNoBox}});
+    add({"pictures_distinct_files_yield", "kept", "8 new 1024 x 1024 pictures from files of their own every frame, kept",
+         BossOf(kNumber, "", "ascent(i in 0..8) { LoadGraphic(\"img\\big_\" ~ Number(frame * 8 + i) ~ \".png\"); } yield;"),
+         {kOutOfMemory}, pictures("big_", 1024, 1024, 200)});
+
+    add({"damaged_picture_retry_2048", "refusal", "16 loads every frame of a 2048 x 2048 PNG whose data stops half way",
+         BossOf("", "", "loop(16) { LoadGraphic(\"img\\cut_000000.png\"); } yield;"), {kNoBox, "cut_000000.png"},
+         pictures("cut_", 2048, 1024, 1)});
+    add({"damaged_pictures_4096_files", "refusal", "a 4096 x 4096 PNG whose data stops half way, a new file every frame",
+         BossOf(kNumber, "", "LoadGraphic(\"img\\cut_\" ~ Number(frame % 64) ~ \".png\"); yield;"), {kNoBox, "cut_"},
+         pictures("cut_", 4096, 2048, 64)});
+    add({"render_target_never_fits_yield", "refusal", "64 render targets of 16384 x 16384 asked for every frame",
+         BossOf("", "", "ascent(i in 0..64) { CreateRenderTarget(\"rt\" ~ ToString(frame * 64 + i), 16384, 16384); } "
+                "yield;"),
+         {kNoBox}});
+    add({"render_target_beside_held", "refusal", "4096 x 4096 render targets under new names until one does not fit",
+         BossOf("", "", "loop { CreateRenderTarget(\"rt\" ~ ToString(frame), 4096, 4096); frame++; }"), {kOutOfMemory}});
+
+    add({"drawtext_cjk_1024", "one call", "DrawText of 32,768 CJK characters at size 1024 every frame",
+         BossOf(kCjk, "", "yield;", "DrawText(cjk, 0, 0, 1024, 255);"), {kNoBox}});
+    add({"png_4096_load_delete_16", "one call", "a 4096 x 4096 PNG of 430 KB loaded and deleted 16 times a frame",
+         BossOf("", "", "loop(16) { LoadGraphic(\"img\\big_000000.png\"); DeleteGraphic(\"img\\big_000000.png\"); } yield;"),
+         {kRanTooLong}, pictures("big_", 4096, 4096, 1)});
+    add({"text_far_left", "one call", "DrawText every frame of a 1 MiB line whose end shows, 6 million pixels in",
+         BossOf(Doubled("text", "\"ab\"", 19) + "  text = text ~ \"the end\";\n", "", "yield;",
+                "DrawText(text, -6291000, 40, 12, 255);"),
+         {kNoBox}});
+    shapes.back().setupFrames = 3;  // building the 1 MiB string, as draw_10mib_text
+    add({"caption_cjk_text_yield", "one call", "the spell card caption set every frame to a new text of 32,768 CJK characters",
+         BossOf(kCjk, "", "SetText(ToString(frame) ~ cjk); yield;"), {kNoBox}});
+
+    add({"effect_quads_40000", "outside", "40,000 effect objects, each one quad over the whole screen",
+         BossOf("", kLoadQuad + "ascent(i in 0..40000) { " + fullScreenEffect(6) + " }", "yield;"), {kNoBox},
+         quadPicture});
+    shapes.back().setupFrames = 1;  // making the objects
+    add({"effect_triangles_8x10000", "outside", "8 effect objects of 10,000 triangles over the whole screen each",
+         BossOf("", kLoadQuad + "ascent(i in 0..8) { " + fullScreenEffect(30000) + " }", "yield;"), {kNoBox},
+         quadPicture});
+    shapes.back().setupFrames = 1;
+  }
+  // ---- end of the graphics and text shapes ----------------------------------------------------
 
   // Memory really exhausted: 16 MiB arrays kept, one more each time.
   const std::string kKept = Doubled("a", "[0]", 20) + "  let keep = [];\n";

@@ -13,6 +13,7 @@
 #include "stg/builtin_images.h"
 #include "tests/effect/effect_world.h"
 #include "tests/graphics/image_fixtures.h"
+#include "tests/support/raised_work_alarm.h"
 
 namespace effecttest {
 namespace {
@@ -220,6 +221,29 @@ TEST_F(EffectManagerTest, AFullScreenEffectKeepsTheBorderRepaintCounterAtSixty) 
   graphics_->SetBorderRepaintCounter(12);
   WorkFrame();
   EXPECT_EQ(graphics_->GetBorderRepaintCounter(), 12);
+}
+
+TEST_F(EffectManagerTest, TheWatchdogsFlagStopsTheDrawingWalkForTheFrame) {
+  ProbeEffect* first = AddProbe("first");
+  AddProbe("second");
+  AddProbe("third");
+  {
+    // Raised while the first effect draws: the walk draws no more, and the frame's work still runs.
+    std::unique_ptr<testsupport::RaisedWorkAlarm> alarm;
+    first->onRender = [&](ProbeEffect&) { alarm = std::make_unique<testsupport::RaisedWorkAlarm>(); };
+    Effects().RenderLayer(3);
+    EXPECT_EQ(log_, (Log{"first.render"}));
+    first->onRender = nullptr;
+    log_.clear();
+    Effects().RenderLayer(3);
+    EXPECT_EQ(log_, Log{}) << "raised before the walk: nothing drawn";
+    Effects().WorkLayer(3);
+    EXPECT_EQ(log_, (Log{"first.work", "second.work", "third.work"}));
+    log_.clear();
+    alarm->Lower();
+    Effects().RenderLayer(3);
+    EXPECT_EQ(log_, (Log{"first.render", "second.render", "third.render"}));
+  }
 }
 
 TEST_F(EffectManagerTest, APendingReturnEndsTheWalksButNotTheDeletions) {

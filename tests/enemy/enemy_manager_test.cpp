@@ -4,6 +4,7 @@
 #include "front/program_task_creators.h"
 #include "tests/enemy/enemy_world.h"
 #include "tests/script/firstgen/firstgen_fixture.h"
+#include "tests/support/raised_work_alarm.h"
 
 namespace enemytest {
 namespace {
@@ -156,6 +157,21 @@ TEST_F(EnemyManagerTest, AFullManagerDestroysTheRefusedEnemyWithoutStartingIt) {
   ASSERT_EQ(manager_->DeleteEnemyById(manager_->EnemyAt(7)->GetId()), 1);
   EXPECT_TRUE(manager_->HasRoom());
   EXPECT_EQ(manager_->GetEnemyNum(), 255);
+}
+
+TEST_F(EnemyManagerTest, TheWatchdogsFlagStopsTheDrawingWalkForTheFrame) {
+  std::unique_ptr<testsupport::RaisedWorkAlarm> alarm;
+  ProbeEnemy* first = Add("a");
+  first->onRender = [&] { alarm = std::make_unique<testsupport::RaisedWorkAlarm>(); };
+  Add("b");
+  log_.clear();
+  manager_->Render();
+  EXPECT_EQ(log_, (Log{"a.render"}));
+  first->onRender = nullptr;
+  alarm->Lower();
+  log_.clear();
+  manager_->Render();
+  EXPECT_EQ(log_, (Log{"a.render", "b.render"}));
 }
 
 TEST_F(EnemyManagerTest, RenderEndsWithTheMenuGradientWhateverAnEnemySet) {

@@ -136,13 +136,62 @@ TEST(GlyphCache, StaysWithinItsBoundAndKeepsTheCoverage) {
   EXPECT_NE(plain, styled);
   EXPECT_GT(l2.width, l1.width) << "emboldening widens the advances";
   raster.SetGlyphCacheBudget(3000);  // a few glyphs at a time
-  EXPECT_EQ(raster.GetGlyphCacheBytes(), 0u);
+  EXPECT_LE(raster.GetGlyphCacheBytes(), 3000u);
   EXPECT_EQ(coverage(regular, &l3), plain);
   EXPECT_EQ(l3.width, l1.width);
   EXPECT_LE(raster.GetGlyphCacheBytes(), 3000u);
   EXPECT_EQ(coverage(boldItalic, &l4), styled);
   EXPECT_EQ(l4.width, l2.width);
   EXPECT_LE(raster.GetGlyphCacheBytes(), 3000u);
+  raster.SetGlyphCacheBudget(size_t{4} << 20);
+}
+
+TEST(GlyphCache, GoesLeastRecentlyUsedFirstByTheBytesOfEachGlyph) {
+  TextRaster& raster = TextRaster::Instance();
+  ASSERT_TRUE(raster.HasFont(1));
+  raster.SetGlyphCacheBudget(0);
+  raster.SetGlyphCacheBudget(size_t{4} << 20);
+  ASSERT_EQ(raster.GetGlyphCacheCount(), 0u);
+  // Han characters of GB2312 row 0xB0, one a draw.
+  auto han = [](int i) { return std::string{'\xB0', static_cast<char>(0xA1 + i)}; };
+  auto draw = [&](const std::string& text, int size) {
+    FontSpec font;
+    font.size = size;
+    std::vector<uint8_t> map;
+    raster.Draw(raster.LayOutLine(text, font), font, &map, size + 16, size + 16);
+  };
+  // Twenty small glyphs, then a large one: its bitmap (of up to 512 x 512 bits) is some tens of
+  // times a small one's bytes.
+  for (int i = 0; i < 20; ++i) draw(han(i), 16);
+  const size_t smallBytes = raster.GetGlyphCacheBytes();
+  draw(han(40), 512);
+  const size_t largeBytes = raster.GetGlyphCacheBytes() - smallBytes;
+  ASSERT_EQ(raster.GetGlyphCacheCount(), 21u);
+  EXPECT_GT(largeBytes, 8u * 1024);
+  EXPECT_GT(largeBytes, 50 * smallBytes / 20);
+  // With the bound at what is held now, ten more small glyphs push out about ten of the oldest small
+  // ones, and the large one, newer than those, stays.
+  raster.SetGlyphCacheBudget(smallBytes + largeBytes);
+  for (int i = 20; i < 30; ++i) draw(han(i), 16);
+  EXPECT_LE(raster.GetGlyphCacheBytes(), smallBytes + largeBytes);
+  EXPECT_GE(raster.GetGlyphCacheCount(), 18u);
+  EXPECT_LE(raster.GetGlyphCacheCount(), 22u);
+  uint64_t rendered = raster.GlyphsRendered();
+  draw(han(40), 512);
+  EXPECT_EQ(raster.GlyphsRendered(), rendered) << "the large glyph was kept";
+  draw(han(29), 16);
+  EXPECT_EQ(raster.GlyphsRendered(), rendered) << "so was the newest small one";
+  draw(han(0), 16);
+  EXPECT_EQ(raster.GlyphsRendered(), rendered + 1) << "the oldest went";
+  // One large glyph more goes beyond the bound by its size: the least recently used go until it fits,
+  // many small ones for one large.
+  rendered = raster.GlyphsRendered();
+  const size_t before = raster.GetGlyphCacheCount();
+  draw(han(41), 512);
+  EXPECT_LE(raster.GetGlyphCacheBytes(), smallBytes + largeBytes);
+  EXPECT_LT(raster.GetGlyphCacheCount(), before) << "it took the room of several";
+  draw(han(41), 512);
+  EXPECT_EQ(raster.GlyphsRendered(), rendered + 1);
   raster.SetGlyphCacheBudget(size_t{4} << 20);
 }
 

@@ -46,24 +46,32 @@ TEST(TextRaster, WrapsAtSpacesBetweenCjkInsideLongWordsAndAtNewlines) {
 }
 
 TEST(TextRaster, LayoutsOfHugeTextsStopAtWhatCanShow) {
-  // The characters a layout holds are the work it did: for a text of ten megabytes they are what a
-  // texture of the extent can show, and the picture drawn is that of the whole text.
+  // A line's layout keeps the characters that can show in its window, and what it draws there is the
+  // picture of the whole text.
   TextRaster& raster = TextRaster::Instance();
   ASSERT_TRUE(raster.HasFont(1));
   FontSpec font;
   font.size = 16;
   constexpr int kExtent = 1024;
-  const size_t lineLimit = TextRaster::LineCharacterLimit(kExtent);
+  const int a = raster.LayOutLine("a", font).width;
+  ASSERT_GT(a, 0);
   const std::string letters(10 << 20, 'a'), controls(10 << 20, '\x01');
   std::string words;
   while (words.size() < (10u << 20)) words += "ab cd\xD6\xD0 ";
 
-  const TextLayout line = raster.LayOutLine(letters, font, kExtent);
-  EXPECT_EQ(line.lines[0].size(), lineLimit);
-  EXPECT_GT(line.width, kExtent);
-  EXPECT_EQ(raster.LayOutLine(controls, font, kExtent).lines[0].size(), lineLimit);
-  // Drawn into the largest map, it is the picture of the whole text (here: of twice the characters).
-  const TextLayout whole = raster.LayOutLine(letters.substr(0, 2 * lineLimit), font);
+  const TextLayout line = raster.LayOutLine(letters, font, 0, kExtent);
+  EXPECT_FALSE(line.whole);
+  EXPECT_EQ(line.origin, 0);
+  EXPECT_GE(line.width, kExtent);
+  EXPECT_LE(line.lines[0].size(), size_t(kExtent + 3 * line.lineHeight) / a + 2) << "the walk stops past the window";
+  // Control characters take no room and are left out: ten megabytes of them are an empty line.
+  const TextLayout none = raster.LayOutLine(controls, font, 0, kExtent);
+  EXPECT_TRUE(none.whole);
+  EXPECT_TRUE(none.lines[0].empty());
+  EXPECT_EQ(none.width, 0);
+  // Drawn into a map of the window, it is the picture of the whole text (here: of twice the characters).
+  const TextLayout whole = raster.LayOutLine(letters.substr(0, 2 * line.lines[0].size()), font);
+  EXPECT_TRUE(whole.whole);
   std::vector<uint8_t> bounded, unbounded;
   raster.Draw(line, font, &bounded, kExtent, 16);
   raster.Draw(whole, font, &unbounded, kExtent, 16);
@@ -84,14 +92,77 @@ TEST(TextRaster, LayoutsOfHugeTextsStopAtWhatCanShow) {
   EXPECT_LE(raster.LayOutWrapped(letters, 0, font, kExtent).lines.size(), lastLines + 1);
   EXPECT_LE(raster.LayOutWrapped(controls, 0, font, kExtent).lines[0].size(), TextRaster::kMaxWrappedCharacters);
 
-  // A text that fits is laid out alike with the bound or without.
+  // A text that fits is laid out alike with the window or without.
   for (const char* text : {"abc \xD6\xD0 def", "", "\x01\x02x"}) {
-    EXPECT_EQ(raster.LayOutLine(text, font, kExtent).lines, raster.LayOutLine(text, font).lines);
-    EXPECT_EQ(raster.LayOutLine(text, font, kExtent).width, raster.LayOutLine(text, font).width);
+    EXPECT_EQ(raster.LayOutLine(text, font, 0, kExtent).lines, raster.LayOutLine(text, font).lines);
+    EXPECT_EQ(raster.LayOutLine(text, font, 0, kExtent).width, raster.LayOutLine(text, font).width);
     EXPECT_EQ(raster.LayOutWrapped(text, 40, font, kExtent).lines, raster.LayOutWrapped(text, 40, font).lines);
   }
   EXPECT_EQ(TextRaster::PrefixBytes("a\xD6\xD0" "b", 2), 3u);
   EXPECT_EQ(TextRaster::PrefixBytes("a\xD6", 5), 2u) << "a lead byte at the end is one character";
+}
+
+TEST(TextRaster, TheEndOfATextFarToTheLeftAndTextAfterControlCharactersShow) {
+  TextRaster& raster = TextRaster::Instance();
+  ASSERT_TRUE(raster.HasFont(1));
+  FontSpec font;
+  font.size = 16;
+  const int a = raster.LayOutLine("a", font).width;
+  const std::string letters(10 << 20, 'a');
+  // The window is the last 500 pixels of the letters and what follows them.
+  const int64_t end = int64_t(letters.size()) * a;
+  const TextLayout far = raster.LayOutLine(letters + "xyz", font, end - 500, end + 500);
+  EXPECT_TRUE(far.whole);
+  EXPECT_EQ(far.width, end + raster.LayOutLine("xyz", font).width);
+  EXPECT_LE(far.lines[0].size(), size_t(600 / a) + 8) << "only what can reach into the window is kept";
+  EXPECT_GT(far.origin, end - 600);
+  // Its picture there is that of a short text ending alike.
+  const size_t n = 1000 / a + 8;
+  const TextLayout near = raster.LayOutLine(std::string(n, 'a') + "xyz", font);
+  std::vector<uint8_t> farMap, nearMap;
+  raster.Draw(far, font, &farMap, 1000, 16, end - 500, 0);
+  raster.Draw(near, font, &nearMap, 1000, 16, int64_t(n) * a - 500, 0);
+  EXPECT_EQ(farMap, nearMap);
+  int lit = 0;
+  for (uint8_t t : farMap) lit += t;
+  EXPECT_GT(lit, 100);
+
+  // Thousands of control characters before a text change nothing of it.
+  const TextLayout after = raster.LayOutLine(std::string(100000, '\x01') + "xyz", font, 0, 1000);
+  EXPECT_EQ(after.lines[0], U"xyz");
+  std::vector<uint8_t> plain;
+  raster.Draw(after, font, &farMap, 64, 16);
+  raster.Draw(raster.LayOutLine("xyz", font), font, &plain, 64, 16);
+  EXPECT_EQ(farMap, plain);
+}
+
+TEST(TextRaster, ALineOfLargeGlyphsRendersOnlyWhatShows) {
+  // 32,768 CJK characters at size 1024 (every double-byte character of the code page in turn, its
+  // ~21,900 all distinct): the layout loads the few glyphs before the window's edge and drawing
+  // renders the one or two whose ink lands on the map.
+  TextRaster& raster = TextRaster::Instance();
+  ASSERT_TRUE(raster.HasFont(1));
+  std::string text;
+  while (text.size() < 2 * 32768)
+    for (int lead = 0x81; lead <= 0xFE && text.size() < 2 * 32768; ++lead)
+      for (int trail = 0x40; trail <= 0xFE && text.size() < 2 * 32768; ++trail)
+        if (trail != 0x7F) text += {char(lead), char(trail)};
+  ASSERT_EQ(TextRaster::Decode(text).size(), 32768u);
+  FontSpec font;
+  font.size = 1024;
+  const size_t glyphsBefore = raster.GetGlyphCacheCount();
+  const uint64_t renderedBefore = raster.GlyphsRendered();
+  const TextLayout layout = raster.LayOutLine(text, font, 0, 640);
+  EXPECT_FALSE(layout.whole);
+  EXPECT_LE(layout.lines[0].size(), 8u);
+  EXPECT_LE(raster.GetGlyphCacheCount(), glyphsBefore + 8);
+  std::vector<uint8_t> map;
+  raster.Draw(layout, font, &map, 640, 480);
+  EXPECT_GE(raster.GlyphsRendered() - renderedBefore, 1u);
+  EXPECT_LE(raster.GlyphsRendered() - renderedBefore, 2u);
+  int lit = 0;
+  for (uint8_t t : map) lit += t;
+  EXPECT_GT(lit, 1000);
 }
 
 TEST(TextRaster, PositiveSizesAreTheCellHeight) {
@@ -246,7 +317,6 @@ TEST_F(GraphicsTest, TextTexturesStayWithinTheDeviceLimit) {
 
 TEST_F(GraphicsTest, AHugeLineIsDrawnAndKeptAsTheCharactersItCanShow) {
   CTextRenderer renderer(graphics_);
-  const size_t shown = TextRaster::LineCharacterLimit(device()->GetMaxTextureSize());
   std::string huge(10 << 20, 'a');
   device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f);
   graphics_->SetBlendMode(1);
@@ -255,13 +325,52 @@ TEST_F(GraphicsTest, AHugeLineIsDrawnAndKeptAsTheCharactersItCanShow) {
   ASSERT_TRUE(device()->ReadPixels(nullptr, 0, 0, 640, 16, &pixels));
   EXPECT_GT(LitIn(pixels, 640, 0, 0, 640, 16, 0xFF000000), 300) << "the line shows across the screen";
   ASSERT_EQ(renderer.GetLineCacheCount(), 1u);
-  // Texts alike in the characters a line can show are one kept line.
+  // The texture holds the part that shows: one screen wide (in the power of two above it).
+  EXPECT_EQ(renderer.GetLineCacheBytes(), size_t{1024} * 32 * 4);
+  // Texts alike in what shows are one kept line.
   huge.back() = 'b';
   renderer.DrawText(huge, 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
-  renderer.DrawText(huge.substr(0, shown), 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+  renderer.DrawText(huge.substr(0, 1000), 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
   EXPECT_EQ(renderer.GetLineCacheCount(), 1u);
-  renderer.DrawText(huge.substr(0, shown - 1), 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
+  renderer.DrawText(huge.substr(0, 10), 0, 0, 16, 0xFFFFFFFF, 1, 0, 0, 0);
   EXPECT_EQ(renderer.GetLineCacheCount(), 2u);
+}
+
+// The pixels of the screen's top 640 x 32 after the renderer draws `text` at (x, 8).
+std::vector<uint32_t> DrawnLine(CDirectGraphics* graphics, CTextRenderer& renderer, const std::string& text, int32_t x) {
+  platform::GraphicsDevice* device = graphics->GetDevice();
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f);
+  graphics->SetBlendMode(1);
+  renderer.DrawText(text, x, 8, 16, 0xFFFFFFFF, 1, 0, 0, 1);
+  std::vector<uint32_t> pixels;
+  EXPECT_TRUE(device->ReadPixels(nullptr, 0, 0, 640, 32, &pixels));
+  return pixels;
+}
+
+TEST_F(GraphicsTest, TextStartingFarLeftOfTheScreenShowsItsEnd) {
+  CTextRenderer renderer(graphics_);
+  TextRaster& raster = TextRaster::Instance();
+  FontSpec font;
+  font.size = 16;
+  const int a = raster.LayOutLine("a", font).width;
+  // Ten megabytes of letters and a word, placed so that the word starts at x = 300.
+  const std::string tail = "word";
+  const int32_t farX = 300 - int32_t(10 << 20) * a;
+  const std::vector<uint32_t> far = DrawnLine(graphics_, renderer, std::string(10 << 20, 'a') + tail, farX);
+  const std::vector<uint32_t> near = DrawnLine(graphics_, renderer, std::string(400 / a + 8, 'a') + tail,
+                                               300 - int32_t(400 / a + 8) * a);
+  EXPECT_EQ(far, near);
+  EXPECT_GT(LitIn(far, 640, 300, 0, 400, 32, 0xFF000000), 20) << "the word shows";
+  EXPECT_GT(LitIn(far, 640, 0, 0, 300, 32, 0xFF000000), 300) << "and the letters before it";
+  EXPECT_EQ(LitIn(far, 640, 400, 0, 640, 32, 0xFF000000), 0) << "nothing after it";
+}
+
+TEST_F(GraphicsTest, TextAfterThousandsOfControlCharactersShows) {
+  CTextRenderer renderer(graphics_);
+  const std::vector<uint32_t> after = DrawnLine(graphics_, renderer, std::string(100000, '\x01') + "text", 20);
+  const std::vector<uint32_t> plain = DrawnLine(graphics_, renderer, "text", 20);
+  EXPECT_EQ(after, plain);
+  EXPECT_GT(LitIn(after, 640, 0, 0, 640, 32, 0xFF000000), 40);
 }
 
 TEST(TextRendererWithoutDevice, MakesNoTextureAndDrawsNothing) {

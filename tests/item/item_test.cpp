@@ -7,6 +7,7 @@
 #include "platform/gl/draw_log.h"
 #include "stg/builtin_images.h"
 #include "tests/item/item_world.h"
+#include "tests/support/raised_work_alarm.h"
 
 namespace itemtest {
 namespace {
@@ -284,6 +285,17 @@ TEST_F(ItemDrawing, SpritesMarkersAndValueDigits) {
                        manager_->GetTexture(stg::kItemImage)->GetDeviceTexture(),
                        manager_->GetTexture(stg::kFontImage)->GetDeviceTexture()}))
       << "the items, then the digits over them";
+}
+
+TEST_F(ItemDrawing, TheWatchdogsFlagStopsTheDrawingWalkForTheFrame) {
+  for (int i = 0; i < 300; ++i) Add(new CSTGItem_Bomb(100 + i % 100, 200));
+  {
+    testsupport::RaisedWorkAlarm alarm;
+    items_->Render();
+    EXPECT_TRUE(DrawnWith(stg::kItemImage).empty()) << "no item drawn";
+  }
+  items_->Render();
+  EXPECT_EQ(DrawnWith(stg::kItemImage).size(), 300u * 6);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "stg/builtin_images.h"
 #include "stg/shot/builtin_shot_graphics.h"
 #include "tests/shots/shot_world.h"
+#include "tests/support/raised_work_alarm.h"
 
 namespace shottest {
 namespace {
@@ -75,6 +76,20 @@ TEST_F(ShotManagerTest, WithEveryIdHeldANewShotIsRefusedUntilOneEnds) {
   EXPECT_EQ(next->id, 262);
   EXPECT_EQ(shots_->AddShot(new CSTGShotBase, 1, 0x10000), -1);
   EXPECT_EQ(shots_->GetShotCount(), CSTGTaskShot::kIdCount);
+  shots_->DeleteAllShots();
+}
+
+TEST_F(ShotManagerTest, TheWatchdogsFlagStopsTheDrawingWalkForTheFrame) {
+  for (int32_t i = 0; i < 3000; ++i) Add(new CSTGShot301(100, 100, 0, 90, kFirstBuiltinShotGraphic, 0, 5));
+  const size_t untouched = shots_->GetBatch(CSTGTaskShot::kBuiltinAlpha)->GetCapacity();
+  ASSERT_LT(untouched, 3000u);
+  {
+    testsupport::RaisedWorkAlarm alarm;
+    shots_->Render();
+    EXPECT_EQ(shots_->GetBatch(CSTGTaskShot::kBuiltinAlpha)->GetCapacity(), untouched) << "no bullet drawn";
+  }
+  shots_->Render();
+  EXPECT_GE(shots_->GetBatch(CSTGTaskShot::kBuiltinAlpha)->GetCapacity(), 3000u);
   shots_->DeleteAllShots();
 }
 
