@@ -37,6 +37,7 @@ CSTGEnemyCaptionBase::CSTGEnemyCaptionBase(const std::string& text, float barSta
   barAlpha = textAlpha = 0.0f;
   stg::SetTextGradientOverWhite(255, 64, 64);
   textTexture_ = stg::AdoptRenderedText(kTextName, text, kTextSize, 1);
+  textBytes_ = stg::RenderedTextBytes(text.size(), kTextSize);
   stg::RestoreStandardTextGradient();
 }
 

@@ -18,6 +18,7 @@
 
 class CSTGEnemyCaptionBase : public CSTGEffectBase {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + textBytes_; }
   static constexpr const char* kTextName = "EnemyCaption";
 
   ~CSTGEnemyCaptionBase() override;
@@ -35,6 +36,7 @@ class CSTGEnemyCaptionBase : public CSTGEffectBase {
 
  private:
   stg::OwnedTexture textTexture_;
+  uint64_t textBytes_ = 0;  // the rendered text, counted
 };
 
 class CSTGEnemyCaption01 : public CSTGEnemyCaptionBase {

@@ -26,6 +26,11 @@ OwnedTexture AdoptRenderedText(const std::string& name, const std::string& text,
 // this load made the entry; empty when a texture of that name existed already (it stays the owner's)
 // or nothing could be loaded.
 OwnedTexture LoadOwnedTexture(const std::string& path);
+// What a line of `bytes` bytes rendered at `size` pixels is counted as: each byte about half a cell of
+// size x size texels, 4 bytes each.
+inline uint64_t RenderedTextBytes(size_t bytes, int32_t size) {
+  return uint64_t{bytes} * static_cast<uint64_t>(size) * static_cast<uint64_t>(size) * 2;
+}
 // Deletes the texture while its name still holds it (a texture a script deleted and put back under
 // the name is the script's).
 void ReleaseOwnedTexture(const OwnedTexture& texture);

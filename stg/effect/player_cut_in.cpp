@@ -53,6 +53,7 @@ CSTGPlayerCutIn01::CSTGPlayerCutIn01(const std::string& text, const std::string&
     picture_ = stg::LoadOwnedTexture(imagePath);
   }
   titleTexture_ = stg::AdoptRenderedText(kTextName, title_, kTitleSize, 1);
+  titleBytes_ = stg::RenderedTextBytes(title_.size(), kTitleSize);
   if (CTaskManager* tasks = stg::GetGameTaskManager()) {
     for (int32_t id : HeldTasks())
       if (tasks->SetWorkEnable(id, 0) == 1) suspended_.push_back(id);

@@ -22,6 +22,7 @@
 
 class CSTGPlayerCutIn01 : public CSTGEffectBase {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + title_.size() + imagePath_.size() + titleBytes_; }
   static constexpr const char* kTextName = "CutInText_Player";
   // The frame at which the hold ends.
   static constexpr int32_t kHoldFrames = 48;
@@ -49,6 +50,7 @@ class CSTGPlayerCutIn01 : public CSTGEffectBase {
 
   std::string title_;
   std::string imagePath_;      // empty when the path was refused
+  uint64_t titleBytes_ = 0;    // the rendered title, counted
   stg::OwnedTexture picture_;  // set only when this cut-in's load made the picture's entry
   stg::OwnedTexture titleTexture_;
   std::vector<int32_t> suspended_;  // the held tasks whose suspension took effect

@@ -7,6 +7,9 @@ namespace stg {
 
 bool AttachChildProgram(int32_t type, CSTGShotBase* parent, int32_t frame, float distance,
                         std::unique_ptr<CSTGShotBase>& child) {
+  // The parent's schedule holds one more child: counted first, and past the play's memory line the
+  // child stays with the caller.
+  if (!Recount(*parent, parent->CountedBytes() + sizeof(TimedChild))) return false;
   switch (type) {
     case PendingShotList::kShotA:
       if (auto* p = dynamic_cast<CSTGShot401*>(parent)) return p->AddChildShot(frame, child.release()), true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "stg/object_count.h"
 #include "stg/shot/shot_base.h"
 
 namespace stg {
@@ -44,8 +45,10 @@ class BasicPendingShotList {
 
   // Appends a new entry at the end when no entry has the key and answers true; otherwise the list
   // keeps its first entry, the shot is destroyed and the answer is false.
+  // A program is counted in the play's ledger as it is made (a script may build many and fire none):
+  // past the line it is destroyed too, and the answer is false.
   bool Add(int32_t type, const Key& key, std::unique_ptr<CSTGShotBase> shot) {
-    if (Find(key) != nullptr) return false;
+    if (Find(key) != nullptr || !stg::ObjectCount().Keep(*shot)) return false;
     entries_.push_back({type, key, std::move(shot)});
     return true;
   }

@@ -123,7 +123,7 @@ int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {
   if (shot == nullptr) return -1;
   // A destructor's script that fires while the manager goes would never be reached again; past the
   // last free id a shot would outlive its id (and nothing would bound the shots).
-  if (!HasRoom()) {
+  if (!HasRoom() || !count_.Keep(*shot)) {
     delete shot;
     return -1;
   }
