@@ -32,7 +32,7 @@ bool InCircle(const CSTGShotBase& shot, double cx, double cy, double r) {
 }
 
 bool LoadShotDataInto(const std::string& path, ShotDataTable& table, CSpriteList* alpha, CSpriteList* additive,
-                      ShotDataFileCache& files) {
+                      ShotDataFiles& files) {
   ShotDataImageTarget target;
   target.alphaBatch = alpha;
   target.additiveBatch = additive;
@@ -49,7 +49,8 @@ CSTGTaskShot* GetShotManager() { return g_manager; }
 CSTGTaskShot::CSTGTaskShot()
     : idTable_(kIdTableSize, nullptr),
       userShotData_(std::make_unique<ShotDataTable>()),
-      playerShotData_(std::make_unique<ShotDataTable>()) {
+      playerShotData_(std::make_unique<ShotDataTable>()),
+      shotDataFiles_(count_.Ledger()) {
   if (g_manager == nullptr) g_manager = this;
   CDirectGraphics* graphics = GetDirectGraphics();
   if (CTextureManager* textures = GetTextureManager())

@@ -163,7 +163,7 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   int32_t listed_ = 0;
   std::unique_ptr<ShotDataTable> userShotData_;
   std::unique_ptr<ShotDataTable> playerShotData_;
-  ShotDataFileCache shotDataFiles_;  // every shot-data file loaded in the play, read once
+  ShotDataFiles shotDataFiles_;  // every shot-data file loaded in the play, read once
   std::array<std::unique_ptr<CSpriteList>, kBatchCount> batches_;
   bool ownsShotImage_ = false;  // the constructor's load made "img\Shot.png"
   stg::LivenessToken liveness_;
