@@ -4,8 +4,9 @@
 
 namespace stg {
 
-ObjectCount::ObjectCount() {
-  if (const CSTGSystem* play = GetSTGSystem()) ledger_ = play->ShareLedger();
+std::shared_ptr<MemoryLedger> PlayLedger() {
+  const CSTGSystem* play = GetSTGSystem();
+  return play != nullptr ? play->ShareLedger() : nullptr;
 }
 
 bool ObjectCount::Keep(CSTGObjectBase& object) const {

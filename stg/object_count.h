@@ -18,10 +18,12 @@
 
 namespace stg {
 
+// The running play's ledger; none outside a play.
+std::shared_ptr<MemoryLedger> PlayLedger();
+
 class ObjectCount {
  public:
-  // The running play's ledger; none outside a play.
-  ObjectCount();
+  ObjectCount() : ledger_(PlayLedger()) {}
   explicit ObjectCount(std::shared_ptr<MemoryLedger> ledger) : ledger_(std::move(ledger)) {}
 
   // Counts the object as what it holds now, as it is kept; one counted already (a programmed shot
