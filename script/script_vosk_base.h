@@ -15,6 +15,10 @@
 
 class CSTGScriptVoskBase {
  public:
+  // What the machine is counted as beyond its frames and threads (which it counts itself), in the
+  // object that holds it.
+  static constexpr uint64_t kMachineBytes = sizeof(script::script_machine);
+
   CSTGScriptVoskBase() = default;
   virtual ~CSTGScriptVoskBase();
   CSTGScriptVoskBase(const CSTGScriptVoskBase&) = delete;
@@ -117,9 +121,6 @@ class CSTGScriptVoskBase {
   std::shared_ptr<script::type_registry> registry_;
   std::shared_ptr<script::script_engine> engine_;
   std::unique_ptr<script::script_machine> machine_;  // made and ended by the derived class
-  // What the machine is counted as beyond its frames and threads (which it counts itself), in the
-  // object that holds it.
-  static constexpr uint64_t kMachineBytes = sizeof(script::script_machine);
   int32_t lineOffset_ = 0;
   std::string path_;       // script file path (system code page), shown in captions
   std::string cachePath_;  // file whose compiled blocks this object uses

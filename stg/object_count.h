@@ -29,6 +29,14 @@ class ObjectCount {
   // Counts the object as what it holds now, as it is kept; one counted already (a programmed shot
   // fired) is counted afresh. False, and nothing counted, when the ledger refuses.
   bool Keep(CSTGObjectBase& object) const;
+  // Whether the ledger has room for an object of `bytes` more: a maker whose object runs its script
+  // as it is made asks first, so that past the line nothing is made. A refusal ends the script
+  // running, as one of Keep does.
+  bool Fits(uint64_t bytes) const {
+    if (!Take(bytes)) return false;
+    GiveBack(bytes);
+    return true;
+  }
   // What an object of a fixed size, which does not count itself (an item), takes and gives back.
   bool Take(uint64_t bytes) const { return !ledger_ || ledger_->Take(bytes); }
   void GiveBack(uint64_t bytes) const noexcept {

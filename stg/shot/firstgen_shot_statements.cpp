@@ -142,8 +142,8 @@ int32_t CreateShotScriptFromBlock(CTScriptBase& caller, const FirstGenBlockIndex
   }
   CSTGTaskShot* shots = GetShotManager();
   if (shots == nullptr || shots->IsClearing()) return 1;
-  // Past the limit the shot's script is neither made nor run.
-  if (!shots->HasRoom()) {
+  // Past the limit, or the play's memory line, the shot's script is neither made nor run.
+  if (!shots->HasRoom() || !stg::ObjectCount().Fits(sizeof(CSTGShotScript))) {
     shots->AddShot(nullptr, CSTGShotBase::kSideEnemy, kFirstGenShotOwner);
     return 1;
   }

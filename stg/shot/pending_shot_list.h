@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "script/run_budget.h"
 #include "stg/object_count.h"
 #include "stg/shot/shot_base.h"
 
@@ -52,8 +53,10 @@ class BasicPendingShotList {
     entries_.push_back({type, key, std::move(shot)});
     return true;
   }
-  // The first entry from the front with the key, or null.
+  // The first entry from the front with the key, or null. The walk is the running script's work: a
+  // script that keeps thousands of programs pays for looking through them.
   Entry* Find(const Key& key) {
+    script::run_budget::charge(entries_.size() * script::run_budget::kPerElement);
     for (Entry& e : entries_)
       if (e.key == key) return &e;
     return nullptr;
