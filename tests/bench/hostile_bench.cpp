@@ -55,6 +55,8 @@ constexpr const char* kOutOfMemory = script::kOutOfMemoryMessage;
 constexpr const char* kTooManySteps = "ScriptPath过多";
 constexpr const char* kShotDataError = "子弹定义文件有错误。";
 constexpr const char* kFileNotFound = "文件未找到";
+// What a script file that does not compile shows (a name is missing where it is declared).
+constexpr const char* kCompileError = "識別子が必要です";
 
 // ---------------------------------------------------------------------------------------------
 // Files the shapes put in the program directory.
@@ -394,7 +396,7 @@ std::vector<Shape> Shapes() {
        BossOf("  let n = 0;\n", "",
               "loop(4) { CreateEnemyFromFile(\"script\\\\broken\" ~ ToString(n % 20) ~ \".txt\", GetX, GetY, 0, 90, 0); "
               "n++; } yield;"),
-       {"ScriptError"},
+       {kCompileError},
        [](const std::filesystem::path& dir) {
          for (int i = 0; i < 20; ++i) {
            const std::string name = "broken" + std::to_string(i) + ".000000.txt";

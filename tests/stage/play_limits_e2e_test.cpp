@@ -46,10 +46,17 @@ std::string Boss(const std::string& make, const std::string& more = "", const st
          " } frame++; yield; }\n  @DrawLoop { }\n}\n" + more;
 }
 
-struct Play {
-  explicit Play(std::vector<std::pair<std::string, std::string>> files) : driver(Options(std::move(files))) {
-    if (!driver.Started()) return;
-    driver.Step(2);
+// One program that plays scripts one after another, each a play of its own with its own ledger.
+class Plays {
+ public:
+  Plays() : driver(HeadlessDriver::Options{}) {
+    if (driver.Started()) driver.Step(2);
+  }
+
+  // Writes `files` (the played script first, as script\ledger.txt) and plays it; false when it did
+  // not start.
+  bool Start(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [path, bytes] : files) driver.dir().Write(path, bytes);
     GameStartRequest request;
     request.path = "script\\ledger.txt";
     request.type = 0;
@@ -58,13 +65,14 @@ struct Play {
     request.player.playerFile = "builtin";
     request.player.builtInType = 0;
     request.player.replayName = "Ledger";
-    started = driver.StartPlay(request);
-    if (started) ledger = GetSTGSystem()->ShareLedger();
+    boxesBefore_ = driver.Boxes().size();
+    if (!driver.StartPlay(request)) return false;
+    ledger = GetSTGSystem()->ShareLedger();
+    return true;
   }
-  static HeadlessDriver::Options Options(std::vector<std::pair<std::string, std::string>> files) {
-    HeadlessDriver::Options options;
-    options.files = std::move(files);
-    return options;
+  // The boxes of this play.
+  std::vector<std::pair<std::string, std::string>> Boxes() const {
+    return {driver.Boxes().begin() + static_cast<std::ptrdiff_t>(boxesBefore_), driver.Boxes().end()};
   }
   // Back to the script list; true once the scene is gone.
   bool End() {
@@ -75,8 +83,10 @@ struct Play {
   }
 
   HeadlessDriver driver;
-  bool started = false;
   std::shared_ptr<MemoryLedger> ledger;
+
+ private:
+  size_t boxesBefore_ = 0;
 };
 
 TEST(PlayLimitsE2E, EachFamilyIsCountedWhileItLivesAndGivenBackWhenThePlayEnds) {
@@ -113,12 +123,12 @@ TEST(PlayLimitsE2E, EachFamilyIsCountedWhileItLivesAndGivenBackWhenThePlayEnds) 
       {"shot data", "LoadUserShotData(GetCurrentScriptDirectory ~ \"shots.txt\");",
        200 * sizeof(CSTGShotDataRecord), {{"script/shots.txt", shotData}}},
   };
+  Plays play;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::pair<std::string, std::string>> files = {{"script/ledger.txt", Boss(c.make, c.blocks)}};
     files.insert(files.end(), c.more.begin(), c.more.end());
-    Play play(files);
-    ASSERT_TRUE(play.started);
+    ASSERT_TRUE(play.Start(files));
     const uint64_t before = play.ledger->Held();
     play.driver.Step(2);
     ASSERT_NE(GetSTGSystem(), nullptr);
@@ -126,7 +136,7 @@ TEST(PlayLimitsE2E, EachFamilyIsCountedWhileItLivesAndGivenBackWhenThePlayEnds) 
     if (c.liveShots >= 0) EXPECT_EQ(GetShotManager()->GetShotCount(), c.liveShots);
     if (c.liveEffects >= 0) EXPECT_EQ(GetSTGTaskEffect()->GetEffectCount(), static_cast<size_t>(c.liveEffects));
     if (c.liveItems >= 0) EXPECT_EQ(GetItemManager()->GetItemCount(), c.liveItems);
-    EXPECT_TRUE(play.driver.Boxes().empty()) << play.driver.Boxes().front().second;
+    EXPECT_TRUE(play.Boxes().empty()) << play.Boxes().front().second;
     ASSERT_TRUE(play.End());
     EXPECT_EQ(play.ledger->Held(), 0u) << "the count is back at its start";
   }
@@ -148,11 +158,11 @@ TEST(PlayLimitsE2E, WhatAnObjectHoldsIsCountedAsItChanges) {
       {"a mesh deleted", "kept = Obj_Create(OBJ_EFFECT); ObjEffect_CreateVertex(kept, 100000);", "Obj_Delete(kept);",
        -static_cast<int64_t>(CSTGObjEffect::CountedBytesWith(100000))},
   };
+  Plays play;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Play play({{"script/ledger.txt", Boss(c.make, "", c.then)}});
-    ASSERT_TRUE(play.started);
-    play.driver.Step(1);
+    ASSERT_TRUE(play.Start({{"script/ledger.txt", Boss(c.make, "", c.then)}}));
+    play.driver.Step(2);  // the boss's first MainLoop comes in the play's second frame
     const uint64_t first = play.ledger->Held();
     play.driver.Step(1);
     // The scripts' own values move a little as well.
@@ -174,14 +184,15 @@ TEST(PlayLimitsE2E, PastTheLineACreationMakesNothingAndTheScriptEndsOutOfMemory)
       {"meshes made and filled", "loop { let e = Obj_Create(OBJ_EFFECT); ObjEffect_CreateVertex(e, 262144); }"},
       {"curving lasers at their longest",
        "loop { let l = Obj_Create(OBJ_SINUATE_LASER); ObjSinuateLaser_SetLength(l, 65536); }"},
-      {"programmed shots", "let i = 0; loop { CreateShotA(i, GetX, GetY, 10); i++; }"},
+      {"steps of a programmed shot",
+       "CreateShotA(0, GetX, GetY, 10); loop { SetShotDataA(0, 0, 1, 90, 0, 0, 0, RED01); }"},
   };
+  Plays play;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Play play({{"script/ledger.txt", Boss(c.make)}});
-    ASSERT_TRUE(play.started);
+    ASSERT_TRUE(play.Start({{"script/ledger.txt", Boss(c.make)}}));
     play.driver.Step(3);
-    const auto& boxes = play.driver.Boxes();
+    const auto boxes = play.Boxes();
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.front().second.find(script::kOutOfMemoryMessage), std::string::npos) << boxes.front().second;
     EXPECT_LE(boxes.size(), 1u);
@@ -227,14 +238,14 @@ TEST(PlayLimitsE2E, ThePlaysSavesStayWithinItsQuotaAndLaterOnesFail) {
       {"whole-screen pictures under new names", "let n = 0;",
        "loop(8) { SaveSnapShot(\"snapshot\\\\shot\" ~ ToString(n) ~ \".bmp\", 0, 0, 640, 480); n++; }", "snapshot", "shot", 14, 0},
   };
+  Plays play;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string boss = "#Sorvane\n#ScriptVersion[2]\n#Title[Ledger]\n#Player[FREE]\n"
                              "script_enemy_main {\n  let frame = 0;\n  " + c.declarations +
                              "\n  @Initialize { SetLife(1000); }\n  @MainLoop { frame++; " + c.step +
                              " yield; }\n  @DrawLoop { }\n}\n";
-    Play play({{"script/ledger.txt", boss}});
-    ASSERT_TRUE(play.started);
+    ASSERT_TRUE(play.Start({{"script/ledger.txt", boss}}));
     play.driver.Step(c.frames);
     ASSERT_NE(GetSTGSystem(), nullptr);
     const WriteQuota& quota = GetSTGSystem()->GetWriteQuota();
@@ -246,7 +257,7 @@ TEST(PlayLimitsE2E, ThePlaysSavesStayWithinItsQuotaAndLaterOnesFail) {
     // The saves went on until one of the quotas stopped them.
     EXPECT_TRUE(quota.Files() == WriteQuota::kFiles || quota.Bytes() > WriteQuota::kBytes - (uint64_t{2} << 20))
         << quota.Files() << " files, " << quota.Bytes() << " bytes";
-    EXPECT_TRUE(play.driver.Boxes().empty()) << play.driver.Boxes().front().second;
+    EXPECT_TRUE(play.Boxes().empty()) << play.Boxes().front().second;
     ASSERT_TRUE(play.End());
   }
 }
@@ -258,14 +269,14 @@ class ThrowingTask : public CTaskWorkSpace {
 };
 
 TEST(PlayLimitsE2E, AnErrorReachingTheFrameEveryFrameShowsOneBoxAndStopsTheRecording) {
-  Play play({{"script/ledger.txt", Boss("")}});
-  ASSERT_TRUE(play.started);
+  Plays play;
+  ASSERT_TRUE(play.Start({{"script/ledger.txt", Boss("")}}));
   ASSERT_EQ(GetSTGSystem()->recordingFlag, 1);
   play.driver.app().GetTaskManager()->AddTask(new ThrowingTask, 0x7000, 7, 0);
   play.driver.Step(20);
   ASSERT_NE(GetSTGSystem(), nullptr) << "the play goes on";
-  ASSERT_EQ(play.driver.Boxes().size(), 1u);
-  EXPECT_EQ(play.driver.Boxes()[0], (std::pair<std::string, std::string>{"error", "broken frame"}));
+  ASSERT_EQ(play.Boxes().size(), 1u);
+  EXPECT_EQ(play.Boxes()[0], (std::pair<std::string, std::string>{"error", "broken frame"}));
   EXPECT_EQ(GetSTGSystem()->recordingFlag, 0) << "part of each frame was skipped for a cause nothing counted";
   ASSERT_TRUE(play.End());
 }
