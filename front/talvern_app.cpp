@@ -28,6 +28,7 @@
 #include "script/script_boxes.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/heap_pages.h"
 #include "platform/message_box.h"
 #include "platform/path_confinement.h"
 #include "platform/path_resolver.h"
@@ -68,6 +69,7 @@ std::string CTALVERNApp::MakeTitle() {
 
 int CTALVERNApp::Initialize() {
   frame_ = 0;
+  platform::KeepLargeFreedBlocks();
   // This thread runs every script: the watchdog watches it.
   watchdog_ = std::make_unique<platform::WorkWatchdog>();
   platform::SetWorkWatchdog(watchdog_.get());
