@@ -31,6 +31,7 @@
 #include "stg/stage/common_data_area.h"
 #include "stg/stage/stg_system.h"
 #include "stg/stage/system_services.h"
+#include "tests/stage/app_fixtures.h"
 #include "tests/support/headless_driver.h"
 
 namespace {
@@ -57,13 +58,7 @@ class Plays {
   // not start.
   bool Start(const std::vector<std::pair<std::string, std::string>>& files) {
     for (const auto& [path, bytes] : files) driver.dir().Write(path, bytes);
-    GameStartRequest request;
-    request.path = "script\\ledger.txt";
-    request.type = 0;
-    request.title = "Ledger";
-    request.scriptVersion = 2;
-    request.player.playerFile = "builtin";
-    request.player.builtInType = 0;
+    GameStartRequest request = stagetest::SingleBossRequest("script\\ledger.txt", "Ledger");
     request.player.replayName = "Ledger";
     boxesBefore_ = driver.Boxes().size();
     if (!driver.StartPlay(request)) return false;
@@ -119,9 +114,9 @@ TEST(PlayLimitsE2E, EachFamilyIsCountedWhileItLivesAndGivenBackWhenThePlayEnds) 
       {"items", "loop(500) { CreateItem(ITEM_SCORE, GetX, GetY); }", 500 * CSTGItemManager::kItemBytes, {}, "", -1,
        -1, 500},
       {"common data", "CreateCommonDataArea(\"a\"); ascent(i in 0..3000) { SetCommonDataEx(\"a\", ToString(i), i); }",
-       3000 * CCommonDataArea::EntryBytes(8)},
+       3000 * CCommonDataArea::EntryBytes(8), {}, ""},
       {"shot data", "LoadUserShotData(GetCurrentScriptDirectory ~ \"shots.txt\");",
-       200 * sizeof(CSTGShotDataRecord), {{"script/shots.txt", shotData}}},
+       200 * sizeof(CSTGShotDataRecord), {{"script/shots.txt", shotData}}, ""},
   };
   Plays play;
   for (const Case& c : cases) {
