@@ -18,6 +18,7 @@
 #include "platform/safe_write.h"
 #include "platform/write_target.h"
 #include "script/run_budget.h"
+#include "stg/stage/stg_system.h"
 
 namespace {
 
@@ -135,7 +136,11 @@ bool SnapShotQueue::SaveSnapShot(const std::string& path, int32_t left, int32_t 
   if (!MayWriteScriptSnapShot(targetDirectory + fileName)) return false;
   // The running script pays for the file before anything is made or queued: once its budget is
   // spent, a runaway loop of saves queues nothing more.
-  if (!script::run_budget::charge_file(platform::Bmp24FileSize(source.Width(), source.Height()))) return false;
+  const uint64_t bytes = platform::Bmp24FileSize(source.Width(), source.Height());
+  if (!script::run_budget::charge_file(bytes)) return false;
+  // Within what the play's scripts may write (see write_quota.h); only scripts ask for these.
+  CSTGSystem* play = GetSTGSystem();
+  if (play != nullptr && !play->GetWriteQuota().Take(targetDirectory + fileName, bytes)) return false;
   if (MakeDirectories(targetDirectory) == 0) return false;
   if (!StartRequest(kScriptRepaintFrames)) return false;
   const SnapShotRect copy{0, 0, source.Width(), source.Height()};

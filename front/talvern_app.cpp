@@ -26,6 +26,7 @@
 #include "front/system_sound.h"
 #include "front/system_task.h"
 #include "script/run_budget.h"
+#include "script/script_boxes.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/heap_pages.h"
@@ -168,8 +169,12 @@ int CTALVERNApp::MainLoop() {
   } catch (const std::bad_alloc&) {
     EndPlayUncounted(script::kOutOfMemoryMessage);
   } catch (const std::exception& e) {
-    // The frame's text is system-code-page bytes; the box takes UTF-8.
-    platform::ShowMessageBox("error", platform::SystemToUtf8(e.what()), platform::MB_OK);
+    // The rest of the frame was skipped for a cause nothing counted (a builtin's own failures end
+    // their script instead): a replay might not meet it, so the play's recording stops.
+    if (GetSTGSystem() != nullptr) script::run_budget::note_unrecorded_end();
+    // The frame's text is system-code-page bytes; the box takes UTF-8. Under the box rule: a script
+    // that makes the frame fail every frame shows its box once.
+    script::show_frame_error_box("error", platform::SystemToUtf8(e.what()));
     // A return to a menu asked for by the call that threw is still owed.
     tasks_->PerformPendingReturn();
   }

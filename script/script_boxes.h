@@ -3,14 +3,16 @@
 // end_play_boxes (the stage scene's life):
 // - a failing load (a file missing, unreadable or failing to compile) shows its box once per file,
 //   and only the first kLoadFailureBoxes of them;
-// - a later failing load, of the same file again or past those, shows none: inside a script's entry
-//   it ends that script with the run-time error kRepeatedLoadFailureMessage (its one box) instead,
-//   elsewhere the failure goes on as it would, unshown;
+// - a later failing load, of the same file again or past those, shows none, and the failure goes on
+//   as it would (the script gets its failure; a loop of them ends by the entry's budget, which loads
+//   are charged to);
 // - once a run-time error box has been shown, no script box is shown for the rest of the play: the
-//   error ends the play (or its script), and the scripts that fail along with it say nothing more.
+//   error ends the play (or its script), and the scripts that fail along with it say nothing more;
+// - an error that reached the frame itself (front/talvern_app.cpp) shows its box once.
 // A load failure while the entry's budget is spent shows nothing either: the entry is about to end
-// with its own error. Outside a play every box is shown. Boxes never change what a script does, so
-// plays and their replays stay alike.
+// with its own error. Every box held back goes to the status log with its text (framework/app/
+// error_log.h). Outside a play every box is shown. Boxes never change what a script does, so plays
+// and their replays stay alike.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -18,8 +20,6 @@
 namespace script {
 
 inline constexpr uint32_t kLoadFailureBoxes = 3;
-// The run-time error that ends a script whose loads keep failing.
-inline constexpr char kRepeatedLoadFailureMessage[] = "ファイルの読み込みに何度も失敗しました";
 
 // The once-per-file count of failing loads' boxes: whether a failure of `file` may show its box (its
 // first, among the first kLoadFailureBoxes files); every call counts it as shown.
@@ -52,6 +52,11 @@ void show_load_failure_box(const std::string& file, const std::string& caption, 
 // The same for a box whose text names the file it failed on.
 void show_load_failure_box(const std::string& caption, const std::string& text);
 void show_run_time_error_box(const std::string& caption, const std::string& text);
+// The box of an error that reached the frame: in a play the first only, unless a run-time error box
+// closed the play's boxes.
+void show_frame_error_box(const std::string& caption, const std::string& text);
+// What a box held back says, into the status log.
+void log_held_back_box(const std::string& caption, const std::string& text);
 // Any other box of a script; shown unless a run-time error box closed the play's boxes.
 bool script_boxes_closed();
 

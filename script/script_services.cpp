@@ -17,7 +17,10 @@ script_list_return g_script_list_return;
 
 void set_script_message_box(script_message_box box) { g_message_box = std::move(box); }
 void show_script_message_box(const std::string& caption, const std::string& text) {
-  if (script_boxes_closed()) return;
+  if (script_boxes_closed()) {
+    log_held_back_box(caption, text);
+    return;
+  }
   if (g_message_box) {
     g_message_box(caption, text);
     return;

@@ -15,6 +15,10 @@
 
 class CSTGScriptVoskBase {
  public:
+  // What the machine is counted as beyond its frames and threads (which it counts itself), in the
+  // object that holds it.
+  static constexpr uint64_t kMachineBytes = sizeof(script::script_machine);
+
   CSTGScriptVoskBase() = default;
   virtual ~CSTGScriptVoskBase();
   CSTGScriptVoskBase(const CSTGScriptVoskBase&) = delete;

@@ -2,11 +2,23 @@
 // Base of every play-field object: shots and lasers, enemies, the player and effects. Scripts address
 // these fields through the object builtins whatever the object is.
 #include <cstdint>
+#include <memory>
 
 #include "framework/task/task_work_space.h"
 
+class MemoryLedger;
+class CSTGObjectBase;
+namespace stg {
+class ObjectCount;
+bool Recount(CSTGObjectBase& object, uint64_t bytes);
+}  // namespace stg
+
 class CSTGObjectBase : public CTaskWorkSpace {
  public:
+  CSTGObjectBase() = default;
+  // Gives back what it was counted as.
+  ~CSTGObjectBase() override;
+
   // Object kinds as scripts see them; 0 is no object.
   enum Kind : int32_t {
     kKindNone = 0,
@@ -20,6 +32,10 @@ class CSTGObjectBase : public CTaskWorkSpace {
 
   // Sets the flag word to 1. Effects and spell objects override it where deletion means more.
   virtual void Delete() { deleteRequest = 1; }
+  // What the object is counted as in its play's ledger while its manager keeps it (see
+  // stg/object_count.h): the size of its class, and what it holds by count. Classes that are larger
+  // than their family's base or hold such things state their own.
+  virtual uint64_t CountedBytes() const { return sizeof(CSTGObjectBase); }
 
   float x = 0.0f;
   float y = 0.0f;
@@ -34,4 +50,13 @@ class CSTGObjectBase : public CTaskWorkSpace {
   // The word Delete sets. Effects read it as their delete request; shots and lasers as their
   // intersected flag (touched this frame; the collision pass clears it).
   int32_t deleteRequest = 0;
+
+ private:
+  friend class stg::ObjectCount;
+  friend bool stg::Recount(CSTGObjectBase& object, uint64_t bytes);
+
+  // What it is counted as, and where (none until a manager of a play keeps it): the ledger lives as
+  // long as something it counts.
+  std::shared_ptr<MemoryLedger> countedIn_;
+  uint64_t counted_ = 0;
 };

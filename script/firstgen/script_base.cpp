@@ -2,7 +2,9 @@
 // first-generation interpreter.
 #include "script/firstgen/script_base.h"
 
+#include <new>
 #include <string>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "script/script_boxes.h"
@@ -31,6 +33,40 @@ const CScriptBase::Names& BaseNames() {
 CScriptBase::CScriptBase() {
   script::run_budget::charge(kUnitsPerScriptObject);
   AdoptNames(BaseNames());
+}
+
+CScriptBase::~CScriptBase() {
+  if (ledger_) ledger_->GiveBack(counted_);
+}
+
+void CScriptBase::CountIn(std::shared_ptr<MemoryLedger> ledger) {
+  if (ledger_) ledger_->GiveBack(counted_);
+  counted_ = 0;
+  ledger_ = std::move(ledger);
+  Recount();
+}
+
+uint64_t CScriptBase::HeldBytes() const {
+  // A stray variable is a map node of an id and a value.
+  constexpr uint64_t kStrayBytes = 4 * sizeof(void*) + sizeof(std::pair<const int32_t, double>);
+  return preparedBytes_ + values_.size() * sizeof(double) + strayVariables_.size() * kStrayBytes;
+}
+
+bool CScriptBase::Recount() {
+  const uint64_t bytes = HeldBytes();
+  if (ledger_) {
+    if (bytes > counted_ && !ledger_->Take(bytes - counted_)) return false;
+    if (bytes < counted_) ledger_->GiveBack(counted_ - bytes);
+  }
+  counted_ = bytes;
+  return true;
+}
+
+void CScriptBase::CountStray() {
+  if (!Recount()) {
+    // Nothing of the run goes on past the line; the map keeps the entry until the script goes.
+    throw std::bad_alloc();
+  }
 }
 
 void CScriptBase::Reset() {
@@ -68,6 +104,9 @@ void CScriptBase::AdoptPrepared(std::shared_ptr<const std::string> source, const
   prepared_.Adopt(prepared.text);
   variables_.Adopt(prepared.variables);
   values_ = prepared.variables->initialValues;
+  preparedBytes_ = 0;
+  // Past the play's memory line the script fails before it runs.
+  if (!Recount()) failed_ = 1;
 }
 
 void CScriptBase::AdoptNames(const Names& names) {
@@ -88,14 +127,19 @@ std::string_view CScriptBase::GetVariableName(int32_t id) const {
 
 double CScriptBase::GetVariable(int32_t id) {
   if (id >= 0 && id < static_cast<int32_t>(values_.size())) return values_[static_cast<size_t>(id)];
-  return strayVariables_[id];
+  const size_t strays = strayVariables_.size();
+  const double value = strayVariables_[id];
+  if (strayVariables_.size() != strays) CountStray();
+  return value;
 }
 
 void CScriptBase::SetVariable(int32_t id, double value) {
   if (id >= 0 && id < static_cast<int32_t>(values_.size())) {
     values_[static_cast<size_t>(id)] = value;
   } else {
+    const size_t strays = strayVariables_.size();
     strayVariables_[id] = value;
+    if (strayVariables_.size() != strays) CountStray();
   }
 }
 

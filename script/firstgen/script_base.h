@@ -18,6 +18,7 @@
 #include "script/firstgen/name_tables.h"
 #include "script/firstgen/prepared_text.h"
 #include "script/firstgen/text_cursor.h"
+#include "framework/app/memory_ledger.h"
 #include "script/run_budget.h"
 
 class CScriptBase {
@@ -25,7 +26,7 @@ class CScriptBase {
   static constexpr size_t kNoPos = firstgen::kNoPos;
 
   CScriptBase();
-  virtual ~CScriptBase() = default;
+  virtual ~CScriptBase();
   CScriptBase(const CScriptBase&) = delete;
   CScriptBase& operator=(const CScriptBase&) = delete;
 
@@ -55,6 +56,13 @@ class CScriptBase {
   Names ShareNames();
   // Replaces this object's names; every variable starts at its first value again.
   void AdoptNames(const Names& names);
+
+  // The play's memory ledger, which counts what this interpreter holds from now on: the text it
+  // prepared itself (a text shared with another interpreter is counted there), its variables and the
+  // stray variables its statements make. Past the line a load fails, and a run ends with the
+  // out-of-memory error. None: nothing is counted.
+  void CountIn(std::shared_ptr<MemoryLedger> ledger);
+  uint64_t GetCountedBytes() const { return counted_; }
 
   int32_t LoadFile(const std::string& path);
   // Loads a comment-free source that passed its checks when its first holder loaded it: comment
@@ -250,6 +258,17 @@ class CScriptBase {
     RanTooLong(quiet);
     return false;
   }
+
+  // What it holds now, by count; counts it (false, nothing changed, when the ledger refuses more).
+  uint64_t HeldBytes() const;
+  bool Recount();
+  // A stray variable was made: counted, and past the line the run ends.
+  void CountStray();
+
+  std::shared_ptr<MemoryLedger> ledger_;
+  uint64_t counted_ = 0;
+  uint64_t preparedBytes_ = 0;  // the text this interpreter prepared itself
+  bool sourceIsOwn_ = false;    // its comment-free source was made by its own load
 
   static inline uint64_t sharedBudget_ = UINT64_MAX;
   uint64_t budget_ = UINT64_MAX;

@@ -20,6 +20,7 @@ int32_t CScriptBase::LoadFile(const std::string& path) {
 int32_t CScriptBase::LoadBytes(std::string_view bytes) {
   script::run_budget::charge(bytes.size() * kUnitsPerLoadedByte);
   prepared_ = {};
+  sourceIsOwn_ = true;
   if (!RemoveComments(bytes)) return 0;
   hasSource_ = true;
   if (!CheckBalance()) {
@@ -31,6 +32,7 @@ int32_t CScriptBase::LoadBytes(std::string_view bytes) {
 
 int32_t CScriptBase::LoadSource(std::shared_ptr<const std::string> source) {
   prepared_ = {};
+  sourceIsOwn_ = false;
   source_ = source ? std::move(source) : std::make_shared<const std::string>();
   hasSource_ = true;
   return PrepareSource();
@@ -45,6 +47,12 @@ int32_t CScriptBase::PrepareSource() {
   EncodeVariables();
   IndexSubs();
   if (!IndexFunctions()) {
+    failed_ = 1;
+    return 0;
+  }
+  // Its own working text, and the comment-free source when it made that too (LoadBytes).
+  preparedBytes_ = Work().size() + (sourceIsOwn_ ? GetSourceText().size() : 0);
+  if (!Recount()) {
     failed_ = 1;
     return 0;
   }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 #include "framework/math/int_truncate.h"
 #include "platform/codepage.h"
@@ -39,8 +41,11 @@ int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
   if (depth_ > 0) return RunBlock(start, end);
   // A top-level run: one entry of the shared budget, and the end of the script when an allocation
   // fails anywhere inside it: refused by the play's memory count (which named the failure, counted)
-  // or by the system (an uncounted end).
+  // or by the system (an uncounted end). Any other exception that leaves a builtin (a thread or a
+  // file the system refused) ends the script as a run-time error with its text, also an end that
+  // nothing counted.
   const char* failure = nullptr;
+  std::string systemFailure;
   {
     script::run_budget::entry entry;
     try {
@@ -48,6 +53,11 @@ int32_t CScriptBase::ExecuteBlock(size_t start, size_t end) {
     } catch (const std::bad_alloc&) {
       depth_ = 0;  // expression levels are left uncounted; nothing of this run goes on
       failure = script::run_budget::allocation_failure();
+    } catch (const std::exception& e) {
+      depth_ = 0;
+      script::run_budget::note_unrecorded_end();
+      systemFailure = platform::SystemToUtf8(e.what());
+      failure = systemFailure.c_str();
     }
   }
   // The box is made once the run is over and what it held is freed.

@@ -9,6 +9,7 @@
 #include "stg/builtin/object_lookups.h"
 #include "stg/effect/obj_effect.h"
 #include "stg/hit/hit_geometry.h"
+#include "stg/object_count.h"
 #include "stg/hit/task_hit.h"
 #include "stg/shot/obj_laser.h"
 
@@ -58,12 +59,15 @@ script_value* SetLayer(script_value* r, script_machine* m, int, script_value* a)
 }
 script_value* CreateVertex(script_value* r, script_machine* m, int, script_value* a) {
   CSTGObjEffect* effect = Effect(a[0]);
-  if (effect != nullptr) effect->CreateVertex(ArgInt(a[1]));
+  // Past the play's memory line the mesh stays as it was.
+  if (effect != nullptr && stg::Recount(*effect, CSTGObjEffect::CountedBytesWith(ArgInt(a[1]))))
+    effect->CreateVertex(ArgInt(a[1]));
   return ReturnFlag(r, m, effect != nullptr);
 }
 script_value* ResizeVertexCount(script_value* r, script_machine* m, int, script_value* a) {
   CSTGObjEffect* effect = Effect(a[0]);
-  if (effect != nullptr) effect->ResizeVertexCount(ArgInt(a[1]));
+  if (effect != nullptr && stg::Recount(*effect, CSTGObjEffect::CountedBytesWith(ArgInt(a[1]))))
+    effect->ResizeVertexCount(ArgInt(a[1]));
   return ReturnFlag(r, m, effect != nullptr);
 }
 script_value* SetVertexXY(script_value* r, script_machine* m, int, script_value* a) {

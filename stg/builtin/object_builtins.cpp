@@ -8,6 +8,7 @@
 #include "stg/builtin/object_ids.h"
 #include "stg/builtin/object_lookups.h"
 #include "stg/enemy/enemy_base.h"
+#include "stg/object_count.h"
 #include "stg/shot/obj_laser.h"
 #include "stg/shot/sinuatable_laser.h"
 
@@ -202,8 +203,14 @@ script_value* LaserGetEndY(script_value* r, script_machine* m, int, script_value
 }
 script_value* CurvingSetLength(script_value* r, script_machine* m, int, script_value* a) {
   CSTGObjSinuatableLaser* laser = FindCurvingLaser(ArgInt(a[0]));
-  if (laser != nullptr) laser->length = std::min(ArgInt(a[1]), kMaximumTrailLength);
-  return ReturnFlag(r, m, laser != nullptr);
+  if (laser == nullptr) return ReturnFlag(r, m, false);
+  const int32_t length = std::min(ArgInt(a[1]), kMaximumTrailLength);
+  // The trail is counted at its longest; past the play's memory line the length stays.
+  const uint64_t counted = laser->CountedBytes();
+  if (stg::Recount(*laser, counted - CSTGObjSinuatableLaser::TrailBytes(laser->length) +
+                               CSTGObjSinuatableLaser::TrailBytes(length)))
+    laser->length = length;
+  return ReturnFlag(r, m, true);
 }
 script_value* CurvingSetWidth(script_value* r, script_machine* m, int, script_value* a) {
   CSTGObjSinuatableLaser* laser = FindCurvingLaser(ArgInt(a[0]));

@@ -29,6 +29,7 @@ class CTexture;
 
 class CSTGEffectBase : public CSTGObjectBase {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this); }
   static constexpr int32_t kNoId = -1;
   static constexpr int32_t kDefaultLayer = 3;
 

@@ -79,7 +79,7 @@ void CSTGTaskEffect::ReleaseId(int32_t id, const CSTGEffectBase* effect) {
 
 int32_t CSTGTaskEffect::AddEffect(std::unique_ptr<CSTGEffectBase> effect, int32_t id) {
   script::run_budget::charge_objects(1);
-  if (!effect || !HasRoom(id)) return CSTGEffectBase::kNoId;
+  if (!effect || !HasRoom(id) || !count_.Keep(*effect)) return CSTGEffectBase::kNoId;
   if (id == 0) {
     // An id still held is passed over, so a long-lived effect keeps its own; one is free (HasRoom).
     id = nextId_;

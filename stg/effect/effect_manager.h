@@ -37,6 +37,7 @@
 #include "framework/graphics/texture_manager.h"
 #include "framework/task/task_ids.h"
 #include "stg/effect/effect_base.h"
+#include "stg/object_count.h"
 #include "stg/stage/scene_managers.h"
 #include "stg/walk_guard.h"
 
@@ -133,6 +134,7 @@ class CSTGTaskEffect : public stg::EffectManagerTask {
   void Sweep();
   std::shared_ptr<CTexture> LockEffectTexture();
 
+  stg::ObjectCount count_;
   // Running ids, entry id - kFirstRunningId; zero-filled lazily by the allocator.
   std::unique_ptr<CSTGEffectBase*[], FreeTable> table_;
   std::vector<CSTGEffectBase*> effects_;  // owning; null = deleted, swept at work layer 7

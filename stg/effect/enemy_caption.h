@@ -19,6 +19,7 @@
 
 class CSTGEnemyCaptionBase : public CSTGEffectBase {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this); }
   static constexpr const char* kTextName = "EnemyCaption";
 
   ~CSTGEnemyCaptionBase() override;

@@ -22,6 +22,7 @@
 
 class CSTGEnemyCutInBase : public CSTGEffectBase {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + text_.size(); }
   static constexpr const char* kPictureName = "EnemyCutIn";
 
   ~CSTGEnemyCutInBase() override;

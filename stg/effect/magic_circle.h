@@ -23,6 +23,7 @@
 
 class CMagicCircle : public CSheetBase, public CSTGEffectBase {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this); }
   static constexpr int32_t kCellCount = 64;
   static constexpr float kBaseRadius = 307.2f;
   // The timer value that means no timer (duration and remaining at construction).

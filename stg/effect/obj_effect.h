@@ -14,6 +14,7 @@
 // The object builtins make it with a running id, which is the object id the script gets:
 //   int32_t id = effects->AddEffect(std::make_unique<CSTGObjEffect>(), 0);
 // CSTGObjSpell is the same object with kind 6, whose script gives it damage shapes frame by frame.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,11 @@ using ObjEffectVertex = platform::ScreenVertex;
 
 class CSTGObjEffect : public CSTGEffectBase {
  public:
+  // What a mesh of n vertices holds: them and their transformed copy.
+  static uint64_t VertexBytes(int32_t n) { return 2 * static_cast<uint64_t>(std::clamp(n, 0, kMaxVertexCount)) * sizeof(ObjEffectVertex); }
+  // What the object is counted as with n vertices (a spell object adds nothing to its size).
+  static uint64_t CountedBytesWith(int32_t n) { return sizeof(CSTGObjEffect) + VertexBytes(n); }
+  uint64_t CountedBytes() const override { return CountedBytesWith(static_cast<int32_t>(vertices_.size())); }
   static constexpr int32_t kTriangleList = 4;
   static constexpr int32_t kTriangleStrip = 5;
   static constexpr int32_t kTriangleFan = 6;

@@ -22,6 +22,7 @@
 
 class CSTGPlayerCutIn01 : public CSTGEffectBase {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + title_.size() + imagePath_.size(); }
   static constexpr const char* kTextName = "CutInText_Player";
   // The frame at which the hold ends.
   static constexpr int32_t kHoldFrames = 48;

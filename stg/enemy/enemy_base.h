@@ -16,6 +16,7 @@ class CSTGTaskEnemy;
 
 class CSTGEnemyBase : public CSTGCharBase {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + children_.size() * sizeof(EnemyRef); }
   // The initial timer of an enemy that has no spell-card timer.
   static constexpr int32_t kNoTimer = 0x3C0000;
 

@@ -75,7 +75,7 @@ CSTGTaskEnemy::~CSTGTaskEnemy() {
 
 int32_t CSTGTaskEnemy::Store(std::unique_ptr<CSTGEnemyBase>& enemy, int32_t id) {
   script::run_budget::charge_objects(1);
-  if (enemy == nullptr || !HasRoom()) return -1;
+  if (enemy == nullptr || !HasRoom() || !count_.Keep(*enemy)) return -1;
   for (int32_t i = 0; i < kSlotCount; ++i) {
     if (slots_[i] != nullptr) continue;
     CSTGEnemyBase* stored = enemy.release();

@@ -22,6 +22,7 @@
 #include "framework/task/task_ids.h"
 #include "stg/enemy/enemy_base.h"
 #include "stg/enemy/enemy_ref.h"
+#include "stg/object_count.h"
 #include "stg/stage/scene_managers.h"
 #include "stg/walk_guard.h"
 
@@ -97,6 +98,7 @@ class CSTGTaskEnemy : public stg::EnemyManagerTask {
   template <class Keep>
   void DeleteAllWhere(Keep keep);
 
+  stg::ObjectCount count_;
   stg::LivenessToken token_;
   int32_t nextId_ = 1;
   std::array<CSTGEnemyBase*, kIdTableSize> idTable_{};

@@ -28,6 +28,7 @@ class CMagicCircle;
 
 class CSTGEnemyScriptVosk : public CSTGEnemyBase, public CSTGScriptVoskBase, public stg::PendingShotOwner {
  public:
+  uint64_t CountedBytes() const override { return CSTGEnemyBase::CountedBytes() - sizeof(CSTGEnemyBase) + sizeof(*this) + kMachineBytes; }
   // The death countdown a boss starts from (frames of its death sequence before the end steps).
   static constexpr int32_t kDeathCountdown = 95;
 

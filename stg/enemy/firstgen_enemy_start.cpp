@@ -6,6 +6,7 @@
 #include "framework/file/file_reader.h"
 #include "platform/path_confinement.h"
 #include "script/script_vosk_base.h"
+#include "stg/object_count.h"
 #include "stg/enemy/boss_clean_up.h"
 #include "stg/enemy/firstgen_enemy.h"
 #include "stg/shot/firstgen_shot_constants.h"
@@ -34,6 +35,7 @@ CSTGEnemyScript::CSTGEnemyScript(std::string path, std::optional<std::string> te
       hasMainBlock_(blockStart != 0 || blockEnd != 0) {
   SetPath(std::move(path));
   SetBlockRange(blockStart, blockEnd);
+  CountIn(stg::PlayLedger());
   x = x0;
   y = y0;
   speed = speed0;

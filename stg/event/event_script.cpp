@@ -10,6 +10,7 @@
 #include "stg/event/event_script_char_graphic.h"
 #include "stg/event/event_script_text_box.h"
 #include "stg/event/event_window.h"
+#include "stg/object_count.h"
 #include "stg/shot/task_shot.h"
 #include "stg/stage/system_services.h"
 
@@ -35,6 +36,7 @@ CSTGEventScript::CSTGEventScript(std::string path, std::string_view text, int32_
   SetBlockRange(blockStart, blockEnd);
   CTScriptBase::Reset();
   SetPath(std::move(path));
+  CountIn(stg::PlayLedger());
   if (LoadText(text) == 0) {
     SetFailed(1);
     return;

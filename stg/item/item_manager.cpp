@@ -78,7 +78,7 @@ void CSTGItemManager::Render() {
 int32_t CSTGItemManager::AddItem(CSTGItemBase* item) {
   script::run_budget::charge_objects(1);
   if (item == nullptr) return -1;
-  if (live_ >= kMaxItems) {
+  if (live_ >= kMaxItems || !count_.Take(kItemBytes)) {
     delete item;
     return -1;
   }
@@ -96,11 +96,16 @@ int32_t CSTGItemManager::DeleteById(int32_t id) {
   if (at == ids_.end() || *at != id) return 0;
   CSTGItemBase*& entry = items_[static_cast<size_t>(at - ids_.begin())];
   if (entry == nullptr) return 0;
+  Destroy(entry);
+  return 1;
+}
+
+void CSTGItemManager::Destroy(CSTGItemBase*& entry) {
   CSTGItemBase* item = entry;
   entry = nullptr;
   --live_;
+  count_.GiveBack(kItemBytes);
   delete item;
-  return 1;
 }
 
 void CSTGItemManager::CollectAllItems(int32_t) {
@@ -110,11 +115,8 @@ void CSTGItemManager::CollectAllItems(int32_t) {
 }
 
 void CSTGItemManager::DeleteAllItems() {
-  for (CSTGItemBase*& entry : items_) {
-    CSTGItemBase* item = entry;
-    entry = nullptr;
-    delete item;
-  }
+  for (CSTGItemBase*& entry : items_)
+    if (entry != nullptr) Destroy(entry);
   items_.clear();
   ids_.clear();
   live_ = 0;

@@ -15,6 +15,7 @@
 
 #include "framework/task/task_ids.h"
 #include "stg/item/item_base.h"
+#include "stg/object_count.h"
 #include "stg/item/item_manager_task.h"
 
 class CSpriteList;
@@ -25,6 +26,8 @@ class CSTGItemManager : public stg::ItemManagerTask {
   static constexpr int32_t kTaskId = kItemManagerTaskId;
   // As many as there can be bullets, so that every bullet turned into an item at once fits.
   static constexpr int32_t kMaxItems = 0xA0000;
+  // What one item is counted as in the play's ledger: every kind is an item of this size.
+  static constexpr uint64_t kItemBytes = sizeof(CSTGItemBase);
 
   CSTGItemManager();
   ~CSTGItemManager() override;
@@ -60,7 +63,10 @@ class CSTGItemManager : public stg::ItemManagerTask {
 
  private:
   void Compact();
+  // Empties an entry and destroys its item.
+  void Destroy(CSTGItemBase*& entry);
 
+  stg::ObjectCount count_;
   // Ids rise along the list, so ids_ (kept beside items_, entries emptied or not) is sorted.
   std::vector<CSTGItemBase*> items_;
   std::vector<int32_t> ids_;

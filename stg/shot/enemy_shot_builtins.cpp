@@ -188,13 +188,13 @@ Shot* ProgramOfType(script_machine* machine, const script_value& id, int32_t typ
 
 script_value* SetShotDataA(script_value* result, script_machine* machine, int, script_value* argv) {
   if (auto* shot = ProgramOfType<CSTGShot401>(machine, argv[0], PendingShotList::kShotA, "无法作为SetShotDataA的对象"))
-    shot->SetShotDataA(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]), Graphic(argv[7]));
+    if (stg::RoomForStep(*shot)) shot->SetShotDataA(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]), Graphic(argv[7]));
   return result;
 }
 
 script_value* SetShotDataA_XY(script_value* result, script_machine* machine, int, script_value* argv) {
   if (auto* shot = ProgramOfType<CSTGShot401>(machine, argv[0], PendingShotList::kShotA, "无法作为SetShotDataA的对象"))
-    shot->SetShotDataA_XY(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]), F(argv[7]),
+    if (stg::RoomForStep(*shot)) shot->SetShotDataA_XY(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]), F(argv[7]),
                           Graphic(argv[8]));
   return result;
 }
@@ -202,14 +202,14 @@ script_value* SetShotDataA_XY(script_value* result, script_machine* machine, int
 script_value* SetLaserDataA(script_value* result, script_machine* machine, int, script_value* argv) {
   if (auto* shot =
           ProgramOfType<CSTGLaser201>(machine, argv[0], PendingShotList::kLaserA, "无法作为SetLaserDataA的对象"))
-    shot->SetLaserDataA(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]));
+    if (stg::RoomForStep(*shot)) shot->SetLaserDataA(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]));
   return result;
 }
 
 script_value* SetLaserDataB(script_value* result, script_machine* machine, int, script_value* argv) {
   if (auto* shot =
           ProgramOfType<CSTGLaser202>(machine, argv[0], PendingShotList::kLaserB, "无法作为SetLaserDataB的对象"))
-    shot->SetLaserDataB(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]), F(argv[7]),
+    if (stg::RoomForStep(*shot)) shot->SetLaserDataB(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]), F(argv[7]),
                         F(argv[8]));
   return result;
 }
@@ -217,7 +217,7 @@ script_value* SetLaserDataB(script_value* result, script_machine* machine, int, 
 script_value* SetLaserDataC(script_value* result, script_machine* machine, int, script_value* argv) {
   if (auto* shot =
           ProgramOfType<CSTGLaser203>(machine, argv[0], PendingShotList::kLaserC, "无法作为SetLaserDataC的对象"))
-    shot->SetLaserDataC(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]));
+    if (stg::RoomForStep(*shot)) shot->SetLaserDataC(I(argv[1]), F(argv[2]), F(argv[3]), F(argv[4]), F(argv[5]), F(argv[6]));
   return result;
 }
 

@@ -92,19 +92,19 @@ int32_t ExecuteFirstGenShotStatement(FirstGenShotContext& c, CallRecord& r) {
   } else if (n == "SetShotDataA") {
     const Args a = Read(s, r, "nvvvvvvg");
     if (auto* shot = c.pending.FindOfType<CSTGShot401>(a.name, NamedPendingShotList::kShotA))
-      shot->SetShotDataA(a.I(1), a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.I(7));
+      if (stg::RoomForStep(*shot)) shot->SetShotDataA(a.I(1), a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.I(7));
   } else if (n == "SetShotDataB") {
     const Args a = Read(s, r, "nvvvvvvvg");
     if (auto* shot = c.pending.FindOfType<CSTGShot402>(a.name, NamedPendingShotList::kShotB))
-      shot->SetShotDataB(a.I(1), a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.F(7), a.I(8));
+      if (stg::RoomForStep(*shot)) shot->SetShotDataB(a.I(1), a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.F(7), a.I(8));
   } else if (n == "SetLaserDataA") {
     const Args a = Read(s, r, "nvvvvvv");
     if (auto* laser = c.pending.FindOfType<CSTGLaser201>(a.name, NamedPendingShotList::kLaserA))
-      laser->SetLaserDataA(a.I(1), a.F(2), a.F(3), a.F(4), a.F(5), a.F(6));
+      if (stg::RoomForStep(*laser)) laser->SetLaserDataA(a.I(1), a.F(2), a.F(3), a.F(4), a.F(5), a.F(6));
   } else if (n == "SetLaserDataB") {
     const Args a = Read(s, r, "nvvvvvvvv");
     if (auto* laser = c.pending.FindOfType<CSTGLaser202>(a.name, NamedPendingShotList::kLaserB))
-      laser->SetLaserDataB(a.I(1), a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.F(7), a.F(8));
+      if (stg::RoomForStep(*laser)) laser->SetLaserDataB(a.I(1), a.F(2), a.F(3), a.F(4), a.F(5), a.F(6), a.F(7), a.F(8));
   } else if (n == "FireShot") {
     const Args a = Read(s, r, "n");
     CSTGTaskShot* shots = GetShotManager();
@@ -142,8 +142,8 @@ int32_t CreateShotScriptFromBlock(CTScriptBase& caller, const FirstGenBlockIndex
   }
   CSTGTaskShot* shots = GetShotManager();
   if (shots == nullptr || shots->IsClearing()) return 1;
-  // Past the limit the shot's script is neither made nor run.
-  if (!shots->HasRoom()) {
+  // Past the limit, or the play's memory line, the shot's script is neither made nor run.
+  if (!shots->HasRoom() || !stg::ObjectCount().Fits(sizeof(CSTGShotScript))) {
     shots->AddShot(nullptr, CSTGShotBase::kSideEnemy, kFirstGenShotOwner);
     return 1;
   }

@@ -12,6 +12,7 @@ class CSpriteList;
 
 class CSTGObjLaser : public CSTGShotType01 {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this); }
   CSTGObjLaser();
 
   void Work() override;
@@ -48,6 +49,7 @@ class CSTGObjLaser : public CSTGShotType01 {
 // long as its length and then follows. It is removed when its tail leaves the play field itself.
 class CSTGLaser211 : public CSTGObjLaser {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this); }
   CSTGLaser211(float x, float y, float speed, float angle, float length, int32_t width, int32_t graphic,
                int32_t delay);
 

@@ -21,6 +21,7 @@ inline float Accelerate(float value, float acceleration, float maximum) {
 
 class CSTGObjShot : public CSTGShotType01 {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this); }
   CSTGObjShot();
 
   void Work() override;

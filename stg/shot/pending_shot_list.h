@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "script/run_budget.h"
+#include "stg/object_count.h"
 #include "stg/shot/shot_base.h"
 
 namespace stg {
@@ -44,13 +46,17 @@ class BasicPendingShotList {
 
   // Appends a new entry at the end when no entry has the key and answers true; otherwise the list
   // keeps its first entry, the shot is destroyed and the answer is false.
+  // A program is counted in the play's ledger as it is made (a script may build many and fire none):
+  // past the line it is destroyed too, and the answer is false.
   bool Add(int32_t type, const Key& key, std::unique_ptr<CSTGShotBase> shot) {
-    if (Find(key) != nullptr) return false;
+    if (Find(key) != nullptr || !stg::ObjectCount().Keep(*shot)) return false;
     entries_.push_back({type, key, std::move(shot)});
     return true;
   }
-  // The first entry from the front with the key, or null.
+  // The first entry from the front with the key, or null. The walk is the running script's work: a
+  // script that keeps thousands of programs pays for looking through them.
   Entry* Find(const Key& key) {
+    script::run_budget::charge(entries_.size() * script::run_budget::kPerElement);
     for (Entry& e : entries_)
       if (e.key == key) return &e;
     return nullptr;

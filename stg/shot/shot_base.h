@@ -16,6 +16,7 @@ struct CSTGShotDataRecord;
 
 class CSTGShotBase : public CSTGObjectBase {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this); }
   static constexpr int32_t kNoOwner = 0x10000;  // a shot no enemy made
   // Sides of a shot and of its collision shapes.
   static constexpr int32_t kSidePlayer = 0;

@@ -148,7 +148,7 @@ void PutRecord(ShotDataTable& table, const CSTGShotDataRecord& record) {
 }
 
 // Reads and parses the file; false when it is found nowhere.
-bool ReadShotDataFile(const std::string& fullPath, ShotDataFileCache::File& file) {
+bool ReadShotDataFile(const std::string& fullPath, ShotDataFile& file) {
   CFileReader reader;
   // The reader refuses a path that leaves the program directory: it reads as missing.
   if (!reader.Load(fullPath)) return false;
@@ -166,15 +166,34 @@ bool ReadShotDataFile(const std::string& fullPath, ShotDataFileCache::File& file
   return true;
 }
 
-}  // namespace
-
-const ShotDataFileCache::File* ShotDataFileCache::Find(const std::string& key) const {
-  const auto found = files_.find(key);
-  return found != files_.end() ? &found->second : nullptr;
+// Every shot-data file some play holds.
+FileKeyedCache<ShotDataFile>& KeptShotDataFiles() {
+  static FileKeyedCache<ShotDataFile> files;
+  return files;
 }
 
-const ShotDataFileCache::File* ShotDataFileCache::Keep(const std::string& key, File file) {
-  return &(files_[key] = std::move(file));
+}  // namespace
+
+uint64_t ShotDataFile::Bytes() const {
+  uint64_t bytes = sizeof(ShotDataFile) + records.size() * sizeof(CSTGShotDataRecord) + image.size() + error.size();
+  for (const CSTGShotDataRecord& record : records) bytes += record.frames.size() * sizeof(CSTGShotAnimationFrame);
+  return bytes;
+}
+
+const ShotDataFile* ShotDataFiles::Find(const std::string& key) {
+  const auto held = held_.find(key);
+  if (held != held_.end()) return &*held->second;
+  FileKeyedCache<File>::Hold hold = KeptShotDataFiles().Find(key, ledger_);
+  if (!hold) return nullptr;
+  return &*(held_[key] = std::move(hold));
+}
+
+const ShotDataFile* ShotDataFiles::Keep(const std::string& key, File file) {
+  const uint64_t bytes = file.Bytes();
+  FileKeyedCache<File>::Hold hold =
+      KeptShotDataFiles().Keep(key, std::make_shared<const File>(std::move(file)), bytes, ledger_);
+  if (!hold) return nullptr;
+  return &*(held_[key] = std::move(hold));
 }
 
 std::string ReadShotDataText(const char* text, size_t length, ShotDataTable& table) {
@@ -188,17 +207,18 @@ bool HasShotDataHeader(const char* data, size_t size) {
 }
 
 bool LoadShotDataFile(const std::string& path, ShotDataTable& table, const ShotDataImageTarget& target,
-                      ShotDataFileCache* cache) {
+                      ShotDataFiles* cache) {
   const CGameAppBase* app = GetGameApp();
   const std::string directory = app != nullptr ? app->GetCurrentDirectory() : platform::ApplicationDirectory();
   const LoadWorkScope work;
   const std::string key = FileKeyOf(directory + path);
   if (key.empty()) return false;
-  const ShotDataFileCache::File* file = cache != nullptr ? cache->Find(key) : nullptr;
-  ShotDataFileCache::File read;
+  const ShotDataFile* file = cache != nullptr ? cache->Find(key) : nullptr;
+  ShotDataFile read;
   if (file == nullptr) {
     if (!ReadShotDataFile(directory + path, read)) return false;
     file = cache != nullptr ? cache->Keep(key, std::move(read)) : &read;
+    if (file == nullptr) return false;  // past the play's memory line
   }
   if (!file->hasHeader) return false;
   for (const CSTGShotDataRecord& record : file->records) PutRecord(table, record);

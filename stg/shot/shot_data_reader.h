@@ -10,10 +10,13 @@
 // Unknown tokens are stepped over one at a time; '}' stores the record at its id.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "framework/app/memory_ledger.h"
+#include "framework/file/file_keyed_cache.h"
 #include "stg/shot/shot_data_record.h"
 
 class CSpriteList;
@@ -26,25 +29,38 @@ std::string ReadShotDataText(const char* text, size_t length, ShotDataTable& tab
 // True when the bytes hold either header keyword anywhere (a comment counts).
 bool HasShotDataHeader(const char* data, size_t size);
 
-// Shot-data files as read once, by the file each load finds (see file_key.h): a file is read and
-// parsed on its first load and every later load, under any spelling and into either table, puts the
-// same records in. Kept for the play by the shot manager.
-class ShotDataFileCache {
+// A shot-data file as read and parsed.
+struct ShotDataFile {
+  bool hasHeader = false;
+  std::vector<CSTGShotDataRecord> records;  // in the order their blocks closed
+  std::string image;                        // as the file wrote it
+  bool failed = false;                      // reading stopped at a tokenizer error
+  std::string error;                        // its message
+
+  // What it is counted as: itself, its records with their animation frames, its texts.
+  uint64_t Bytes() const;
+};
+
+// The shot-data files one play holds, by the file each load finds (see file_key.h), kept in the
+// program's one cache of what loads make of files (file_keyed_cache.h): a file is read and parsed on
+// its first load and every later load, under any spelling and into either table, puts the same
+// records in. Each file is counted once in the play's ledger while the play holds it (the shot
+// manager, for the play's length).
+class ShotDataFiles {
  public:
-  struct File {
-    bool hasHeader = false;
-    std::vector<CSTGShotDataRecord> records;  // in the order their blocks closed
-    std::string image;                        // as the file wrote it
-    bool failed = false;                      // reading stopped at a tokenizer error
-    std::string error;                        // its message
-  };
-  // Null when the key is not held.
-  const File* Find(const std::string& key) const;
+  using File = ShotDataFile;
+  // Without a ledger nothing is counted (the program's own loads, tests).
+  explicit ShotDataFiles(std::shared_ptr<MemoryLedger> ledger = nullptr) : ledger_(std::move(ledger)) {}
+
+  // The file of the key, held from now on; null when it was never read (or the ledger refused it).
+  const File* Find(const std::string& key);
+  // Keeps a file just read; null when the ledger refuses it (its refusal ends the script running).
   const File* Keep(const std::string& key, File file);
-  size_t Size() const { return files_.size(); }
+  size_t Size() const { return held_.size(); }
 
  private:
-  std::unordered_map<std::string, File> files_;
+  std::shared_ptr<MemoryLedger> ledger_;
+  std::unordered_map<std::string, FileKeyedCache<File>::Hold> held_;
 };
 
 // Where the image of a loaded file goes: the table's two batches (alpha and additive), and the
@@ -62,6 +78,6 @@ struct ShotDataImageTarget {
 // is loaded with colour key 0xFF000000 and becomes the batches' texture, and the answer is true. A file
 // without an image, or whose image lies outside the program directory, keeps its records and leaves
 // the batches as they were.
-// With a cache the file is read and parsed only when the cache does not hold it yet.
+// With the play's files the file is read and parsed only when no load has kept it yet.
 bool LoadShotDataFile(const std::string& path, ShotDataTable& table, const ShotDataImageTarget& target,
-                      ShotDataFileCache* cache = nullptr);
+                      ShotDataFiles* files = nullptr);

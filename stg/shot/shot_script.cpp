@@ -1,6 +1,7 @@
 // Construction, registration and destruction of a first-generation shot script.
 #include "stg/shot/shot_script.h"
 
+#include "stg/object_count.h"
 #include "stg/shot/firstgen_shot_constants.h"
 #include "stg/stage/stg_system.h"
 
@@ -55,6 +56,7 @@ CSTGShotScript::CSTGShotScript(int32_t blockStart, int32_t blockEnd, float sx, f
   static const Names names = BuildKindNames(&CSTGShotScript::Register);
   ResetWithNames(names);
   SetPath(CaptionPath());
+  CountIn(stg::PlayLedger());
 }
 
 CSTGShotScript::CSTGShotScript(std::string_view text, int32_t blockStart, int32_t blockEnd, float sx, float sy,

@@ -21,6 +21,7 @@
 
 class CSTGShotScript : public CTScriptBase, public CSTGShotType01 {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this); }
   // `text` is the whole comment-free source of the file; the block runs from the byte after its
   // name to the byte after its closing brace. The script's "@Initialize" runs here.
   CSTGShotScript(std::string_view text, int32_t blockStart, int32_t blockEnd, float x, float y, float speed,

@@ -59,8 +59,8 @@ script_value* CreateShotFromScript(script_value* result, script_machine* machine
     Refuse(machine, caller, "不是子弹脚本(", name);
     return result;
   }
-  // Past the limit the shot's script is neither made nor run.
-  if (!shots->HasRoom())
+  // Past the limit, or the play's memory line, the shot's script is neither made nor run.
+  if (!shots->HasRoom() || !stg::ObjectCount().Fits(sizeof(CSTGShotScriptVosk) + CSTGShotScriptVosk::kMachineBytes))
     return builtin::ReturnReal(result, machine, shots->AddShot(nullptr, CSTGShotBase::kSideEnemy, ownerId));
   CSTGShotScriptRecord record;
   record.scriptPath = caller.GetPath();

@@ -41,6 +41,7 @@ struct CSTGShotScriptRecord {
 
 class CSTGShotScriptVosk : public CSTGShotType01, public CSTGScriptVoskBase, public stg::PendingShotOwner {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + kMachineBytes; }
   static constexpr int32_t kInitialLife = 5;
   static constexpr int32_t kBombResistantLife = 0x1000000;
   static constexpr int32_t kMinimumTrailLength = 8;

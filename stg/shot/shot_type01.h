@@ -12,6 +12,7 @@ class CSpriteList;
 
 class CSTGShotType01 : public CSTGShotBase {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this); }
   CSTGShotType01();
 
   // Moves, registers its circles whatever the side and the collide flag, and counts its frames.

@@ -4,6 +4,7 @@
 // collides as segments (the newest eighth and the oldest part never hurt) and is drawn as one quad
 // per point, the graphic laid along the trail slice by slice, fading in over the newest half and out
 // over the older half.
+#include <algorithm>
 #include <cstdint>
 
 #include "stg/shot/laser_trail.h"
@@ -14,6 +15,13 @@ class CSpriteList;
 
 class CSTGObjSinuatableLaser : public CSTGShotType01 {
  public:
+  // What a trail of `length` points holds at its longest: the points and the slices they are drawn
+  // with.
+  static uint64_t TrailBytes(int32_t length) {
+    const auto points = static_cast<uint64_t>(std::clamp(length, kMinimumLength, kMaximumTrailLength));
+    return points * (sizeof(LaserTrailPoint) + sizeof(TrailSliceLook));
+  }
+  uint64_t CountedBytes() const override { return sizeof(*this) + TrailBytes(length); }
   static constexpr int32_t kMinimumLength = 8;
 
   CSTGObjSinuatableLaser();

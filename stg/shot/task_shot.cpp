@@ -33,7 +33,7 @@ bool InCircle(const CSTGShotBase& shot, double cx, double cy, double r) {
 }
 
 bool LoadShotDataInto(const std::string& path, ShotDataTable& table, CSpriteList* alpha, CSpriteList* additive,
-                      ShotDataFileCache& files) {
+                      ShotDataFiles& files) {
   ShotDataImageTarget target;
   target.alphaBatch = alpha;
   target.additiveBatch = additive;
@@ -50,7 +50,8 @@ CSTGTaskShot* GetShotManager() { return g_manager; }
 CSTGTaskShot::CSTGTaskShot()
     : idTable_(kIdTableSize, nullptr),
       userShotData_(std::make_unique<ShotDataTable>()),
-      playerShotData_(std::make_unique<ShotDataTable>()) {
+      playerShotData_(std::make_unique<ShotDataTable>()),
+      shotDataFiles_(count_.Ledger()) {
   if (g_manager == nullptr) g_manager = this;
   CDirectGraphics* graphics = GetDirectGraphics();
   if (CTextureManager* textures = GetTextureManager())
@@ -127,7 +128,7 @@ int32_t CSTGTaskShot::AddShot(CSTGShotBase* shot, int32_t side, int32_t owner) {
   if (shot == nullptr) return -1;
   // A destructor's script that fires while the manager goes would never be reached again; past the
   // last free id a shot would outlive its id (and nothing would bound the shots).
-  if (!HasRoom()) {
+  if (!HasRoom() || !count_.Keep(*shot)) {
     delete shot;
     return -1;
   }

@@ -15,6 +15,7 @@
 
 #include "framework/task/task_ids.h"
 #include "script/script_engine.h"
+#include "stg/object_count.h"
 #include "stg/shot/shot_base.h"
 #include "stg/shot/shot_data_reader.h"
 #include "stg/shot/shot_data_record.h"
@@ -154,6 +155,7 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   void ForEnemyShots(Select&& select, Change&& change);
   void Unlink();
 
+  stg::ObjectCount count_;
   std::vector<CSTGShotBase*> idTable_;
   int32_t heldIds_ = 0;
   int32_t nextId_ = kFirstId;
@@ -161,7 +163,7 @@ class CSTGTaskShot : public stg::ShotManagerTask {
   int32_t listed_ = 0;
   std::unique_ptr<ShotDataTable> userShotData_;
   std::unique_ptr<ShotDataTable> playerShotData_;
-  ShotDataFileCache shotDataFiles_;  // every shot-data file loaded in the play, read once
+  ShotDataFiles shotDataFiles_;  // every shot-data file loaded in the play, read once
   std::array<std::unique_ptr<CSpriteList>, kBatchCount> batches_;
   bool ownsShotImage_ = false;  // the constructor's load made "img\Shot.png"
   stg::LivenessToken liveness_;

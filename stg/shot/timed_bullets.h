@@ -16,6 +16,7 @@
 
 class CSTGShot401 : public CSTGObjShot {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + entries_.Bytes() + children_.Bytes(); }
   struct Entry {
     int32_t frame = 0;
     float speed = 0.0f;
@@ -65,6 +66,7 @@ class CSTGShot401 : public CSTGObjShot {
 
 class CSTGShot402 : public CSTGObjShot {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + entries_.Bytes() + children_.Bytes(); }
   // A target or heading of exactly this means: towards the player.
   static constexpr float kAimAtPlayer = 65536.0f;
 

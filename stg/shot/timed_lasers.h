@@ -15,6 +15,8 @@
 // growth, the segment once grown and unfaded, the children released along the laser, the drawing.
 class CSTGTimedStraightLaser : public CSTGObjLaser {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + ChildrenBytes(); }
+  uint64_t ChildrenBytes() const { return children_.Bytes(); }
   CSTGTimedStraightLaser(float x, float y, float length, float width, int32_t killTime, int32_t graphic,
                          int32_t delay);
 
@@ -39,6 +41,7 @@ class CSTGTimedStraightLaser : public CSTGObjLaser {
 
 class CSTGLaser201 : public CSTGTimedStraightLaser {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + ChildrenBytes() + entries_.Bytes(); }
   struct Entry {
     int32_t frame = 0;
     float angle = 0.0f;
@@ -68,6 +71,7 @@ class CSTGLaser201 : public CSTGTimedStraightLaser {
 
 class CSTGLaser202 : public CSTGTimedStraightLaser {
  public:
+  uint64_t CountedBytes() const override { return sizeof(*this) + ChildrenBytes() + entries_.Bytes(); }
   struct Entry {
     int32_t frame = 0;
     float lengthChange = 0.0f;
@@ -109,6 +113,9 @@ class CSTGLaser202 : public CSTGTimedStraightLaser {
 
 class CSTGLaser203 : public CSTGObjSinuatableLaser {
  public:
+  uint64_t CountedBytes() const override {
+    return sizeof(*this) + TrailBytes(length) + entries_.Bytes() + children_.Bytes();
+  }
   struct Entry {
     int32_t frame = 0;
     float speed = 0.0f;

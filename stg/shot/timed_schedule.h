@@ -23,6 +23,8 @@ class TimedSchedule {
     sorted_ = false;
   }
   size_t Size() const { return items_.size() - next_; }
+  // What it is counted as: every item added, due or not (all are kept as long as the schedule).
+  uint64_t Bytes() const { return items_.size() * sizeof(Item); }
 
   // Calls take(item) for every item of that frame, in insertion order; the taken items leave the
   // schedule's reach (a child's owner may be moved out by take).
@@ -73,6 +75,13 @@ struct TimedChild {
 };
 
 namespace stg {
+
+// Counts one more step of a program before it is added to it: false past the play's memory line,
+// where the step is not added.
+template <typename Shot>
+bool RoomForStep(Shot& shot) {
+  return Recount(shot, shot.CountedBytes() + sizeof(typename Shot::Entry));
+}
 
 // The NULL of the timed entries, as it reads in a float field and in a graphic: keep the current one.
 constexpr float kKeepValue = 2147483648.0f;

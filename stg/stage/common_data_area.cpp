@@ -49,19 +49,34 @@ std::string NormalizeCommonDataKey(std::string_view key) {
   return std::string(key.substr(0, end));
 }
 
-void CCommonDataArea::SetIn(std::vector<CCommonDataEntry>* entries, Index* index, std::string key,
-                            const script_value& value) {
+CCommonDataArea::~CCommonDataArea() {
+  if (ledger_ != nullptr) ledger_->GiveBack(Held());
+}
+
+bool CCommonDataArea::CountIn(MemoryLedger* ledger) {
+  if (ledger == nullptr || ledger_ != nullptr) return true;
+  if (!ledger->Take(AreaBytes() + entryBytes_ + copyBytes_)) return false;
+  ledger_ = ledger;
+  return true;
+}
+
+bool CCommonDataArea::SetIn(std::vector<CCommonDataEntry>* entries, Index* index, std::string key,
+                            const script_value& value, uint64_t* counted) {
   auto found = index->find(key);
   if (found != index->end()) {
     (*entries)[found->second].value = value;
-    return;
+    return true;
   }
+  const uint64_t bytes = EntryBytes(key.size());
+  if (!Hold(bytes)) return false;
+  *counted += bytes;
   index->emplace(key, entries->size());
   entries->push_back({std::move(key), value});
+  return true;
 }
 
 void CCommonDataArea::Set(std::string_view key, const script_value& value) {
-  SetIn(&entries_, &index_, NormalizeCommonDataKey(key), value);
+  SetIn(&entries_, &index_, NormalizeCommonDataKey(key), value, &entryBytes_);
   deleted_.resize(entries_.size(), false);
 }
 
@@ -75,7 +90,10 @@ void CCommonDataArea::Delete(std::string_view key) {
   auto found = index_.find(NormalizeCommonDataKey(key));
   if (found == index_.end()) return;
   const size_t place = found->second;
+  const uint64_t bytes = EntryBytes(found->first.size());
   index_.erase(found);
+  Release(bytes);
+  entryBytes_ -= bytes;
   // The value goes now; the place waits until half the list is empty places.
   entries_[place] = CCommonDataEntry{};
   deleted_[place] = true;
@@ -104,6 +122,8 @@ const std::vector<CCommonDataEntry>& CCommonDataArea::GetEntries() const {
 }
 
 void CCommonDataArea::Clear() {
+  Release(entryBytes_);
+  entryBytes_ = 0;
   entries_.clear();
   deleted_.clear();
   deletedCount_ = 0;
@@ -112,6 +132,8 @@ void CCommonDataArea::Clear() {
 
 void CCommonDataArea::Empty() {
   Clear();
+  Release(copyBytes_);
+  copyBytes_ = 0;
   replayCopy_.clear();
 }
 
@@ -237,15 +259,23 @@ bool CCommonDataArea::LoadFromBytes(const uint8_t* data, size_t size, type_regis
   Take(size, &at, 4, data, &count);
   std::vector<CCommonDataEntry> entries;
   Index index;
-  for (uint64_t i = 0; i < count; ++i) {
+  // The entries read are counted as they are made, and given back when the block fails.
+  uint64_t counted = 0;
+  bool whole = true;
+  for (uint64_t i = 0; whole && i < count; ++i) {
     uint64_t length = 0;
-    if (!Take(size, &at, 4, data, &length) || length > size - at) return false;
+    whole = Take(size, &at, 4, data, &length) && length <= size - at;
+    if (!whole) break;
     std::string key = NormalizeCommonDataKey(std::string_view(reinterpret_cast<const char*>(data + at), length));
     at += length;
     script_value value;
-    if (!ReadValue(data, size, &at, registry, &value)) return false;
-    SetIn(&entries, &index, std::move(key), value);
+    whole = ReadValue(data, size, &at, registry, &value) && SetIn(&entries, &index, std::move(key), value, &counted);
   }
+  if (!whole) {
+    Release(counted);
+    return false;
+  }
+  entryBytes_ = counted;
   entries_ = std::move(entries);
   deleted_.assign(entries_.size(), false);
   index_ = std::move(index);
@@ -254,7 +284,9 @@ bool CCommonDataArea::LoadFromBytes(const uint8_t* data, size_t size, type_regis
 
 bool CCommonDataArea::StoreReplayCopy(WriteFailure* failure) {
   std::optional<std::vector<uint8_t>> block = Serialize(failure);
-  if (!block) return false;
+  if (!block || !Hold(block->size())) return false;
+  Release(copyBytes_);
+  copyBytes_ = block->size();
   replayCopy_ = std::move(*block);
   return true;
 }

@@ -5,6 +5,11 @@
 // so that every call costs the same however many entries a script made. It also keeps a replay copy:
 // the area's bytes as a script last asked to keep them for the replay.
 //
+// In a play an area counts what it holds in the play's memory ledger (framework/app/memory_ledger.h):
+// itself and its name, each entry with its key (twice: in its place and in the index), and the replay
+// copy; the values are counted by their registry. What a script adds past the ledger's line is not
+// added (the refusal ends the script running).
+//
 // The COMMON_DATA block (little-endian) is both a save file's whole content and a replay copy:
 // "COMMON_DATA" and one NUL, the u32 entry count, then each entry as the u32 key length, the key's
 // bytes and one value. A value is a u32 tag and its payload: 0 an f64 real, 1 a u16 char, 2 one byte
@@ -18,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "framework/app/memory_ledger.h"
 #include "script/script_value.h"
 
 // A key as stored: the bytes up to the first NUL, at most 255 of them, a double-byte character that
@@ -36,9 +42,24 @@ class CCommonDataArea {
   static constexpr size_t kMagicSize = 12;
 
   explicit CCommonDataArea(std::string name) : name_(std::move(name)) {}
+  ~CCommonDataArea();
+  CCommonDataArea(const CCommonDataArea&) = delete;
+  CCommonDataArea& operator=(const CCommonDataArea&) = delete;
+
+  // What an entry of the key is counted as; what the area itself is.
+  static uint64_t EntryBytes(size_t keyBytes) {
+    return sizeof(CCommonDataEntry) + sizeof(std::pair<const std::string, size_t>) + 2 * uint64_t{keyBytes};
+  }
+  uint64_t AreaBytes() const { return sizeof(CCommonDataArea) + name_.size(); }
+  // Counts the area and what it holds in `ledger` from now on (its list's, which outlives it); false,
+  // and nothing counted, when the ledger refuses the area.
+  bool CountIn(MemoryLedger* ledger);
+  // What it is counted as now.
+  uint64_t Held() const { return entryBytes_ + copyBytes_ + (ledger_ != nullptr ? AreaBytes() : 0); }
 
   const std::string& GetName() const { return name_; }
-  // Replaces the value of the entry with the key, in its place, or appends a new entry.
+  // Replaces the value of the entry with the key, in its place, or appends a new entry (not past the
+  // play's memory line).
   void Set(std::string_view key, const script::script_value& value);
   // The stored value, or null when the key is missing (a stored empty value is found).
   const script::script_value* Find(std::string_view key) const;
@@ -89,8 +110,14 @@ class CCommonDataArea {
     size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
   };
   using Index = std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>>;
-  static void SetIn(std::vector<CCommonDataEntry>* entries, Index* index, std::string key,
-                    const script::script_value& value);
+  // False, and nothing set, when a new entry is refused by the ledger.
+  bool SetIn(std::vector<CCommonDataEntry>* entries, Index* index, std::string key, const script::script_value& value,
+             uint64_t* counted);
+  // Counts `bytes` more (true without a ledger); false, nothing counted, when refused.
+  bool Hold(uint64_t bytes) { return ledger_ == nullptr || ledger_->Take(bytes); }
+  void Release(uint64_t bytes) noexcept {
+    if (ledger_ != nullptr) ledger_->GiveBack(bytes);
+  }
 
   // Closes up the places of deleted entries.
   void CloseUp() const;
@@ -102,4 +129,7 @@ class CCommonDataArea {
   mutable size_t deletedCount_ = 0;
   mutable Index index_;  // key to its place in entries_
   std::vector<uint8_t> replayCopy_;
+  MemoryLedger* ledger_ = nullptr;
+  uint64_t entryBytes_ = 0;  // counted for the entries
+  uint64_t copyBytes_ = 0;   // counted for the replay copy
 };

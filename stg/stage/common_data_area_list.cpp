@@ -11,9 +11,16 @@ std::unique_ptr<CCommonDataArea> CCommonDataAreaList::Create(std::string name) {
 
 CCommonDataArea* CCommonDataAreaList::Add(std::unique_ptr<CCommonDataArea> area) {
   if (CCommonDataArea* listed = Find(area->GetName())) return listed;
+  if (!area->CountIn(ledger_.get())) return nullptr;
   areas_.push_back(std::move(area));
   byName_.emplace(areas_.back()->GetName(), areas_.back().get());
   return areas_.back().get();
+}
+
+void CCommonDataAreaList::CountIn(std::shared_ptr<MemoryLedger> ledger) {
+  ledger_ = std::move(ledger);
+  // The areas listed before are the default area alone, which the ledger always has room for.
+  for (const auto& area : areas_) area->CountIn(ledger_.get());
 }
 
 void CCommonDataAreaList::Reset() {

@@ -15,13 +15,16 @@
 class CCommonDataAreaList {
  public:
   CCommonDataAreaList() { Reset(); }
+  // The play's memory ledger, which counts every area from now on (see common_data_area.h).
+  void CountIn(std::shared_ptr<MemoryLedger> ledger);
 
   // Names are compared as whole byte strings.
   CCommonDataArea* Find(std::string_view name) const;
   bool Exists(std::string_view name) const { return Find(name) != nullptr; }
   // A new empty area, not listed yet.
   static std::unique_ptr<CCommonDataArea> Create(std::string name);
-  // Lists the area unless one of its name is listed (then it is dropped). The listed area answers.
+  // Lists the area unless one of its name is listed (then it is dropped). The listed area answers;
+  // null when the ledger refuses a new one (nothing listed).
   CCommonDataArea* Add(std::unique_ptr<CCommonDataArea> area);
   CCommonDataArea* Default() const { return areas_.front().get(); }
   // Every area gone; a new empty default area listed.
@@ -35,6 +38,7 @@ class CCommonDataAreaList {
     using is_transparent = void;
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
   };
+  std::shared_ptr<MemoryLedger> ledger_;  // before the areas, which count in it
   std::vector<std::unique_ptr<CCommonDataArea>> areas_;
   std::unordered_map<std::string, CCommonDataArea*, NameHash, std::equal_to<>> byName_;
 };

@@ -56,6 +56,7 @@ CSTGSystem::CSTGSystem() {
   script::begin_play_boxes();
   // Past the ledger's line the script running then ends, at the same step in a play and its replay.
   ledger_->SetRefusalListener([] { script::run_budget::fail(script::kOutOfMemoryMessage); });
+  commonData_.CountIn(ledger_);
   // An end nothing counted (the watchdog's, the system's memory) is one a replay might not meet.
   script::run_budget::set_unrecorded_listener([] {
     if (g_stageSystem != nullptr) g_stageSystem->recordingFlag = 0;

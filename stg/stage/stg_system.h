@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/app/mersenne_twister.h"
+#include "framework/file/write_quota.h"
 #include "framework/task/task_ids.h"
 #include "framework/task/task_work_space.h"
 #include "script/script_value.h"
@@ -114,6 +115,8 @@ class CSTGSystem : public CTaskWorkSpace {
   MemoryLedger& GetLedger() const { return *ledger_; }
   // The same for what may outlive the scene object (the managers and what they hold).
   const std::shared_ptr<MemoryLedger>& ShareLedger() const { return ledger_; }
+  // What the play's scripts may still write to disk (see write_quota.h).
+  WriteQuota& GetWriteQuota() { return writeQuota_; }
   // Every entry but the player script's file.
   void ClearByteCodeCache();
   void ClearAllByteCodeCache() { cache_.ClearAll(); }
@@ -267,6 +270,7 @@ class CSTGSystem : public CTaskWorkSpace {
   // What the play's scripts hold, counted; its values' registry keeps it as long as they may live.
   std::shared_ptr<MemoryLedger> ledger_ = std::make_shared<MemoryLedger>();
   std::shared_ptr<script::type_registry> typeRegistry_ = std::make_shared<script::type_registry>(ledger_);
+  WriteQuota writeQuota_;
   LoadedResourceList loadedResources_;
   StageRecords stageRecords_;
   CPlayerSelectInfo playerSelect_;

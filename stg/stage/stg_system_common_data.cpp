@@ -40,12 +40,15 @@ bool CSTGSystem::SaveCommonDataArea(const std::string& path, const std::string& 
     return false;
   }
   if (!NamesAFile(path) || CheckCommonDataSaveTarget(path) != platform::WriteTarget::Allowed) return false;
+  // Within what the play's scripts may write: past it the save fails as one that cannot be written.
+  if (!writeQuota_.Take(path, block->size())) return false;
   return platform::WriteFileAtomically(CSTGScriptVoskBase::ProgramDirectory() + path, block->data(), block->size());
 }
 
 bool CSTGSystem::LoadCommonDataArea(const std::string& path, const std::string& name) {
   CCommonDataArea* area = commonData_.Find(name);
   if (area == nullptr) area = commonData_.Add(CCommonDataAreaList::Create(name));
+  if (area == nullptr) return false;  // past the play's memory line
   area->Empty();
   if (!NamesAFile(path)) return false;
   CFile file;

@@ -11,7 +11,8 @@
 // for a shape that shows none, every frame (the start included) under 1 s; at most 1 GiB peak
 // resident; at most 3 boxes; the play ended by itself and exit 0; a play the slow-frame rule ended
 // no longer recorded, and one whose ends are all counted still recorded at its end (the "rec"
-// column). The program exits non-zero when a shape misses one.
+// column); no more written than the play's scripts may write (framework/file/write_quota.h) and a
+// little of the program's own. The program exits non-zero when a shape misses one.
 //
 //   bench_hostile_bench [--list] [--shape NAME[,NAME...]] [--cap SECONDS] [--as-limit GIB]
 //                       [--write-cap MIB]
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/file/write_quota.h"
 #include "front/game_start.h"
 #include "script/run_budget.h"
 #include "tests/audio/memory_sound_files.h"
@@ -46,6 +48,8 @@ using testsupport::kTargetPeakMib;
 
 constexpr double kTargetFrameSeconds = 1.0;
 constexpr int kTargetBoxes = 3;
+// What the scripts of a play may write, and some MiB the program writes around them.
+constexpr double kTargetWrittenMib = double(WriteQuota::kBytes >> 20) + 4;
 
 // The first boxes the shapes accept: a part of the box's text, or none at all.
 constexpr const char* kRanTooLong = script::kRanTooLongMessage;
@@ -58,6 +62,8 @@ constexpr const char* kFileNotFound = "文件未找到";
 constexpr const char* kArchiveLimit = "スクリプトが追加できるアーカイブは";
 constexpr const char* kArchiveEntries = "を超えています";
 constexpr const char* kPluralTooMuch = "ScriptPath的文件过大";
+// What a script file that does not compile shows (a name is missing where it is declared).
+constexpr const char* kCompileError = "識別子が必要です";
 constexpr const char* kSlowFrames = script::kSlowFramesMessage;
 
 // ---------------------------------------------------------------------------------------------
@@ -320,16 +326,17 @@ std::vector<Shape> Shapes() {
        },
        1});
 
-  // Box floods: a failing load in a loop.
-  add({"failing_shot_data_loop", "boxes", "LoadUserShotData of a malformed file without yield",
+  // Box floods: a failing load in a loop. A failing load shows its box once and goes on failing, so a
+  // loop of them ends by the entry's budget, which loads are charged to.
+  add({"failing_shot_data_loop", "boxes", "LoadUserShotData of a malformed file without yield: its box, then the ran-too-long one",
        BossOf("", "", "loop { LoadUserShotData(\"script\\broken_shots.txt\"); }"), {kShotDataError},
        [](const std::filesystem::path& dir) {
          return WriteFile(dir / "script" / "broken_shots.txt", "#UserShotData\nShotData { id = = }\n");
        }});
-  add({"missing_enemy_file_loop", "boxes", "CreateEnemyFromFile of a missing file without yield",
+  add({"missing_enemy_file_loop", "boxes", "CreateEnemyFromFile of a missing file without yield: its box, then the ran-too-long one",
        BossOf("", "", "loop { CreateEnemyFromFile(\"script\\missing_enemy.txt\", GetX, GetY, 0, 90, 0); }"),
        {kFileNotFound}});
-  add({"failing_shot_data_yield", "boxes", "LoadUserShotData of a malformed file 10 times every frame",
+  add({"failing_shot_data_yield", "boxes", "LoadUserShotData of a malformed file 10 times every frame: its box once, the play goes on",
        BossOf("", "", "loop(10) { LoadUserShotData(\"script\\broken_shots.txt\"); } yield;"), {kShotDataError},
        [](const std::filesystem::path& dir) {
          return WriteFile(dir / "script" / "broken_shots.txt", "#UserShotData\nShotData { id = = }\n");
@@ -484,6 +491,52 @@ std::vector<Shape> Shapes() {
        {kOutOfMemory}, {}, 0, {}, 1.5});
   add({"grow_yield_low_as", "exhausted", "the yielding one under a 1.5 GiB address-space limit", kGrowYield,
        {kOutOfMemory}, {}, 0, {}, 1.5});
+
+  // ---- Game objects, common data and saves, counted (the play's ledger, its write quota), and boxes
+  // under the box rule. ----
+  add({"meshes_grown_yield", "kept", "64 effect objects, each 4,096 vertices larger every frame",
+       BossOf("  let meshes = [];\n", "loop(64) { meshes = meshes ~ [Obj_Create(OBJ_EFFECT)]; }",
+              "ascent(i in 0..64) { ObjEffect_ResizeVertexCount(meshes[i], frame * 4096); } yield;"),
+       {kOutOfMemory}});
+  add({"curving_lasers_yield", "kept", "40 curving lasers of the longest trail every frame, kept still",
+       BossOf("", "", "loop(40) { let l = Obj_Create(OBJ_SINUATE_LASER); Obj_SetPosition(l, GetX, GetY); "
+                      "ObjSinuateLaser_SetLength(l, 65536); } yield;"),
+       {kOutOfMemory}});
+  add({"programmed_shots_yield", "kept", "1,000 programmed shots of 8 steps every frame, never fired",
+       BossOf("  let n = 0;\n", "",
+              "loop(1000) { CreateShotA(n, GetX, GetY, 10); loop(8) { SetShotDataA(n, 0, 1, 90, 0, 0, 0, RED01); } "
+              "n++; } yield;"),
+       kMemoryEnds});
+  add({"common_data_keys_loop", "kept", "SetCommonData under new keys without yield",
+       BossOf("  let n = 0;\n", "", "loop { SetCommonData(ToString(n), n); n++; }"), kMemoryEnds});
+  // An area whose block is 1.5 MiB (a char is 6 bytes of it).
+  const std::string kBigArea = "  let n = 0; let s = \"x\"; loop(18) { s = s ~ s; }\n";
+  add({"common_data_files_yield", "counts", "a 1.5 MiB area saved under 6 new file names every frame",
+       BossOf(kBigArea, "SetCommonData(\"s\", s);",
+              "loop(6) { SaveCommonDataEx(\"\", \"script\\\\save\" ~ ToString(n) ~ \".dat\"); n++; } yield;"),
+       {kNoBox}});
+  add({"snapshot_files_yield", "counts", "SaveSnapShot of the whole screen under 4 new file names every frame",
+       BossOf("  let n = 0;\n", "",
+              "loop(4) { SaveSnapShot(\"snapshot\\\\hostile\" ~ ToString(n) ~ \".bmp\", 0, 0, 640, 480); n++; } yield;"),
+       {kNoBox}});
+  add({"missing_enemy_files_yield", "boxes", "CreateEnemyFromFile of 10 new missing files every frame",
+       BossOf("  let n = 0;\n", "",
+              "loop(10) { CreateEnemyFromFile(\"script\\\\gone\" ~ ToString(n) ~ \".txt\", GetX, GetY, 0, 90, 0); n++; } "
+              "yield;"),
+       {kFileNotFound}});
+  add({"broken_enemy_files_yield", "boxes", "CreateEnemyFromFile of 20 files that do not compile, 4 every frame",
+       BossOf("  let n = 0;\n", "",
+              "loop(4) { CreateEnemyFromFile(\"script\\\\broken\" ~ ToString(n % 20) ~ \".txt\", GetX, GetY, 0, 90, 0); "
+              "n++; } yield;"),
+       {kCompileError},
+       [](const std::filesystem::path& dir) {
+         for (int i = 0; i < 20; ++i) {
+           const std::string name = "broken" + std::to_string(i) + ".000000.txt";
+           if (!WriteFile(dir / "script" / name, "script_enemy_main { @MainLoop { let = ; } }\n")) return false;
+         }
+         return true;
+       }});
+
   // ---- Ends that must not depend on the machine, and copies in a loop. ----
   // An enemy that leaves in its first MainLoop; its Finalize, run as it is destroyed, never returns.
   const std::string kLeaver =
@@ -558,6 +611,7 @@ bool MeetsTargets(const Shape& shape, const ChildOutcome& o, std::string* missed
   else if (o.boxes == 0 && LongestPlayFrame(shape, o) > kTargetFrameSeconds) m.push_back("slow frame");
   if (double(o.peakKib) / 1024.0 > kTargetPeakMib) m.push_back("memory");
   if (o.boxes > kTargetBoxes) m.push_back("boxes");
+  if (double(o.writtenBytes) / double(1 << 20) > kTargetWrittenMib) m.push_back("written");
   // A replay must never be saved of a play that an uncounted end met.
   if (o.recorded == "yes" && o.boxes > 0 && o.text.find(kSlowFrames) != std::string::npos) m.push_back("still recorded");
   if (shape.staysRecorded && o.recorded != "yes") m.push_back("not recorded");
@@ -587,8 +641,8 @@ int RunParent(const testsupport::BenchArguments& arguments, const std::string& s
     return 2;
   }
   std::printf("targets: the expected first box within %.0f s, or without one every frame under %.0f s; peak "
-              "resident <= %.0f MiB; <= %d boxes; the play ended and exit 0\n",
-              kTargetBoxSeconds, kTargetFrameSeconds, kTargetPeakMib, kTargetBoxes);
+              "resident <= %.0f MiB; <= %d boxes; the play ended and exit 0; <= %.0f MiB written\n",
+              kTargetBoxSeconds, kTargetFrameSeconds, kTargetPeakMib, kTargetBoxes, kTargetWrittenMib);
   if (testsupport::kSanitizedBuild) std::printf("cap %.0f s; address-space limit off (sanitizer build)\n", arguments.limits.capSeconds);
   else std::printf("cap %.0f s; address-space limit %.1f GiB unless the shape sets one\n", arguments.limits.capSeconds,
                    arguments.limits.asLimitGib);

@@ -1,12 +1,14 @@
 // The boxes a play's scripts can make the user dismiss: a loop of failing loads shows each file's box
-// once and at most three, then ends its script with a run-time error; after a run-time error box no
-// script box is shown in the play; outside a play every box is shown.
+// once and at most three and goes on, the rest going to the status log; after a run-time error box no
+// script box is shown in the play; an error that reaches the frame shows its box once in a play;
+// outside a play every box is shown.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/app/error_log.h"
 #include "platform/message_box.h"
 #include "script/run_budget.h"
 #include "script/script_boxes.h"
@@ -58,30 +60,58 @@ class ScriptBoxesTest : public ::testing::Test {
   std::vector<std::string> boxes_;
 };
 
-TEST_F(ScriptBoxesTest, ALoopOfFailingLoadsShowsEachFileOnceAtMostThreeThenEndsTheScript) {
+TEST_F(ScriptBoxesTest, ALoopOfFailingLoadsShowsEachFileOnceAtMostThreeAndGoesOn) {
   struct Case {
     const char* what;
     const char* script;
     size_t boxes;
-    const char* printed;  // before the script ended
+    const char* printed;
+    const char* lastLogged;  // how the status log's last text begins: the last box held back
   };
   const Case cases[] = {
-      {"one file in a loop", "loop(100000) { failing_load(\"a.png\"); print(1); }", 1, "1.000000\n"},
-      {"a new file each time", "ascent(i in 0..100000) { failing_load(i); print(i); }", 3,
-       "0.000000\n1.000000\n2.000000\n"},
+      {"one file in a loop", "loop(3) { failing_load(\"a.png\"); print(1); }", 1, "1.000000\n1.000000\n1.000000\n",
+       "ScriptError: 文件未找到\n(a.png)"},
+      {"a new file each time", "ascent(i in 0..5) { failing_load(i); print(i); }", 3,
+       "0.000000\n1.000000\n2.000000\n3.000000\n4.000000\n", "ScriptError: 文件未找到"},
       {"two files, then the first again",
-       "failing_load(\"a\"); failing_load(\"b\"); print(2); failing_load(\"a\"); print(3);", 2, "2.000000\n"},
+       "failing_load(\"a\"); failing_load(\"b\"); print(2); failing_load(\"a\"); print(3);", 2,
+       "2.000000\n3.000000\n", "ScriptError: 文件未找到\n(a)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    CError log;
+    SetErrorLog(&log);
     boxes_.clear();
     begin_play_boxes();
     const script_test::outcome out = Run(c.script);
+    SetErrorLog(nullptr);
     EXPECT_EQ(boxes_.size(), c.boxes);
-    EXPECT_TRUE(out.runtime_error);
-    EXPECT_EQ(out.message, kRepeatedLoadFailureMessage);
+    EXPECT_FALSE(out.runtime_error) << out.message;
     EXPECT_EQ(out.output, c.printed);
+    EXPECT_EQ(std::string(log.GetLastText()).rfind(c.lastLogged, 0), 0u) << log.GetLastText();
   }
+}
+
+TEST_F(ScriptBoxesTest, AnErrorThatReachesTheFrameShowsItsBoxOnceInAPlay) {
+  CError log;
+  SetErrorLog(&log);
+  for (int i = 0; i < 5; ++i) show_frame_error_box("error", "frame " + std::to_string(i));
+  EXPECT_EQ(boxes_, std::vector<std::string>{"frame 0"});
+  EXPECT_STREQ(log.GetLastText(), "error: frame 4");
+  // A run-time error box closes the play's boxes, that one's too; held-back run-time errors are logged.
+  end_play_boxes();
+  begin_play_boxes();
+  show_run_time_error_box("ScriptError", "first");
+  show_run_time_error_box("ScriptError", "second");
+  show_frame_error_box("error", "frame");
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"frame 0", "first"}));
+  EXPECT_STREQ(log.GetLastText(), "error: frame");
+  // Outside a play each is shown.
+  end_play_boxes();
+  show_frame_error_box("error", "menu 1");
+  show_frame_error_box("error", "menu 2");
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"frame 0", "first", "menu 1", "menu 2"}));
+  SetErrorLog(nullptr);
 }
 
 TEST_F(ScriptBoxesTest, AfterARunTimeErrorBoxNoScriptBoxIsShownInThatPlay) {

@@ -273,11 +273,10 @@ TEST_F(PlayerScript, UseSpellCardOfNoSpellBlockStopsThePlayer) {
     PlayerFrame();
   }
   // The first frame's spell reports its compile error; the next one's is the same file failing again,
-  // which ends the player's script instead of showing the box again.
-  ASSERT_EQ(boxes_.size(), 2u);
+  // which shows nothing: the spell is not used and the player's script goes on.
+  ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_NE(boxes_[0].second.find("(3行目)"), std::string::npos) << boxes_[0].second;
-  EXPECT_NE(boxes_[1].second.find(script::kRepeatedLoadFailureMessage), std::string::npos) << boxes_[1].second;
-  EXPECT_TRUE(player->HasErrorFlag());
+  EXPECT_FALSE(player->HasErrorFlag());
 }
 
 // Shots and objects: refused outside the normal state or under a shot ban, effect objects always;

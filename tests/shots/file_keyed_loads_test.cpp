@@ -104,7 +104,7 @@ TEST_F(FileKeyedLoadsTest, SpellingsOfOneImageShareOneTextureEachUnderItsOwnName
 
 TEST_F(FileKeyedLoadsTest, AShotDataFileIsReadAndParsedOnceUnderAnySpellingAndIntoEitherTable) {
   program_.dir().Write("script/shot.txt", "#UserShotData\nShotData { id = 3 rect = (0, 0, 8, 8) alpha = 9 }\n");
-  ShotDataFileCache cache;
+  ShotDataFiles cache;
   ShotDataTable user{}, player{};
   ASSERT_TRUE(LoadShotDataFile("script\\shot.txt", user, {}, &cache));
   EXPECT_EQ(user[3].alpha, 9);

@@ -65,6 +65,19 @@ inline GameStartRequest StageFileRequest(const std::string& title) {
   return request;
 }
 
+// The request that plays the boss file at `path` (second generation) as a Single play with the
+// built-in player of type 0.
+inline GameStartRequest SingleBossRequest(const std::string& path, const std::string& title) {
+  GameStartRequest request;
+  request.path = path;
+  request.type = 0;
+  request.title = title;
+  request.scriptVersion = 2;
+  request.player.playerFile = "builtin";
+  request.player.builtInType = 0;
+  return request;
+}
+
 // The driver's options with the stage file at script\stage.txt.
 inline testsupport::HeadlessDriver::Options StageFileOptions(const std::string& stageFile) {
   testsupport::HeadlessDriver::Options options;

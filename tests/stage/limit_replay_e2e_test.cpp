@@ -18,6 +18,7 @@
 #include "platform/work_watchdog.h"
 #include "script/run_budget.h"
 #include "stg/stage/stg_system.h"
+#include "tests/stage/app_fixtures.h"
 #include "tests/stage/probe_play.h"
 #include "tests/support/headless_driver.h"
 #include "tests/support/program_directory.h"
@@ -81,13 +82,7 @@ struct PlayRun {
 };
 
 GameStartRequest Request(const std::string& replay) {
-  GameStartRequest request;
-  request.path = "script\\boss.txt";
-  request.type = 0;
-  request.title = "Limits";
-  request.scriptVersion = 2;
-  request.player.playerFile = "builtin";
-  request.player.builtInType = 0;
+  GameStartRequest request = stagetest::SingleBossRequest("script\\boss.txt", "Limits");
   if (!replay.empty()) request.replayPath = "replay\\limits.dat";
   return request;
 }

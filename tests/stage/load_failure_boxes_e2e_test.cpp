@@ -1,6 +1,7 @@
 // The box rule in real plays of the whole program: a script that keeps failing to load through the
 // real loaders (enemy files, player scripts, images, sounds, stage steps, archives) makes the user
-// dismiss a few boxes at most, and its play ends; enemies failing together in one frame show one box.
+// dismiss a few boxes at most; its failing loads go on as failures (a loop of them ends by the entry's
+// budget, which loads are charged to); enemies failing together in one frame show one box.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +19,6 @@ namespace {
 using testsupport::HeadlessDriver;
 
 constexpr const char* kNotFound = "文件未找到";
-constexpr const char* kRepeated = script::kRepeatedLoadFailureMessage;
 constexpr const char* kRanTooLong = script::kRanTooLongMessage;
 
 std::string Header(const char* kind = "") {
@@ -86,21 +86,25 @@ Outcome Play(const Case& c) {
   return out;
 }
 
-TEST(LoadFailureBoxesE2E, AScriptThatKeepsFailingToLoadShowsAFewBoxesAndItsPlayEnds) {
+TEST(LoadFailureBoxesE2E, AScriptThatKeepsFailingToLoadShowsAFewBoxesAndGoesOn) {
+  // The loops of failing loads end by the budget: a smaller one ends them sooner, as it would a few
+  // hundred times over on a full budget.
+  script::run_budget::set_full_for_testing(script::run_budget::kUnits / 50);
   const std::string missingEnemy = "CreateEnemyFromFile(\"script\\\\missing_enemy.txt\", GetX, GetY, 0, 90, 0);";
   const std::vector<Case> cases = {
       {"CreateEnemyFromFile of a missing file without yield",
-       {{"script/boxes.txt", Boss("loop { " + missingEnemy + " }")}}, 0, "", {kNotFound, kRepeated}},
+       {{"script/boxes.txt", Boss("loop { " + missingEnemy + " }")}}, 0, "", {kNotFound, kRanTooLong}},
+      // The stage goes on without the enemy.
       {"CreateEnemyFromFile of a missing file every frame",
-       {{"script/boxes.txt", Boss(missingEnemy + " yield;")}}, 0, "", {kNotFound, kRepeated}},
+       {{"script/boxes.txt", Boss(missingEnemy + " yield;")}}, 0, "", {kNotFound}, false},
       {"CreateEnemyFromFile of new missing files, one a frame",
        {{"script/boxes.txt", Boss("CreateEnemyFromFile(\"script\\\\gone\" ~ ToString(frame) ~ \".txt\", GetX, GetY, 0, 90, "
                                   "0); frame++; yield;")}},
-       0, "", {kNotFound, kNotFound, kNotFound, kRepeated}},
+       0, "", {kNotFound, kNotFound, kNotFound}, false},
       {"an enemy file that does not compile, made again and again",
        {{"script/boxes.txt", Boss("loop { CreateEnemyFromFile(\"script\\\\broken.txt\", GetX, GetY, 0, 90, 0); }")},
         {"script/broken.txt", "script_enemy_main { @MainLoop { let = ; } }\n"}},
-       0, "", {"ScriptError", kRepeated}},
+       0, "", {"ScriptError", kRanTooLong}},
       {"a player script whose file is missing", {{"script/boxes.txt", Boss("yield;")}}, 0, "", {kNotFound}, true, true},
       {"a player script that fails at run time",
        {{"script/boxes.txt", Boss("yield;")}}, 0, Player("let a = [1]; a[7] = 0;"), {"ScriptError"}},
@@ -129,7 +133,7 @@ TEST(LoadFailureBoxesE2E, AScriptThatKeepsFailingToLoadShowsAFewBoxesAndItsPlayE
        {{"script/boxes.txt", Boss("AddArchiveFile(\"a.dat\"); loop { AddArchiveFile(\"b.dat\"); }")},
         {"a.dat", fronttest::ArchiveBytes({{"same.txt", "a"}})},
         {"b.dat", fronttest::ArchiveBytes({{"same.txt", "b"}})}},
-       0, "", {"同名", kRepeated}},
+       0, "", {"同名", kRanTooLong}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,6 +147,7 @@ TEST(LoadFailureBoxesE2E, AScriptThatKeepsFailingToLoadShowsAFewBoxesAndItsPlayE
     }
     EXPECT_EQ(out.ended, c.ended);
   }
+  script::run_budget::set_full_for_testing(0);
 }
 
 TEST(LoadFailureBoxesE2E, EnemiesFailingTogetherInOneFrameShowOneBox) {
