@@ -46,6 +46,19 @@ SORVANE_HOT_INLINE bool test_of(opcode test, double x) {
   return x != 0;
 }
 
+// The element of the array `a` at the whole real `k` inside it; null when the index row would
+// have something else to do or to report.
+SORVANE_HOT_INLINE const script_value* element_at(const script_value& a, const script_value& k,
+                                                  const value_type* real_type) {
+  const value_body* b = a.body();
+  if (!b || !b->type || b->type->kind != kind_array || k.held_type() != real_type) return nullptr;
+  const double x = k.held_real();
+  if (!(x >= 0 && x < static_cast<double>(b->elements.size()))) return nullptr;
+  const size_t i = static_cast<size_t>(x);
+  if (static_cast<double>(i) != x) return nullptr;
+  return &b->elements[i];
+}
+
 // test_of(test, compare of x and y), without the compare's -1, 0 or 1 in between.
 SORVANE_HOT_INLINE bool compare_test(opcode test, double x, double y) {
   if (test == op_test_lt) return x < y;
@@ -1032,7 +1045,12 @@ do_append_one: {
     SORVANE_PLAIN();
   ledger->Take(sizeof(value_body));  // the one-element array's body, then its element
   ledger->Take(sizeof(script_value));
-  charge_elements(b, b->elements.size() + 1);
+  if (grown != b->charged) {  // charge_elements, its refusal ruled out above
+    b->ledger = ledger;
+    if (more != 0) ledger->Take(more);
+    else ledger->GiveBack(b->charged - grown);
+    b->charged = grown;
+  }
   b->elements.push_back(*x);
   ledger->GiveBack(kOneElement);
   budget -= kUnits - 1;
@@ -1048,13 +1066,9 @@ do_var_index: {
   const script_value* a = slot_of(*ip);
   const instruction& index = ip[1];
   const script_value* k = index.code == op_push_const ? &index.value : slot_of(index);
-  const value_body* b = a ? a->body() : nullptr;
-  if (!b || !b->type || b->type->kind != kind_array || !k || k->held_type() != real_type) SORVANE_PLAIN();
-  const double x = k->held_real();
-  if (!(x >= 0 && x < static_cast<double>(b->elements.size()))) SORVANE_PLAIN();
-  const size_t i = static_cast<size_t>(x);
-  if (static_cast<double>(i) != x) SORVANE_PLAIN();
-  f->stack.push_back(b->elements[i]);
+  const script_value* e = a && k ? element_at(*a, *k, real_type) : nullptr;
+  if (!e) SORVANE_PLAIN();
+  f->stack.push_back(*e);
   budget -= 2;
   resuming_ = false;
   ip += 2;
@@ -1091,16 +1105,10 @@ script_machine::fast_outcome script_machine::fast_call(call_frame* f, fast_opera
                                                        script_value* args, const value_type* real_type) {
   switch (op) {
     case fast_index: {
-      const script_value& a = args[0];
-      if (a.held_type() || args[1].held_type() != real_type) return {};
-      const value_body* b = a.body();
-      if (!b || !b->type || b->type->kind != kind_array) return {};
-      const double x = args[1].held_real();
-      if (!(x >= 0 && x < static_cast<double>(b->elements.size()))) return {};
-      const size_t i = static_cast<size_t>(x);
-      if (static_cast<double>(i) != x) return {};
-      script_value e = b->elements[i];
-      args[0] = std::move(e);
+      const script_value* e = element_at(args[0], args[1], real_type);
+      if (!e) return {};
+      script_value copy = *e;
+      args[0] = std::move(copy);
       return {true, 0};
     }
     case fast_append: {
