@@ -4,8 +4,8 @@
 // NAME) under an address-space limit, reads what the child reports line by line, and kills it past a
 // cap. The child plays through a HeadlessDriver and reports the play's start, every message box
 // (seconds, frame, caption, text), every frame (its number, the seconds since the start and the
-// frame's own seconds) and the play's end; the parent gathers them with the child's peak resident
-// memory, the bytes it wrote, and how it ended.
+// frame's own seconds) and the play's end (with whether it is still recorded); the parent gathers
+// them with the child's peak resident memory, the bytes it wrote, and how it ended.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -76,6 +76,7 @@ struct ChildOutcome {
   int exitCode = -1;    // the child's exit status when it exited
   int64_t peakKib = 0;
   int64_t writtenBytes = 0;  // after the play's start, less what went to the pipe and error output
+  std::string recorded;      // at the play's end: "yes", "no" (its recording stopped), "gone" (it ended)
   std::string failure;       // what the child reported as failing
   std::string lastError;     // the child's last lines of error output when it did not end its play
 
