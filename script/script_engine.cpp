@@ -173,6 +173,26 @@ bool is_ascent_step(const std::vector<instruction>& code, uint32_t i) {
          code[i - 1].code == op_loop_ascent;
 }
 
+// A plain value to push: a variable read or a real constant.
+bool is_operand(const instruction& c) {
+  return c.code == op_push_var || (c.code == op_push_const && c.value.held_type() != nullptr);
+}
+
+// `a = a ~ [x]` from `i` on (the END at most follows: every index read exists).
+bool is_append_one(const std::vector<instruction>& code, uint32_t i) {
+  if (i + 6 > code.size()) return false;
+  const instruction& empty = code[i + 1];
+  const value_type* t = empty.code == op_push_const ? empty.value.get_type() : nullptr;
+  return t && t->kind == kind_array && empty.value.length() == 0 && !empty.value.held_type() &&
+         is_operand(code[i + 2]) && is_row(code[i + 3], fast_append, 2) && is_row(code[i + 4], fast_concatenate, 2) &&
+         code[i + 5].code == op_store && code[i + 5].a == code[i].a && code[i + 5].b == code[i].b;
+}
+
+// `a[i]` from `i` on.
+bool is_var_index(const std::vector<instruction>& code, uint32_t i) {
+  return i + 3 <= code.size() && is_operand(code[i + 1]) && is_row(code[i + 2], fast_index, 2);
+}
+
 }  // namespace
 
 // Needs every block's prologue, so it runs after all blocks are resolved.
@@ -188,6 +208,10 @@ void script_engine::choose_exec_forms() {
           code[i + 1].block->kind == block_loop && code[i + 1].block->prologue == 1) {
         c.exec = kExecDupCall;
         if (is_ascent_step(code, i)) code[i + 1].block->ascent_step = i + 2;
+      }
+      if (c.code == op_push_var && c.fused == fused_none && c.exec == op_push_var) {
+        if (is_append_one(code, i)) c.exec = kExecAppendOne;
+        else if (is_var_index(code, i)) c.exec = kExecVarIndex;
       }
       if (c.fused != fused_var_const_op && c.fused != fused_var_var_op) continue;
       c.operation = code[i + 2].block->fast;

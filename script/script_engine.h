@@ -129,7 +129,15 @@ constexpr int32_t kExecOperator = kExecDupCall + 1;
 constexpr int32_t kExecUnary = kExecOperator + 1;
 // The start of a real expression of two operators or more.
 constexpr int32_t kExecExpression = kExecUnary + 1;
-constexpr int32_t kExecCount = kExecExpression + 1;
+// What a run that does not count steps dispatches on at PUSH_VAR a, PUSH_CONST [], PUSH_VAR or
+// PUSH_CONST x, CALL_VALUE append, CALL_VALUE concatenate, STORE a (`a = a ~ [x]`): x appended to
+// the array a holds alone, without the one-element array in between, charged to the ledger as that
+// array and the growth were. A counting run takes the PUSH_VAR alone.
+constexpr int32_t kExecAppendOne = kExecExpression + 1;
+// PUSH_VAR a, PUSH_VAR or PUSH_CONST i, CALL_VALUE index (`a[i]`): the element pushed at once. A
+// counting run takes the PUSH_VAR alone.
+constexpr int32_t kExecVarIndex = kExecAppendOne + 1;
+constexpr int32_t kExecCount = kExecVarIndex + 1;
 
 enum block_kind : int32_t { block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4 };
 

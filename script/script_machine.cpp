@@ -46,6 +46,19 @@ SORVANE_HOT_INLINE bool test_of(opcode test, double x) {
   return x != 0;
 }
 
+// The element of the array `a` at the whole real `k` inside it; null when the index row would
+// have something else to do or to report.
+SORVANE_HOT_INLINE const script_value* element_at(const script_value& a, const script_value& k,
+                                                  const value_type* real_type) {
+  const value_body* b = a.body();
+  if (!b || !b->type || b->type->kind != kind_array || k.held_type() != real_type) return nullptr;
+  const double x = k.held_real();
+  if (!(x >= 0 && x < static_cast<double>(b->elements.size()))) return nullptr;
+  const size_t i = static_cast<size_t>(x);
+  if (static_cast<double>(i) != x) return nullptr;
+  return &b->elements[i];
+}
+
 // test_of(test, compare of x and y), without the compare's -1, 0 or 1 in between.
 SORVANE_HOT_INLINE bool compare_test(opcode test, double x, double y) {
   if (test == op_test_lt) return x < y;
@@ -291,9 +304,10 @@ void script_machine::run_steps() {
       &&do_const_test, &&do_const_op, &&do_var_into_top, &&do_const_store,
       kLimited ? &&do_var_op : &&do_var_op_test, kLimited ? &&do_var_op : &&do_var_op_call,
       kLimited ? &&do_var_op : &&do_var_op_store, kLimited ? &&do_dup : &&do_dup_call,
-      &&do_operator, &&do_unary, &&do_expression};
+      &&do_operator, &&do_unary, &&do_expression,
+      kLimited ? &&do_push_var : &&do_append_one, kLimited ? &&do_push_var : &&do_var_index};
   static_assert(op_yield == 29 && op_end == 30 && kFusedBase == 31 && fused_const_store == 15 &&
-                    kExecVarOpTest == 47 && kExecUnary == 52 && kExecCount == 54,
+                    kExecVarOpTest == 47 && kExecUnary == 52 && kExecAppendOne == 54 && kExecCount == 56,
                 "the handler table follows the instruction and group numbering");
   // The current thread's frame and its code, read again whenever a thread or frame changes.
   auto load = [&] {
@@ -498,13 +512,20 @@ frame_end:
       script_value& counter = ps.back();
       const script_value& bound = ps[ps.size() - 2];
       if (counter.held_type() == real_type && bound.held_type() == real_type &&
-          real_operation(fast_compare, bound.held_real(), counter.held_real() + 1) > 0) {
-        counter.set_held_real(counter.held_real() + 1);
+          compare_test(op_test_gt, bound.held_real(), counter.held_real() + 1)) {
+        const double next = counter.held_real() + 1;
+        counter.set_held_real(next);
         budget -= 3;
-        f->variables.release();
         f->stack.clear();
-        f->variables.take(f->block->slots);
-        f->variables[f->block->code[0].b] = counter;
+        // The turn's variables emptied, its parameter holding the new count.
+        const uint32_t parameter = static_cast<uint32_t>(f->block->code[0].b);
+        if (f->variables.size() == static_cast<size_t>(f->block->slots)) {
+          f->variables.release_but(parameter);
+        } else {
+          f->variables.release();
+          f->variables.take(f->block->slots);
+        }
+        f->variables[parameter].hold_real(real_type, next);
         ip = &code[0];
         pc = f->block->entry;
         SORVANE_NEXT();
@@ -1000,6 +1021,60 @@ do_expression: {
   }
   SORVANE_NEXT();
 }
+do_append_one: {
+  // `a = a ~ [x]` with a an array held by its variable alone: x goes straight to its end. It counts as
+  // its six steps and the element the concatenation copies, and the ledger sees the one-element array
+  // made and given back around the growth, as the plain steps do; whatever they would refuse or
+  // report, they do themselves.
+  constexpr uint64_t kUnits = 6 + run_budget::kPerElement;
+  if (budget < kUnits - 1) SORVANE_PLAIN();
+  script_value* slot = slot_of(*ip);
+  value_body* b = slot ? slot->mutable_body() : nullptr;
+  if (!b || b->refcount != 1 || !b->type || b->type->kind != kind_array || b->elements.empty() ||
+      b->elements.size() >= kMaxArrayLength)
+    SORVANE_PLAIN();
+  const instruction& element = ip[2];
+  const script_value* x = element.code == op_push_const ? &element.value : slot_of(element);
+  if (!x || x->is_empty() || x->get_type() != b->type->element) SORVANE_PLAIN();
+  MemoryLedger* ledger = ip[1].value.get_type()->ledger;
+  constexpr uint64_t kOneElement = sizeof(value_body) + sizeof(script_value);
+  const uint64_t grown = sizeof(value_body) + (b->elements.size() + 1) * sizeof(script_value);
+  const uint64_t more = grown > b->charged ? grown - b->charged : 0;
+  if (ledger == nullptr || (b->ledger ? b->ledger : b->type->ledger) != ledger ||
+      ledger->Held() + kOneElement + more > ledger->Line())
+    SORVANE_PLAIN();
+  ledger->Take(sizeof(value_body));  // the one-element array's body, then its element
+  ledger->Take(sizeof(script_value));
+  if (grown != b->charged) {  // charge_elements, its refusal ruled out above
+    b->ledger = ledger;
+    if (more != 0) ledger->Take(more);
+    else ledger->GiveBack(b->charged - grown);
+    b->charged = grown;
+  }
+  b->elements.push_back(*x);
+  ledger->GiveBack(kOneElement);
+  budget -= kUnits - 1;
+  resuming_ = false;
+  ip += 5;
+  pc += 5;
+  SORVANE_RETURN_NEXT();
+  SORVANE_NEXT();
+}
+do_var_index: {
+  // `a[i]` with a whole i inside the array: the element's copy pushed, counted as the three steps.
+  if (budget < 2) SORVANE_PLAIN();
+  const script_value* a = slot_of(*ip);
+  const instruction& index = ip[1];
+  const script_value* k = index.code == op_push_const ? &index.value : slot_of(index);
+  const script_value* e = a && k ? element_at(*a, *k, real_type) : nullptr;
+  if (!e) SORVANE_PLAIN();
+  f->stack.push_back(*e);
+  budget -= 2;
+  resuming_ = false;
+  ip += 2;
+  pc += 2;
+  SORVANE_NEXT();
+}
 #undef SORVANE_NEXT
 #undef SORVANE_CHECKED_NEXT
 #undef SORVANE_PLAIN
@@ -1030,16 +1105,10 @@ script_machine::fast_outcome script_machine::fast_call(call_frame* f, fast_opera
                                                        script_value* args, const value_type* real_type) {
   switch (op) {
     case fast_index: {
-      const script_value& a = args[0];
-      if (a.held_type() || args[1].held_type() != real_type) return {};
-      const value_body* b = a.body();
-      if (!b || !b->type || b->type->kind != kind_array) return {};
-      const double x = args[1].held_real();
-      if (!(x >= 0 && x < static_cast<double>(b->elements.size()))) return {};
-      const size_t i = static_cast<size_t>(x);
-      if (static_cast<double>(i) != x) return {};
-      script_value e = b->elements[i];
-      args[0] = std::move(e);
+      const script_value* e = element_at(args[0], args[1], real_type);
+      if (!e) return {};
+      script_value copy = *e;
+      args[0] = std::move(copy);
       return {true, 0};
     }
     case fast_append: {

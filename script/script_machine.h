@@ -121,10 +121,20 @@ class slot_array {
   SORVANE_HOT_INLINE void release() {
     const uint32_t n = size_;
     size_ = 0;
-    for (uint32_t i = 0; i < n; ++i) data_[i] = script_value();
+    for (uint32_t i = 0; i < n; ++i) empty_slot(data_[i]);
+  }
+  // Empties the slots in use but `keep`, which stay in use.
+  SORVANE_HOT_INLINE void release_but(uint32_t keep) {
+    const uint32_t n = size_;
+    for (uint32_t i = 0; i < n; ++i)
+      if (i != keep) empty_slot(data_[i]);
   }
 
  private:
+  // Moving an empty value in, without the general assignment's test for itself.
+  static SORVANE_HOT_INLINE void empty_slot(script_value& v) {
+    if (!v.is_empty()) v = script_value();
+  }
   void grow(size_t at_least) {
     const uint32_t constructed = capacity_;
     data_ = regrown(data_, constructed, capacity_, at_least);

@@ -53,6 +53,10 @@ class type_registry {
 
 class script_value;
 
+// The machine's run loop is one large function in which the compiler would leave these small
+// handle operations as calls.
+#define SORVANE_VALUE_INLINE inline __attribute__((always_inline))
+
 struct value_body {
   int32_t refcount;
   const value_type* type;
@@ -103,14 +107,14 @@ class script_value {
     other.type_ = nullptr;
     other.u_.body = nullptr;
   }
-  script_value& operator=(const script_value& other) noexcept {
+  SORVANE_VALUE_INLINE script_value& operator=(const script_value& other) noexcept {
     if (!other.type_ && other.u_.body) ++other.u_.body->refcount;
     drop();
     type_ = other.type_;
     u_ = other.u_;
     return *this;
   }
-  script_value& operator=(script_value&& other) noexcept {
+  SORVANE_VALUE_INLINE script_value& operator=(script_value&& other) noexcept {
     if (this != &other) {
       drop();
       type_ = other.type_;
@@ -152,12 +156,12 @@ class script_value {
   const value_type* held_type() const { return type_; }
   double held_real() const { return u_.real; }
   bool held_boolean() const { return u_.boolean; }
-  void hold_real(const value_type* type, double real) {
+  SORVANE_VALUE_INLINE void hold_real(const value_type* type, double real) {
     drop();
     type_ = type;
     u_.real = real;
   }
-  void hold_boolean(const value_type* type, bool boolean) {
+  SORVANE_VALUE_INLINE void hold_boolean(const value_type* type, bool boolean) {
     drop();
     type_ = type;
     u_.body = nullptr;
@@ -187,7 +191,7 @@ class script_value {
     bool boolean;
     value_body* body;
   };
-  void drop() {
+  SORVANE_VALUE_INLINE void drop() {
     if (!type_ && u_.body) release(u_.body);
   }
   static value_body* new_body(const value_type* type);

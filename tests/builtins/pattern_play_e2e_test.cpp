@@ -134,6 +134,8 @@ void CountPatterns(PatternRun& run) {
 
 // Steps the play kFrames frames, counting the patterns and the frames that drew.
 void Play(HeadlessDriver& driver, PatternRun& run) {
+  // A play that did not start has no hash of its first frame to count from.
+  ASSERT_FALSE(driver.LogicHashes().empty()) << "the play started";
   const size_t base = driver.LogicHashes().size() - 1;
   const CMersenneTwister& visual = driver.app().GetVisualRandGenerator();
   for (int32_t f = 0; f < kFrames; ++f) {

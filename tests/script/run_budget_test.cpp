@@ -276,4 +276,64 @@ TEST_F(Watched, ScriptsPastTheLedgersLineEndAsACountedEndAndGiveEverythingBack) 
   EXPECT_EQ(g_unrecorded, 0) << "a refusal of the count is met by the replay too";
 }
 
+MemoryLedger* g_refusing = nullptr;
+uint64_t g_held_at_refusal = 0;
+
+TEST(LedgerAlike, AppendingOneElementChargesAsTheStepsItStandsFor) {
+  // A run without a step limit appends `a = a ~ [x]` at once; a counted run takes its steps one by
+  // one. Both must take from the ledger the same bytes in the same order: a play and its replay
+  // meet the line at the same step.
+  struct Case {
+    const char* script;
+    const char* message;  // the run's error, or none
+  };
+  const Case cases[] = {
+      // Each turn prints the length, so the output shows the turn the line was met in.
+      {"let a = [1];\n@Main { loop { a = a ~ [1]; print(length(a)); } }", kOutOfMemoryMessage},
+      {"let a = [\"x\"]; let s = \"yz\";\n@Main { loop { a = a ~ [s]; print(length(a)); } }", kOutOfMemoryMessage},
+      {"let a = [0];\n@Main { ascent(i in 0..300) { a = a ~ [i]; } print(length(a)); }", ""},
+      // Held elsewhere too, of another type, or empty at first: the plain steps do it.
+      {"let a = [1]; let b = a;\n@Main { loop(50) { a = a ~ [2]; } print(length(a) + length(b)); }", ""},
+      {"let a = [];\n@Main { loop(50) { a = a ~ [2]; } print(length(a)); }", ""},
+      {"let a = [1];\n@Main { a = a ~ [true]; }", "型が一致しません"},
+  };
+  for (const Case& c : cases) {
+    struct Seen {
+      uint64_t held_at_refusal = 0, held_after = 0;
+      script_test::outcome o;
+    };
+    Seen seen[2];
+    for (int counted = 0; counted < 2; ++counted) {
+      auto ledger = std::make_shared<MemoryLedger>(uint64_t{64} << 10);
+      g_refusing = ledger.get();
+      g_held_at_refusal = 0;
+      ledger->SetRefusalListener([] {
+        g_held_at_refusal = g_refusing->Held();
+        run_budget::fail(kOutOfMemoryMessage);
+      });
+      type_registry types(ledger);
+      std::vector<builtin_row> rows = script_test::harness_rows({});
+      auto engine = std::make_shared<script_engine>(&types, c.script, static_cast<int>(rows.size()), rows.data());
+      ASSERT_FALSE(engine->get_error()) << c.script;
+      Seen& s = seen[counted];
+      script_machine machine(engine);
+      machine.set_owner(&s.o.output);
+      if (counted) machine.set_step_limit(uint64_t{1} << 40);
+      machine.run();
+      machine.call("Main");
+      s.o.runtime_error = machine.get_error();
+      if (s.o.runtime_error) s.o.message = machine.get_error_message();
+      s.held_at_refusal = g_held_at_refusal;
+      s.held_after = ledger->Held();
+    }
+    EXPECT_EQ(seen[0].o.message, c.message) << c.script;
+    EXPECT_EQ(seen[0].held_at_refusal != 0, c.message == std::string(kOutOfMemoryMessage)) << c.script;
+    EXPECT_EQ(seen[0].held_at_refusal, seen[1].held_at_refusal) << c.script;
+    EXPECT_EQ(seen[0].held_after, seen[1].held_after) << c.script;
+    EXPECT_EQ(seen[0].o.output, seen[1].o.output) << c.script;
+    EXPECT_EQ(seen[0].o.message, seen[1].o.message) << c.script;
+  }
+  g_refusing = nullptr;
+}
+
 }  // namespace
