@@ -112,6 +112,8 @@ class CSTGSystem : public CTaskWorkSpace {
   const std::shared_ptr<script::type_registry>& GetTypeRegistry() const { return typeRegistry_; }
   // The play's memory ledger: what its scripts hold, counted (see memory_ledger.h).
   MemoryLedger& GetLedger() const { return *ledger_; }
+  // The same, for what keeps its count beyond a call (the sounds its scripts load).
+  const std::shared_ptr<MemoryLedger>& GetSharedLedger() const { return ledger_; }
   // Every entry but the player script's file.
   void ClearByteCodeCache();
   void ClearAllByteCodeCache() { cache_.ClearAll(); }
