@@ -255,13 +255,8 @@ int SoundDataOggStream::LoadFile(const std::string& name, SoundLoad& load) {
     return true;
   });
   if (!data_) return 0;
-  const platform::OggHeaderCost& headers = data_->ogg;
-  const uint64_t links = std::max<uint64_t>(headers.links, 1);
-  const uint64_t decoder = kOggDecoderBytes + kOggLinkBytes * (links - 1) + kHeaderCopies * headers.headerBytes +
-                           kCodebookCellBytes * headers.codebookCells;
-  if (!load.Charge(charge_, decoder)) return 0;
-  SoundLoad::Worked(kStepsPerDecoderOpen * links + kStepsPerHeaderByte * headers.headerBytes +
-                    kStepsPerCodebookCell * headers.codebookCells);
+  if (!load.Charge(charge_, OggDecoderBytes(data_->ogg))) return 0;
+  SoundLoad::Worked(OggDecoderSteps(data_->ogg));
   if (!decoder_.Open(data_->bytes.data(), data_->bytes.size())) return 0;
   // More than two channels would need Vorbis' own channel order down-mixed; such files are refused.
   if (decoder_.Channels() > 2) return 0;

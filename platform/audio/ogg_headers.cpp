@@ -83,27 +83,35 @@ uint64_t Lookup1Values(uint64_t entries, uint32_t dimensions) {
   return low;
 }
 
-// Adds the cells of the codebooks of a set-up header; false when they cannot be read or the cells
-// pass the limit. A packet that is no Vorbis set-up header holds no codebooks.
-bool CountCodebookCells(const std::vector<uint8_t>& packet, uint64_t& cells) {
+// Counts the codebooks of a set-up header; false when they cannot be read or pass a stream's
+// limits. A packet that is no Vorbis set-up header holds no codebooks.
+bool CountCodebooks(const std::vector<uint8_t>& packet, OggCodebooks& books) {
+  books = OggCodebooks{};
   if (packet.size() < 7 || packet[0] != 5 || std::memcmp(packet.data() + 1, "vorbis", 6) != 0) return true;
+  const OggCodebooks& limit = kMaxOggStreamCodebooks;
   BitReader bits(packet.data() + 7, packet.size() - 7);
-  uint32_t books = 0;
-  if (!bits.Read(8, books)) return false;
-  for (uint32_t book = 0; book <= books; ++book) {
+  uint32_t count = 0;
+  if (!bits.Read(8, count)) return false;
+  for (uint32_t book = 0; book <= count; ++book) {
     uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0;
     if (!bits.Read(24, sync) || sync != 0x564342 || !bits.Read(16, dimensions) || !bits.Read(24, entries) ||
         !bits.Read(1, ordered))
       return false;
+    books.entries += entries;
+    if (books.entries > limit.entries) return false;
+    uint64_t used = entries;
     if (ordered == 0) {
       uint32_t sparse = 0;
       if (!bits.Read(1, sparse)) return false;
       if (sparse == 0) {
         if (!bits.Skip(uint64_t{entries} * 5)) return false;
       } else {
+        used = 0;
         for (uint32_t e = 0; e < entries; ++e) {
-          uint32_t used = 0;
-          if (!bits.Read(1, used) || (used != 0 && !bits.Skip(5))) return false;
+          uint32_t has = 0;
+          if (!bits.Read(1, has)) return false;
+          if (has != 0 && !bits.Skip(5)) return false;
+          used += has;
         }
       }
     } else {
@@ -117,18 +125,19 @@ bool CountCodebookCells(const std::vector<uint8_t>& packet, uint64_t& cells) {
         current += run;
       }
     }
+    books.usedEntries += used;
+    if (books.usedEntries > limit.usedEntries) return false;
     uint32_t lookup = 0;
     if (!bits.Read(4, lookup) || lookup > 2) return false;
-    uint64_t values = 0;
     if (lookup != 0) {
       uint32_t valueBits = 0;
       if (!bits.Skip(64) || !bits.Read(4, valueBits) || !bits.Skip(1)) return false;
-      values = lookup == 1 ? Lookup1Values(entries, dimensions) : uint64_t{entries} * dimensions;
-      if (!bits.Skip(values * (valueBits + 1))) return false;
-      values = uint64_t{entries} * dimensions;  // what the decoder builds of them
+      const uint64_t stored = lookup == 1 ? Lookup1Values(entries, dimensions) : uint64_t{entries} * dimensions;
+      books.storedValues += stored;
+      books.builtValues += used * dimensions;
+      if (books.storedValues > limit.storedValues || books.builtValues > limit.builtValues) return false;
+      if (!bits.Skip(stored * (valueBits + 1))) return false;
     }
-    cells += entries + values;
-    if (cells > kMaxOggCodebookCells) return false;
   }
   return true;
 }
@@ -185,7 +194,14 @@ bool MeasureOggHeaders(const uint8_t* data, size_t size, OggHeaderCost& cost, bo
       if (stream->packets == 2) stream->packet.insert(stream->packet.end(), bytes, bytes + lace);
       bytes += lace;
       if (lace == 255) continue;
-      if (stream->packets == 2 && !CountCodebookCells(stream->packet, cost.codebookCells)) return false;
+      if (stream->packets == 2) {
+        OggCodebooks books;
+        if (!CountCodebooks(stream->packet, books)) return false;
+        cost.codebooks.entries += books.entries;
+        cost.codebooks.usedEntries += books.usedEntries;
+        cost.codebooks.storedValues += books.storedValues;
+        cost.codebooks.builtValues += books.builtValues;
+      }
       stream->packet.clear();
       stream->packet.shrink_to_fit();
       ++stream->packets;

@@ -73,14 +73,16 @@ void StreamRefillPool::Work() {
       // A refill the system failed (an allocation refused) ends; the pool's thread goes on.
     }
     job.body = nullptr;
+    // Idle before its run is told done, so that a stream stopped and another played at once find
+    // the thread free.
+    lock.lock();
+    ++idle_;
     {
       // Told under the run's lock: its waiter may free it as soon as the lock is let go.
       std::lock_guard<std::mutex> runLock(job.run->mutex_);
       job.run->running_ = false;
       job.run->done_.notify_all();
     }
-    lock.lock();
-    ++idle_;
   }
 }
 

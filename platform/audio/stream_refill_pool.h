@@ -21,7 +21,9 @@ class StreamRefillPool {
   // decodes also gets an allocator arena of its own, which reserves 64 MiB of address space: so few
   // that under the program's address-space limit they stay small beside the program.
   static constexpr size_t kThreads = 16;
-  // A refill decodes through library calls of modest depth; the sanitizers' frames are the largest.
+  // A refill decodes through library calls of modest depth, and as a Vorbis stream begins its decoder
+  // builds the stream's decoding tables on the stack (384 KiB at most, see ogg_headers.h); the
+  // sanitizers' frames are the largest.
   static constexpr size_t kStackBytes = size_t{1} << 20;
 
   // One stream's turn on a thread of the pool: started by Start, ended when its body returns.
