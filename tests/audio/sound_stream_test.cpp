@@ -7,7 +7,9 @@
 
 #include "framework/audio/direct_sound.h"
 #include "framework/audio/sound_data_stream.h"
+#include "platform/audio/ogg_headers.h"
 #include "memory_sound_files.h"
+#include "ogg_files.h"
 
 namespace {
 
@@ -248,6 +250,34 @@ TEST(SoundStream, AFailedSeekEndsTheStream) {
     }
     EXPECT_LT(Rms(left, c.soundFrames + 2000, left.size()), 1) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture with one more codebook in its set-up header, unused by its audio: 29,460 entries of
+// code lengths 14 and 15, so that its books use 32,768 entries, the most a stream's may. The decoder
+// builds their tables on the stack of the thread that decodes: here the refill thread, as the second
+// of two chained streams begins.
+TEST(SoundStream, TheLargestBooksAllowedDecodeOnARefillThread) {
+  StreamRig rig;
+  const std::vector<uint8_t> big = ReadFixture("tone_half_s_used_32768.ogg");
+  platform::OggHeaderCost cost;
+  ASSERT_TRUE(platform::MeasureOggHeaders(big.data(), big.size(), cost));
+  EXPECT_EQ(cost.codebooks.usedEntries, platform::kMaxOggStreamCodebooks.usedEntries);
+  rig.files->disk["big.ogg"] = oggfiles::Chained(big, 2);
+  ASSERT_EQ(rig.sound().Load("big.ogg"), 1);
+  SoundDataStreamBase* s = Stream(rig.sound(), "big");
+  ASSERT_NE(s, nullptr);
+  rig.Started(s);
+  rig.sound().Play("big", 1, 0, 0);
+  uint64_t played = 0;
+  auto left = rig.Pump(s, 44100 * 2, played);
+  EXPECT_GT(Rms(left, 4000, 18000), 5000);          // the first stream
+  EXPECT_GT(Rms(left, 22050 + 4000, 22050 + 18000), 5000);  // the second
+  EXPECT_LT(Rms(left, 44100 + 4000, 44100 * 2), 1);
+  EXPECT_TRUE(StreamRig::WaitStopped(s));
 }
 
 }  // namespace
