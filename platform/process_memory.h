@@ -3,6 +3,7 @@
 // allocator, C libraries, the graphics driver, other threads): its resident memory, and the address
 // space it has mapped (thread stacks and the allocators' reserved arenas included). And the line past
 // which the running play must end: what the scripts' own count cannot see still meets it.
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -33,14 +34,20 @@ class ProcessMemoryLine {
   // The process's memory now (zeros when the system does not say).
   ProcessMemory Read();
   bool IsOver(const ProcessMemory& memory) const {
-    return memory.residentBytes > residentLine_ || (mappedLine_ != 0 && memory.mappedBytes > mappedLine_);
+    const uint64_t mapped = MappedLine();
+    return memory.residentBytes > ResidentLine() || (mapped != 0 && memory.mappedBytes > mapped);
   }
-  uint64_t ResidentLine() const { return residentLine_; }
-  uint64_t MappedLine() const { return mappedLine_; }
+  uint64_t ResidentLine() const { return residentLine_.load(std::memory_order_relaxed); }
+  uint64_t MappedLine() const { return mappedLine_.load(std::memory_order_relaxed); }
+  // Moves the lines (tests meet them on purpose); read by the watchdog's thread.
+  void SetLines(uint64_t residentLine, uint64_t mappedLine) {
+    residentLine_.store(residentLine, std::memory_order_relaxed);
+    mappedLine_.store(mappedLine, std::memory_order_relaxed);
+  }
 
  private:
-  uint64_t residentLine_ = kResidentLineBytes;
-  uint64_t mappedLine_ = 0;  // 0: none
+  std::atomic<uint64_t> residentLine_{kResidentLineBytes};
+  std::atomic<uint64_t> mappedLine_{0};  // 0: none
   int statm_ = -1;           // kept open: it is read every few milliseconds
 };
 

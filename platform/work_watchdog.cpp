@@ -12,8 +12,6 @@ namespace {
 
 WorkWatchdog* g_watchdog = nullptr;
 
-constexpr uint64_t kNsPerMs = 1'000'000;
-
 // From `since` to `now`; nothing when `since` was stored after the sample read `now`.
 uint64_t Since(uint64_t now, uint64_t since) { return now > since ? now - since : 0; }
 
@@ -41,12 +39,20 @@ WorkWatchdog::WorkWatchdog(Manual, ProcessMemoryLine* memoryLine, uint32_t proce
 
 bool WorkWatchdog::IsSlow(uint64_t wall, uint64_t gameCpu, uint64_t processCpu) const {
   const uint64_t work = std::max(gameCpu, processCpu / processors_);
-  const uint64_t line = kSlowFrameMs * kNsPerMs * slowdown_.load(std::memory_order_relaxed);
+  const uint64_t line = slowFrameLine_.load(std::memory_order_relaxed);
   return wall >= line && work >= line;
 }
 
-uint64_t WorkWatchdog::StretchLine() const {
-  return kSlowStretchMs * kNsPerMs * slowdown_.load(std::memory_order_relaxed);
+void WorkWatchdog::SetLinesForTesting(const Lines& lines) {
+  scriptLine_.store(lines.scriptCpu, std::memory_order_relaxed);
+  slowFrameLine_.store(lines.slowFrame, std::memory_order_relaxed);
+  stretchLine_.store(lines.slowStretch, std::memory_order_relaxed);
+}
+
+void WorkWatchdog::SetSlowdownForTesting(uint32_t factor) {
+  const uint64_t f = std::max<uint32_t>(1, factor);
+  const Lines shipped;
+  SetLinesForTesting({shipped.scriptCpu * f, shipped.slowFrame * f, shipped.slowStretch * f});
 }
 
 WorkWatchdog::~WorkWatchdog() {
@@ -89,7 +95,7 @@ bool WorkWatchdog::EndFrame(const Clocks& clocks) {
   const uint64_t wall = clocks.wall - start;
   const uint64_t stretch = slow ? stretchNs_.load(std::memory_order_relaxed) + wall : 0;
   stretchNs_.store(stretch, std::memory_order_relaxed);
-  return stretch >= StretchLine();
+  return stretch >= stretchLine_.load(std::memory_order_relaxed);
 }
 
 uint32_t WorkWatchdog::Current(uint32_t raised) const noexcept {
@@ -114,26 +120,33 @@ void WorkWatchdog::Sample(const Clocks& clocks, const ProcessMemory& memory) {
   const uint64_t frame = frame_.load(std::memory_order_relaxed);
   if (frame != frameSeen_) {
     frameSeen_ = frame;
-    frameCpu_ = frameWall_ = 0;
+    frameCpu_ = frameWall_ = entryFrameCpu_ = entryFrameWall_ = 0;
   }
   if (work >> 1 != entry_) {
     entry_ = work >> 1;
-    entryCpu_ = entryWall_ = 0;
+    entryCpu_ = entryWall_ = entryFrameCpu_ = entryFrameWall_ = 0;
+    entryEnded_ = false;
   }
   const bool inFrame = frameStartWall_.load(std::memory_order_relaxed) != 0;
   if (work & 1) {
     entryCpu_ += cpuDelta;
     entryWall_ += wallDelta;
-    if (inFrame) {
+    if (inFrame && !entryEnded_) {
+      entryFrameCpu_ += cpuDelta;
+      entryFrameWall_ += wallDelta;
       frameCpu_ += cpuDelta;
       frameWall_ += wallDelta;
     }
   }
-  const uint64_t scriptLine = kScriptCpuMs * kNsPerMs * slowdown_.load(std::memory_order_relaxed);
-  if (entryCpu_ >= scriptLine && entryWall_ >= scriptLine) {
+  const uint64_t scriptLine = scriptLine_.load(std::memory_order_relaxed);
+  if (!entryEnded_ && entryCpu_ >= scriptLine && entryWall_ >= scriptLine) {
+    // The entry ends by its own line: its time no longer counts against the frame's other entries.
+    entryEnded_ = true;
+    frameCpu_ -= std::min(frameCpu_, entryFrameCpu_);
+    frameWall_ -= std::min(frameWall_, entryFrameWall_);
     raisedEntry_.store(entry_, std::memory_order_relaxed);
-    raised |= kEntryTime;
   }
+  if (entryEnded_) raised |= kEntryTime;
   if (frameCpu_ >= scriptLine && frameWall_ >= scriptLine) {
     raisedFrame_.store(frame, std::memory_order_relaxed);
     raised |= kFrameScriptTime;
@@ -144,7 +157,7 @@ void WorkWatchdog::Sample(const Clocks& clocks, const ProcessMemory& memory) {
   if (inFrame &&
       IsSlow(runWall, Since(clocks.gameCpu, frameStartGameCpu_.load(std::memory_order_relaxed)),
              Since(clocks.processCpu, frameStartCpu_.load(std::memory_order_relaxed))) &&
-      stretchNs_.load(std::memory_order_relaxed) + runWall >= StretchLine())
+      stretchNs_.load(std::memory_order_relaxed) + runWall >= stretchLine_.load(std::memory_order_relaxed))
     raised |= kSlowFrameAlarm;
 
   raised_.store(raised, std::memory_order_relaxed);

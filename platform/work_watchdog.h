@@ -42,6 +42,7 @@ class WorkWatchdog {
   static constexpr uint64_t kSlowStretchMs = 10'000;
   // Between two samples: a few milliseconds late at most, for a fraction of a percent of a core.
   static constexpr uint64_t kPeriodMs = 5;
+  static constexpr uint64_t kNsPerMs = 1'000'000;
 
   // The clocks of one sample, in nanoseconds.
   struct Clocks {
@@ -82,9 +83,23 @@ class WorkWatchdog {
 
   // One sample; the thread's own step, called by tests of a manual watchdog.
   void Sample(const Clocks& clocks, const ProcessMemory& memory);
-  // Stretches every time line by `factor`: the tests' sanitized build does the same work many times
-  // slower than the program ships, and must meet the lines only where the program would.
-  void SetSlowdownForTesting(uint32_t factor) { slowdown_.store(factor < 1 ? 1 : factor, std::memory_order_relaxed); }
+  // The time lines, in nanoseconds.
+  struct Lines {
+    uint64_t scriptCpu = kScriptCpuMs * kNsPerMs;
+    uint64_t slowFrame = kSlowFrameMs * kNsPerMs;
+    uint64_t slowStretch = kSlowStretchMs * kNsPerMs;
+  };
+  Lines GetLines() const {
+    return {scriptLine_.load(std::memory_order_relaxed), slowFrameLine_.load(std::memory_order_relaxed),
+            stretchLine_.load(std::memory_order_relaxed)};
+  }
+  // Tests move the lines: to meet them on purpose, or, stretched by a factor, because the sanitized
+  // build does the same work many times slower than the program ships and must meet them only where
+  // the program would.
+  void SetLinesForTesting(const Lines& lines);
+  void SetSlowdownForTesting(uint32_t factor);
+  // The measured memory line the samples are held against.
+  ProcessMemoryLine& MemoryLine() { return *memoryLine_; }
   // The clocks now.
   Clocks ReadClocks() const;
 
@@ -93,7 +108,6 @@ class WorkWatchdog {
   enum : uint32_t { kEntryTime = 8, kFrameScriptTime = 16 };
   // Whether a frame of `wall` that took these CPU times is slow (nanoseconds).
   bool IsSlow(uint64_t wall, uint64_t gameCpu, uint64_t processCpu) const;
-  uint64_t StretchLine() const;
   uint32_t Current(uint32_t raised) const noexcept;
   void Run();
 
@@ -110,11 +124,14 @@ class WorkWatchdog {
   Clocks last_{};
   uint64_t entry_ = 0, frameSeen_ = 0;
   uint64_t entryCpu_ = 0, entryWall_ = 0, frameCpu_ = 0, frameWall_ = 0;
+  uint64_t entryFrameCpu_ = 0, entryFrameWall_ = 0;  // what the entry added to the frame's
+  bool entryEnded_ = false;                          // past its own line
 
   ProcessMemoryLine ownLine_;
   ProcessMemoryLine* memoryLine_;
   uint32_t processors_ = 1;
-  std::atomic<uint32_t> slowdown_{1};
+  std::atomic<uint64_t> scriptLine_{kScriptCpuMs * kNsPerMs}, slowFrameLine_{kSlowFrameMs * kNsPerMs},
+      stretchLine_{kSlowStretchMs * kNsPerMs};
   clockid_t gameClock_{};
   std::mutex mutex_;
   std::condition_variable wake_;

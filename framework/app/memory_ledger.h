@@ -39,6 +39,9 @@ class MemoryLedger {
 
   uint64_t Held() const { return held_; }
   uint64_t Line() const { return line_; }
+  // Moves the line (tests put a play just above or below what it holds). What is held stays held;
+  // a line below it refuses every further take.
+  void SetLine(uint64_t line) { line_ = line > held_ ? line : held_; }
   void SetRefusalListener(RefusalListener listener) { listener_ = listener; }
 
  private:

@@ -218,6 +218,16 @@ TEST_F(Watched, TheEntriesOfOneFrameShareItsScriptTime) {
   watch_.watchdog.EndFrame(watch_.clocks);
 }
 
+TEST_F(Watched, AnEntryEndedByItsOwnLineLeavesTheFramesOtherEntriesAlone) {
+  // The runaway's time ended the runaway; the entries after it in the frame count only their own.
+  watch_.watchdog.BeginFrame(watch_.clocks);
+  const auto runaway = run_watched("@Main { loop { work(100); } }", {"Main"});
+  EXPECT_EQ(runaway.message, kRanTooLongMessage);
+  const auto next = run_watched("@Main { work(100); print(1); }", {"Main"});
+  EXPECT_FALSE(next.runtime_error) << next.message;
+  watch_.watchdog.EndFrame(watch_.clocks);
+}
+
 TEST_F(Watched, TheProcessPastItsMeasuredLineEndsTheEntryWithTheOutOfMemoryError) {
   watch_.memory.residentBytes = uint64_t{2} << 40;
   const auto o = run_watched("let n = 0;\n@Main { loop { work(1); n++; } }", {"Main"});
