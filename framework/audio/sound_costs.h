@@ -38,8 +38,11 @@ inline constexpr uint64_t kSongPlayerBytes = uint64_t{4} << 10;
 
 // ---- Made: steps of the running script's budget (a step is about a nanosecond of work) ----
 
-// A sample decoded (measured: 10 ns for MPEG, 30 to 45 ns for Vorbis).
-inline constexpr uint64_t kStepsPerSampleDecoded = 16;
+// A sample a short MPEG file is decoded into at its load (measured: 10 ns; longer files and Vorbis
+// decode as they play). A loop of such loads meets the budget after some 60 million samples, well
+// under a second of decoding, while a few hundred effects of a third of a second loaded in one entry
+// take about an eighth of it.
+inline constexpr uint64_t kStepsPerSampleDecoded = 8;
 // A byte an MPEG stream's length scan or the Ogg page walk goes over (measured: 0.3 to 1 ns).
 inline constexpr uint64_t kStepsPerByteScanned = 1;
 // A decoder opened (each chained stream it finds: seeks and reads of the file), a header byte it
