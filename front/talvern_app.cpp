@@ -27,6 +27,7 @@
 #include "script/run_budget.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/heap_pages.h"
 #include "platform/message_box.h"
 #include "platform/path_confinement.h"
 #include "platform/path_resolver.h"
@@ -67,6 +68,7 @@ std::string CTALVERNApp::MakeTitle() {
 
 int CTALVERNApp::Initialize() {
   frame_ = 0;
+  platform::KeepLargeFreedBlocks();
   // This thread runs every script: the watchdog watches it.
   watchdog_ = std::make_unique<platform::WorkWatchdog>();
   platform::SetWorkWatchdog(watchdog_.get());

@@ -13,4 +13,13 @@ void ReleaseFreeHeapPages() {
 #endif
 }
 
+void KeepLargeFreedBlocks() {
+#if defined(__GLIBC__)
+  // Large blocks come from the heap instead of mappings of their own, and freeing them does not
+  // shrink the heap; the play's end trims it.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
 }  // namespace platform

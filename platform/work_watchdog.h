@@ -37,9 +37,10 @@ class WorkWatchdog {
   // sees first, and only work it does not see meets this.
   static constexpr uint64_t kScriptCpuMs = 6'000;
   // The frame rule: a frame slower than this, for a stretch this long. Far beyond any frame a real
-  // script draws (60 a second), short enough that no play hangs for long.
+  // script draws (60 a second) or a stage's loading takes, and short enough that such a play ends
+  // with its box within seconds (a frame under way is cut short once the stretch is passed).
   static constexpr uint64_t kSlowFrameMs = 1'000;
-  static constexpr uint64_t kSlowStretchMs = 10'000;
+  static constexpr uint64_t kSlowStretchMs = 5'000;
   // Between two samples: a few milliseconds late at most, for a fraction of a percent of a core.
   static constexpr uint64_t kPeriodMs = 5;
   static constexpr uint64_t kNsPerMs = 1'000'000;

@@ -679,6 +679,7 @@ void parser::parse_statements(code_block* b) {
         if (!ascent) write_operation(b, "predecessor", 1);
         write(b, op_dup);
         code_block* body = engine_->new_block(b->level + 1, block_loop);
+        body->argc = 1;  // the loop variable
         parse_block(body, &counter, false);
         const size_t tail = b->code.size();
         write_call(b, op_call, body, 1);

@@ -6,7 +6,6 @@ void run_budget::heed_alarms() {
   const uint32_t alarms = watchdog_->Alarms();
   if (alarms & platform::kMemoryAlarm) fail_uncounted(kOutOfMemoryMessage);
   else if (alarms & platform::kScriptTimeAlarm) fail_uncounted(kRanTooLongMessage);
-  else if (alarms & platform::kSlowFrameAlarm) fail_uncounted(kSlowFramesMessage);
 }
 
 }  // namespace script

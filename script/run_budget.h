@@ -7,9 +7,10 @@
 // replay stop at the same step on any machine.
 //
 // Behind the count stands what the program measures and the count does not see (the work watchdog:
-// script time in CPU time, the process's memory, frames slow for a stretch). Its alarms end the entry
-// under way at its next charge, as an uncounted end: the play's recording stops (see
-// set_unrecorded_listener), so no saved replay ever holds an end that its replay might not meet.
+// script time in CPU time, the process's memory, frames slow for a stretch). Its script-time and
+// memory alarms end the entry under way at its next charge, as an uncounted end: the play's recording
+// stops (see set_unrecorded_listener), so no saved replay ever holds an end that its replay might not
+// meet. Slow frames end the play at the frame's end.
 #include <cstdint>
 
 #include "platform/file_work.h"
@@ -142,7 +143,9 @@ class run_budget {
     failure_ = nullptr;
     if (watchdog_ != nullptr) watchdog_->EnterScriptWork();
   }
-  static bool alarmed() { return watchdog_ != nullptr && watchdog_->Alarms() != 0; }
+  // The slow-frame rule is not an entry's: the count and the script-time line end a runaway entry
+  // (the count first, at a step its replay meets), and the rule ends the play at the frame's end.
+  static bool alarmed() { return watchdog_ != nullptr && (watchdog_->Alarms() & ~platform::kSlowFrameAlarm) != 0; }
   // Ends the entry for the alarms raised, as an uncounted end.
   [[gnu::cold]] static void heed_alarms();
 

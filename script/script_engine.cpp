@@ -30,7 +30,7 @@ script_engine::script_engine(std::shared_ptr<type_registry> registry, const char
     error_line_ = 1;
   }
   resolve_targets();
-  choose_var_op_forms();
+  choose_exec_forms();
 }
 
 script_engine::~script_engine() = default;
@@ -119,7 +119,7 @@ void script_engine::resolve_targets() {
     block->length = n;
     block->prologue = 0;
     if (block->argc > 0 && static_cast<uint32_t>(block->argc) <= n &&
-        (block->kind == block_function || block->kind == block_task)) {
+        (block->kind == block_function || block->kind == block_task || block->kind == block_loop)) {
       std::vector<int32_t> seen;
       bool direct = true;
       for (int32_t k = 0; k < block->argc && direct; ++k) {
@@ -132,25 +132,6 @@ void script_engine::resolve_targets() {
     }
     block->entry = static_cast<uint32_t>(block->prologue);
     if (block->entry < n && is_marker(block->entry)) block->entry = code[block->entry].target;
-  }
-}
-
-// Needs every block's prologue, so it runs after all blocks are resolved.
-void script_engine::choose_var_op_forms() {
-  for (auto& block : blocks_) {
-    std::vector<instruction>& code = block->code;
-    const uint32_t n = block->length;
-    for (uint32_t i = 0; i < n; ++i) {
-      instruction& c = code[i];
-      if (c.fused != fused_var_const_op && c.fused != fused_var_var_op) continue;
-      c.operation = code[i + 2].block->fast;
-      const instruction& next = code[i + 3];  // the END at most
-      if (next.fused == fused_test_branch && c.operation == fast_compare) {
-        c.exec = kExecVarOpTest;
-      } else if (next.code == op_call_value && next.b == 1 && !next.block->native && next.block->prologue == 1) {
-        c.exec = kExecVarOpCall;
-      }
-    }
   }
 }
 
@@ -176,7 +157,112 @@ bool is_row(const instruction& c, fast_operation op, int32_t argc) {
   return c.code == op_call_value && c.b == argc && c.block && c.block->fast == op;
 }
 
+// A call of one of the language's own one-operand rows the machine computes on a real.
+bool is_unary(const instruction& c) {
+  return is_row(c, fast_successor, 1) || is_row(c, fast_predecessor, 1) || is_row(c, fast_negative, 1) ||
+         is_row(c, fast_not, 1);
+}
+
+// The DUP at `i` and the CALL after it are an ascent's: the successor and JUMP_BACK follow, and the
+// jump lands on the loop's check just before the DUP.
+bool is_ascent_step(const std::vector<instruction>& code, uint32_t i) {
+  if (i < 3 || i + 3 >= code.size()) return false;
+  const instruction& jump = code[i + 3];
+  return is_row(code[i + 2], fast_successor, 1) && code[i + 2].fused == fused_step_jump &&
+         jump.code == op_jump_back && jump.a == static_cast<int32_t>(i - 3) && code[i - 3].fused == fused_loop_check &&
+         code[i - 1].code == op_loop_ascent;
+}
+
 }  // namespace
+
+// Needs every block's prologue, so it runs after all blocks are resolved.
+void script_engine::choose_exec_forms() {
+  for (auto& block : blocks_) {
+    std::vector<instruction>& code = block->code;
+    const uint32_t n = block->length;
+    for (uint32_t i = 0; i < n; ++i) {
+      instruction& c = code[i];
+      if (c.fused == fused_none && is_operator(c)) c.exec = kExecOperator;
+      if (c.fused == fused_none && is_unary(c)) c.exec = kExecUnary;
+      if (c.code == op_dup && code[i + 1].code == op_call && code[i + 1].b == 1 && !code[i + 1].block->native &&
+          code[i + 1].block->kind == block_loop && code[i + 1].block->prologue == 1) {
+        c.exec = kExecDupCall;
+        if (is_ascent_step(code, i)) code[i + 1].block->ascent_step = i + 2;
+      }
+      if (c.fused != fused_var_const_op && c.fused != fused_var_var_op) continue;
+      c.operation = code[i + 2].block->fast;
+      const instruction& next = code[i + 3];  // the END at most
+      if (next.fused == fused_test_branch && c.operation == fast_compare) {
+        c.exec = kExecVarOpTest;
+      } else if (next.code == op_call_value && next.b == 1 && !next.block->native && next.block->prologue == 1) {
+        c.exec = kExecVarOpCall;
+      } else if (next.code == op_store) {
+        c.exec = kExecVarOpStore;
+      }
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      real_expression e;
+      if (!expression_at(code, n, i, e)) continue;
+      code[i].exec = kExecExpression;
+      code[i].expression = static_cast<int32_t>(block->expressions.size());
+      block->expressions.push_back(std::move(e));
+    }
+  }
+}
+
+// The longest run from `i` that leaves exactly one real on the stack and takes nothing below it;
+// shorter runs are left to the groups above.
+bool script_engine::expression_at(const std::vector<instruction>& code, uint32_t n, uint32_t i, real_expression& e) {
+  int depth = 0;
+  int operators = 0;
+  uint32_t length = 0;
+  size_t steps = 0;
+  for (uint32_t j = i; j < n && j - i < real_expression::kMaxSteps; ++j) {
+    const instruction& c = code[j];
+    expression_step s{};
+    const value_type* constant_type = c.code == op_push_const ? c.value.held_type() : nullptr;
+    if (c.code == op_push_var) {
+      s.kind = expression_step::push_variable;
+      s.level = c.a;
+      s.index = c.b;
+      ++depth;
+    } else if (constant_type && constant_type->kind == kind_real) {
+      s.kind = expression_step::push_constant;
+      s.constant = c.value.held_real();
+      ++depth;
+    } else if (is_operator(c) && depth >= 2) {
+      s.kind = expression_step::binary;
+      s.operation = c.block->fast;
+      --depth;
+      ++operators;
+    } else if (is_unary(c) && c.block->fast != fast_not && depth >= 1) {
+      s.kind = expression_step::unary;
+      s.operation = c.block->fast;
+    } else {
+      break;
+    }
+    if (depth > real_expression::kMaxDepth) break;
+    e.steps.push_back(s);
+    if (depth == 1 && operators >= 2) {
+      length = j - i + 1;
+      steps = e.steps.size();
+    }
+  }
+  if (length == 0) return false;
+  e.steps.resize(steps);
+  const uint32_t after = i + length;  // the END at most
+  e.length = length;
+  if (code[after].code == op_store) {
+    e.end = end_store;
+    e.length += 1;
+  } else if (is_test(code[after].code)) {
+    e.test = code[after].code;
+    const bool branch = code[after + 1].code == op_branch_unless;
+    e.end = branch ? end_test_branch : end_test;
+    e.length += branch ? 2 : 1;
+  }
+  return true;
+}
 
 fused_group script_engine::group_at(const std::vector<instruction>& code, uint32_t i) {
   const size_t left = code.size() - i;
@@ -206,6 +292,11 @@ fused_group script_engine::group_at(const std::vector<instruction>& code, uint32
     return fused_step_var;
   if (left >= 2 && is_operator(code[i]) && op(1) == op_store) return fused_op_store;
   if (left >= 2 && op(0) == op_push_var && op(1) == op_store) return fused_var_store;
+  if (left >= 2 && op(0) == op_push_var && is_operator(code[i + 1])) return fused_var_op;
+  if (left >= 3 && op(0) == op_push_const && is_row(code[i + 1], fast_compare, 2) && is_test(op(2)))
+    return fused_const_test;
+  if (left >= 2 && op(0) == op_push_const && is_operator(code[i + 1])) return fused_const_op;
+  if (left >= 2 && op(0) == op_push_const && op(1) == op_store) return fused_const_store;
   if (left >= 2 && (is_row(code[i], fast_successor, 1) || is_row(code[i], fast_predecessor, 1)) &&
       op(1) == op_jump_back)
     return fused_step_jump;

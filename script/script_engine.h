@@ -58,10 +58,40 @@ enum fused_group : int32_t {
   fused_op_store,       // CALL_VALUE <operator> 2, STORE
   fused_step_jump,      // CALL_VALUE successor / predecessor, JUMP_BACK (the ascent and descent step)
   fused_var_store,      // PUSH_VAR, STORE
+  fused_const_test,     // PUSH_CONST, CALL_VALUE compare, TEST_xx
+  fused_const_op,       // PUSH_CONST, CALL_VALUE <operator> 2 (the other operand on the stack)
+  fused_var_op,         // PUSH_VAR, CALL_VALUE <operator> 2 (the other operand on the stack)
+  fused_const_store,    // PUSH_CONST, STORE
   fused_count
 };
 
 struct code_block;
+
+// A straight run of instructions that computes one real from variables and real constants with the
+// language's own operator rows (`x * 0.5 + y * 0.25 - 3`), found once when the engine is built.
+// The machine evaluates it on doubles in one go when every variable it reads holds a real, and
+// otherwise runs its first instruction alone, so the result, the errors and their lines are those
+// of the single steps; it counts as many steps as it stands for.
+struct expression_step {
+  enum kind_t : int32_t { push_variable, push_constant, binary, unary } kind;
+  fast_operation operation = fast_none;  // binary, unary
+  int32_t level = 0;                     // push_variable
+  int32_t index = 0;                     // push_variable
+  double constant = 0;                   // push_constant
+};
+
+// Where the value goes: pushed, stored by the STORE after it, or tested by the TEST_xx after it
+// (and branched on by the BRANCH_UNLESS after that).
+enum expression_end : int32_t { end_push, end_store, end_test, end_test_branch };
+
+struct real_expression {
+  static constexpr int kMaxDepth = 8;
+  static constexpr uint32_t kMaxSteps = 32;
+  std::vector<expression_step> steps;  // in stack order
+  uint32_t length = 0;                 // the instructions it stands for, its ending's included
+  expression_end end = end_push;
+  opcode test = op_test_eq;  // end_test, end_test_branch
+};
 
 struct instruction {
   opcode code;
@@ -79,15 +109,27 @@ struct instruction {
   // What the machine dispatches on: kFusedBase + the group, a kExecVarOp form, else the opcode.
   int32_t exec = 0;
   fast_operation operation = fast_none;  // a PUSH_VAR operator group's operator
+  int32_t expression = -1;  // the block's real expression starting here (exec kExecExpression)
 };
 
 constexpr int32_t kFusedBase = op_end + 1;
 // What a run that does not count steps dispatches on where the instructions after a PUSH_VAR
-// operator group are known to let it do more in one go: test and branch on a comparison, or pass
-// the result as the only argument of a script function. A counting run takes the group alone.
+// operator group are known to let it do more in one go: test and branch on a comparison, pass the
+// result as the only argument of a script function, or store it. A counting run takes the group
+// alone.
 constexpr int32_t kExecVarOpTest = kFusedBase + fused_count;
 constexpr int32_t kExecVarOpCall = kExecVarOpTest + 1;
-constexpr int32_t kExecCount = kExecVarOpCall + 1;
+constexpr int32_t kExecVarOpStore = kExecVarOpCall + 1;
+// DUP, CALL of a loop body whose parameter is placed directly (the ascent and descent step): the
+// copy goes straight into the body's slot. A counting run takes the DUP alone.
+constexpr int32_t kExecDupCall = kExecVarOpStore + 1;
+// One step each, so both kinds of run take them: a CALL_VALUE of a language operator row on two
+// reals, or of a one-operand row on a real, computed in place without the call.
+constexpr int32_t kExecOperator = kExecDupCall + 1;
+constexpr int32_t kExecUnary = kExecOperator + 1;
+// The start of a real expression of two operators or more.
+constexpr int32_t kExecExpression = kExecUnary + 1;
+constexpr int32_t kExecCount = kExecExpression + 1;
 
 enum block_kind : int32_t { block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4 };
 
@@ -108,8 +150,12 @@ struct code_block {
   fast_operation fast = fast_none;
   int32_t slots = 0;  // variables its frames need (parameters, result and hoisted declarations)
   int32_t close_line = 0;  // the line of its closing brace: the END's line when it has no code
+  // For an ascent body called the usual way (DUP, CALL, successor, JUMP_BACK to DUP2, compare,
+  // LOOP_ASCENT, DUP): where its caller stands while it runs, the successor's index; 0 otherwise.
+  uint32_t ascent_step = 0;
   // loop_exit[i]: the index a loop left from index i continues at (just after the next JUMP_BACK).
   std::vector<uint32_t> loop_exit;
+  std::vector<real_expression> expressions;
 };
 
 class script_engine {
@@ -139,8 +185,9 @@ class script_engine {
 
  private:
   void resolve_targets();
-  void choose_var_op_forms();
+  void choose_exec_forms();
   static fused_group group_at(const std::vector<instruction>& code, uint32_t i);
+  static bool expression_at(const std::vector<instruction>& code, uint32_t n, uint32_t i, real_expression& e);
 
   bool error_ = false;
   std::string error_message_;

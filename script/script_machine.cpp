@@ -46,6 +46,16 @@ SORVANE_HOT_INLINE bool test_of(opcode test, double x) {
   return x != 0;
 }
 
+// test_of(test, compare of x and y), without the compare's -1, 0 or 1 in between.
+SORVANE_HOT_INLINE bool compare_test(opcode test, double x, double y) {
+  if (test == op_test_lt) return x < y;
+  if (test == op_test_eq) return x == y;
+  if (test == op_test_gt) return !(x < y) && !(x == y);
+  if (test == op_test_ge) return !(x < y);
+  if (test == op_test_le) return x < y || x == y;
+  return !(x == y);
+}
+
 }  // namespace
 
 script_machine::script_machine(std::shared_ptr<const script_engine> engine)
@@ -57,7 +67,7 @@ script_machine::script_machine(std::shared_ptr<const script_engine> engine)
 script_machine::~script_machine() {
   // Drop the values before the frames so nothing refers into a half-destroyed frame list.
   for (auto& f : frames_) {
-    f->variables.clear();
+    f->variables.release();
     f->stack.clear();
   }
   ledger_->GiveBack(held_);
@@ -84,10 +94,11 @@ SORVANE_HOT_INLINE call_frame* script_machine::new_frame(call_frame* parent, con
   f->refcount = 1;
   f->parent = parent;
   f->depth = parent ? parent->depth + 1 : 0;
+  f->level = block->level;
   f->block = block;
   f->index = 0;
   f->has_result = false;
-  f->variables.fill_empty(block->slots);
+  f->variables.take(block->slots);
   return f;
 }
 
@@ -118,10 +129,10 @@ void script_machine::end_thread(thread_link* thread) {
   free_links_ = thread;
 }
 
-inline void script_machine::release_frame(call_frame* frame) {
+SORVANE_HOT_INLINE void script_machine::release_frame(call_frame* frame) {
   while (frame && --frame->refcount == 0) {
     call_frame* parent = frame->parent;
-    frame->variables.clear();
+    frame->variables.release();
     frame->stack.clear();
     frame->parent = free_frames_;
     free_frames_ = frame;
@@ -150,25 +161,22 @@ bool script_machine::store_snapshot(script_value& element, const script_value& v
 }
 
 void script_machine::run() {
-  if (main_thread_) return;
-  current_line_ = -1;
-  main_thread_ = current_thread_ = new_thread(new_frame(nullptr, engine_->get_main_block()));
-  thread_count_ = 1;
-  finished_ = stop_ = resuming_ = false;
-  run_loop();
+  guarded([this] { start(); });
 }
 
 void script_machine::call(const std::string& event_name) {
-  const code_block* event = engine_->find_event(event_name);
-  if (!event) return;
-  run();
-  if (error_) return;  // a failed machine is never run again
-  call_frame* root = main_thread_->frame;
-  ++root->refcount;
-  main_thread_->frame = new_frame(root, event);
-  current_thread_ = main_thread_;
-  finished_ = false;
-  run_loop();
+  guarded([this, &event_name] {
+    const code_block* event = event_named(event_name);
+    if (!event) return;
+    start();
+    if (error_) return;  // a failed machine is never run again
+    call_frame* root = main_thread_->frame;
+    main_thread_->frame = new_frame(root, event);
+    ++root->refcount;
+    current_thread_ = main_thread_;
+    finished_ = false;
+    run_loop();
+  });
 }
 
 bool script_machine::has_event(const std::string& event_name) const {
@@ -176,11 +184,33 @@ bool script_machine::has_event(const std::string& event_name) const {
 }
 
 void script_machine::resume() {
-  if (error_ || !main_thread_) return;
-  stop_ = false;
-  finished_ = false;
-  resuming_ = true;
+  guarded([this] {
+    if (error_ || !main_thread_) return;
+    stop_ = false;
+    finished_ = false;
+    resuming_ = true;
+    run_loop();
+  });
+}
+
+// The top level, the first time only.
+void script_machine::start() {
+  if (main_thread_ || error_) return;
+  current_line_ = -1;
+  main_thread_ = current_thread_ = new_thread(new_frame(nullptr, engine_->get_main_block()));
+  thread_count_ = 1;
+  finished_ = stop_ = resuming_ = false;
   run_loop();
+}
+
+// The game calls the same event of thousands of machines every frame: the last name asked is
+// remembered with its block (or its absence).
+const code_block* script_machine::event_named(const std::string& event_name) {
+  if (event_name != last_event_name_) {
+    last_event_ = engine_->find_event(event_name);
+    last_event_name_ = event_name;
+  }
+  return last_event_;
 }
 
 void script_machine::raise_error(std::string_view message) {
@@ -189,16 +219,29 @@ void script_machine::raise_error(std::string_view message) {
   finished_ = true;
 }
 
-void script_machine::run_loop() {
+// One entry from the game; nothing it throws leaves the machine. The machine is never run again
+// after an error, so whatever the failed step left half done stays unread.
+template <class Work>
+void script_machine::guarded(Work&& work) {
   run_budget::entry entry;
   try {
-    if (step_limit_) run_steps<true>();
-    else run_steps<false>();
+    try {
+      work();
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& e) {
+      // A builtin the system refused (a thread, a file) ends the script at that builtin's line.
+      raise_error(e.what());
+    }
   } catch (const std::bad_alloc&) {
-    // The machine is never run again after an error, so whatever the failed step left half done
-    // stays unread.
+    // Also when the message above could not be kept: the room for this one is reserved.
     raise_error(run_budget::allocation_failure());
   }
+}
+
+void script_machine::run_loop() {
+  if (step_limit_) run_steps<true>();
+  else run_steps<false>();
 }
 
 // True when `v`'s body may be grown in place: nobody holds it but the stack handle, or the stack
@@ -211,7 +254,7 @@ bool script_machine::growable(call_frame* f, const script_value& v) const {
   const instruction& next = f->block->code[f->index];
   if (next.code != op_store || next.b < 0) return false;
   const call_frame* t = f;
-  while (t && t->block->level != next.a) t = t->parent;
+  while (t && t->level != next.a) t = t->parent;
   return t && static_cast<size_t>(next.b) < t->variables.size() && t->variables[next.b].body() == b;
 }
 
@@ -227,12 +270,12 @@ void script_machine::run_steps() {
   uint64_t limit = step_limit_;
   call_frame* f;
   const instruction* code;
-  uint32_t count;
   // The current frame's position lives here while it runs; its frame holds it only from a save
   // before anything that may read it or switch frames (calls, builtins, yields, leaving) on.
   uint32_t pc;
-  // The instruction being run.
-  const instruction* ip;
+  // The instruction last started: its line is the current line, written to current_line_ only where
+  // someone may read it (a builtin, the end of the run).
+  const instruction* ip = nullptr;
   // Each handler ends in its own copy of the dispatch, so every jump between handlers is
   // predicted by itself rather than all through one shared indirect branch.
   static const void* const handlers[kExecCount] = {
@@ -245,15 +288,17 @@ void script_machine::run_steps() {
       &&do_nothing,  // no group
       &&do_case_test, &&do_const_unless, &&do_var_op, &&do_var_op, &&do_compare_branch,
       &&do_test_branch, &&do_loop_check, &&do_step_var, &&do_op_store, &&do_step_jump, &&do_var_store,
-      kLimited ? &&do_var_op : &&do_var_op_test, kLimited ? &&do_var_op : &&do_var_op_call};
-  static_assert(op_yield == 29 && op_end == 30 && kFusedBase == 31 && fused_var_store == 11 &&
-                    kExecVarOpTest == 43 && kExecCount == 45,
+      &&do_const_test, &&do_const_op, &&do_var_into_top, &&do_const_store,
+      kLimited ? &&do_var_op : &&do_var_op_test, kLimited ? &&do_var_op : &&do_var_op_call,
+      kLimited ? &&do_var_op : &&do_var_op_store, kLimited ? &&do_dup : &&do_dup_call,
+      &&do_operator, &&do_unary, &&do_expression};
+  static_assert(op_yield == 29 && op_end == 30 && kFusedBase == 31 && fused_const_store == 15 &&
+                    kExecVarOpTest == 47 && kExecUnary == 52 && kExecCount == 54,
                 "the handler table follows the instruction and group numbering");
   // The current thread's frame and its code, read again whenever a thread or frame changes.
   auto load = [&] {
     f = current_thread_->frame;
     code = f->block->code.data();
-    count = f->block->length;
     pc = f->index;
   };
   auto save = [&] { f->index = pc; };
@@ -261,19 +306,20 @@ void script_machine::run_steps() {
   auto enter_frame = [&](call_frame* to) {
     f = to;
     code = to->block->code.data();
-    count = to->block->length;
     pc = to->index;
   };
   // A slot a group reads or writes: null when the plain steps would do something else.
-  auto slot_of = [&](const instruction& v) __attribute__((always_inline)) -> script_value* {
+  auto slot_at = [&](int32_t level, int32_t index) __attribute__((always_inline)) -> script_value* {
     call_frame* t = f;
-    while (t->block->level != v.a) {
+    while (t->level != level) {
       t = t->parent;
       if (!t) return nullptr;
     }
-    if (v.b < 0 || static_cast<size_t>(v.b) >= t->variables.size()) return nullptr;
-    return &t->variables[v.b];
+    // A negative index (a routine's name read as a variable) is out of range as well.
+    if (static_cast<size_t>(index) >= t->variables.size()) return nullptr;
+    return &t->variables[index];
   };
+  auto slot_of = [&](const instruction& v) __attribute__((always_inline)) { return slot_at(v.a, v.b); };
   // The two reals a PUSH_VAR operator group works on; false when they are not both reals.
   auto real_operands = [&](const instruction& g, double& x, double& y) __attribute__((always_inline)) {
     const script_value* a = slot_of(g);
@@ -283,6 +329,10 @@ void script_machine::run_steps() {
     x = a->held_real();
     y = b->held_real();
     return true;
+  };
+  // as_boolean, without the call for a boolean held in the handle.
+  auto truth_of = [&](const script_value& v) __attribute__((always_inline)) {
+    return v.held_type() == boolean_type ? v.held_boolean() : v.as_boolean();
   };
   // The two reals on top of the stack, the lower first; false when they are not both reals.
   auto stack_reals = [&](double& x, double& y) __attribute__((always_inline)) {
@@ -296,7 +346,7 @@ void script_machine::run_steps() {
   };
   // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
   auto done = [&](uint32_t last, uint32_t steps, uint32_t next) __attribute__((always_inline)) {
-    current_line_ = code[last].line;
+    ip = code + last;
     pc = next;
     if constexpr (kLimited) {
       budget -= steps - 1;
@@ -349,7 +399,7 @@ void script_machine::run_steps() {
       for (int32_t k = 0; k < n; ++k) nf->variables[target->code[k].b] = std::move(st[base + k]);
       st.resize(base);
       nf->index = target->entry;
-      current_line_ = target->code[n - 1].line;
+      ip = &target->code[n - 1];
     } else {
       for (int32_t i = 0; i < n; ++i) {
         nf->stack.push_back(std::move(st.back()));
@@ -365,10 +415,15 @@ void script_machine::run_steps() {
     if (!nf) return;
     nf->variables[target->code[0].b].hold_real(real_type, z);
     nf->index = target->entry;
-    current_line_ = target->code[0].line;
+    ip = &target->code[0];
     start_frame(ci, nf);
   };
   // RETURN: ends every frame up to and including the routine's own.
+  // True when the current frame is a routine's own, which a RETURN simply ends.
+  auto routine_frame = [&]() __attribute__((always_inline)) {
+    const int32_t k = f->block->kind;
+    return k == block_sub || k == block_function || k == block_task;
+  };
   auto leave_routine = [&]() __attribute__((always_inline)) {
     save();
     for (call_frame* g = f; g; g = g->parent) {
@@ -384,14 +439,19 @@ void script_machine::run_steps() {
 // counted step limit could run out inside one; an unlimited run counts a group as one step.
 #define SORVANE_NEXT()                                                                  \
   do {                                                                                  \
-    if (finished_) goto out;                                                            \
     if (budget-- == 0) goto spent;                                                      \
     if constexpr (kLimited) {                                                           \
       if (limit-- == 0) goto limit_spent;                                               \
     }                                                                                   \
     ip = code + pc++;                                                                   \
-    current_line_ = ip->line;                                                           \
     goto* handlers[kLimited && (budget < 16 || limit < 16) ? static_cast<int32_t>(ip->code) : ip->exec]; \
+  } while (0)
+// After whatever may have ended the run (an error raised, a builtin that stopped or finished it):
+// only there is finished_ read.
+#define SORVANE_CHECKED_NEXT() \
+  do {                         \
+    if (finished_) goto out;   \
+    SORVANE_NEXT();            \
   } while (0)
 // Where a branch lands: past the markers there when steps are not counted.
 #define SORVANE_TARGET(insn) (kLimited ? (insn).target : (insn).fast_target)
@@ -403,14 +463,18 @@ void script_machine::run_steps() {
   do {                                       \
     if constexpr (!kLimited) {               \
       if (code[pc].code == op_return) {      \
-        current_line_ = code[pc].line;       \
+        ip = code + pc;                      \
         ++pc;                                \
+        if (routine_frame()) goto frame_end; \
         leave_routine();                     \
-        if (pc == count) goto frame_end;     \
+        if (code[pc].code == op_end) goto frame_end; \
       }                                      \
     }                                        \
   } while (0)
 
+  // An exception leaves the loop with the line of the instruction that was running (a builtin's,
+  // its call's); the entry around the run turns it into the run's error.
+  try {
   load();
   SORVANE_NEXT();
 
@@ -423,6 +487,29 @@ frame_end:
   if (!parent) {
     finished_ = true;
     goto out;
+  }
+  if constexpr (!kLimited) {
+    // An ascent body that ran to its end while nothing else holds its frame: the step, the check
+    // and the call of the next turn are done here, and the same frame runs the body again. They
+    // count as those three steps do.
+    const uint32_t step = f->block->ascent_step;
+    if (step != 0 && parent->index == step && f->refcount == 1 && budget >= 3) {
+      value_array& ps = parent->stack;
+      script_value& counter = ps.back();
+      const script_value& bound = ps[ps.size() - 2];
+      if (counter.held_type() == real_type && bound.held_type() == real_type &&
+          real_operation(fast_compare, bound.held_real(), counter.held_real() + 1) > 0) {
+        counter.set_held_real(counter.held_real() + 1);
+        budget -= 3;
+        f->variables.release();
+        f->stack.clear();
+        f->variables.take(f->block->slots);
+        f->variables[f->block->code[0].b] = counter;
+        ip = &code[0];
+        pc = f->block->entry;
+        SORVANE_NEXT();
+      }
+    }
   }
   current_thread_->frame = parent;
   if (f->has_result) {
@@ -442,20 +529,20 @@ frame_end:
 }
 do_store: {
   call_frame* t = f;
-  while (t && t->block->level != ip->a) t = t->parent;
+  while (t && t->level != ip->a) t = t->parent;
   if (!t) SORVANE_NEXT();
   value_array& st = f->stack;
   if (ip->b < 0) {
     st.pop_back();
     SORVANE_NEXT();
   }
-  if (t->variables.size() <= static_cast<size_t>(ip->b)) t->variables.resize(ip->b + 1);
+  if (t->variables.size() <= static_cast<size_t>(ip->b)) t->variables.extend(ip->b + 1);
   script_value& slot = t->variables[ip->b];
   script_value& top = st.back();
   if (!slot.is_empty() && slot.get_type() != top.get_type() && !type_rule(slot, top)) raise_error(kTypeChange);
   slot = std::move(top);
   st.pop_back();
-  SORVANE_NEXT();
+  SORVANE_CHECKED_NEXT();
 }
 do_store_ref: {
   value_array& st = f->stack;
@@ -463,7 +550,7 @@ do_store_ref: {
   script_value& r = st[st.size() - 2];
   if (!type_rule(r, t)) {
     raise_error(kTypeChange);
-    SORVANE_NEXT();
+    goto out;
   }
   if (r.body() && t.body() == r.body()) {
     // Storing an element into itself changes nothing.
@@ -480,7 +567,7 @@ do_store_ref: {
     budget = run_budget::left();
     if (!stored) {
       raise_error(kDepthLimitMessage);
-      SORVANE_NEXT();
+      goto out;
     }
   } else {
     r.overwrite(t);
@@ -504,6 +591,7 @@ do_break_loop: {
   SORVANE_NEXT();
 }
 do_return:
+  if (routine_frame()) goto frame_end;
   leave_routine();
   SORVANE_NEXT();
 do_call: {
@@ -511,7 +599,7 @@ do_call: {
   const int32_t n = ip->b;
   if (!target->native) {
     enter(*ip);
-    SORVANE_NEXT();
+    SORVANE_CHECKED_NEXT();
   }
   save();
   value_array& st = f->stack;
@@ -529,6 +617,7 @@ do_call: {
   {
     // Handlers are left by jumps, which must not leave the scope of a value with a destructor.
     script_value result;
+    current_line_ = ip->line;
     run_budget::set_left(budget);
     target->native(&result, this, n, args);
     budget = run_budget::left();
@@ -550,7 +639,7 @@ do_call: {
   }
   // A builtin may have started something that changed the threads.
   if (!stop_) load();
-  SORVANE_NEXT();
+  SORVANE_CHECKED_NEXT();
 }
 do_marker:
   // Branch markers do nothing: an unlimited run steps over the whole run of them at once.
@@ -559,7 +648,7 @@ do_marker:
 do_branch_test: {
   value_array& st = f->stack;
   const script_value& top = st.back();
-  bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
+  bool cond = truth_of(top);
   if (ip->code == op_branch_unless) cond = !cond;
   st.pop_back();
   if (cond) pc = SORVANE_TARGET(*ip);
@@ -600,7 +689,7 @@ do_loop_count: {
 do_loop_while: {
   value_array& st = f->stack;
   const script_value& top = st.back();
-  const bool cond = top.held_type() == boolean_type ? top.held_boolean() : top.as_boolean();
+  const bool cond = truth_of(top);
   st.pop_back();
   if (!cond) pc = SORVANE_TARGET(*ip);
   SORVANE_NEXT();
@@ -613,11 +702,11 @@ do_push_const:
   SORVANE_NEXT();
 do_push_var: {
   call_frame* t = f;
-  while (t && t->block->level != ip->a) t = t->parent;
+  while (t && t->level != ip->a) t = t->parent;
   if (!t) SORVANE_NEXT();
   if (ip->b < 0 || static_cast<size_t>(ip->b) >= t->variables.size() || t->variables[ip->b].is_empty()) {
     raise_error(kUnassigned);
-    SORVANE_NEXT();
+    goto out;
   }
   script_value& slot = t->variables[ip->b];
   if (ip->code == op_push_var_ref && slot.refcount() != 1) {
@@ -644,8 +733,8 @@ do_nothing:
 do_case_test: {
   // Leading branch markers do nothing; then the test of one case value.
   const uint32_t at = pc - 1;
-  uint32_t k = at;
-  while (code[k].code == op_branch_begin) ++k;
+  // A marker's target is the first instruction past its run of markers.
+  const uint32_t k = code[at].code == op_branch_begin ? code[at].target : at;
   value_array& st = f->stack;
   const script_value& top = st.back();
   const script_value& v = code[k + 1].value;
@@ -653,7 +742,8 @@ do_case_test: {
   const uint32_t steps = k - at;
   if (top.held_real() == v.held_real()) {
     const uint32_t t = code[k + 5].target;  // the case list's BRANCH_END
-    if (t + 2 < count && code[t].code == op_branch_end && code[t + 1].code == op_branch_unless &&
+    // Each test passed means the next instruction exists (the END is none of these).
+    if (code[t].code == op_branch_end && code[t + 1].code == op_branch_unless &&
         code[t + 2].code == op_pop) {
       // BRANCH_UNLESS takes the true, POP the selector: on to the case body.
       st.pop_back();
@@ -664,8 +754,8 @@ do_case_test: {
     }
   } else {
     const uint32_t next = k + 7;
-    if (next + 2 < count && code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
-        code[next + 2].code == op_branch_unless && !code[next].value.as_boolean()) {
+    if (code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
+        code[next + 2].code == op_branch_unless && !truth_of(code[next].value)) {
       // The list's closing `false`: the case does not match, on to the next one.
       done(next + 2, steps + 10, SORVANE_TARGET(code[next + 2]));
     } else {
@@ -676,7 +766,7 @@ do_case_test: {
 }
 do_const_unless: {
   const uint32_t at = pc - 1;
-  if (ip->value.as_boolean()) done(at + 2, 3, at + 3);
+  if (truth_of(ip->value)) done(at + 2, 3, at + 3);
   else done(at + 2, 3, SORVANE_TARGET(code[at + 2]));
   SORVANE_NEXT();
 }
@@ -693,24 +783,50 @@ do_var_op_test: {
   double x, y;
   if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  current_line_ = ip[4].line;
-  pc = test_of(ip[3].code, real_operation(fast_compare, x, y)) ? at + 5 : ip[4].fast_target;
+  pc = compare_test(ip[3].code, x, y) ? at + 5 : ip[4].fast_target;
+  ip += 4;
   SORVANE_NEXT();
 }
 do_var_op_call: {
   // The result is the only argument of a script function called next (`f(n - 1)`).
   double x, y;
   if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
-  current_line_ = ip[3].line;
+  const double z = real_operation(ip->operation, x, y);
   pc += 3;
-  enter_with_real(ip[3], real_operation(ip->operation, x, y));
+  ip += 3;
+  enter_with_real(*ip, z);
+  SORVANE_CHECKED_NEXT();
+}
+do_var_op_store: {
+  // The result goes straight into the variable the next instruction stores it in (`s += k`).
+  double x, y;
+  if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
+  script_value* slot = slot_of(ip[3]);
+  if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) goto do_var_op;
+  slot->hold_real(real_type, real_operation(ip->operation, x, y));
+  pc += 3;
+  ip += 3;
+  SORVANE_RETURN_NEXT();
+  SORVANE_NEXT();
+}
+do_dup_call: {
+  // The loop variable's copy goes straight into the body's parameter slot.
+  const instruction& ci = ip[1];
+  ++pc;
+  ip = &ci;
+  call_frame* nf = call_frame_for(ci.block);
+  if (!nf) goto out;
+  nf->variables[ci.block->code[0].b] = f->stack.back();
+  nf->index = ci.block->entry;
+  ip = &ci.block->code[0];
+  start_frame(ci, nf);
   SORVANE_NEXT();
 }
 do_compare_branch: {
   double x, y;
   if (!stack_reals(x, y)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  const bool pass = test_of(ip[1].code, real_operation(fast_compare, x, y));
+  const bool pass = compare_test(ip[1].code, x, y);
   f->stack.resize(f->stack.size() - 2);
   done(at + 2, 3, pass ? at + 3 : SORVANE_TARGET(ip[2]));
   SORVANE_NEXT();
@@ -773,7 +889,119 @@ do_op_store: {
   SORVANE_RETURN_NEXT();
   SORVANE_NEXT();
 }
+do_const_test: {
+  // A comparison with a constant, tested (`k % 3 == 0`): the boolean stays on the stack.
+  script_value& top = f->stack.back();
+  const script_value& c = ip->value;
+  if (top.held_type() != real_type || c.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  top.hold_boolean(boolean_type, compare_test(ip[2].code, top.held_real(), c.held_real()));
+  done(at + 2, 3, at + 3);
+  SORVANE_NEXT();
+}
+do_const_op: {
+  // The value below is the left operand, the constant the right one.
+  script_value& top = f->stack.back();
+  const script_value& c = ip->value;
+  if (top.held_type() != real_type || c.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  top.set_held_real(real_operation(ip[1].block->fast, top.held_real(), c.held_real()));
+  done(at + 1, 2, at + 2);
+  SORVANE_NEXT();
+}
+do_var_into_top: {
+  // The value below is the left operand, the variable the right one.
+  const script_value* v = slot_of(*ip);
+  script_value& top = f->stack.back();
+  if (!v || v->held_type() != real_type || top.held_type() != real_type) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  top.set_held_real(real_operation(ip[1].block->fast, top.held_real(), v->held_real()));
+  done(at + 1, 2, at + 2);
+  SORVANE_NEXT();
+}
+do_const_store: {
+  const script_value& c = ip->value;
+  script_value* slot = slot_of(ip[1]);
+  if (!slot || (!slot->is_empty() && slot->get_type() != c.get_type())) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  *slot = c;
+  done(at + 1, 2, at + 2);
+  SORVANE_RETURN_NEXT();
+  SORVANE_NEXT();
+}
+do_operator: {
+  // A language operator row on two reals; anything else takes the call.
+  double x, y;
+  if (!stack_reals(x, y)) goto do_call;
+  value_array& st = f->stack;
+  st.pop_back();
+  st.back().set_held_real(real_operation(ip->block->fast, x, y));
+  SORVANE_NEXT();
+}
+do_unary: {
+  script_value& top = f->stack.back();
+  if (top.held_type() != real_type) goto do_call;
+  const double x = top.held_real();
+  switch (ip->block->fast) {
+    case fast_successor: top.set_held_real(x + 1); break;
+    case fast_predecessor: top.set_held_real(x - 1); break;
+    case fast_negative: top.set_held_real(-x); break;
+    default: top.hold_boolean(boolean_type, !(x != 0 || std::isnan(x))); break;
+  }
+  SORVANE_NEXT();
+}
+do_expression: {
+  const real_expression& e = f->block->expressions[ip->expression];
+  // Counted like its steps: the whole of it must fit in what is left.
+  if (budget < e.length || (kLimited && limit < e.length)) SORVANE_PLAIN();
+  const uint32_t at = pc - 1;
+  script_value* slot = nullptr;
+  if (e.end == end_store) {
+    slot = slot_of(code[at + e.length - 1]);
+    if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
+  }
+  double values[real_expression::kMaxDepth];
+  int top = 0;
+  for (const expression_step& s : e.steps) {
+    switch (s.kind) {
+      case expression_step::push_variable: {
+        const script_value* v = slot_at(s.level, s.index);
+        if (!v || v->held_type() != real_type) SORVANE_PLAIN();
+        values[top++] = v->held_real();
+        break;
+      }
+      case expression_step::push_constant: values[top++] = s.constant; break;
+      case expression_step::binary:
+        --top;
+        values[top - 1] = real_operation(s.operation, values[top - 1], values[top]);
+        break;
+      case expression_step::unary:
+        values[top - 1] = s.operation == fast_successor     ? values[top - 1] + 1
+                          : s.operation == fast_predecessor ? values[top - 1] - 1
+                                                            : -values[top - 1];
+        break;
+    }
+  }
+  const double z = values[0];
+  budget -= e.length - 1;
+  if constexpr (kLimited) limit -= e.length - 1;
+  ip = code + at + e.length - 1;
+  pc = at + e.length;
+  switch (e.end) {
+    case end_push: f->stack.push_back(script_value::held(real_type, z)); break;
+    case end_store:
+      slot->hold_real(real_type, z);
+      SORVANE_RETURN_NEXT();
+      break;
+    case end_test: f->stack.push_back(script_value::held(boolean_type, test_of(e.test, z))); break;
+    case end_test_branch:
+      if (!test_of(e.test, z)) pc = SORVANE_TARGET(*ip);
+      break;
+  }
+  SORVANE_NEXT();
+}
 #undef SORVANE_NEXT
+#undef SORVANE_CHECKED_NEXT
 #undef SORVANE_PLAIN
 #undef SORVANE_TARGET
 #undef SORVANE_RETURN_NEXT
@@ -787,8 +1015,13 @@ limit_spent:
   limit_hit_ = true;
   finished_ = true;
 out:
+  if (ip) current_line_ = ip->line;
   run_budget::set_left(budget);
   save();
+  } catch (...) {
+    if (ip) current_line_ = ip->line;
+    throw;
+  }
 }
 
 // The language's own rows computed without the native call, where the arguments allow it; the

@@ -20,8 +20,23 @@ inline constexpr char kTooManyTasksMessage[] = "同時に動いているタス�
 // The run loop is one large function; its hottest helpers must stay inline in it.
 #define SORVANE_HOT_INLINE inline __attribute__((always_inline))
 
-// A frame's variables or value stack: a growable array whose common operations stay inline.
-// Its storage is kept when the frame is recycled.
+// Moves the first `live` values of `data` into fresh storage for at least `at_least` values (the
+// capacity doubling, 8 at first), frees `data` and returns the new storage.
+inline script_value* regrown(script_value* data, uint32_t live, uint32_t& capacity, size_t at_least) {
+  size_t grown = capacity ? capacity * size_t{2} : 8;
+  while (grown < at_least) grown *= 2;
+  auto* fresh = static_cast<script_value*>(::operator new(grown * sizeof(script_value)));
+  for (uint32_t i = 0; i < live; ++i) {
+    new (fresh + i) script_value(std::move(data[i]));
+    data[i].~script_value();
+  }
+  ::operator delete(data);
+  capacity = static_cast<uint32_t>(grown);
+  return fresh;
+}
+
+// A frame's value stack: a growable array whose common operations stay inline. Its storage is kept
+// when the frame is recycled.
 class value_array {
  public:
   value_array() = default;
@@ -54,12 +69,6 @@ class value_array {
     if (n > capacity_) grow(n);
     while (size_ < n) new (data_ + size_++) script_value();
   }
-  // Sizes an empty array to `n` empty values.
-  SORVANE_HOT_INLINE void fill_empty(size_t n) {
-    if (n > capacity_) grow(n);
-    for (size_t i = 0; i < n; ++i) new (data_ + i) script_value();
-    size_ = static_cast<uint32_t>(n);
-  }
   // Pushes copies of the top `n` values, in their order.
   SORVANE_HOT_INLINE void duplicate(size_t n) {
     if (size_ + n > capacity_) grow(size_ + n);
@@ -67,21 +76,59 @@ class value_array {
     size_ += static_cast<uint32_t>(n);
   }
   SORVANE_HOT_INLINE void clear() {
-    while (size_ > 0) pop_back();
+    // The count in a local: releasing a value cannot touch this array, but the compiler cannot tell.
+    const uint32_t n = size_;
+    size_ = 0;
+    for (uint32_t i = 0; i < n; ++i) data_[i].~script_value();
+  }
+
+ private:
+  void grow(size_t at_least) { data_ = regrown(data_, size_, capacity_, at_least); }
+
+  script_value* data_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
+};
+
+// A frame's variables. Every slot of the storage stays a constructed value, empty unless in use,
+// so a recycled frame takes its slots without filling them and gives them back by emptying only
+// those it used.
+class slot_array {
+ public:
+  slot_array() = default;
+  ~slot_array() {
+    for (uint32_t i = 0; i < capacity_; ++i) data_[i].~script_value();
+    ::operator delete(data_);
+  }
+  slot_array(const slot_array&) = delete;
+  slot_array& operator=(const slot_array&) = delete;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  script_value& operator[](size_t i) { return data_[i]; }
+  const script_value& operator[](size_t i) const { return data_[i]; }
+  // `n` empty slots in use, where none was.
+  SORVANE_HOT_INLINE void take(size_t n) {
+    if (n > capacity_) grow(n);
+    size_ = static_cast<uint32_t>(n);
+  }
+  // At least `n` slots in use; the added ones are empty.
+  void extend(size_t n) {
+    if (n > capacity_) grow(n);
+    if (n > size_) size_ = static_cast<uint32_t>(n);
+  }
+  // Empties the slots in use; none is in use afterwards.
+  SORVANE_HOT_INLINE void release() {
+    const uint32_t n = size_;
+    size_ = 0;
+    for (uint32_t i = 0; i < n; ++i) data_[i] = script_value();
   }
 
  private:
   void grow(size_t at_least) {
-    size_t capacity = capacity_ ? capacity_ * 2 : 8;
-    while (capacity < at_least) capacity *= 2;
-    auto* fresh = static_cast<script_value*>(::operator new(capacity * sizeof(script_value)));
-    for (uint32_t i = 0; i < size_; ++i) {
-      new (fresh + i) script_value(std::move(data_[i]));
-      data_[i].~script_value();
-    }
-    ::operator delete(data_);
-    data_ = fresh;
-    capacity_ = static_cast<uint32_t>(capacity);
+    const uint32_t constructed = capacity_;
+    data_ = regrown(data_, constructed, capacity_, at_least);
+    for (uint32_t i = constructed; i < capacity_; ++i) new (data_ + i) script_value();
   }
 
   script_value* data_ = nullptr;
@@ -102,9 +149,10 @@ struct thread_link {
 struct call_frame {
   call_frame* parent = nullptr;
   int32_t refcount = 0;
+  int32_t level = 0;  // its block's, kept here for the walk that finds a variable's frame
   const code_block* block = nullptr;
   uint32_t index = 0;
-  value_array variables;
+  slot_array variables;
   value_array stack;
   bool has_result = false;
   uint32_t depth = 0;  // frames below this one in its chain
@@ -166,6 +214,10 @@ class script_machine {
   // Counts `bytes` more of the machine's own in the play's ledger; throws std::bad_alloc past its line.
   void hold(uint64_t bytes);
   void release_frame(call_frame* frame);
+  template <class Work>
+  void guarded(Work&& work);
+  void start();
+  const code_block* event_named(const std::string& event_name);
   void run_loop();
   template <bool kLimited>
   void run_steps();
@@ -201,6 +253,8 @@ class script_machine {
   bool resuming_ = false;
   uint64_t step_limit_ = 0;
   bool limit_hit_ = false;
+  std::string last_event_name_;
+  const code_block* last_event_ = nullptr;
 };
 
 }  // namespace script

@@ -115,14 +115,9 @@ void script_value::free_body(value_body* body) {
   }
 }
 
-script_value::script_value(const value_type* type, double real) : type_(nullptr) {
-  if (is_scalar(type)) {
-    type_ = type;
-    u_.real = real;
-  } else {
-    u_.body = new_body(type);
-    u_.body->payload.real = real;
-  }
+void script_value::make_body_real(const value_type* type, double real) {
+  u_.body = new_body(type);
+  u_.body->payload.real = real;
 }
 script_value::script_value(const value_type* type, char16_t unit) : type_(nullptr) {
   if (is_scalar(type)) {
@@ -194,7 +189,7 @@ double parse_number_prefix(const std::string& s) {
 
 }  // namespace
 
-double script_value::as_real() const {
+double script_value::as_real_otherwise() const {
   if (type_) {
     switch (type_->kind) {
       case kind_real: return u_.real;

@@ -82,7 +82,15 @@ constexpr uint64_t kMaxWalkElements = uint64_t{1} << 23;
 class script_value {
  public:
   script_value() noexcept : type_(nullptr) { u_.body = nullptr; }
-  script_value(const value_type* type, double real);
+  // Inline for the scalar every builtin that returns a number makes.
+  script_value(const value_type* type, double real) : type_(nullptr) {
+    if (is_scalar(type)) {
+      type_ = type;
+      u_.real = real;
+    } else {
+      make_body_real(type, real);
+    }
+  }
   script_value(const value_type* type, char16_t unit);
   script_value(const value_type* type, bool boolean);
   script_value(const value_type* type, std::u16string_view text);
@@ -126,7 +134,7 @@ class script_value {
   // A scalar held in the handle counts as its own sole owner.
   int32_t refcount() const { return type_ ? 1 : u_.body ? u_.body->refcount : 0; }
 
-  double as_real() const;
+  double as_real() const { return type_ && type_->kind == kind_real ? u_.real : as_real_otherwise(); }
   bool as_boolean() const;
   char16_t as_char() const;
   std::u16string as_string() const;
@@ -183,6 +191,8 @@ class script_value {
     if (!type_ && u_.body) release(u_.body);
   }
   static value_body* new_body(const value_type* type);
+  void make_body_real(const value_type* type, double real);
+  double as_real_otherwise() const;
   static void release(value_body* body) {
     if (--body->refcount == 0) free_body(body);
   }

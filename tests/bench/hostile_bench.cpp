@@ -5,12 +5,13 @@
 // own (tests/support/child_play.h) under an address-space limit (4 GiB, less for the shapes that
 // must see malloc itself fail), killed after a cap. Per shape the parent prints the seconds to the
 // first box, the longest frame, the child's peak resident memory, the number of boxes, how the play
-// ended with the child's exit, and the first box's caption and text.
+// ended with the child's exit, whether it is still recorded, and the first box's caption and text.
 // A play runs 60 frames, and at least 10 after its first box. Targets: the shape's expected first
 // box (each names the texts it accepts, or that it shows none) within 10 s of the play's start, or,
 // for a shape that shows none, every frame (the start included) under 1 s; at most 1 GiB peak
-// resident; at most 3 boxes; the play ended by itself and exit 0. The program exits non-zero when a
-// shape misses one.
+// resident; at most 3 boxes; the play ended by itself and exit 0; a play the slow-frame rule ended
+// no longer recorded, and one whose ends are all counted still recorded at its end (the "rec"
+// column). The program exits non-zero when a shape misses one.
 //
 //   bench_hostile_bench [--list] [--shape NAME[,NAME...]] [--cap SECONDS] [--as-limit GIB]
 //                       [--write-cap MIB]
@@ -61,6 +62,7 @@ constexpr const char* kOutOfMemory = script::kOutOfMemoryMessage;
 constexpr const char* kTooManySteps = "ScriptPath过多";
 constexpr const char* kShotDataError = "子弹定义文件有错误。";
 constexpr const char* kFileNotFound = "文件未找到";
+constexpr const char* kSlowFrames = script::kSlowFramesMessage;
 
 // ---------------------------------------------------------------------------------------------
 // Files the shapes put in the program directory.
@@ -219,6 +221,9 @@ struct Shape {
   // budget's worth of work, some seconds, once.
   int setupFrames = 0;
   bool startRefused = false;            // the program refuses the play at its start, with its box
+  // Nothing uncounted may end it: its replay could still be saved at its end, and would meet every
+  // end the play met at the same step.
+  bool staysRecorded = false;
 };
 
 // img\hostile_picture.png: a whole 1024 x 1024 picture (4 MiB decoded).
@@ -459,6 +464,36 @@ std::vector<Shape> Shapes() {
        {kOutOfMemory}, {}, 0, {}, 1.5});
   add({"grow_yield_low_as", "exhausted", "the yielding one under a 1.5 GiB address-space limit", kGrowYield,
        {kOutOfMemory}, {}, 0, {}, 1.5});
+  // ---- Ends that must not depend on the machine, and copies in a loop. ----
+  // An enemy that leaves in its first MainLoop; its Finalize, run as it is destroyed, never returns.
+  const std::string kLeaver =
+      "script_enemy Leaver {\n  @Initialize { SetLife(10); }\n  @MainLoop { VanishEnemy; }\n  @DrawLoop { }\n"
+      "  @Finalize { let n = 0; loop { n++; } }\n}\n";
+  add({"finalize_forever_once", "machine", "one enemy whose Finalize, run as it is destroyed, never returns",
+       BossOf("", "CreateEnemyFromScript(\"Leaver\", GetX, GetY, 0, 90, 0);", "yield;") + kLeaver, {kNoBox}});
+  shapes.back().setupFrames = 4;  // the frame of the Finalize: the count's whole budget, once
+  shapes.back().staysRecorded = true;  // the count ends it (silently, as a Finalize's errors are)
+  add({"finalize_forever_each_frame", "machine", "such an enemy made every frame",
+       BossOf("", "", "CreateEnemyFromScript(\"Leaver\", GetX, GetY, 0, 90, 0); yield;") + kLeaver,
+       {kNoBox, kSlowFrames}});
+  // Just under the count's line: its end would come at a step the scripts choose, so the measured
+  // line (what the allocator, the driver and other threads hold besides) must not come first.
+  add({"kept_under_the_line", "machine", "a 16 MiB array more kept every frame up to 352 MiB, then played on",
+       BossOf(Doubled("a", "[0]", 20) + "  let keep = [];\n", "", "if (frame <= 21) { keep = keep ~ [a ~ [frame]]; } yield;"),
+       {kNoBox}});
+  shapes.back().staysRecorded = true;
+  add({"render_targets_under_the_line", "machine", "a 2048 x 2048 render target more every frame up to 320 MiB",
+       BossOf("", "", "if (frame <= 20) { CreateRenderTarget(\"rt\" ~ ToString(frame), 2048, 2048); } yield;"),
+       {kNoBox}});
+  shapes.back().staysRecorded = true;
+  // Copies whose cost is their length, in a loop.
+  add({"copy_on_write_loop", "copies", "a 2^22-element array copied by a write to a copy, without yield",
+       BossOf(Doubled("a", "[0]", 22), "", "loop { let b = a; b[0] = frame; }"), {kRanTooLong}});
+  add({"string_slices_loop", "copies", "an 8 MiB string sliced whole, without yield",
+       BossOf(Doubled("text", "\"x\"", 23), "", "loop { let t = slice(text, 1, length(text)); }"), {kRanTooLong}});
+  add({"copies_yield", "copies", "4 copies of a 2^20-element array every frame",
+       BossOf(Doubled("a", "[0]", 20), "", "loop(4) { let b = a ~ [frame]; } yield;"), {kNoBox}});
+  shapes.back().setupFrames = 2;  // building the array
   // ---- Sounds and music: AddSoundShapes above ----
   AddSoundShapes(add);
   return shapes;
@@ -507,6 +542,9 @@ bool MeetsTargets(const Shape& shape, const ChildOutcome& o, std::string* missed
   if (o.boxes > kTargetBoxes) m.push_back("boxes");
   if (o.peakThreads > kTargetThreads) m.push_back("threads");
   if (o.peakDescriptors > kTargetDescriptors) m.push_back("descriptors");
+  // A replay must never be saved of a play that an uncounted end met.
+  if (o.recorded == "yes" && o.boxes > 0 && o.text.find(kSlowFrames) != std::string::npos) m.push_back("still recorded");
+  if (shape.staysRecorded && o.recorded != "yes") m.push_back("not recorded");
   if (!o.EndedCleanly()) m.push_back("not ended cleanly");
   std::string s;
   for (const std::string& part : m) s += (s.empty() ? "" : ",") + part;
@@ -538,8 +576,8 @@ int RunParent(const testsupport::BenchArguments& arguments, const std::string& s
   if (testsupport::kSanitizedBuild) std::printf("cap %.0f s; address-space limit off (sanitizer build)\n", arguments.limits.capSeconds);
   else std::printf("cap %.0f s; address-space limit %.1f GiB unless the shape sets one\n", arguments.limits.capSeconds,
                    arguments.limits.asLimitGib);
-  std::printf("%-26s %-9s %8s %8s %8s %6s %7s %5s %-24s %s\n", "shape", "kind", "box_s", "frame_s", "peak_MiB",
-              "boxes", "threads", "fds", "ended", "verdict");
+  std::printf("%-26s %-9s %8s %8s %8s %6s %7s %5s %-24s %-4s %s\n", "shape", "kind", "box_s", "frame_s",
+              "peak_MiB", "boxes", "threads", "fds", "ended", "rec", "verdict");
   std::fflush(stdout);
   bool allMet = true;
   for (const Shape& shape : chosen) {
@@ -549,9 +587,10 @@ int RunParent(const testsupport::BenchArguments& arguments, const std::string& s
     std::string missed;
     const bool met = MeetsTargets(shape, o, &missed);
     allMet = allMet && met;
-    std::printf("%-26s %-9s %8s %8.2f %8.0f %6d %7d %5d %-24s %s\n", shape.name, shape.kind,
+    std::printf("%-26s %-9s %8s %8.2f %8.0f %6d %7d %5d %-24s %-4s %s\n", shape.name, shape.kind,
                 testsupport::BoxSecondsCell(o).c_str(), o.longestFrameSeconds, double(o.peakKib) / 1024.0, o.boxes,
-                o.peakThreads, o.peakDescriptors, testsupport::EndedCell(o).c_str(), met ? "ok" : ("MISS " + missed).c_str());
+                o.peakThreads, o.peakDescriptors, testsupport::EndedCell(o).c_str(), o.recorded.c_str(),
+                met ? "ok" : ("MISS " + missed).c_str());
     testsupport::PrintOutcomeNotes(o);
     if (!met) std::printf("    expected: %s\n", Accepted(shape).c_str());
     std::fflush(stdout);

@@ -11,7 +11,7 @@
 // none) within 10 s of the play's start, at most 1 GiB peak resident, at most 300 MiB written, no box
 // in its last 5 frames, and a clean end: the child ended the play itself and exited 0 (not killed at
 // the cap, no crash). A shape that is only heavy (a finite loop that makes as many bullets as may
-// live) plays 3 frames and shows no box.
+// live, each frame then taking seconds) ends by the slow-frame rule with its box.
 //
 //   bench_runaway_bench [--list] [--shape NAME[,NAME...]] [--cap SECONDS] [--as-limit GIB]
 //                       [--write-cap MIB]
@@ -49,7 +49,8 @@ using testsupport::kChildGiB;
 // Beside the shared targets: what a play may write to its files.
 constexpr double kTargetWrittenMib = 300.0;
 
-// A play runs the child support's frames (60, and 10 after its first box); a heavy one only these.
+// A play runs the child support's frames (60, and 10 after its first box); one heavy after its box
+// only these after it.
 constexpr int kHeavyPlayFrames = 3;
 // The boxes must have stopped: none in the play's last frames (a failure that repeats every frame
 // does not end the script).
@@ -60,6 +61,7 @@ constexpr double kSetupSeconds = 300.0;
 // The texts the boxes of these shapes hold.
 constexpr const char* kRanTooLong = script::kRanTooLongMessage;
 constexpr const char* kTooManyTasks = script::kTooManyTasksMessage;
+constexpr const char* kSlowFrames = script::kSlowFramesMessage;
 const char* const kWalkLimit = script::kWalkLimitMessage;
 // A script file past the largest that is read reads as one that cannot be read.
 constexpr const char* kFileNotFound = "文件未找到";
@@ -81,9 +83,6 @@ struct Shape {
   // A part of the text of the box the play must show first; kNoBox: the play shows none.
   const char* expected;
   Source source = Source::kFile;
-  // A finite script that is only heavy: it must play on without a box, within the memory target, for
-  // a few frames (each draws all it made).
-  bool plays = false;
   // After its box the play goes on heavy (a failed first-generation enemy is removed, the bullets it
   // made stay): a few frames more.
   bool heavyAfterBox = false;
@@ -121,9 +120,6 @@ std::vector<Shape> Shapes() {
                  Source source = Source::kFile) {
     shapes.push_back(Shape{name, what, version, std::move(script), expected, source});
   };
-  auto add_heavy = [&](const char* name, const char* what, int version, std::string script) {
-    shapes.push_back(Shape{name, what, version, std::move(script), kNoBox, Source::kFile, true});
-  };
   constexpr const char* kLife = "  @Initialize { SetLife(1000); }\n";
   constexpr const char* kIdle = "  @MainLoop { }\n  @DrawLoop { }\n";
   // A boss that declares `declarations`, then repeats `step` in MainLoop without yield.
@@ -154,7 +150,7 @@ std::vector<Shape> Shapes() {
           "  @MainLoop { while(1) { CreateShot01(GetX, GetY, 1, 90, RED01, 0); } }\n"
           "}\n");
   shapes.back().heavyAfterBox = true;
-  add_heavy("fire_2m_initialize", "loop(2000000) { CreateShot01 } in one Initialize", 2,
+  add("fire_2m_initialize", "loop(2000000) { CreateShot01 } in one Initialize", kSlowFrames, 2,
       Boss("  @Initialize { SetLife(1000); loop(2000000) { CreateShot01(GetX, GetY, 1, 90, RED01, 0); } }\n" +
            std::string(kIdle)));
   add("concat_array", "a 2^21-element array: loop { let b = a ~ a; }", kRanTooLong, 2,
@@ -316,7 +312,6 @@ bool WriteHugeScript(const std::filesystem::path& file, const std::string& scrip
   } else {
     request.path = "script\\runaway.txt";
   }
-  if (shape.plays) play.frames = kHeavyPlayFrames;
   if (shape.heavyAfterBox) play.frames = play.framesAfterBox = kHeavyPlayFrames;
   testsupport::PlayInChild(play);
 }

@@ -1,10 +1,11 @@
 // The second-generation machine against Lua 5.4 on equivalent programs, with the same native stubs on
-// both sides. Besides Google Benchmark's own table it prints, at exit, one line per program (the
-// fastest run of each side, so run it with --benchmark_repetitions=N on a busy machine):
+// both sides. Besides Google Benchmark's own table it prints, at exit, one line per program: the
+// thread CPU time of one iteration on each side (the fastest run of each, so run it with
+// --benchmark_repetitions=N) and their ratio. Thread CPU time leaves out the time the machine's
+// neighbours take, so the ratio holds on a busy machine:
 //   <program> ours_ns=<n> lua_ns=<n> ratio=<ours/lua>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@ extern "C" {
 
 #include "script/script_engine.h"
 #include "script/script_machine.h"
+#include "tests/support/bench_figures.h"
 
 namespace {
 
@@ -50,13 +52,13 @@ figures& table() {
 
 template <class F>
 void timed(benchmark::State& state, const std::string& program, bool ours, F&& body) {
-  auto start = std::chrono::steady_clock::now();
+  const double start_ms = testsupport::ThreadCpuMs();
   int64_t n = 0;
   for (auto _ : state) {
     body();
     ++n;
   }
-  double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / n;
+  const double ns = (testsupport::ThreadCpuMs() - start_ms) * 1e6 / static_cast<double>(n);
   // The fastest run of each side is kept: on a shared machine the slower runs measure the neighbours.
   auto& row = table().rows[program];
   double& kept = ours ? row.first : row.second;

@@ -46,12 +46,12 @@ TEST(WorkWatchdog, FramesSlowForTheStretchEndThePlayAndOnlyWhenTheProcessWorkedF
     bool reached;
   };
   const Case cases[] = {
-      {"ten frames of 1.1 s of the game thread's work", {{10, 1100, 1100, 1100}}, true},
-      {"nine of them", {{9, 1100, 1100, 1100}}, false},
+      {"five frames of 1.1 s of the game thread's work", {{5, 1100, 1100, 1100}}, true},
+      {"four of them", {{4, 1100, 1100, 1100}}, false},
       {"a paused machine: wall time alone", {{20, 1100, 10, 10}}, false},
-      {"a fast frame between", {{1, 5000, 5000, 5000}, {1, 16, 16, 16}, {1, 5000, 5000, 5000}}, false},
-      {"one frame of 10 s", {{1, 10'000, 9000, 9000}}, true},
-      {"the driver's threads drawing on every processor", {{10, 1100, 100, 4400}}, true},
+      {"a fast frame between", {{1, 4000, 4000, 4000}, {1, 16, 16, 16}, {1, 4000, 4000, 4000}}, false},
+      {"one frame of 5 s", {{1, 5000, 4500, 4500}}, true},
+      {"the driver's threads drawing on every processor", {{5, 1100, 100, 4400}}, true},
       {"a loaded machine: the process's threads busy on a few processors", {{40, 1100, 200, 1200}}, false},
   };
   for (const Case& c : cases) {
@@ -66,16 +66,16 @@ TEST(WorkWatchdog, FramesSlowForTheStretchEndThePlayAndOnlyWhenTheProcessWorkedF
 
 TEST(WorkWatchdog, AFrameStillUnderWayRaisesItsAlarmOnceTheStretchIsPassed) {
   Feed feed;
-  for (int i = 0; i < 6; ++i) ASSERT_FALSE(feed.Frame(1000, 1000, 1000));
+  for (int i = 0; i < 2; ++i) ASSERT_FALSE(feed.Frame(1000, 1000, 1000));
   feed.watchdog.BeginFrame(feed.clocks);
-  // Drawing that never ends: the samples see the frame grow; past 10 s in all the alarm stands, so
+  // Drawing that never ends: the samples see the frame grow; past 5 s in all the alarm stands, so
   // what runs outside every entry can stop short.
   for (int step = 0; step < 3; ++step) {
-    feed.Pass(1000, 1000, 1000);
+    feed.Pass(800, 800, 800);
     feed.watchdog.Sample(feed.clocks, feed.memory);
     EXPECT_EQ(feed.watchdog.Alarms(), 0u) << step;
   }
-  feed.Pass(1500, 1500, 1500);
+  feed.Pass(1000, 1000, 1000);
   feed.watchdog.Sample(feed.clocks, feed.memory);
   EXPECT_EQ(feed.watchdog.Alarms(), uint32_t(platform::kSlowFrameAlarm));
   platform::SetWorkWatchdog(&feed.watchdog);

@@ -79,6 +79,16 @@ const program_case kStatements[] = {
      "0.000000\n1.000000\n2.000000\n0.000000\n1.000000\n2.000000\n"},
     {"descent", "descent(i in 0..3) { print(i); }", "2.000000\n1.000000\n0.000000\n"},
     {"loop variable is a copy", "ascent(i in 0..2) { i = 10; print(i); }", "10.000000\n10.000000\n"},
+    {"a loop body's own variable is fresh each turn", "ascent(i in 0..3) { let z; if (i == 1) { z = 4; }"
+     " if (i == 2) { print(z); } }", "", "一回も代入していない変数を使おうとしました", 1},
+    {"nested ascents", "let n = 0; ascent(i in 0..3) { ascent(j in i..3) { n = n * 10 + j; } } print(n);",
+     "12122.000000\n"},
+    {"break on a later turn of an ascent", "ascent(i in 0..5) { if (i == 2) { break; } print(i); } print(9);",
+     "0.000000\n1.000000\n9.000000\n"},
+    {"break from a sub called in an ascent", "sub s { break; } ascent(i in 0..5) { print(i); if (i == 1) { s; } }",
+     "0.000000\n1.000000\n"},
+    {"an ascent's body yielding each turn", "@E { ascent(i in 0..3) { print(i); yield; } print(9); }",
+     "0.000000\n1.000000\n2.000000\n9.000000\n", nullptr, 0, "E"},
     {"while", "let i = 0; while(i < 3) { print(i); i++; }", "0.000000\n1.000000\n2.000000\n"},
     {"break inside if", "let i = 0; loop { i++; if (i == 3) { break; } } print(i);", "3.000000\n"},
     {"break from a called sub leaves the caller's loop", "sub s { break; } let n = 0; loop { n++; s; } print(n);",
@@ -211,6 +221,18 @@ const program_case kOperandKinds[] = {
      " others { print(\"o\"); } }", "o\nin\n2.000000\no\n"},
     {"alternative: break from a case body", "let n = 0; loop { n++; alternative(n) case(3) { break; } } print(n);",
      "3.000000\n"},
+    // Longer arithmetic runs at once on reals; anything else in it takes the single steps.
+    {"longer arithmetic on other kinds", "let c = 'A'; let b = true; let s = \"12abc\"; print(c * 2 + 1 - b);"
+     " print(s * 2 + 1 - 0); let x = 10; let y = 20; print(x * 0.5 + y * 0.25 - 3);",
+     "130.000000\n25.000000\n7.000000\n"},
+    {"unassigned operand deep in longer arithmetic", "let x = 1; let u;\nlet y = x * 2 +\n x * 3 -\n u * 4;", "",
+     "一回も代入していない変数を使おうとしました", 4},
+    {"longer arithmetic stored into a string", "let s = \"a\"; let x = 2;\ns = x * 2 + x * 3;", "",
+     "代入によって型が変えられようとしました", 2},
+    {"longer arithmetic compared", "let x = 3; if (x * 2 + 1 > x * x - 3) { print(1); } else { print(2); }"
+     " let t = x * 2 - x * 2 == 0; print(t);", "1.000000\ntrue\n"},
+    {"each iteration's task keeps its loop variable", "@E { ascent(i in 0..3) { task t { yield; print(i); } t; }"
+     " yield; print(\"e\"); }", "0.000000\n1.000000\n2.000000\ne\n", nullptr, 0, "E"},
 };
 
 const program_case kBuiltins[] = {

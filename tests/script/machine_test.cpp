@@ -1,6 +1,10 @@
 // Task threads, yield ordering, events, suspension and sharing one engine between machines.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
 #include "script/language_builtins.h"
 #include "tests/script/script_harness.h"
 #include "tests/support/scoped_step_budgets.h"
@@ -208,6 +212,44 @@ TEST(ScriptMachine, RunawayRecursionIsARuntimeErrorAndTheNextScriptRuns) {
   auto ok = run("function d(n) { if (n > 0) { return d(n - 1) + 1; } return 0; } print(d(30000));");
   EXPECT_FALSE(ok.runtime_error) << ok.message;
   EXPECT_EQ(ok.output, "30000.000000\n");
+}
+
+// Throws what the system may throw at a builtin: 0 out of memory, 1 a thread refused, 2 a file refused.
+script_value* refuse(script_value* result, script_machine*, int, script_value* argv) {
+  switch (static_cast<int>(argv[0].as_real())) {
+    case 0: throw std::bad_alloc();
+    case 1: throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread");
+    default: throw std::runtime_error("file refused");
+  }
+  return result;
+}
+
+TEST(ScriptMachine, AnExceptionLeavingABuiltinEndsTheScriptAtTheBuiltinsLine) {
+  const std::string thread_refused =
+      std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again), "thread").what();
+  struct form {
+    const char* text;
+    std::vector<std::string> events;
+    std::string message;
+    int line;
+  };
+  const form forms[] = {
+      {"print(1);\nRefuse(0);\nprint(2);", {}, kOutOfMemoryMessage, 2},
+      {"@E {\n print(1);\n Refuse(1); print(2);\n}", {"E"}, thread_refused, 3},
+      {"function f(n) {\n return Refuse(n) + 1;\n}\n@E { print(f(2)); }", {"E"}, "file refused", 2},
+      {"function f(n) {\n return Refuse(n) + 1;\n}\n@E { print(f(0)); }", {"E"}, kOutOfMemoryMessage, 2},
+      // In a task's turn, after its starter yielded.
+      {"task t {\n yield;\n ascent(i in 0..2) {\n  Refuse(i + 1);\n }\n}\n@E { t; yield; print(3); }", {"E", "E"},
+       thread_refused, 4},
+  };
+  for (const form& f : forms) {
+    auto o = run(f.text, f.events, {{"Refuse", refuse, 1}});
+    EXPECT_TRUE(o.runtime_error) << f.text;
+    EXPECT_EQ(o.message, f.message) << f.text;
+    EXPECT_EQ(o.line, f.line) << f.text;
+    EXPECT_EQ(o.output.find("2.000000"), std::string::npos) << f.text;
+    EXPECT_EQ(o.output.find("3.000000"), std::string::npos) << f.text;
+  }
 }
 
 TEST(ScriptEngine, ErrorAtTheFirstTokenAndKindRowsReplaceLanguageRows) {

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/message_box.h"
+#include "stg/stage/stg_system.h"
 
 namespace testsupport {
 
@@ -166,8 +167,11 @@ void PlayInChild(const ChildPlay& play) {
     Report("frame\t" + std::to_string(frames) + "\t" + std::to_string(SecondsSince(start)) + "\t" +
            std::to_string(SecondsSince(frameStart)));
   }
+  // Whether a replay of the play could still be saved: a play that met an end nothing counts is not.
+  const CSTGSystem* scene = GetSTGSystem();
+  const char* recorded = scene == nullptr ? "gone" : scene->recordingFlag == 1 ? "yes" : "no";
   Report("end\t" + std::to_string(SecondsSince(start)) + "\t" + std::to_string(frames) + "\t" +
-         std::to_string(WrittenBytesOf("self").value_or(0)));
+         std::to_string(WrittenBytesOf("self").value_or(0)) + "\t" + recorded);
   // The play's state goes with the process: tearing down gigabytes of it measures nothing. Its
   // directory goes first, for a child started by hand.
   std::error_code ec;
@@ -249,6 +253,7 @@ ChildOutcome RunChildPlay(const std::string& self, const std::string& shapeName,
       out.endSeconds = std::stod(f[1]);
       out.frames = std::stoi(f[2]);
       endWritten = std::stoll(f[3]);
+      if (f.size() >= 5) out.recorded = f[4];
     } else if (f[0] == "fail" && f.size() >= 2) {
       out.failure = f[1];
     }
