@@ -13,16 +13,13 @@ bool HoldsPlayerMarker(const uint8_t* data, size_t size) {
   return HoldsMarker(std::string_view(reinterpret_cast<const char*>(data), size), ScriptMarker::PlayerNoHash);
 }
 
-void ScanFile(const std::string& path, size_t& scanned, std::vector<PlayerScriptEntry>& list) {
+void ScanFile(const std::string& path, ScanBudget& budget, std::vector<PlayerScriptEntry>& list) {
   PlayerScriptEntry found{path, {}};
   bool plainPlayer = false;
-  // Each entry of an archive counts as a file looked at; past the limit the rest are not loaded.
-  auto pastLimit = [&](const std::string&) {
-    if (scanned >= kMaxScannedPlayerFiles) return true;
-    ++scanned;
-    return false;
-  };
-  ReadScannedFile(path, 10, pastLimit, [&](const std::string& entry, const uint8_t* data, size_t size) {
+  ScanReading reading;
+  reading.minimumSize = 10;
+  reading.budget = &budget;
+  ReadScannedFile(path, reading, [&](const std::string& entry, const uint8_t* data, size_t size) {
     if (!HoldsPlayerMarker(data, size)) return;
     if (entry.empty()) {
       plainPlayer = true;
@@ -34,23 +31,23 @@ void ScanFile(const std::string& path, size_t& scanned, std::vector<PlayerScript
 }
 
 // True while the scan may go on.
-bool Room(size_t scanned, const std::vector<PlayerScriptEntry>& list) {
-  return scanned < kMaxScannedPlayerFiles && list.size() < kMaxFoundPlayerScripts;
+bool Room(const ScanBudget& budget, const std::vector<PlayerScriptEntry>& list) {
+  return !budget.Spent() && list.size() < kMaxFoundPlayerScripts;
 }
 
-void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, size_t& scanned,
+void ScanDirectory(const std::string& dir, platform::DirectoryWalkGuard& guard, ScanBudget& budget,
                    std::vector<PlayerScriptEntry>& list) {
   for (const platform::DirectoryEntry& entry : platform::ListDirectory(dir)) {
-    if (!Room(scanned, list)) return;
+    if (!Room(budget, list)) return;
     const std::string path = dir + entry.name;
     if (entry.isDirectory) {
       // A link back onto the walked path is not entered again.
       if (IsMediaDirectory(entry.name) || !guard.Enter(entry)) continue;
-      ScanDirectory(path + "\\", guard, scanned, list);
+      ScanDirectory(path + "\\", guard, budget, list);
       guard.Leave();
     } else if (entry.isRegularFile && !HasMediaExtension(entry.name)) {
-      ++scanned;
-      ScanFile(path, scanned, list);
+      budget.Take();
+      ScanFile(path, budget, list);
     }
   }
 }
@@ -67,8 +64,8 @@ std::string PlayerScriptEntry::Text() const {
 void ScanPlayerScriptEntries(const std::string& dir, std::vector<PlayerScriptEntry>& found) {
   platform::DirectoryWalkGuard guard;
   if (!guard.Enter(dir)) return;
-  size_t scanned = 0;
-  ScanDirectory(dir, guard, scanned, found);
+  ScanBudget budget(kMaxScannedPlayerFiles);
+  ScanDirectory(dir, guard, budget, found);
 }
 
 void ScanPlayerScripts(const std::string& dir, std::vector<std::string>& list) {

@@ -24,9 +24,11 @@ bool CheckPluralPaths(const GameStartRequest& request, const std::optional<std::
     ShowMissing(directory + (request.inPack == 1 ? request.packEntry : request.path));
     return false;
   }
-  const PluralPathData data =
-      ReadPluralPathData(*main, directory + request.path, directory,
-                         [&](const std::string& path) { return ReadScriptFileOf(request, path); });
+  // The steps come from where the main script came from.
+  DiskStepFiles disk;
+  PackStepFiles pack(directory + request.path);
+  StepFileSource& steps = request.inPack == 1 ? static_cast<StepFileSource&>(pack) : disk;
+  const PluralPathData data = ReadPluralPathData(*main, directory + request.path, directory, steps);
   for (const PluralStep& step : data.steps) list.Add(step.group, step.weight, step.path);
   switch (data.failure) {
     case PluralReadFailure::None:
@@ -39,6 +41,9 @@ bool CheckPluralPaths(const GameStartRequest& request, const std::optional<std::
       return false;
     case PluralReadFailure::TooManySteps:
       ShowScriptError(front::Text("ScriptPath过多\n") + data.failedPath);
+      return false;
+    case PluralReadFailure::TooMuchToRead:
+      ShowScriptError(front::Text(kPluralTooMuchText) + data.failedPath);
       return false;
   }
   return false;

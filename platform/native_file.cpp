@@ -73,6 +73,14 @@ uint64_t NativeFile::Size() const {
   return static_cast<uint64_t>(st.st_size);
 }
 
+FileStamp NativeFile::Stamp() const {
+  struct stat st;
+  if (fd_ < 0 || fstat(fd_, &st) != 0) return {};
+  // A file renamed onto the path is another inode; one rewritten in place has a later write time.
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool NativeFile::Flush() { return fd_ >= 0 && fsync(fd_) == 0; }
 
 }  // namespace platform

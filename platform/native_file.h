@@ -8,6 +8,16 @@ namespace platform {
 
 enum class SeekFrom { Begin, Current, End };
 
+// Which file an open file is and how it was when asked: a file replaced or rewritten since compares
+// unequal (its identity, size or last change differ).
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t writtenNs = 0;  // the last write
+  bool operator==(const FileStamp&) const = default;
+};
+
 // Move-only.
 class NativeFile {
  public:
@@ -28,6 +38,8 @@ class NativeFile {
   // New absolute position, or -1.
   int64_t Seek(int64_t distance, SeekFrom from);
   uint64_t Size() const;
+  // Nothing is read; a closed file gives the empty stamp.
+  FileStamp Stamp() const;
   bool Flush();
 
  private:

@@ -40,9 +40,9 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
   std::optional<std::string> best;
   while (dirent* e = readdir(d)) {
     ++work.entries;
-    std::string name = e->d_name;
+    const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    if (AsciiEqualNoCase(name, wanted) && (!best || name < *best)) best = name;
+    if (AsciiEqualNoCase(name, wanted) && (!best || name < *best)) best = std::string(name);
   }
   closedir(d);
   return best;
@@ -50,7 +50,7 @@ std::optional<std::string> FindNoCase(const std::string& dir, const std::string&
 
 // Walks the components below the base. Returns the native path of the longest existing prefix and
 // the number of components it covers.
-std::pair<std::string, size_t> MatchPrefix(const NativeTarget& t) {
+std::pair<std::string, size_t> MatchPrefix(const NativeTarget& t, CaseMatchMemo* memo = nullptr) {
   std::string cur = t.base;
   size_t i = 0;
   for (; i < t.below.size(); ++i) {
@@ -59,7 +59,7 @@ std::pair<std::string, size_t> MatchPrefix(const NativeTarget& t) {
       cur = std::move(exact);
       continue;
     }
-    std::optional<std::string> found = FindNoCase(cur, t.below[i]);
+    std::optional<std::string> found = memo ? memo->Find(cur, t.below[i]) : FindNoCase(cur, t.below[i]);
     if (!found) break;
     cur = JoinNative(cur, *found);
   }
@@ -83,20 +83,30 @@ bool IsRegular(const std::string& native) {
   return stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace
-
-std::optional<std::string> ResolveExistingPath(std::string_view internalPath) {
+std::optional<std::string> Resolve(std::string_view internalPath, CaseMatchMemo* memo) {
   NativeTarget t = MapToNative(internalPath);
   std::string exact = t.base;
   for (const std::string& c : t.below) exact = JoinNative(exact, c);
   if (Exists(NativePathText(exact))) return NativePathText(exact);
-  auto [native, matched] = MatchPrefix(t);
+  auto [native, matched] = MatchPrefix(t, memo);
   if (matched != t.below.size()) return std::nullopt;
   return native;
 }
 
-std::optional<std::string> ResolveExistingFile(std::string_view internalPath) {
-  std::optional<std::string> native = ResolveExistingPath(internalPath);
+}  // namespace
+
+std::optional<std::string> CaseMatchMemo::Find(const std::string& directory, const std::string& name) {
+  std::string key = directory + '/';
+  for (const char c : name) key += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  const auto known = matches_.find(key);
+  if (known != matches_.end()) return known->second;
+  return matches_.emplace(std::move(key), FindNoCase(directory, name)).first->second;
+}
+
+std::optional<std::string> ResolveExistingPath(std::string_view internalPath) { return Resolve(internalPath, nullptr); }
+
+std::optional<std::string> ResolveExistingFile(std::string_view internalPath, CaseMatchMemo* memo) {
+  std::optional<std::string> native = Resolve(internalPath, memo);
   if (!native || !IsRegular(*native)) return std::nullopt;
   return native;
 }

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <list>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "framework/app/error_log.h"
 #include "framework/app/game_init_window.h"
 #include "framework/file/load_failure_report.h"
+#include "framework/file/file_key.h"
 #include "framework/file/pack_file.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -27,13 +27,6 @@ constexpr Guid kDefaultMusicPort{0x58C2B4D0, 0x46E7, 0x11D1, {0x89, 0xAC, 0x00, 
 
 void Log(const char* text) {
   if (CError* log = GetErrorLog()) log->Log("%s", text);
-}
-
-// The entry names of an archive in directory order, up to the first empty one.
-std::vector<std::string> EntryNames(CPackFile& pack) {
-  std::vector<std::string> names = pack.GetEntryNames();
-  names.erase(std::find(names.begin(), names.end(), std::string()), names.end());
-  return names;
 }
 
 }  // namespace
@@ -58,6 +51,7 @@ CGameAppBase::~CGameAppBase() {
     errorLog_ = nullptr;
   }
   packs_.clear();
+  packDirectories_.clear();
   if (g_gameApp == this) g_gameApp = nullptr;
 }
 
@@ -125,35 +119,56 @@ void CGameAppBase::AddPackFile(const std::string& name) {
   }
   CPackFile pack;
   if (!pack.Open(directory_ + name, 1)) return;
-  const std::vector<std::string> entries = EntryNames(pack);
-  if (!entries.empty()) {
-    // Each registered archive is read once. The clash reported is the first entry of the new archive
-    // (in its order) that a registered archive holds, against the earliest such archive; names
-    // compare exactly.
-    std::unordered_map<std::string_view, const std::string*> registered;
-    std::list<std::vector<std::string>> registeredNames;  // owns the names the map points into
-    for (const std::string& other : packs_) {
-      CPackFile otherPack;
-      if (!otherPack.Open(directory_ + other, 1)) continue;
-      for (const std::string& otherEntry : registeredNames.emplace_back(EntryNames(otherPack)))
-        registered.emplace(otherEntry, &other);
-    }
-    for (const std::string& entry : entries) {
-      const auto hit = registered.find(entry);
-      if (hit == registered.end()) continue;
-      const std::string& otherName = *hit->second;
-      std::string text = "アーカイブファイル[" + platform::SystemToUtf8(name) + "]は走査対象に追加できません。\nアーカイブ[" +
-                         platform::SystemToUtf8(name) + "]の" + platform::SystemToUtf8(entry) + "は\nアーカイブ[" +
-                         platform::SystemToUtf8(otherName) + "]の" + platform::SystemToUtf8(entry) + "と同名です。";
-      // A script can ask for the archive again and again: its box follows the scripts' box rule.
-      LoadFailureReport::Show(directory_ + name, "error", text);
+  // A script can ask for an archive again and again, under many spellings: a refusal's box follows
+  // the scripts' box rule, once for the file whatever it was called.
+  auto refuse = [&](const std::string& reason) {
+    LoadFailureReport::Show(DiskFileKeyOf(directory_ + name), "error",
+                            "アーカイブファイル[" + platform::SystemToUtf8(name) + "]は走査対象に追加できません。\n" +
+                                reason);
+  };
+  // An archive stating more entries than it may register is refused from its header.
+  const CPackDirectory& added = pack.ReadDirectory(kMaxPackEntries, CPackDirectory::PastLimit::kReadNone);
+  if (added.PassedLimit()) {
+    refuse("エントリ数" + std::to_string(added.GetStatedCount()) + "は上限" + std::to_string(kMaxPackEntries) +
+           "を超えています。");
+    return;
+  }
+  // The clash reported is the first entry of the new archive (in its order) that a registered archive
+  // holds, against the earliest such archive; names compare exactly.
+  std::vector<std::pair<const std::string*, const CPackDirectory*>> registered;
+  for (const std::string& other : packs_) {
+    const auto known = packDirectories_.find(other);
+    if (known != packDirectories_.end()) registered.emplace_back(&other, known->second.get());
+  }
+  for (size_t i = 0; i < added.GetNamedCount(); ++i) {
+    const std::string_view entry = added.NameOf(i);
+    for (const auto& [other, directory] : registered) {
+      if (!directory->HoldsName(entry, added.FoldedNameOf(i))) continue;
+      const std::string shown = platform::SystemToUtf8(std::string(entry));
+      refuse("アーカイブ[" + platform::SystemToUtf8(name) + "]の" + shown + "は\nアーカイブ[" +
+             platform::SystemToUtf8(*other) + "]の" + shown + "と同名です。");
       return;
     }
   }
   packs_.push_back(name);
+  packDirectories_[name] = pack.ShareDirectory();
 }
 
-void CGameAppBase::RemovePackFile(const std::string& name) { packs_.remove(name); }
+void CGameAppBase::RemovePackFile(const std::string& name) {
+  packs_.remove(name);
+  packDirectories_.erase(name);
+}
+
+std::shared_ptr<const CPackDirectory> CGameAppBase::GetPackDirectory(const std::string& name) const {
+  const auto known = packDirectories_.find(name);
+  return known == packDirectories_.end() ? nullptr : known->second;
+}
+
+PackHoldings CGameAppBase::GetPackHoldings(const std::string& name) const {
+  const std::shared_ptr<const CPackDirectory> directory = GetPackDirectory(name);
+  if (!directory) return {};
+  return {directory->GetNamedCount(), directory->GetHeldBytes()};
+}
 
 void CGameAppBase::SeedRand(uint32_t seed) { rand_->Seed(seed); }
 void CGameAppBase::SeedVisualRand(uint32_t seed) { visualRand_->Seed(seed); }

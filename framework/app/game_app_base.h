@@ -5,12 +5,21 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "framework/app/mersenne_twister.h"
+#include "framework/file/pack_directory.h"
 
 class CError;
+
+// What one archive's registration holds for as long as it stays registered: the entries it
+// registered and the bytes of its directory kept for lookups.
+struct PackHoldings {
+  size_t entries = 0;
+  size_t directoryBytes = 0;
+};
 
 // The 68-byte "Device" record of config.dat, little-endian, as the application keeps it.
 struct DeviceSettings {
@@ -59,12 +68,19 @@ class CGameAppBase {
 
   std::string GetCurrentDirectory() const { return directory_; }
   // Registers a pack archive (a name relative to the application directory) unless it is already
-  // listed, cannot be opened, leads outside the application directory, or holds an entry name that a
-  // registered archive holds too (then an "error" message box says so).
+  // listed, cannot be opened, leads outside the application directory, holds more than
+  // kMaxPackEntries entries, or holds an entry name that a registered archive holds too (the last two
+  // with an "error" box under the load failures' rule). Only the new archive is read: the directory of
+  // each registered one is kept from its registration.
   void AddPackFile(const std::string& name);
   // Removes every listed name equal to this one, byte for byte.
   void RemovePackFile(const std::string& name);
   const std::list<std::string>& GetPackList() const { return packs_; }
+  // The directory a registered name's archive had when it was registered (empty for a file that is no
+  // archive), or null for a name not registered.
+  std::shared_ptr<const CPackDirectory> GetPackDirectory(const std::string& name) const;
+  // What a registered name holds (nothing for a name not registered).
+  PackHoldings GetPackHoldings(const std::string& name) const;
 
   // Random numbers. The application generator serves the logic; while the render pass runs (see
   // CRenderPassScope) GetRandReal and GetRandInt draw from the visual generator instead, with the same
@@ -100,6 +116,8 @@ class CGameAppBase {
   std::unique_ptr<CMersenneTwister> visualRand_;  // drawn from while the render pass runs
   bool renderPass_ = false;
   std::list<std::string> packs_;
+  // The directory of each registered name, read when it was registered.
+  std::map<std::string, std::shared_ptr<const CPackDirectory>> packDirectories_;
   CError* errorLog_ = nullptr;  // created by Init, deleted with the application
 
  private:

@@ -29,6 +29,8 @@ class CFile {
   int Write(const void* buffer, uint32_t n);
   // The current size of the open file (sizes beyond 32 bits read as 0xFFFFFFFF).
   uint32_t GetSize() const;
+  // Which file is open and how it is now (reads nothing).
+  platform::FileStamp GetStamp() const { return file_.Stamp(); }
   // FILE_BEGIN, FILE_CURRENT or FILE_END; the counter becomes the new position. 1 or 0.
   int Seek(int32_t distance, int method);
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "framework/app/game_app_base.h"
-#include "framework/file/pack_file.h"
+#include "framework/file/pack_lookup.h"
 #include "platform/path_resolver.h"
 #include "platform/program_directory.h"
 
@@ -18,19 +18,17 @@ std::string FileKeyOf(const std::string& path, const std::string& directory, con
   return disk.empty() ? PackFileKeyOf(path, directory, packs) : disk;
 }
 
-std::string DiskFileKeyOf(const std::string& path) {
-  const std::optional<std::string> native = platform::ResolveExistingFile(path);
+std::string DiskFileKeyOf(const std::string& path, platform::CaseMatchMemo* memo) {
+  const std::optional<std::string> native = platform::ResolveExistingFile(path, memo);
   return native ? "disk:" + *native : std::string();
 }
 
 std::string PackFileKeyOf(const std::string& path, const std::string& directory, const std::list<std::string>& packs) {
-  for (const std::string& name : packs) {
+  std::string key;
+  VisitPackEntries(path, directory, packs, [&](CPackFile&, size_t entry, const std::string& name) {
     const std::optional<std::string> archive = platform::ResolveExistingFile(directory + name);
-    if (!archive) continue;
-    CPackFile pack;
-    if (!pack.Open(directory + name, 1)) continue;
-    const int entry = pack.FindEntry(path);
-    if (entry >= 0) return "pack:" + *archive + "#" + std::to_string(entry);
-  }
-  return {};
+    if (archive) key = "pack:" + *archive + "#" + std::to_string(entry);
+    return archive.has_value();
+  });
+  return key;
 }

@@ -9,6 +9,10 @@
 
 #include "framework/file/path_origin.h"
 
+namespace platform {
+class CaseMatchMemo;
+}
+
 // Empty when the name finds nothing, or is outside input that leaves the program directory. Uses the
 // application's directory and pack list (none while no application object exists).
 std::string FileKeyOf(const std::string& path, PathOrigin origin = PathOrigin::Outside);
@@ -17,5 +21,6 @@ std::string FileKeyOf(const std::string& path, PathOrigin origin = PathOrigin::O
 std::string FileKeyOf(const std::string& path, const std::string& directory, const std::list<std::string>& packs);
 // The two halves of that lookup, for loaders that look a name up on disk under one path and in the
 // packs under another: the disk file at the path, and the first pack entry of the name's file name.
-std::string DiskFileKeyOf(const std::string& path);
+// With a memo, names found ignoring letter case come from it (for many lookups in a row).
+std::string DiskFileKeyOf(const std::string& path, platform::CaseMatchMemo* memo = nullptr);
 std::string PackFileKeyOf(const std::string& name, const std::string& directory, const std::list<std::string>& packs);

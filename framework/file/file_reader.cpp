@@ -6,6 +6,7 @@
 #include "framework/file/file.h"
 #include "framework/file/load_work.h"
 #include "framework/file/pack_file.h"
+#include "framework/file/pack_lookup.h"
 #include "framework/file/parsed_file_limit.h"
 #include "platform/native_file.h"
 #include "platform/program_directory.h"
@@ -39,14 +40,14 @@ int CFileReader::Load(const std::string& path, const std::string& directory,
     Take(std::move(data), size);
     return 1;
   }
-  for (const std::string& name : packs) {
-    CPackFile pack;
-    if (!pack.Open(directory + name, 1) || !pack.LoadEntry(path, kMaxParsedFileSize)) continue;
+  // An entry that does not load (damaged, or too large) is passed over like a missing one.
+  const bool found = VisitPackEntries(path, directory, packs, [&](CPackFile& pack, size_t entry, const std::string& name) {
+    if (!pack.LoadEntryAt(entry, kMaxParsedFileSize)) return false;
     const uint32_t size = pack.GetDataSize();
     Take(pack.TakeData(), size);
     fromPack_ = 1;
     packPath_ = directory + name;
-    return 1;
-  }
-  return 0;
+    return true;
+  });
+  return found ? 1 : 0;
 }

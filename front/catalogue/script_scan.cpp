@@ -15,36 +15,49 @@ namespace {
 
 using Found = std::function<void(CScriptInfo&&)>;
 
-// The catalogue scripts of one file (a plain script or an archive of scripts), handed to `found`.
-// Files of fewer than `minimumSize` bytes give nothing.
-void ReadScriptFile(const std::string& path, uint32_t minimumSize, const Found& found) {
-  const auto isMedia = [](const std::string& entry) { return HasMediaExtension(entry); };
-  ReadScannedFile(path, minimumSize, isMedia, [&](const std::string& entry, const uint8_t* data, size_t size) {
+// The catalogue scripts of one file (a plain script or an archive of scripts), from the first
+// kScriptHeaderBytes of each, handed to `found`. Files of fewer than `minimumSize` bytes give nothing.
+void ReadScriptFile(const std::string& path, uint32_t minimumSize, ScanBudget& budget, const Found& found) {
+  ScanReading reading;
+  reading.minimumSize = minimumSize;
+  reading.headBytes = kScriptHeaderBytes;
+  reading.budget = &budget;
+  reading.skipEntry = [](const std::string& entry) { return HasMediaExtension(entry); };
+  ReadScannedFile(path, reading, [&](const std::string& entry, const uint8_t* data, size_t size) {
     std::optional<CScriptInfo> info = ParseScriptHeader(ScannedText(data, size), path, entry, entry.empty() ? 0 : 1);
     if (info) found(std::move(*info));
   });
 }
 
-void ScanTree(const std::string& dir, platform::DirectoryWalkGuard& guard, ScriptIndexLists& index,
-              std::vector<CScriptInfo>& records) {
+void ScanTree(const std::string& dir, platform::DirectoryWalkGuard& guard, ScanBudget& budget,
+              ScriptIndexLists& index, std::vector<CScriptInfo>& records) {
   for (const platform::DirectoryEntry& entry : platform::ListDirectory(dir)) {
     if (entry.name == "." || entry.name == "..") continue;
+    if (!budget.Take()) return;
     const std::string path = dir + entry.name;
     if (entry.isDirectory) {
       // A link back onto the walked path is not entered again.
       if (IsMediaDirectory(entry.name) || !guard.Enter(entry)) continue;
-      ScanTree(path + "\\", guard, index, records);
+      ScanTree(path + "\\", guard, budget, index, records);
       guard.Leave();
       continue;
     }
     if (!entry.isRegularFile) continue;
     if (const size_t cached = index.Find(path, entry.lastWriteLow, entry.lastWriteHigh); cached > 0) {
-      const std::vector<ScriptIndexEntry>& found = index.newIndex;
-      for (size_t i = found.size() - cached; i < found.size(); ++i) records.push_back(FromIndexEntry(found[i]));
+      // Each cached script counts as the entry it was found in; those past the budget are dropped
+      // from the new index as well.
+      std::vector<ScriptIndexEntry>& found = index.newIndex;
+      for (size_t i = found.size() - cached; i < found.size(); ++i) {
+        if (!budget.Take()) {
+          found.resize(i);
+          return;
+        }
+        records.push_back(FromIndexEntry(found[i]));
+      }
       continue;
     }
     if (HasMediaExtension(entry.name)) continue;
-    ReadScriptFile(path, 10, [&](CScriptInfo&& info) {
+    ReadScriptFile(path, 10, budget, [&](CScriptInfo&& info) {
       info.fileTimeLow = entry.lastWriteLow;
       info.fileTimeHigh = entry.lastWriteHigh;
       index.Add(ToIndexEntry(info));
@@ -58,13 +71,16 @@ void ScanTree(const std::string& dir, platform::DirectoryWalkGuard& guard, Scrip
 void ScanScripts(const std::string& dir, ScriptIndexLists& index, std::vector<CScriptInfo>& records) {
   platform::DirectoryWalkGuard guard;
   if (!guard.Enter(dir)) return;
-  records.reserve(records.size() + index.oldIndex.size());
-  ScanTree(dir, guard, index, records);
+  records.reserve(records.size() + std::min(index.oldIndex.size(), kMaxScannedScriptFiles));
+  ScanBudget budget(kMaxScannedScriptFiles);
+  ScanTree(dir, guard, budget, index, records);
 }
 
 void ScanDirectory(const std::string& dir, std::vector<CScriptInfo>& records) {
+  ScanBudget budget(kMaxScannedScriptFiles);
   for (const platform::DirectoryEntry& entry : platform::ListDirectory(dir)) {
     if (entry.name == "." || entry.name == "..") continue;
+    if (!budget.Take()) return;
     if (entry.isDirectory) {
       CScriptInfo info;
       info.type = 4;
@@ -77,7 +93,7 @@ void ScanDirectory(const std::string& dir, std::vector<CScriptInfo>& records) {
       continue;
     }
     if (!entry.isRegularFile || HasMediaExtension(entry.name)) continue;
-    ReadScriptFile(dir + entry.name, 0, [&](CScriptInfo&& info) { records.push_back(std::move(info)); });
+    ReadScriptFile(dir + entry.name, 0, budget, [&](CScriptInfo&& info) { records.push_back(std::move(info)); });
   }
 }
 

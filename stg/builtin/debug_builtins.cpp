@@ -6,7 +6,9 @@
 
 #include "framework/app/game_app_base.h"
 #include "framework/math/int_truncate.h"
+#include "platform/codepage.h"
 #include "platform/path_confinement.h"
+#include "script/script_boxes.h"
 #include "stg/builtin/builtin_values.h"
 #include "stg/stage/stg_system.h"
 
@@ -53,6 +55,14 @@ script_value* AddArchiveFile(script_value* r, script_machine*, int, script_value
   if (!path || path->empty()) return r;
   const auto& packs = app->GetPackList();
   if (std::find(packs.begin(), packs.end(), *path) != packs.end()) return r;
+  if (scene->GetScriptArchives().size() >= kMaxScriptArchives) {
+    // One refusal for the rule, whichever archive met it.
+    script::show_load_failure_box("AddArchiveFile", "error",
+                                  "アーカイブファイル[" + platform::SystemToUtf8(*path) +
+                                      "]は走査対象に追加できません。\nスクリプトが追加できるアーカイブは" +
+                                      std::to_string(kMaxScriptArchives) + "個までです。");
+    return r;
+  }
   app->AddPackFile(*path);
   if (std::find(packs.begin(), packs.end(), *path) != packs.end()) scene->AddScriptArchive(*path);
   return r;

@@ -4,6 +4,7 @@
 
 #include "platform/path_confinement.h"
 #include "stg/stage/script_file_source.h"
+#include "stg/stage/step_file_source.h"
 
 BossFileLoad LoadBossFile(const std::string& path, const std::string& programDirectory,
                           const std::string& scriptPackPath, ScriptPathList& list) {
@@ -29,11 +30,10 @@ BossFileLoad LoadBossFile(const std::string& path, const std::string& programDir
     list.Add(0, 0, filePath);
   } else {
     load.record.pluralFlag = 1;
-    const bool fromPack = load.record.fromPackFlag != 0;
-    PluralPathData data =
-        ReadPluralPathData(*text, filePath, programDirectory, [&](const std::string& step) {
-          return fromPack ? ReadConfinedPackEntry(archive, step) : ReadConfinedDiskFile(step);
-        });
+    DiskStepFiles disk;
+    PackStepFiles pack(archive);
+    StepFileSource& steps = load.record.fromPackFlag != 0 ? static_cast<StepFileSource&>(pack) : disk;
+    PluralPathData data = ReadPluralPathData(*text, filePath, programDirectory, steps);
     for (const PluralStep& step : data.steps) list.Add(step.group, step.weight, step.path);
     if (data.failure != PluralReadFailure::None) {
       load.failure = data.failure;

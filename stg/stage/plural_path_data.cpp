@@ -77,7 +77,7 @@ std::optional<int32_t> ReadSetLifeWeight(const std::string& text) {
 }
 
 PluralPathData ReadPluralPathData(const std::string& text, const std::string& pluralFilePath,
-                                  const std::string& programDirectory, const ScriptFileOpener& open) {
+                                  const std::string& programDirectory, StepFileSource& files) {
   PluralPathData data;
   std::vector<PluralStepPath> steps = ReadPluralStepPaths(text, pluralFilePath, programDirectory);
   if (steps.size() > kMaxPluralSteps) {
@@ -85,30 +85,38 @@ PluralPathData ReadPluralPathData(const std::string& text, const std::string& pl
     data.failedPath = pluralFilePath;
     return data;
   }
-  // The weight of each file read so far (a file without "SetLife" ends the reading, so every one kept
-  // has a weight).
+  auto fail = [&](PluralReadFailure failure, std::string& path) {
+    data.failure = failure;
+    data.failedPath = std::move(path);
+    return data;
+  };
+  // The weight of each file read so far, by the file (a file without "SetLife" ends the reading, so
+  // every one kept has a weight).
   std::unordered_map<std::string, int32_t> weights;
+  uint64_t read = 0;
   for (PluralStepPath& step : steps) {
-    std::optional<int32_t> weight;
-    if (const auto known = weights.find(step.path); known != weights.end()) {
+    const std::string key = platform::IsWithinApplicationDirectory(step.path) ? files.KeyOf(step.path) : std::string();
+    if (key.empty()) return fail(PluralReadFailure::Missing, step.path);
+    int32_t weight = 0;
+    if (const auto known = weights.find(key); known != weights.end()) {
       weight = known->second;
     } else {
-      std::optional<std::string> stepText;
-      if (platform::IsWithinApplicationDirectory(step.path)) stepText = open(step.path);
-      if (!stepText) {
-        data.failure = PluralReadFailure::Missing;
-        data.failedPath = std::move(step.path);
-        return data;
+      std::string stepText;
+      switch (files.Read(step.path, kMaxPluralReadBytes - read, &stepText)) {
+        case StepFileSource::ReadResult::kRead:
+          break;
+        case StepFileSource::ReadResult::kMissing:
+          return fail(PluralReadFailure::Missing, step.path);
+        case StepFileSource::ReadResult::kTooLarge:
+          return fail(PluralReadFailure::TooMuchToRead, step.path);
       }
-      weight = ReadSetLifeWeight(*stepText);
-      if (weight) weights.emplace(step.path, *weight);
+      read += stepText.size();
+      const std::optional<int32_t> found = ReadSetLifeWeight(stepText);
+      if (!found) return fail(PluralReadFailure::NoSetLife, step.path);
+      weight = *found;
+      weights.emplace(key, weight);
     }
-    if (!weight) {
-      data.failure = PluralReadFailure::NoSetLife;
-      data.failedPath = std::move(step.path);
-      return data;
-    }
-    data.steps.push_back({step.group, *weight, std::move(step.path)});
+    data.steps.push_back({step.group, weight, std::move(step.path)});
   }
   return data;
 }

@@ -4,10 +4,11 @@
 // reader serves the game start's check and the boss-file loader; each reports failures its own way.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "stg/stage/step_file_source.h"
 
 // Whether the text holds "#ScriptPathData" anywhere.
 bool HasPluralPathData(const std::string& text);
@@ -34,7 +35,14 @@ std::optional<int32_t> ReadSetLifeWeight(const std::string& text);
 // hours of play; real plurals list a few dozen. Past it no step file is read and the plural fails.
 inline constexpr size_t kMaxPluralSteps = 1024;
 
-enum class PluralReadFailure { None, Missing, NoSetLife, TooManySteps };
+// The most bytes one plural's start reads of its step files: each file once, whatever the number of
+// steps or spellings that name it. Real plurals' steps are some dozen files of tens of KiB; this is four
+// of the largest script files. Past it the plural fails before the file that would pass it is read.
+inline constexpr uint64_t kMaxPluralReadBytes = uint64_t{64} << 20;
+
+enum class PluralReadFailure { None, Missing, NoSetLife, TooManySteps, TooMuchToRead };
+// The message of TooMuchToRead, followed by the step's path (UTF-8).
+inline constexpr char kPluralTooMuchText[] = "ScriptPath的文件过大\n";
 
 struct PluralStep {
   int32_t group;
@@ -45,15 +53,13 @@ struct PluralStep {
 struct PluralPathData {
   std::vector<PluralStep> steps;  // the steps read before a failure
   PluralReadFailure failure = PluralReadFailure::None;
-  std::string failedPath;  // the step that is missing or has no "SetLife"
+  std::string failedPath;  // the step that is missing, has no "SetLife" or would read too much
 };
 
-// Reads a step's file (disk, or the entry of one archive); nothing when it cannot be read.
-using ScriptFileOpener = std::function<std::optional<std::string>(const std::string& path)>;
-
 // Every step with its weight, stopping at the first step whose file is missing (a path leaving the
-// program directory counts as missing and is never opened) or has no "SetLife". Each file is opened
-// once however many steps name it. More than kMaxPluralSteps steps fail before any is opened, with the
-// plural file as the failed path.
+// program directory counts as missing and is never opened), has no "SetLife", or would take the bytes
+// read past kMaxPluralReadBytes. Each file is read once however many steps name it, under whatever
+// spellings. More than kMaxPluralSteps steps fail before any is opened, with the plural file as the
+// failed path.
 PluralPathData ReadPluralPathData(const std::string& text, const std::string& pluralFilePath,
-                                  const std::string& programDirectory, const ScriptFileOpener& open);
+                                  const std::string& programDirectory, StepFileSource& files);

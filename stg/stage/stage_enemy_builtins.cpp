@@ -93,6 +93,9 @@ script_value* CreateEnemyBossFromFile(script_value* r, script_machine* m, int, s
     case PluralReadFailure::TooManySteps:
       m->raise_error("ScriptPath过多\n" + failed);
       return r;
+    case PluralReadFailure::TooMuchToRead:
+      m->raise_error(kPluralTooMuchText + failed);
+      return r;
     case PluralReadFailure::None:
       break;
   }

@@ -32,6 +32,13 @@
 // refuses the rest. Then ten frames as above without refilling, and the process's peak resident and
 // virtual memory (all the cases before it included).
 //
+// Beside each case's frame, a plain kernel doing the least a frame of its N bullets must do is timed
+// the same way just before it, in the same run: each position advanced by its speed along its angle
+// (the angle's cosine and sine kept, as the bullets keep them), the clip test (a bullet outside the
+// shot manager's clip rectangle is put back where it started, as the case replaces one that leaves)
+// and four vertices of its rotated quad written into a preallocated array. The checks read the ratio
+// of the two ("frame_over_kernel"), which holds on a busy machine; the absolute figures stay printed.
+//
 // BULLET_BENCH_FRAMES="warm,measured" changes the frame counts (the test build's smoke run).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -276,6 +283,63 @@ void AddNextBomb(CSTGTaskEffect& effects, CSTGPlayerBase& player, int32_t& next)
   effects.AddEffect(std::move(bomb), CSTGTaskEffect::kBombId);
 }
 
+// One bullet of the plain kernel, and one vertex as a batch holds it.
+struct KernelBullet {
+  float x, y, startX, startY, speed, cos, sin, halfSize;
+};
+struct KernelVertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+
+// The plain kernel's CPU time per frame over n bullets, warm and measured frames as the case's, in
+// the clip rectangle of a fresh shot manager.
+std::vector<double> KernelFrameMs(int32_t n, const Frames& frames) {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  {
+    StageTasks stage;
+    left = stage.shots->clipLeft, top = stage.shots->clipTop;
+    right = stage.shots->clipRight, bottom = stage.shots->clipBottom;
+  }
+  CMersenneTwister random(20261218);
+  std::vector<KernelBullet> bullets(static_cast<size_t>(n));
+  for (KernelBullet& b : bullets) {
+    b.x = b.startX = float(random.GetReal(32.0, 416.0));
+    b.y = b.startY = float(random.GetReal(16.0, 240.0));
+    b.speed = float(random.GetReal(1.0, 3.0));
+    const double angle = random.GetReal(0.0, 360.0) * kDegree;
+    b.cos = float(std::cos(angle));
+    b.sin = float(std::sin(angle));
+    b.halfSize = 8.0f;
+  }
+  std::vector<KernelVertex> vertices(bullets.size() * 4);
+  std::vector<double> ms;
+  uint64_t sum = 0;
+  for (int frame = 0; frame < frames.warm + frames.measured; ++frame) {
+    const double start = ThreadCpuMs();
+    KernelVertex* out = vertices.data();
+    for (KernelBullet& b : bullets) {
+      b.x += b.cos * b.speed;
+      b.y += b.sin * b.speed;
+      if (b.x < left || b.x > right || b.y < top || b.y > bottom) {
+        b.x = b.startX;
+        b.y = b.startY;
+      }
+      const float cx = b.cos * b.halfSize, sx = b.sin * b.halfSize;
+      const float corners[4][2] = {{-cx + sx, -sx - cx}, {cx + sx, sx - cx}, {-cx - sx, -sx + cx}, {cx - sx, sx + cx}};
+      for (int c = 0; c < 4; ++c) *out++ = {b.x + corners[c][0], b.y + corners[c][1], 0.0f, 0xFFFFFFFFu, float(c & 1), float(c >> 1)};
+    }
+    const double end = ThreadCpuMs();
+    uint32_t bits = 0;
+    std::memcpy(&bits, &vertices[size_t(frame) % vertices.size()].x, 4);
+    sum += bits;
+    if (frame >= frames.warm) ms.push_back(end - start);
+  }
+  benchmark::DoNotOptimize(sum);
+  return ms;
+}
+
 enum Scenario { kSteady = 0, kBomb = 1, kChurn = 2 };
 
 void BM_Steady(benchmark::State& state) {
@@ -289,6 +353,7 @@ void BM_Steady(benchmark::State& state) {
   std::vector<double> frameMs, workMs, hitMs, renderMs;
   int64_t allocations = 0, circles = 0, grazes = 0, added = 0, removed = 0;
   uint64_t hash = 1469598103934665603ull;
+  const std::vector<double> kernelMs = KernelFrameMs(n, frames);
   for (auto _ : state) {
     StageTasks stage;
     Services& services = stage.services;
@@ -353,6 +418,8 @@ void BM_Steady(benchmark::State& state) {
   const Figures figures{std::string(kNames[scenario]) + std::to_string(n) + "."};
   figures.Emit("frame_cpu_median", Median(frameMs), "ms");
   figures.Emit("frame_cpu_p99", Percentile99(frameMs), "ms");
+  figures.Emit("kernel_cpu_median", Median(kernelMs) * 1e3, "us");
+  figures.Emit("frame_over_kernel", Median(kernelMs) > 0 ? Median(frameMs) / Median(kernelMs) : 0.0, "x");
   figures.Emit("shot_work", Median(workMs), "ms");
   figures.Emit("hit", Median(hitMs), "ms");
   figures.Emit("render", Median(renderMs), "ms");

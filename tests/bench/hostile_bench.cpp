@@ -36,6 +36,7 @@
 #include "tests/audio/memory_sound_files.h"
 #include "tests/audio/ogg_files.h"
 #include "tests/support/child_play.h"
+#include "tests/support/sparse_files.h"
 
 namespace {
 
@@ -62,6 +63,10 @@ constexpr const char* kOutOfMemory = script::kOutOfMemoryMessage;
 constexpr const char* kTooManySteps = "ScriptPath过多";
 constexpr const char* kShotDataError = "子弹定义文件有错误。";
 constexpr const char* kFileNotFound = "文件未找到";
+// A play's archives past its limit, an archive of too many entries, a plural's start reading too much.
+constexpr const char* kArchiveLimit = "スクリプトが追加できるアーカイブは";
+constexpr const char* kArchiveEntries = "を超えています";
+constexpr const char* kPluralTooMuch = "ScriptPath的文件过大";
 constexpr const char* kSlowFrames = script::kSlowFramesMessage;
 
 // ---------------------------------------------------------------------------------------------
@@ -206,6 +211,41 @@ bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
 
 // ---------------------------------------------------------------------------------------------
 // The shapes.
+
+// The archives arc\a<i>.dat (i as ToString writes it) for i below `count`, each of `entries` entries
+// of its own names.
+bool WriteArchives(const std::filesystem::path& dir, int count, size_t entries) {
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "a%f.dat", double(i));
+    testsupport::WriteSharedDataPack(dir / "arc" / name, entries,
+                                     [i](size_t e) { return "a" + std::to_string(i) + "_" + std::to_string(e) + ".png"; },
+                                     "x");
+    if (!std::filesystem::exists(dir / "arc" / name)) return false;
+  }
+  return true;
+}
+
+// The i-th spelling of arc\hugearc_hive.dat.
+const std::string kArchiveSpelling = SpellingFunction("ArchiveSpelling", "arc", "hugearchive", "dat");
+
+// The i-th of 1,024 spellings of huge_step_file.txt: its first ten letters in capitals by the bits of i.
+std::string StepSpelling(size_t i) {
+  std::string name = "huge_step_file.txt";
+  const size_t letters[10] = {0, 1, 2, 3, 5, 6, 7, 8, 10, 11};
+  for (size_t bit = 0; bit < 10; ++bit)
+    if ((i >> bit) & 1) name[letters[bit]] = char(std::toupper(static_cast<unsigned char>(name[letters[bit]])));
+  return name;
+}
+
+// A step file of 15 MiB of comment lines and a plain boss.
+bool WriteHugeStep(const std::filesystem::path& path) {
+  std::string step;
+  const std::string line = "// a line of text that only fills the file, the same on every line of it ....\n";
+  while (step.size() < (size_t{15} << 20)) step += line;  // under the largest script file read
+  step += kStepBoss;
+  return WriteFile(path, step);
+}
 
 struct Shape {
   const char* name;
@@ -451,6 +491,57 @@ std::vector<Shape> Shapes() {
        [](const std::filesystem::path& dir) {
          return WriteFile(dir / "script" / "broken_shots.txt", "#UserShotData\nShotData { id = = }\n");
        }});
+
+  // ---- Archives registered by scripts, and the work of a plural's start over pathological files.
+  // Registering an archive reads that archive only, a play registers a stated number of them, an
+  // archive states a bounded number of entries; a plural's step files are read once per file whatever
+  // their spellings, within a stated number of bytes per start.
+  add({"archives_entry", "archives", "240 AddArchiveFile in Initialize, each a new archive of 2,000 entries",
+       BossOf("", "ascent(i in 0..240) { AddArchiveFile(\"arc\\a\" ~ ToString(i) ~ \".dat\"); }", "yield;"),
+       {kArchiveLimit}, [](const std::filesystem::path& dir) { return WriteArchives(dir, 240, 2000); }});
+  add({"archives_yield", "archives", "8 AddArchiveFile every frame, each a new archive of 2,000 entries",
+       BossOf("", "", "ascent(i in 0..8) { AddArchiveFile(\"arc\\a\" ~ ToString(frame * 8 + i) ~ \".dat\"); } yield;"),
+       {kArchiveLimit}, [](const std::filesystem::path& dir) { return WriteArchives(dir, 8 * 70, 2000); }});
+  add({"archive_huge_spellings", "archives", "an archive of 1,000,000 entries added under 64 new spellings every frame",
+       BossOf(kArchiveSpelling, "", "ascent(i in 0..64) { AddArchiveFile(ArchiveSpelling(frame * 64 + i)); } yield;"),
+       {kArchiveEntries}, [](const std::filesystem::path& dir) {
+         testsupport::WriteSharedDataPack(dir / "arc" / "hugearc_hive.dat", 1000000,
+                                          [](size_t i) { return "e" + std::to_string(i) + ".png"; }, "x");
+         return std::filesystem::exists(dir / "arc" / "hugearc_hive.dat");
+       }});
+  add({"plural_step_spellings", "outside", "a plural listing one 15 MiB step file under 1,024 spellings", "",
+       {kNoBox},
+       [](const std::filesystem::path& dir) {
+         std::vector<std::string> steps;
+         for (size_t i = 0; i < 1024; ++i) steps.push_back(StepSpelling(i));
+         return WriteHugeStep(dir / "script" / "huge_step_file.txt") && WriteFile(dir / "script" / "hostile.txt", Plural(steps));
+       },
+       1});
+  shapes.back().setupFrames = 2;  // the start, then the first boss compiling its 15 MiB file once
+  add({"plural_large_steps", "outside", "a plural listing 1,024 step files of 15 MiB each: refused at its start", "",
+       {kPluralTooMuch},
+       [](const std::filesystem::path& dir) {
+         std::vector<std::string> steps;
+         for (int i = 0; i < 1024; ++i) {
+           steps.push_back("large\\step" + std::to_string(i) + ".txt");
+           testsupport::WriteSparseFile(dir / "script" / "large" / ("step" + std::to_string(i) + ".txt"), kStepBoss,
+                                        uint64_t{15} << 20);
+         }
+         return WriteFile(dir / "script" / "hostile.txt", Plural(steps));
+       },
+       1});
+  shapes.back().startRefused = true;
+  add({"plural_crowded_spellings", "outside",
+       "a plural listing one step file under 1,024 spellings in a folder of 5,000 files", "", {kNoBox},
+       [](const std::filesystem::path& dir) {
+         for (int i = 0; i < 5000; ++i)
+           if (!WriteFile(dir / "script" / "crowd" / ("other_" + std::to_string(i) + ".txt"), "x")) return false;
+         std::vector<std::string> steps;
+         for (size_t i = 0; i < 1024; ++i) steps.push_back("crowd\\" + StepSpelling(i));
+         return WriteFile(dir / "script" / "crowd" / "huge_step_file.txt", kStepBoss) &&
+                WriteFile(dir / "script" / "hostile.txt", Plural(steps));
+       },
+       1});
 
   // Memory really exhausted: 16 MiB arrays kept, one more each time.
   const std::string kKept = Doubled("a", "[0]", 20) + "  let keep = [];\n";

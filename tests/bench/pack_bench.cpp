@@ -1,13 +1,19 @@
 // Registering pack archives and loading from them, on archives of 200, 1,000 and 3,000 entries
 // written with the project's pack writer into a temporary program directory. Besides Google
 // Benchmark's table it prints, at exit, one "name value unit" line per figure:
-//   add_pack_<n> <ms> ms   registering the n-entry archive with two other archives registered
-//   lookup_<n> <us> us     one CFileReader::Load of the n-entry archive's last entry
-// Each figure is the median of its timed runs; the add_pack figures show how the cost grows.
+//   add_pack_<n>           registering the n-entry archive with two archives of 500 entries
+//                          registered: CPU ms, and _bytes the bytes it read (only its own archive
+//                          should be read: its file's first bytes through its directory)
+//   lookup_<n>             one CFileReader::Load of the n-entry archive's last entry: CPU us, and
+//                          _bytes, _lookups and _reads the bytes read, path lookups (a stat or an open,
+//                          a directory opened to match a name's case) and read calls it made
+//   lookup_3000_over_200.bytes, .lookups, .reads
+//                          those counts for 3,000 entries over those for 200: what the checks read.
+//                          A lookup that reads the archive's directory again grows with its size;
+//                          one that reads only the entry stays at 1.
+// Times are this thread's CPU time, each the median of its runs; counts are the same every run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -15,9 +21,15 @@
 
 #include "framework/file/file_reader.h"
 #include "framework/file/pack_writer.h"
+#include "platform/file_work.h"
+#include "tests/support/bench_figures.h"
 #include "tests/support/program_directory.h"
+#include "tests/support/read_call_count.h"
 
 namespace {
+
+using testsupport::Figures;
+using testsupport::ThreadCpuMs;
 
 constexpr int kSizes[] = {200, 1000, 3000};
 
@@ -49,41 +61,47 @@ Archives& GetArchives() {
   return archives;
 }
 
-struct Figure {
-  std::vector<double> samples;
-  const char* unit;
+// What one operation cost in file-system work and read calls.
+struct Work {
+  double bytes = 0, lookups = 0, reads = 0;
 };
 
-std::map<std::string, Figure>& Table() {
-  struct Figures {
-    std::map<std::string, Figure> rows;
-    ~Figures() {
-      for (auto& [name, f] : rows) {
-        std::sort(f.samples.begin(), f.samples.end());
-        if (!f.samples.empty()) std::printf("%s %.3f %s\n", name.c_str(), f.samples[f.samples.size() / 2], f.unit);
-      }
-    }
-  };
-  static Figures f;
-  return f.rows;
+template <typename Operation>
+Work WorkOf(const Operation& operation) {
+  // Each read-call figure counts the read of the one taken before it.
+  const uint64_t first = testsupport::ReadCallCount();
+  const uint64_t own = testsupport::ReadCallCount() - first;
+  const platform::FileWork before = platform::ThisThreadFileWork();
+  const uint64_t readsBefore = testsupport::ReadCallCount();
+  operation();
+  const uint64_t reads = testsupport::ReadCallCount() - readsBefore - own;
+  const platform::FileWork& after = platform::ThisThreadFileWork();
+  return {double(after.bytes - before.bytes), double(after.lookups - before.lookups), double(reads)};
 }
 
-using Clock = std::chrono::steady_clock;
+// The lookup counts of each archive size, for the ratios.
+std::map<int, Work>& LookupWork() {
+  static std::map<int, Work> work;
+  return work;
+}
 
 void BM_AddPack(benchmark::State& state) {
   Archives& a = GetArchives();
   CGameAppBase& app = a.program.app();
-  const std::string name = "pack" + std::to_string(state.range(0)) + ".dat";
+  const std::string n = std::to_string(state.range(0));
+  const std::string name = "pack" + n + ".dat";
   app.AddPackFile("other1.dat");
   app.AddPackFile("other2.dat");
-  Figure& figure = Table()["add_pack_" + std::to_string(state.range(0))];
-  figure.unit = "ms";
   for (auto _ : state) {
-    const auto start = Clock::now();
-    app.AddPackFile(name);
-    const auto end = Clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    figure.samples.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    double ms = 0;
+    const Work work = WorkOf([&] {
+      const double start = ThreadCpuMs();
+      app.AddPackFile(name);
+      ms = ThreadCpuMs() - start;
+    });
+    state.SetIterationTime(ms / 1e3);
+    Figures().Add("add_pack_" + n, ms, "ms");
+    Figures().Add("add_pack_" + n + "_bytes", work.bytes, "bytes");
     if (app.GetPackList().size() != 3) state.SkipWithError("the archive was not registered");
     state.PauseTiming();
     app.RemovePackFile(name);
@@ -98,21 +116,36 @@ void BM_Lookup(benchmark::State& state) {
   Archives& a = GetArchives();
   CGameAppBase& app = a.program.app();
   const int n = int(state.range(0));
-  const std::string name = "pack" + std::to_string(n) + ".dat";
+  const std::string size = std::to_string(n);
+  const std::string name = "pack" + size + ".dat";
   app.AddPackFile(name);
-  const std::string last = "script\\" + EntryName("p" + std::to_string(n), n - 1);
-  Figure& figure = Table()["lookup_" + std::to_string(n)];
-  figure.unit = "us";
+  const std::string last = "script\\" + EntryName("p" + size, n - 1);
   for (auto _ : state) {
     CFileReader reader;
-    const auto start = Clock::now();
-    const int ok = reader.Load(last);
-    const auto end = Clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    figure.samples.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    int ok = 0;
+    double ms = 0;
+    const Work work = WorkOf([&] {
+      const double start = ThreadCpuMs();
+      ok = reader.Load(last);
+      ms = ThreadCpuMs() - start;
+    });
+    state.SetIterationTime(ms / 1e3);
+    Figures().Add("lookup_" + size, ms * 1e3, "us");
+    Figures().Add("lookup_" + size + "_bytes", work.bytes, "bytes");
+    Figures().Add("lookup_" + size + "_lookups", work.lookups, "lookups");
+    Figures().Add("lookup_" + size + "_reads", work.reads, "reads");
+    LookupWork()[n] = work;
     if (!ok) state.SkipWithError("the last entry was not found");
   }
   app.RemovePackFile(name);
+  if (n == 3000 && LookupWork().count(200)) {
+    const Work& small = LookupWork()[200];
+    const Work& large = LookupWork()[3000];
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    Figures().Add("lookup_3000_over_200.bytes", ratio(large.bytes, small.bytes), "x");
+    Figures().Add("lookup_3000_over_200.lookups", ratio(large.lookups, small.lookups), "x");
+    Figures().Add("lookup_3000_over_200.reads", ratio(large.reads, small.reads), "x");
+  }
 }
 BENCHMARK(BM_Lookup)->Arg(200)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -52,7 +52,10 @@
 //                         laser_mode_allocs the most allocations of a frame once the trails are full;
 //   flood_100000          one script enemy whose "Initialize" fires 100,000 CreateShot01, with the
 //                         collision registry and a player: that call, then the next frame's work
-//                         (the enemy, the shots, the collision pass) and the shots' drawing, ms.
+//                         (the enemy, the shots, the collision pass) and the shots' drawing, ms;
+//   flood_100000_over_spawn  that over 100,000 times the cost of one CreateShot01 in a steady frame
+//                         (as spawn, measured in the same run just before, flood_spawn_reference):
+//                         what the checks read.
 // Drawing goes to a headless device whose submission to GL is switched off, so the batches are
 // filled but nothing is handed to GL.
 #include <benchmark/benchmark.h>
@@ -284,29 +287,38 @@ constexpr const char* kSpawnScript =
     "  @DrawLoop { }\n"
     "}\n";
 
-void BM_Spawn(benchmark::State& state) {
+// The cost of one CreateShot01 in a steady frame (per call, and its allocations), over `measured`
+// frames after the warm ones; false when the enemy did not fire its shots.
+struct SpawnCost {
   std::vector<double> perCall, allocations;
-  for (auto _ : state) {
-    ScriptPlay play(kSpawnScript);
-    for (int frame = 0; frame < kWarmFrames + kMeasuredFrames; ++frame) {
-      const int32_t before = play.shots->GetShotCount();
-      const int64_t allocationsBefore = testsupport::HeapAllocations();
-      const double start = testsupport::ThreadCpuMs();
-      play.enemies.Work();
-      const double ms = testsupport::ThreadCpuMs() - start;
-      const int64_t allocated = testsupport::HeapAllocations() - allocationsBefore;
-      const int32_t fired = play.shots->GetShotCount() - before;
-      play.shots->Work();
-      play.ShotsAndHits();
-      if (frame < kWarmFrames) continue;
-      if (fired != kSpawnCalls) return state.SkipWithError("the enemy did not fire 1,000 shots in a frame");
-      perCall.push_back(ms * 1e6 / kSpawnCalls);
-      allocations.push_back(double(allocated) / kSpawnCalls);
-    }
-    state.counters["live_shots"] = double(play.shots->GetShotCount());
+};
+bool MeasureSpawn(int measured, SpawnCost& cost) {
+  ScriptPlay play(kSpawnScript);
+  for (int frame = 0; frame < kWarmFrames + measured; ++frame) {
+    const int32_t before = play.shots->GetShotCount();
+    const int64_t allocationsBefore = testsupport::HeapAllocations();
+    const double start = testsupport::ThreadCpuMs();
+    play.enemies.Work();
+    const double ms = testsupport::ThreadCpuMs() - start;
+    const int64_t allocated = testsupport::HeapAllocations() - allocationsBefore;
+    const int32_t fired = play.shots->GetShotCount() - before;
+    play.shots->Work();
+    play.ShotsAndHits();
+    if (frame < kWarmFrames) continue;
+    if (fired != kSpawnCalls) return false;
+    cost.perCall.push_back(ms * 1e6 / kSpawnCalls);
+    cost.allocations.push_back(double(allocated) / kSpawnCalls);
   }
-  testsupport::Figures().Add("spawn", Median(perCall), "ns/call");
-  testsupport::Figures().Add("spawn_allocs", Median(allocations), "allocs/call");
+  return true;
+}
+
+void BM_Spawn(benchmark::State& state) {
+  SpawnCost cost;
+  for (auto _ : state) {
+    if (!MeasureSpawn(kMeasuredFrames, cost)) return state.SkipWithError("the enemy did not fire 1,000 shots in a frame");
+  }
+  testsupport::Figures().Add("spawn", Median(cost.perCall), "ns/call");
+  testsupport::Figures().Add("spawn_allocs", Median(cost.allocations), "allocs/call");
 }
 BENCHMARK(BM_Spawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -810,6 +822,10 @@ constexpr const char* kFloodScript =
 
 void BM_Flood(benchmark::State& state) {
   if (!GetDevice().graphics) return state.SkipWithError("no headless device");
+  // The reference, measured in the same run just before: one CreateShot01 in a steady frame.
+  SpawnCost reference;
+  if (!MeasureSpawn(kMeasuredFrames / 4, reference)) return state.SkipWithError("the reference enemy did not fire");
+  const double oneShotNs = Median(reference.perCall);
   for (auto _ : state) {
     ScriptPlay play(kFloodScript, false);
     const double start = testsupport::ThreadCpuMs();
@@ -821,7 +837,10 @@ void BM_Flood(benchmark::State& state) {
     const double ms = testsupport::ThreadCpuMs() - start;
     if (play.shots->GetShotCount() != kFloodShots) return state.SkipWithError("not 100,000 shots after the flood");
     testsupport::Figures().Add("flood_100000", ms, "ms");
+    // What the flood costs per shot over a steady frame's shot.
+    if (oneShotNs > 0) testsupport::Figures().Add("flood_100000_over_spawn", ms * 1e6 / (kFloodShots * oneShotNs), "x");
   }
+  testsupport::Figures().Add("flood_spawn_reference", oneShotNs, "ns/call");
 }
 BENCHMARK(BM_Flood)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -2,6 +2,7 @@
 // window (no view).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -169,6 +170,32 @@ TEST_F(DebugBuiltinsTest, AddArchiveFileRegistersOnlyConfinedNewArchivesForThePl
   // Without a scene nothing is registered.
   Call("AddArchiveFile(\"script\\\\x.dat\");");
   EXPECT_EQ(std::count(packs.begin(), packs.end(), "script\\x.dat"), 0);
+}
+
+TEST_F(DebugBuiltinsTest, APlayRegistersNoMoreArchivesThanTheLimit) {
+  const size_t archives = stg::kMaxScriptArchives + 2;
+  for (size_t i = 0; i < archives; ++i)
+    dir_->dir().Write("a" + std::to_string(i) + ".dat", fronttest::ArchiveBytes({{"e" + std::to_string(i) + ".txt", "e"}}));
+  auto add = [&](size_t i) { Run("@MainLoop { AddArchiveFile(\"a" + std::to_string(i) + ".dat\"); }"); };
+  for (size_t i = 0; i < stg::kMaxScriptArchives; ++i) add(i);
+  EXPECT_EQ(scene_->GetScriptArchives().size(), stg::kMaxScriptArchives);
+  EXPECT_TRUE(boxes_.empty());
+  add(0);  // already registered: nothing to refuse
+  EXPECT_TRUE(boxes_.empty());
+  // Past the limit nothing more is opened or registered; the refusal shows its box once, as a failing
+  // load's does, whichever archive met it.
+  add(stg::kMaxScriptArchives);
+  add(stg::kMaxScriptArchives + 1);
+  const auto& packs = dir_->app().GetPackList();
+  EXPECT_EQ(std::count(packs.begin(), packs.end(), "a" + std::to_string(stg::kMaxScriptArchives) + ".dat"), 0);
+  EXPECT_EQ(scene_->GetScriptArchives().size(), stg::kMaxScriptArchives);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].first, "error");
+  EXPECT_EQ(boxes_[0].second, "アーカイブファイル[a" + std::to_string(stg::kMaxScriptArchives) +
+                                  ".dat]は走査対象に追加できません。\nスクリプトが追加できるアーカイブは" +
+                                  std::to_string(stg::kMaxScriptArchives) + "個までです。");
+  scene_.reset();
+  EXPECT_EQ(std::count(packs.begin(), packs.end(), "a0.dat"), 0);
 }
 
 TEST_F(DebugBuiltinsTest, TheGamesWindowHasAViewAndGoesWithTheScene) {

@@ -2,6 +2,7 @@
 // "error" box, names that would lead outside the program directory refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ class AppPackListTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(BuildPackArchive(entries, &image, &error)) << error;
     dir_.Write(file, image);
+  }
+  // prefix0.png, prefix1.png and so on.
+  static std::vector<std::string> Names(const char* prefix, int n) {
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) out.push_back(prefix + std::to_string(i) + ".png");
+    return out;
   }
   std::vector<std::string> List() const { return {app_.GetPackList().begin(), app_.GetPackList().end()}; }
 
@@ -92,14 +99,9 @@ TEST_F(AppPackListTest, NamesCompareByteForByteSoOtherLetterCaseClashesWithItsel
 TEST_F(AppPackListTest, RegisteringReadsEachDirectoryOnceWhateverItsSize) {
   // The reads registering costs do not grow with the entry counts: each archive's directory is read
   // whole, not entry by entry and once per entry.
-  auto names = [](const char* prefix, int n) {
-    std::vector<std::string> out;
-    for (int i = 0; i < n; ++i) out.push_back(prefix + std::to_string(i) + ".png");
-    return out;
-  };
-  Archive("a.dat", names("a", 200));
-  Archive("b.dat", names("b", 1000));
-  Archive("c.dat", names("c", 3000));
+  Archive("a.dat", Names("a", 200));
+  Archive("b.dat", Names("b", 1000));
+  Archive("c.dat", Names("c", 3000));
   app_.AddPackFile("a.dat");
   app_.AddPackFile("b.dat");
   const uint64_t before = testsupport::ReadCallCount();
@@ -108,6 +110,63 @@ TEST_F(AppPackListTest, RegisteringReadsEachDirectoryOnceWhateverItsSize) {
   EXPECT_EQ(List(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat"}));
   EXPECT_LE(reads, 8u) << "three directories of 4,200 entries in all";
   EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(AppPackListTest, RegisteringReadsOnlyTheArchiveItAdds) {
+  // The registered archives' directories are kept from their own registration: neither a new
+  // registration nor its clash check reads them again, however large they are.
+  Archive("a.dat", Names("a", 3000));
+  Archive("b.dat", Names("b", 3000));
+  std::vector<std::string> clashing = Names("d", 200);
+  clashing.push_back("a2999.png");
+  Archive("c.dat", Names("c", 200));
+  Archive("clash.dat", clashing);
+  const uint64_t newSize = std::filesystem::file_size(dir_.path() / "clash.dat");
+  app_.AddPackFile("a.dat");
+  app_.AddPackFile("b.dat");
+  for (const char* added : {"c.dat", "clash.dat"}) {
+    EXPECT_LE(testsupport::ReadBytesOf([&] { app_.AddPackFile(added); }), newSize) << added;
+  }
+  EXPECT_EQ(List(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat"}));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text,
+            "アーカイブファイル[clash.dat]は走査対象に追加できません。\n"
+            "アーカイブ[clash.dat]のa2999.pngは\n"
+            "アーカイブ[a.dat]のa2999.pngと同名です。");
+}
+
+TEST_F(AppPackListTest, AnArchiveOfMoreEntriesThanTheLimitIsRefusedFromItsHeader) {
+  std::vector<std::string> names;
+  for (uint32_t i = 0; i <= kMaxPackEntries; ++i) names.push_back("e" + std::to_string(i) + ".txt");
+  Archive("over.dat", names);
+  names.pop_back();
+  Archive("limit.dat", names);
+  EXPECT_LE(testsupport::ReadBytesOf([&] { app_.AddPackFile("over.dat"); }), 65536u)
+      << "the directory's first block at most";
+  app_.AddPackFile("limit.dat");
+  EXPECT_EQ(List(), std::vector<std::string>{"limit.dat"});
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].caption, "error");
+  EXPECT_EQ(boxes_[0].text, "アーカイブファイル[over.dat]は走査対象に追加できません。\nエントリ数" +
+                                std::to_string(kMaxPackEntries + 1) + "は上限" + std::to_string(kMaxPackEntries) +
+                                "を超えています。");
+}
+
+TEST_F(AppPackListTest, ARegistrationTellsWhatItHolds) {
+  Archive("a.dat", {"one.png", "two.wav", "three.txt"});
+  dir_.Write("plain.txt", std::string("not an archive"));
+  app_.AddPackFile("a.dat");
+  app_.AddPackFile("plain.txt");
+  const PackHoldings held = app_.GetPackHoldings("a.dat");
+  EXPECT_EQ(held.entries, 3u);
+  // At least the directory's bytes: header, and per entry its length, name, offset and size.
+  EXPECT_GE(held.directoryBytes, 14u + 3 * 12 + 7 + 7 + 9);
+  EXPECT_LT(held.directoryBytes, 4096u);
+  EXPECT_EQ(app_.GetPackHoldings("plain.txt").entries, 0u);
+  app_.RemovePackFile("a.dat");
+  EXPECT_EQ(app_.GetPackHoldings("a.dat").entries, 0u);
+  EXPECT_EQ(app_.GetPackHoldings("a.dat").directoryBytes, 0u);
+  EXPECT_EQ(app_.GetPackDirectory("a.dat"), nullptr);
 }
 
 TEST_F(AppPackListTest, EntryNamesClashOnlyWhenEqualInCase) {

@@ -238,3 +238,44 @@ TEST(FileReader, PathsFromOutsideThatLeaveTheProgramDirectoryAreNotLookedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileReader, ALookupInRegisteredArchivesReadsOnlyTheEntry) {
+  // Archives of 200 and 3,000 entries registered: a lookup of the last entry of the larger reads that
+  // entry and nothing of either directory, and one of a missing name reads nothing at all.
+  testsupport::ProgramDirectory program;
+  for (int n : {200, 3000}) {
+    std::vector<PackWriterEntry> entries;
+    for (int i = 0; i < n; ++i) entries.push_back({"e" + std::to_string(n) + "_" + std::to_string(i) + ".txt", B("entry"), false});
+    WritePack(program.dir(), "p" + std::to_string(n) + ".dat", entries);
+    program.app().AddPackFile("p" + std::to_string(n) + ".dat");
+  }
+  struct Case {
+    const char* path;
+    int loaded;
+    uint64_t mostBytes;
+  } cases[] = {
+      {"script\\e3000_2999.txt", 1, 5},
+      {"script\\E200_0.TXT", 1, 5},
+      {"script\\missing.txt", 0, 0},
+  };
+  for (const Case& c : cases) {
+    CFileReader r;
+    int loaded = 0;
+    EXPECT_LE(testsupport::ReadBytesOf([&] { loaded = r.Load(c.path); }), c.mostBytes) << c.path;
+    EXPECT_EQ(loaded, c.loaded) << c.path;
+  }
+}
+
+TEST(FileReader, AnArchiveChangedSinceItsRegistrationIsReadAsItIsNow) {
+  testsupport::ProgramDirectory program;
+  WritePack(program.dir(), "p.dat", {{"a.txt", B("first"), false}});
+  program.app().AddPackFile("p.dat");
+  WritePack(program.dir(), "p.dat", {{"padding.txt", B("padding"), false}, {"a.txt", B("rewritten"), true}});
+  CFileReader r;
+  ASSERT_EQ(r.Load("a.txt"), 1);
+  EXPECT_EQ(Text(r), "rewritten");
+}
+
+}  // namespace

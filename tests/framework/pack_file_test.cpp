@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,147 @@ TEST(PackFile, DamagedDirectories) {
     EXPECT_EQ(pack.LoadEntry("n.txt"), 1);
     EXPECT_EQ(pack.GetName(), "n.txt");
   }
+}
+
+TEST(PackFile, AHeadIsReadAndInflatedOnlyAsFarAsAsked) {
+  constexpr uint32_t kHead = 100;
+  const Bytes text = B(std::string(300000, 'h'));
+  Bytes zipped = CompressPackEntry(text);
+  Bytes damagedLate = zipped;
+  damagedLate[damagedLate.size() - 40] ^= 0x55;  // deep in the stream, after the head
+  Bytes damagedEarly = zipped;
+  damagedEarly[17] ^= 0xFF;                      // the stream's header
+  struct Case {
+    const char* what;
+    Bytes stored;
+    uint32_t maxSize;
+    std::string head;  // empty: refused
+  };
+  const std::string h(kHead, 'h');
+  const Case cases[] = {
+      {"raw, longer than the head", text, UINT32_MAX, h},
+      {"raw, shorter than the head", B("short"), UINT32_MAX, "short"},
+      {"raw, larger as a whole than allowed", text, 1000, ""},
+      {"compressed", zipped, UINT32_MAX, h},
+      {"compressed, damaged after the head", damagedLate, UINT32_MAX, h},
+      {"compressed, damaged before it", damagedEarly, UINT32_MAX, ""},
+      {"compressed, unpacking to more than allowed", zipped, 1000, ""},
+      {"compressed, shorter than the head", CompressPackEntry(B("tiny")), UINT32_MAX, "tiny"},
+      {"marker without its size field", B(std::string("COMPRESS_ZIP", 13)), UINT32_MAX, ""},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("p.dat", HandArchive({{"x.txt", c.stored}}, 1));
+    CPackFile pack;
+    ASSERT_EQ(pack.Open(dir.internal() + "p.dat", 1), 1);
+    pack.ReadDirectory();
+    int loaded = 0;
+    // A head reads at most one piece of the stream, whatever the entry's size.
+    EXPECT_LE(testsupport::ReadBytesOf([&] { loaded = pack.LoadEntryHead(0, kHead, c.maxSize); }), 65536u + 17u);
+    EXPECT_EQ(loaded, c.head.empty() ? 0 : 1);
+    EXPECT_EQ(Loaded(pack), c.head);
+  }
+}
+
+TEST(PackFile, ADirectoryReadWithALimitParsesNoMoreEntriesThanIt) {
+  TempDir dir;
+  std::vector<RawEntry> entries;
+  for (int i = 0; i < 50; ++i) entries.push_back({"e" + std::to_string(i) + ".txt", B("E")});
+  dir.Write("p.dat", HandArchive(entries, 50));
+  struct Case {
+    uint32_t limit;
+    CPackDirectory::PastLimit past;
+    size_t parsed;
+    bool passed;
+  };
+  const Case cases[] = {
+      {50, CPackDirectory::PastLimit::kReadNone, 50, false},
+      {49, CPackDirectory::PastLimit::kKeepFirst, 49, true},
+      {49, CPackDirectory::PastLimit::kReadNone, 0, true},
+      {0, CPackDirectory::PastLimit::kKeepFirst, 0, true},
+  };
+  for (const Case& c : cases) {
+    CPackFile pack;
+    ASSERT_EQ(pack.Open(dir.internal() + "p.dat", 1), 1);
+    const CPackDirectory& d = pack.ReadDirectory(c.limit, c.past);
+    EXPECT_TRUE(d.IsArchive());
+    EXPECT_EQ(d.GetStatedCount(), 50u);
+    EXPECT_EQ(d.Size(), c.parsed) << c.limit;
+    EXPECT_EQ(d.PassedLimit(), c.passed) << c.limit;
+    EXPECT_EQ(pack.FindEntry("e48.txt"), c.parsed > 48 ? 48 : -1) << c.limit;
+  }
+}
+
+TEST(PackFile, NamesFindTheFirstOfTheirFoldingAndHoldOnlyTheirExactSelves) {
+  TempDir dir;
+  dir.Write("p.dat", HandArchive({{"Same.txt", B("1")},
+                                  {"same.TXT", B("2")},
+                                  {"\x82\x61.txt", B("3")},  // a double-byte character whose second byte is 'a'
+                                  {"", B("4")},
+                                  {"after.txt", B("5")}},
+                                 5));
+  CPackFile pack;
+  ASSERT_EQ(pack.Open(dir.internal() + "p.dat", 1), 1);
+  const CPackDirectory& d = pack.ReadDirectory();
+  EXPECT_EQ(d.Find("dir\\SAME.txt"), 0);
+  EXPECT_EQ(d.Find("\x82\x61.TXT"), 2);
+  EXPECT_EQ(d.Find("\x82\x41.txt"), -1) << "a second byte is not folded";
+  EXPECT_EQ(d.Find("after.txt"), 4);
+  EXPECT_EQ(d.GetNamedCount(), 3u) << "the names registered end at the empty one";
+  EXPECT_TRUE(d.HoldsName("Same.txt"));
+  EXPECT_TRUE(d.HoldsName("same.TXT"));
+  EXPECT_FALSE(d.HoldsName("same.txt"));
+  EXPECT_FALSE(d.HoldsName("after.txt")) << "past the empty name";
+  EXPECT_GE(d.GetHeldBytes(), 14u + 5 * 12 + 30);
+}
+
+TEST(PackFile, AKeptDirectoryServesOnlyTheFileItWasReadFrom) {
+  TempDir dir;
+  dir.Write("p.dat", HandArchive({{"a.txt", B("first")}}, 1));
+  std::shared_ptr<const CPackDirectory> kept;
+  {
+    CPackFile pack;
+    ASSERT_EQ(pack.Open(dir.internal() + "p.dat", 1), 1);
+    kept = pack.ShareDirectory();
+  }
+  {
+    // The same file: nothing of the directory is read again, only the entry.
+    CPackFile pack;
+    ASSERT_EQ(pack.Open(dir.internal() + "p.dat", kept), 1);
+    int loaded = 0;
+    EXPECT_EQ(testsupport::ReadBytesOf([&] { loaded = pack.LoadEntry("a.txt"); }), 5u);
+    ASSERT_EQ(loaded, 1);
+    EXPECT_EQ(Loaded(pack), "first");
+  }
+  // Rewritten with another layout: its own directory is read.
+  dir.Write("p.dat", HandArchive({{"zz.txt", B("other")}, {"a.txt", B("second")}}, 2));
+  CPackFile pack;
+  ASSERT_EQ(pack.Open(dir.internal() + "p.dat", kept), 1);
+  ASSERT_EQ(pack.LoadEntry("a.txt"), 1);
+  EXPECT_EQ(Loaded(pack), "second");
+}
+
+TEST(PackFile, TheUnpackedSizeIsToldFromTheHeaderAlone) {
+  TempDir dir;
+  dir.Write("p.dat", HandArchive({{"raw.txt", B("twelve bytes")},
+                                  {"zip.bin", Zipped(B(std::string(5000, 'z')), 5000)},
+                                  {"marker.bin", B(std::string("COMPRESS_ZIP", 13))},
+                                  {"huge.bin", Zipped(B("x"), 0xFFFFFFFF)}},
+                                 4));
+  CPackFile pack;
+  ASSERT_EQ(pack.Open(dir.internal() + "p.dat", 1), 1);
+  pack.ReadDirectory();
+  std::vector<std::optional<uint32_t>> sizes;
+  const uint64_t read = testsupport::ReadBytesOf([&] {
+    for (size_t i = 0; i < 5; ++i) sizes.push_back(pack.GetUnpackedSize(i));
+  });
+  EXPECT_EQ(sizes[0], 12u);
+  EXPECT_EQ(sizes[1], 5000u);
+  EXPECT_EQ(sizes[2], std::nullopt);
+  EXPECT_EQ(sizes[3], std::nullopt) << "more than its stream can yield";
+  EXPECT_EQ(sizes[4], std::nullopt);
+  EXPECT_LE(read, 4u * 17u + 13u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/directory_listing.h"
+#include "platform/file_work.h"
 #include "platform/native_file.h"
 #include "platform/path_confinement.h"
 #include "platform/path_resolver.h"
@@ -59,6 +60,36 @@ TEST(PathResolver, MatchesComponentsExactlyFirstThenIgnoringCase) {
       {"scripts\\enemy.txt", "<no file>"},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadAll(base + c.path), c.content) << c.path;
+}
+
+TEST(PathResolver, AMemoMatchesAsTheResolverDoesAndReadsAFolderOncePerName) {
+  TempDir dir;
+  dir.Write("Script/Enemy.TXT", "enemy");
+  dir.Write("pair/A.txt", "upper");
+  dir.Write("pair/a.txt", "lower");
+  for (int i = 0; i < 40; ++i) dir.Write("crowd/other" + std::to_string(i) + ".txt", "other");
+  dir.Write("crowd/Step.txt", "step");
+  const std::string base = dir.internal();
+  platform::CaseMatchMemo memo;
+  for (const char* path : {"script\\enemy.txt", "Script\\Enemy.TXT", "pair\\a.txt", "pair\\A.txt", "PAIR\\a.TXT",
+                           "pair\\A.TXT", "script\\missing.txt", "scripts\\enemy.txt", "crowd\\STEP.txt"}) {
+    // Asked twice: the second answer comes from the memo.
+    EXPECT_EQ(platform::ResolveExistingFile(base + path, &memo), platform::ResolveExistingFile(base + path)) << path;
+    EXPECT_EQ(platform::ResolveExistingFile(base + path, &memo), platform::ResolveExistingFile(base + path)) << path;
+  }
+  // 64 spellings of crowd\Step.txt, none of them exact (the last letter stays a capital): the folder
+  // is read once for all of them.
+  platform::CaseMatchMemo fresh;
+  const std::optional<std::string> expected = platform::ResolveExistingFile(base + "crowd\\Step.txt");
+  ASSERT_TRUE(expected.has_value());
+  const uint64_t before = platform::ThisThreadFileWork().entries;
+  for (int i = 0; i < 64; ++i) {
+    std::string name = "step.TXT";
+    for (int bit = 0; bit < 6; ++bit)
+      if ((i >> bit) & 1) name[size_t(bit < 4 ? bit : bit + 1)] ^= 0x20;
+    EXPECT_EQ(platform::ResolveExistingFile(base + "crowd\\" + name, &fresh), expected) << name;
+  }
+  EXPECT_LE(platform::ThisThreadFileWork().entries - before, 41u + 2u);
 }
 
 TEST(PathResolver, TrailByteBackslashIsNoSeparator) {

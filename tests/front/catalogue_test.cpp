@@ -16,7 +16,11 @@
 #include "front/catalogue/script_index.h"
 #include "front/catalogue/script_scan.h"
 #include "platform/little_endian.h"
+#include "framework/file/pack_directory.h"
+#include "framework/file/pack_writer.h"
 #include "tests/support/program_directory.h"
+#include "tests/support/read_call_count.h"
+#include "tests/support/sparse_files.h"
 
 namespace {
 
@@ -100,6 +104,8 @@ std::string Script(const std::string& title, const std::string& marker = "#Sorva
 }
 
 using fronttest::ArchiveBytes;
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 struct Catalogue {
   std::vector<ScriptIndexEntry> oldIndex, newIndex;
@@ -223,6 +229,61 @@ TEST_F(CatalogueScan, TheDirectoryScanListsEveryDirectoryAndShortFilesButNoCache
   EXPECT_EQ(records[1].type, 4);
   EXPECT_EQ(records[1].isDirectory, 1);
   EXPECT_FALSE(std::filesystem::exists(program_.dir().path() / "script_index.dat"));
+}
+
+TEST(CatalogueLimits, OnlyTheHeadOfEachFileAndEntryIsReadForItsHeader) {
+  testsupport::ProgramDirectory program;
+  const auto& d = program.dir();
+  const std::string past(kScriptHeaderBytes, ' ');  // pushes what follows out of the head
+  d.Write("script/early.txt", "#Sorvane\n#Title[Early]\n" + past + "#Text[late]");
+  d.Write("script/late_title.txt", "#Sorvane\n" + past + "#Title[Late]");
+  d.Write("script/late_marker.txt", past + "#Sorvane\n#Title[Never]");
+  d.Write("script/player_late.txt", "#Sorvane\n#Title[Listed]\n" + past + "// #Sorvane[Player]");
+  std::vector<PackWriterEntry> entries = {
+      {"zipped.txt", Bytes("#Sorvane\n#Title[Zipped]\n" + past + std::string(4u << 20, 'x')), true},
+      {"zipped_late.txt", Bytes(past + "#Sorvane\n#Title[NeverZipped]"), true},
+  };
+  std::vector<uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(BuildPackArchive(entries, &image, &error)) << error;
+  d.Write("script/pack.dat", image);
+  // Large files, of which the head only is read: a script's header and then a hole.
+  for (int i = 0; i < 20; ++i)
+    testsupport::WriteSparseFile(d.path() / "script" / ("big" + std::to_string(i) + ".txt"),
+                                 "#Sorvane\n#Title[Big]\n", uint64_t{15} << 20);
+  Catalogue c;
+  const uint64_t before = testsupport::ReadByteCount();
+  c.Scan();
+  EXPECT_LE(testsupport::ReadByteCount() - before, 30u * (kScriptHeaderBytes + 65536u));
+  std::vector<std::string> titles;
+  for (const CScriptInfo& r : c.records)
+    if (r.title != "Big") titles.push_back(r.title + "|" + r.text);
+  EXPECT_EQ(titles, (std::vector<std::string>{"Early|", "|", "Zipped|", "Listed|"}));
+  EXPECT_EQ(c.records.size(), 24u);
+}
+
+TEST(CatalogueLimits, AScanLooksAtNoMoreFilesAndEntriesThanItsLimit) {
+  testsupport::ProgramDirectory program;
+  // Three archives of the most entries one may register, and one more entry in the first: the
+  // entries past an archive's limit, and everything past the scan's, are not looked at.
+  for (int a = 0; a < 3; ++a)
+    testsupport::WriteSharedDataPack(program.dir().path() / "script" / ("c" + std::to_string(a) + ".dat"),
+                                     kMaxPackEntries + (a == 0 ? 1 : 0),
+                                     [a](size_t i) { return "s" + std::to_string(a) + "_" + std::to_string(i) + ".txt"; },
+                                     Script("Crowd"));
+  // Each archive file counts as one, then each entry: c0 gives its first kMaxPackEntries, c1 what
+  // the budget has left, c2 nothing.
+  const size_t expected = kMaxScannedScriptFiles - 2;
+  for (const char* pass : {"cold", "warm"}) {
+    Catalogue c;
+    c.Scan();
+    EXPECT_EQ(c.records.size(), expected) << pass;
+    EXPECT_EQ(c.newIndex.size(), expected) << pass;
+    EXPECT_EQ(c.records.back().path, "script\\c1.dat") << pass;
+  }
+  std::vector<CScriptInfo> level;
+  ScanDirectory("script\\", level);
+  EXPECT_EQ(level.size(), expected);
 }
 
 TEST(ScriptRecordSort, PutsEveryRecordInNameOrderAndKeepsTheScanOrderOfEqualPaths) {

@@ -35,4 +35,14 @@ uint64_t ReadCallCount() { return IoFigure("syscr:"); }
 
 uint64_t ReadByteCount() { return IoFigure("rchar:"); }
 
+uint64_t ReadBytesOf(const std::function<void()>& operation) {
+  // Each figure counts the read of the one taken before it.
+  const uint64_t first = ReadByteCount();
+  const uint64_t own = ReadByteCount() - first;
+  const uint64_t before = ReadByteCount();
+  operation();
+  const uint64_t read = ReadByteCount() - before;
+  return read > own ? read - own : 0;
+}
+
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "framework/file/pack_writer.h"
@@ -38,6 +39,30 @@ void WriteSparsePack(const std::filesystem::path& path, const std::string& name,
   for (int i = 0; i < 4; ++i) image[dataStart - 4 + i] = static_cast<uint8_t>(size >> (8 * i));
   WriteBytes(path, image.data(), image.size());
   std::filesystem::resize_file(path, dataStart + uint64_t{size});
+}
+
+void WriteSharedDataPack(const std::filesystem::path& path, size_t count,
+                         const std::function<std::string(size_t)>& name, const std::string& data) {
+  std::vector<std::string> names(count);
+  size_t directory = 14;
+  for (size_t i = 0; i < count; ++i) {
+    names[i] = name(i);
+    directory += 12 + names[i].size();
+  }
+  std::string image = std::string("PACK_FILE", 10);
+  image.reserve(directory + data.size());
+  auto u32 = [&image](uint64_t v) {
+    for (int i = 0; i < 4; ++i) image += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  u32(count);
+  for (const std::string& n : names) {
+    u32(n.size());
+    image += n;
+    u32(directory);
+    u32(data.size());
+  }
+  image += data;
+  WriteBytes(path, image.data(), image.size());
 }
 
 }  // namespace testsupport
