@@ -78,9 +78,10 @@ class run_budget {
   }
   // Takes what a file of `bytes` saved or loaded costs.
   static bool charge_file(uint64_t bytes) { return charge(kPerFile + bytes * kPerByte); }
-  // Takes what a load's file-system work costs.
+  // Takes what a load's file-system work costs, and what it made of the bytes (weighed already).
   static bool charge_load(const platform::FileWork& work) {
-    return charge(work.lookups * kPerLookup + work.entries * kPerEntryRead + work.bytes * kPerByteRead);
+    return charge(work.lookups * kPerLookup + work.entries * kPerEntryRead + work.bytes * kPerByteRead +
+                  work.madeSteps);
   }
   // Takes what `objects` game objects scanned or made cost.
   static bool charge_objects(uint64_t objects) { return charge(objects * kPerObject); }

@@ -1,7 +1,8 @@
 #pragma once
-// Bytes taken from a play's ledger for one thing a script made (a render target, a rendered text),
-// held by the thing and given back when it goes: deleted by a script, by the game's logic, or at the
-// play's end. A charge without a ledger counts nothing: the program's own things.
+// Bytes one thing a script made holds of its play's ledger (see memory_ledger.h): a render target, a
+// rendered text, a sound. Taken when it is made and given back when it goes, whichever way it goes
+// (deleted by a script, by the game's logic, or at the play's end). Without a ledger (the program's
+// own things) it counts nothing and always succeeds.
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -25,14 +26,23 @@ class LedgerCharge {
   LedgerCharge(const LedgerCharge&) = delete;
   LedgerCharge& operator=(const LedgerCharge&) = delete;
 
-  // Takes `bytes` from `ledger` (none: counts nothing) in place of what the charge held. False when
-  // the ledger refuses them: the charge then holds nothing.
+  // Takes `bytes` from `ledger` in place of what the charge held. False when the ledger refuses them:
+  // the charge then holds nothing.
   bool Take(std::shared_ptr<MemoryLedger> ledger, uint64_t bytes) {
     Release();
     if (!ledger) return true;
     if (!ledger->Take(bytes)) return false;
     ledger_ = std::move(ledger);
     bytes_ = bytes;
+    return true;
+  }
+  // Takes `bytes` more of `ledger` (the ledger of an earlier charge must be the same one); false past
+  // its line, taking nothing (the ledger's refusal then ends the running script).
+  bool Add(const std::shared_ptr<MemoryLedger>& ledger, uint64_t bytes) {
+    if (!ledger) return true;
+    if (!ledger->Take(bytes)) return false;
+    ledger_ = ledger;
+    bytes_ += bytes;
     return true;
   }
   void Release() noexcept {

@@ -24,7 +24,9 @@ platform::WaveFormat CAcmBase::GetPcmFormat() const {
                                static_cast<uint16_t>(decoder_.Channels()));
 }
 
-int CAcmBase::OpenDecoder(const uint8_t* data, size_t size) { return decoder_.Open(data, size) ? 1 : 0; }
+int CAcmBase::OpenDecoder(const uint8_t* data, size_t size) {
+  return decoder_.Open(data, size, knownWholeSize_) ? 1 : 0;
+}
 
 size_t CAcmBase::Decode(uint8_t* out, size_t n, bool wrap, bool& ended) {
   ended = false;

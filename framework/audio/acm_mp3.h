@@ -27,6 +27,9 @@ class CAcmBase {
   platform::WaveFormat GetPcmFormat() const;
   // The exact PCM size of the whole stream in bytes.
   uint64_t GetWholeSize() const { return decoder_.PcmBytes(); }
+  // Tells the next Open the whole size an earlier converter found for the same data, so that it does
+  // not scan the stream again.
+  void KnowWholeSize(uint64_t bytes) { knownWholeSize_ = bytes; }
   // Delivers n bytes: wraps to the start when `wrap`; otherwise delivers what remains, fills the rest
   // with silence and reports `ended`. Returns the bytes of real audio.
   size_t Decode(uint8_t* out, size_t n, bool wrap, bool& ended);
@@ -36,6 +39,7 @@ class CAcmBase {
   int OpenDecoder(const uint8_t* data, size_t size);
   Mp3SourceFormat source_;
   platform::Mp3Decoder decoder_;
+  uint64_t knownWholeSize_ = 0;
 };
 
 // A raw MP3 file: ID3v2 skipped, the first frame header checked, a trailing ID3v1 tag dropped.

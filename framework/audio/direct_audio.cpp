@@ -1,9 +1,13 @@
 #include "framework/audio/direct_audio.h"
 
+#include "framework/audio/sound_costs.h"
 #include "framework/audio/sound_file_system.h"
 #include "framework/audio/sound_name.h"
+#include "framework/file/load_work.h"
+#include "platform/work_watchdog.h"
 
-CDirectAudio::CDirectAudio(platform::Mixer& mixer, SoundFileSystem& files) : mixer_(mixer), files_(files) {}
+CDirectAudio::CDirectAudio(platform::Mixer& mixer, SoundFileSystem& files, PlaySoundLimits& limits)
+    : mixer_(mixer), files_(files), limits_(limits) {}
 
 CDirectAudio::~CDirectAudio() {
   DeleteAll();
@@ -20,10 +24,9 @@ bool CDirectAudio::HasSynthesizer() {
   return synth_ != nullptr;
 }
 
-int CDirectAudio::Load(const std::string& name) {
+int CDirectAudio::Load(const std::string& name, const std::shared_ptr<MemoryLedger>& ledger) {
   if (!HasSynthesizer()) return 0;
-  for (const auto& object : objects_)
-    if (object->name == name) return 0;
+  if (!byName_.Find(name).empty()) return 0;
   const std::string base = RemoveSoundExtension(name);
   const std::string candidates[] = {name, base + ".wav", base + ".mp3", base + ".ogg", base + ".mid", base};
   for (size_t i = 0; i < 6; ++i) {
@@ -31,40 +34,48 @@ int CDirectAudio::Load(const std::string& name) {
     uint64_t size = 0;
     if (!files_.Sniff(candidates[i], head, size, 4)) continue;
     auto object = std::make_unique<AudioDataMidi>();
-    object->fileKey = files_.KeyOf(candidates[i]);
+    object->name = i == 0 ? name : candidates[i];
+    if (!byName_.Find(object->name).empty()) return 0;
+    if (!limits_.Take(ledger, PlaySoundLimits::kSound, object->place)) return 0;
+    if (!object->charge.Add(ledger, sound_costs::kSongPlayerBytes)) return 0;
     // Another name of a file already held shares its song.
-    if (const AudioDataMidi* held = FindLoadedFile(object->fileKey)) {
-      object->song = held->song;
-    } else {
+    const std::string key = files_.KeyOf(candidates[i]);
+    if (!key.empty()) {
+      if (songs_.Failed(key, ledger)) return 0;
+      object->song = songs_.Find(key, ledger);
+    }
+    if (!object->song) {
+      // The file is read whole and parsed into events no larger than it: the play must have room.
+      if (!FileKeyedCache<platform::MidiSong>::Fits(ledger, size)) return 0;
       std::vector<uint8_t> bytes;
       bool fromPack = false;
       if (!files_.ReadWhole(candidates[i], bytes, fromPack)) return 0;
       // A file that cannot be played is not loaded, rather than reported as playing silence.
-      object->song = platform::MidiSong::Parse(bytes.data(), bytes.size());
+      std::shared_ptr<const platform::MidiSong> song = platform::MidiSong::Parse(bytes.data(), bytes.size());
+      if (!song) {
+        if (!platform::WorkOverdue()) songs_.NoteFailure(key, ledger);
+        return 0;
+      }
+      LoadWorkScope::AddMade(song->EventCount() * sound_costs::kStepsPerEvent);
+      const uint64_t held = song->HeldBytes();
+      // A file the files cannot tell is kept for this name alone.
+      FileKeyedCache<platform::MidiSong> unshared;
+      object->song = (key.empty() ? unshared : songs_).Keep(key, std::move(song), held, ledger);
       if (!object->song) return 0;
     }
-    object->name = i == 0 ? name : candidates[i];
-    for (const auto& other : objects_)
-      if (other->name == object->name) return 0;
+    object->bareName = BareSoundName(object->name);
     object->track = nextTrack_++;
-    objects_.push_back(std::move(object));
+    const ObjectList::iterator at = objects_.insert(objects_.end(), std::move(object));
+    byName_.Add((*at)->name, at);
+    byBareName_.Add((*at)->bareName, at);
     return 1;
   }
   return 0;
 }
 
-const AudioDataMidi* CDirectAudio::FindLoadedFile(const std::string& key) const {
-  if (key.empty()) return nullptr;
-  for (const auto& object : objects_)
-    if (object->fileKey == key) return object.get();
-  return nullptr;
-}
-
 AudioDataMidi* CDirectAudio::Find(const std::string& name) {
-  const std::string bare = BareSoundName(name);
-  for (const auto& object : objects_)
-    if (BareSoundName(object->name) == bare) return object.get();
-  return nullptr;
+  const auto found = byBareName_.Find(BareSoundName(name));
+  return found.empty() ? nullptr : found.front()->get();
 }
 
 void CDirectAudio::PlayObject(AudioDataMidi& object, uint8_t primary, int32_t repeats) {
@@ -76,7 +87,7 @@ void CDirectAudio::PlayObject(AudioDataMidi& object, uint8_t primary, int32_t re
   }
   int plays = repeats < 0 || repeats == INT32_MAX ? -1 : repeats + 1;
   // Past the songs the synthesizer sounds at once this play does not start; the others play on.
-  synth_->Play(object.track, object.song, plays);
+  synth_->Play(object.track, object.song.Shared(), plays);
 }
 
 int CDirectAudio::Play(const std::string& name, uint8_t primary, int32_t repeats, double, double) {
@@ -117,20 +128,23 @@ bool CDirectAudio::IsPlaying(const std::string& name) {
 }
 
 int CDirectAudio::Delete(const std::string& name) {
-  const std::string bare = BareSoundName(name);
-  for (auto it = objects_.begin(); it != objects_.end(); ++it) {
-    if (BareSoundName((*it)->name) != bare) continue;
-    if (synth_) synth_->Stop((*it)->track);
-    if (primaryTrack_ == (*it)->track) primaryTrack_ = 0;
-    objects_.erase(it);
-    return 1;
-  }
-  return 0;
+  const auto found = byBareName_.Find(BareSoundName(name));
+  if (found.empty()) return 0;
+  const ObjectList::iterator object = found.front();
+  // Stopped first: the synthesizer lets its song go, so the last name's song is freed with it.
+  if (synth_) synth_->Stop((*object)->track);
+  if (primaryTrack_ == (*object)->track) primaryTrack_ = 0;
+  byName_.Remove((*object)->name, object);
+  byBareName_.Remove((*object)->bareName, object);
+  objects_.erase(object);
+  return 1;
 }
 
 void CDirectAudio::DeleteAll() {
   for (const auto& object : objects_)
     if (synth_) synth_->Stop(object->track);
+  byName_.Clear();
+  byBareName_.Clear();
   objects_.clear();
   primaryTrack_ = 0;
 }

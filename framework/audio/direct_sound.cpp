@@ -1,11 +1,10 @@
 #include "framework/audio/direct_sound.h"
 
 #include <cstdio>
-#include <typeinfo>
+#include <iterator>
 
 #include "framework/app/error_log.h"
 #include "framework/audio/sound_data_stream.h"
-#include "framework/audio/sound_kind.h"
 #include "framework/audio/sound_name.h"
 #include "framework/file/load_work.h"
 
@@ -16,6 +15,19 @@ template <typename... Args>
 void Log(const char* format, Args... args) {
   if (CError* log = GetErrorLog()) log->Log(format, args...);
 }
+
+// What is made of a file depends on what it is loaded as: its key names both.
+const char* MadeAs(SoundKind kind, uint64_t size) {
+  switch (kind) {
+    case SoundKind::Wave: return size < CDirectSound::kStreamFrom ? "\nwave" : "\nwave stream";
+    case SoundKind::Ogg: return "\nogg";
+    case SoundKind::Mp3:
+    case SoundKind::Mp3InWave: return "\nmp3";
+    case SoundKind::Midi: break;
+  }
+  return "\nmidi";
+}
+
 }  // namespace
 
 CDirectSound* GetDirectSound() { return g_directSound; }
@@ -25,11 +37,11 @@ CDirectSound::CDirectSound(platform::HWND window, int useMusicPlayer,
     : window_(window), mixer_(std::make_unique<platform::Mixer>()), files_(std::move(files)) {
   g_directSound = this;
   Log("%s", "CDirectSoundを初期化します");
-  if (useMusicPlayer == 1) music_ = std::make_unique<CDirectAudio>(*mixer_, *files_);
+  if (useMusicPlayer == 1) music_ = std::make_unique<CDirectAudio>(*mixer_, *files_, limits_);
   auto silent = std::make_unique<SoundDataWave>(*mixer_, *files_);
   if (silent->CreateSilent()) {
     silent->Play(0x1000000, 0.0, 0.0);
-    sounds_.push_back(std::move(silent));
+    Keep(std::move(silent));
   }
   if (openDevice) device_ = std::make_unique<platform::AudioDevice>(*mixer_);
   Log("%s", "CDirectSound初期化成功\n");
@@ -45,25 +57,16 @@ CDirectSound::~CDirectSound() {
   if (g_directSound == this) g_directSound = nullptr;
   device_.reset();
   for (const auto& sound : sounds_) Log("音声ファイルを削除しました[%s]", sound->GetName().c_str());
+  byName_.Clear();
+  byBareName_.Clear();
   sounds_.clear();
   music_.reset();
   Log("%s", "CDSound終了しました");
 }
 
 SoundDataBase* CDirectSound::FindSound(const std::string& name) {
-  const std::string bare = RemoveSoundExtension(name);
-  for (const auto& sound : sounds_)
-    if (RemoveSoundExtension(sound->GetName()) == bare) return sound.get();
-  return nullptr;
-}
-
-const SoundDataBase* CDirectSound::FindLoadedFile(const SoundDataBase& sound) const {
-  if (sound.GetFileKey().empty()) return nullptr;
-  for (const auto& entry : sounds_) {
-    const SoundDataBase& held = *entry;
-    if (held.GetFileKey() == sound.GetFileKey() && typeid(held) == typeid(sound)) return &held;
-  }
-  return nullptr;
+  const auto found = byBareName_.Find(RemoveSoundExtension(name));
+  return found.empty() ? nullptr : found.front()->get();
 }
 
 std::vector<std::string> CDirectSound::GetSoundNames() const {
@@ -72,8 +75,31 @@ std::vector<std::string> CDirectSound::GetSoundNames() const {
   return names;
 }
 
-int CDirectSound::Load(const std::string& name) {
-  // Every candidate looked for, found or not, is charged to the running script.
+void CDirectSound::Keep(std::unique_ptr<SoundDataBase> sound) {
+  const SoundList::iterator at = sounds_.insert(sounds_.end(), std::move(sound));
+  byName_.Add((*at)->GetName(), at);
+  byBareName_.Add((*at)->GetBareName(), at);
+}
+
+std::unique_ptr<SoundDataBase> CDirectSound::MakeSound(SoundKind kind, uint64_t size) {
+  switch (kind) {
+    case SoundKind::Wave:
+      if (size < kStreamFrom) return std::make_unique<SoundDataWave>(*mixer_, *files_);
+      return std::make_unique<SoundDataWaveStream>(*mixer_, *files_, refills_);
+    case SoundKind::Ogg:
+      return std::make_unique<SoundDataOggStream>(*mixer_, *files_, refills_);
+    case SoundKind::Mp3:
+    case SoundKind::Mp3InWave:
+      return std::make_unique<SoundDataMp3Stream>(*mixer_, *files_, refills_);
+    case SoundKind::Midi:
+      break;
+  }
+  return nullptr;
+}
+
+int CDirectSound::Load(const std::string& name, const std::shared_ptr<MemoryLedger>& ledger) {
+  // Every candidate looked for, found or not, is charged to the running script, with what the load
+  // makes of the file.
   const LoadWorkScope work;
   const std::string base = RemoveSoundExtension(name);
   const std::string candidates[] = {name, base + ".wav", base + ".mp3", base + ".ogg", base + ".mid", base};
@@ -84,37 +110,23 @@ int CDirectSound::Load(const std::string& name) {
     // The duplicate check is made on the name the sound would get, so a name given without its
     // extension is not loaded again on every play.
     const std::string& resolved = i == 0 ? name : candidates[i];
-    for (const auto& sound : sounds_)
-      if (sound->GetName() == resolved) return 0;
-    std::unique_ptr<SoundDataBase> sound;
-    switch (SniffSoundKind(head, 40)) {
-      case SoundKind::Midi:
-        return music_ ? music_->Load(name) : 0;
-      case SoundKind::Wave:
-        if (size < kStreamFrom)
-          sound = std::make_unique<SoundDataWave>(*mixer_, *files_);
-        else
-          sound = std::make_unique<SoundDataWaveStream>(*mixer_, *files_);
-        break;
-      case SoundKind::Ogg:
-        sound = std::make_unique<SoundDataOggStream>(*mixer_, *files_);
-        break;
-      case SoundKind::Mp3:
-      case SoundKind::Mp3InWave:
-        sound = std::make_unique<SoundDataMp3Stream>(*mixer_, *files_);
-        break;
-    }
+    if (!byName_.Find(resolved).empty()) return 0;
+    const SoundKind kind = SniffSoundKind(head, 40);
+    if (kind == SoundKind::Midi) return music_ ? music_->Load(name, ledger) : 0;
+    std::unique_ptr<SoundDataBase> sound = MakeSound(kind, size);
     sound->SetName(resolved);
-    sound->SetFileKey(files_->KeyOf(candidates[i]));
-    // Another name of a file already held shares its data; the sound is an entry of its own.
-    const SoundDataBase* loaded = FindLoadedFile(*sound);
-    if (!(loaded && sound->LoadSharing(*loaded)) && !sound->Load(resolved)) {
-      if (dynamic_cast<SoundDataMp3Stream*>(sound.get()))
+    // Another name of a file already held shares what was made of it; the sound is an entry of its own.
+    std::string key = files_->KeyOf(candidates[i]);
+    if (!key.empty()) key += MadeAs(kind, size);
+    SoundLoad load(*files_, made_, std::move(key), size, ledger, limits_);
+    if (!sound->Load(resolved, load)) {
+      load.NoteFailure();
+      if (kind == SoundKind::Mp3 || kind == SoundKind::Mp3InWave)
         Log("CDirectSound：対応していないファイルを読みこもうとしました[%s]", name.c_str());
       return 0;
     }
     Log("CDirectSound：ファイルを読みこみました[%s]", resolved.c_str());
-    sounds_.push_back(std::move(sound));
+    Keep(std::move(sound));
     return 1;
   }
   Log("CDirectAudio：対応していないファイルを読みこもうとしました[%s]", name.c_str());
@@ -123,14 +135,14 @@ int CDirectSound::Load(const std::string& name) {
 
 void CDirectSound::StopOtherLooping(const std::string& bareName) {
   for (const auto& sound : sounds_)
-    if (RemoveSoundExtension(sound->GetName()) != bareName && sound->GetLoop() != 1) sound->Stop();
+    if (sound->GetLoop() != 1 && sound->GetBareName() != bareName) sound->Stop();
 }
 
 int CDirectSound::Play(const std::string& name, int32_t loop, double start, double end) {
   if (SoundDataBase* sound = FindSound(name)) {
     if (loop == -1) loop = 0x1000000;
     sound->Play(loop, start, end);
-    if (loop >= 2) StopOtherLooping(RemoveSoundExtension(name));
+    if (loop >= 2) StopOtherLooping(sound->GetBareName());
     // A sound answered: unrelated music is not restarted.
     return 1;
   }
@@ -141,17 +153,13 @@ int CDirectSound::QueuePlay(const std::string& name, uint8_t primary, int32_t lo
                             int32_t end) {
   const std::string bare = RemoveSoundExtension(name);
   int32_t stored = loop == -1 ? 0x1000000 : loop;
-  bool matched = false;
-  for (const auto& sound : sounds_) {
-    if (RemoveSoundExtension(sound->GetName()) != bare) continue;
-    sound->Queue(stored, start, end);
-    matched = true;
-  }
-  if (matched && stored >= 2) {
+  const auto matching = byBareName_.Find(bare);
+  for (const SoundList::iterator& sound : matching) (*sound)->Queue(stored, start, end);
+  if (!matching.empty() && stored >= 2) {
     StopOtherLooping(bare);
     return 1;
   }
-  if (matched) return 1;
+  if (!matching.empty()) return 1;
   return music_ ? music_->QueuePlay(name, primary, loop, start, end) : 0;
 }
 
@@ -163,14 +171,14 @@ void CDirectSound::Stop(const std::string& name) {
 }
 
 int CDirectSound::Delete(const std::string& name) {
-  const std::string bare = RemoveSoundExtension(name);
-  for (auto it = sounds_.begin(); it != sounds_.end(); ++it) {
-    if (RemoveSoundExtension((*it)->GetName()) != bare) continue;
-    Log("音声ファイルを削除しました[%s]", (*it)->GetName().c_str());
-    sounds_.erase(it);
-    return 1;
-  }
-  return music_ ? music_->Delete(name) : 0;
+  const auto found = byBareName_.Find(RemoveSoundExtension(name));
+  if (found.empty()) return music_ ? music_->Delete(name) : 0;
+  const SoundList::iterator sound = found.front();
+  Log("音声ファイルを削除しました[%s]", (*sound)->GetName().c_str());
+  byName_.Remove((*sound)->GetName(), sound);
+  byBareName_.Remove((*sound)->GetBareName(), sound);
+  sounds_.erase(sound);
+  return 1;
 }
 
 void CDirectSound::SetFade(const std::string& name, int32_t step) {

@@ -1,7 +1,25 @@
 #include "framework/audio/sound_data.h"
 
 #include "framework/audio/riff_wave.h"
+#include "framework/audio/sound_costs.h"
 #include "framework/audio/sound_file_system.h"
+#include "framework/audio/sound_name.h"
+
+void SoundDataBase::SetName(const std::string& name) {
+  name_ = name;
+  bareName_ = RemoveSoundExtension(name);
+}
+
+int SoundDataBase::Load(const std::string& name, SoundLoad& load) {
+  if (!load.TakePlace(PlaySoundLimits::kSound, place_)) return 0;
+  if (!load.Charge(charge_, sound_costs::kSoundBytes)) return 0;
+  return LoadFile(name, load);
+}
+
+int SoundDataBase::Load(const std::string& name) {
+  SoundLoad load(files_);
+  return Load(name, load);
+}
 
 void SoundDataBase::Queue(int32_t loop, double start, double end) {
   queued_ = 1;
@@ -46,35 +64,29 @@ void SoundDataBase::Stop() {
 
 bool SoundDataBase::IsPlaying() { return buffer_ && buffer_->IsPlaying(); }
 
-bool SoundDataBase::ShareSamples(const SoundDataBase& loaded) {
-  if (!loaded.buffer_) return false;
-  std::shared_ptr<const platform::SampleBlock> samples = loaded.buffer_->SharedSamples();
-  if (!samples) return false;
-  buffer_ = mixer_.CreateBuffer(loaded.buffer_->Format(), std::move(samples));
+bool SoundDataBase::CreateSampleBuffer() {
+  buffer_ = mixer_.CreateBuffer(data_->format, SoundFileData::Samples(data_.Shared()));
   return buffer_ != nullptr;
 }
 
-int SoundDataWave::Load(const std::string& name) {
-  std::vector<uint8_t> file;
-  bool fromPack = false;
-  if (!files_.ReadWhole(name, file, fromPack)) return 0;
-  RiffWave wave;
-  if (!ParseRiffWave(file.data(), file.size(), wave)) return 0;
-  uint32_t size = static_cast<uint32_t>(wave.dataSize);
-  if (wave.format.blockAlign) size -= size % wave.format.blockAlign;  // a torn last frame is dropped
-  const uint8_t* samples = file.data() + wave.dataOffset;
-  buffer_ = mixer_.CreateBuffer(wave.format, std::make_shared<const platform::SampleBlock>(samples, samples + size));
-  return buffer_ ? 1 : 0;
-}
-
-bool SoundDataWave::LoadSharing(const SoundDataBase& loaded) {
-  const auto* wave = dynamic_cast<const SoundDataWave*>(&loaded);
-  return wave && !wave->silent_ && ShareSamples(loaded);
+int SoundDataWave::LoadFile(const std::string& name, SoundLoad& load) {
+  data_ = load.FileData(name, [](std::vector<uint8_t>&& file, SoundFileData& data, uint64_t& counted) {
+    RiffWave wave;
+    if (!ParseRiffWave(file.data(), file.size(), wave)) return false;
+    uint64_t size = wave.dataSize;
+    if (wave.format.blockAlign) size -= size % wave.format.blockAlign;  // a torn last frame is dropped
+    const uint8_t* samples = file.data() + wave.dataOffset;
+    data.format = wave.format;
+    data.samples.assign(samples, samples + size);
+    counted = data.samples.size();
+    return true;
+  });
+  return data_ && CreateSampleBuffer() ? 1 : 0;
 }
 
 bool SoundDataWave::CreateSilent() {
   silent_ = true;
-  name_ = "SilentData";
+  SetName("SilentData");
   buffer_ = mixer_.CreateBuffer(platform::Pcm16Format(44100, 2), 256);
   return buffer_ != nullptr;
 }

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "framework/audio/riff_wave.h"
+#include "framework/audio/sound_costs.h"
 #include "framework/audio/sound_file_system.h"
 #include "framework/audio/sound_kind.h"
+#include "platform/audio/ogg_headers.h"
+#include "platform/work_watchdog.h"
 
 // ---- the shared two-half machinery ----
 
@@ -13,7 +17,7 @@ SoundDataStreamBase::~SoundDataStreamBase() { Shutdown(); }
 
 void SoundDataStreamBase::Shutdown() {
   SoundDataStreamBase::Stop();
-  if (thread_.joinable()) thread_.join();
+  refill_.Wait();
 }
 
 void SoundDataStreamBase::Queue(int32_t loop, double start, double end) {
@@ -26,11 +30,16 @@ bool SoundDataStreamBase::IsPlaying() {
   return playing_;
 }
 
-bool SoundDataStreamBase::CreateStreamBuffer(const platform::WaveFormat& format) {
+bool SoundDataStreamBase::TakeStreamPlace(SoundLoad& load) {
+  return streamPlace_ || load.TakePlace(PlaySoundLimits::kStream, streamPlace_);
+}
+
+bool SoundDataStreamBase::CreateStreamBuffer(const platform::WaveFormat& format, SoundLoad& load) {
   if (format.avgBytesPerSec == 0 || format.blockAlign == 0) return false;
   // The rate comes from the file: two seconds of a bogus one may not fit a buffer (nor 32 bits).
   uint32_t half = format.avgBytesPerSec - format.avgBytesPerSec % format.blockAlign;
   if (2ull * half > platform::Mixer::kMaxBufferSize) return false;
+  if (!TakeStreamPlace(load) || !load.Charge(charge_, sound_costs::kStreamHalves * half)) return false;
   half_ = half;
   buffer_ = mixer_.CreateBuffer(format, 2 * half_);
   if (!buffer_) return false;
@@ -41,13 +50,14 @@ bool SoundDataStreamBase::CreateStreamBuffer(const platform::WaveFormat& format)
 }
 
 void SoundDataStreamBase::StartStream(int32_t loop, double start, double end) {
-  if (thread_.joinable()) thread_.join();  // a play once that ran out has ended its thread
+  refill_.Wait();  // a play once that ran out has ended its refill
   {
     std::lock_guard<std::mutex> lock(lock_);
     start_ = start;
     end_ = end;
     loop_ = loop;
   }
+  if (!OpenSource()) return;
   rewound_ = RewindSource();
   buffer_->Stop();
   buffer_->ClearEndMarker();
@@ -59,7 +69,13 @@ void SoundDataStreamBase::StartStream(int32_t loop, double start, double end) {
     std::lock_guard<std::mutex> lock(lock_);
     playing_ = true;
   }
-  thread_ = std::thread(&SoundDataStreamBase::StreamThread, this);
+  if (refills_.Start(refill_, [this] { StreamThread(); })) return;
+  // Every refill thread is busy: nothing plays.
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    playing_ = false;
+  }
+  CloseSource();
 }
 
 bool SoundDataStreamBase::FillHalf(int half) {
@@ -97,26 +113,33 @@ bool SoundDataStreamBase::FillHalf(int half) {
 }
 
 void SoundDataStreamBase::StreamThread() {
-  if (FillHalf(0)) {
-    buffer_->Play(true);  // the first half is ready; the start notification asks for the second
-    for (;;) {
-      int event = events_.WaitAny();
-      {
-        std::lock_guard<std::mutex> lock(lock_);
-        if (!playing_) break;
+  try {
+    if (FillHalf(0)) {
+      buffer_->Play(true);  // the first half is ready; the start notification asks for the second
+      for (;;) {
+        int event = events_.WaitAny();
+        {
+          std::lock_guard<std::mutex> lock(lock_);
+          if (!playing_) break;
+        }
+        if (event == 0)
+          FillHalf(1);
+        else if (event == 1)
+          FillHalf(0);
+        else
+          break;
       }
-      if (event == 0)
-        FillHalf(1);
-      else if (event == 1)
-        FillHalf(0);
-      else
-        break;
     }
+  } catch (const std::bad_alloc&) {
+    // The system refused the decoder memory: the play ends here, as at the end of its data.
   }
-  std::lock_guard<std::mutex> lock(lock_);
-  playing_ = false;
-  buffer_->Stop();
-  buffer_->SetCurrentPosition(0);
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    playing_ = false;
+    buffer_->Stop();
+    buffer_->SetCurrentPosition(0);
+  }
+  CloseSource();
 }
 
 void SoundDataStreamBase::Stop() {
@@ -124,9 +147,9 @@ void SoundDataStreamBase::Stop() {
   {
     std::lock_guard<std::mutex> lock(lock_);
     playing_ = false;
-    buffer_->Stop();  // wakes the thread through the stop notification
+    buffer_->Stop();  // wakes the refill through the stop notification
   }
-  if (thread_.joinable()) thread_.join();
+  refill_.Wait();
   buffer_->ClearEndMarker();
   buffer_->SetCurrentPosition(0);
 }
@@ -135,16 +158,16 @@ void SoundDataStreamBase::Stop() {
 
 SoundDataWaveStream::~SoundDataWaveStream() { Shutdown(); }
 
-int SoundDataWaveStream::Load(const std::string& name) {
-  // Streamed from disk only: a file found only in a pack archive is refused.
-  file_ = files_.OpenOnDisk(name);
-  if (!file_) return 0;
+int SoundDataWaveStream::LoadFile(const std::string& name, SoundLoad& load) {
+  // Streamed from disk only: a file found only in a pack archive is refused. The file is open while
+  // it is read here and again while the sound plays.
+  if (!TakeStreamPlace(load)) return 0;
+  std::unique_ptr<SoundStreamFile> file = files_.OpenOnDisk(name);
+  if (!file) return 0;
   // The chunks are walked as the static sounds walk them, reading the file piece by piece.
   RiffWave wave;
-  auto read = [this](uint64_t at, void* out, uint32_t n) {
-    return file_->Seek(at) && file_->Read(out, n) == n;
-  };
-  if (!ReadRiffWave(read, file_->Size(), wave)) return 0;
+  auto read = [&file](uint64_t at, void* out, uint32_t n) { return file->Seek(at) && file->Read(out, n) == n; };
+  if (!ReadRiffWave(read, file->Size(), wave)) return 0;
   format_ = wave.format;
   dataStart_ = wave.dataOffset;
   dataEnd_ = wave.dataOffset + wave.dataSize;
@@ -153,12 +176,20 @@ int SoundDataWaveStream::Load(const std::string& name) {
   loopStart_ = dataStart_;
   loopEnd_ = dataEnd_;
   position_ = dataStart_;
-  return CreateStreamBuffer(format_) && file_->Seek(dataStart_) ? 1 : 0;
+  path_ = name;
+  return CreateStreamBuffer(format_, load) ? 1 : 0;
 }
+
+bool SoundDataWaveStream::OpenSource() {
+  file_ = files_.OpenOnDisk(path_);
+  return file_ != nullptr;
+}
+
+void SoundDataWaveStream::CloseSource() { file_.reset(); }
 
 void SoundDataWaveStream::Play(int32_t loop, double start, double end) {
   // A second play restarts from the loop start.
-  if (IsPlaying() || HasThread()) Stop();
+  if (IsPlaying() || HasRefill()) Stop();
   uint64_t align = format_.blockAlign;
   auto at = [&](double seconds) {
     uint64_t offset = seconds > 0 ? static_cast<uint64_t>(seconds * format_.avgBytesPerSec) : 0;
@@ -211,36 +242,29 @@ size_t SoundDataWaveStream::Produce(uint8_t* out, size_t n, bool wrap, bool& end
 
 SoundDataOggStream::~SoundDataOggStream() { Shutdown(); }
 
-namespace {
-
-// The whole file of the name, held where the sounds of that file can share it.
-std::shared_ptr<const std::vector<uint8_t>> ReadShared(SoundFileSystem& files, const std::string& name) {
-  std::vector<uint8_t> bytes;
-  bool fromPack = false;
-  if (!files.ReadWhole(name, bytes, fromPack)) return nullptr;
-  return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-}
-
-}  // namespace
-
-int SoundDataOggStream::Load(const std::string& name) {
-  file_ = ReadShared(files_, name);
-  return file_ && Open() ? 1 : 0;
-}
-
-bool SoundDataOggStream::LoadSharing(const SoundDataBase& loaded) {
-  const auto* ogg = dynamic_cast<const SoundDataOggStream*>(&loaded);
-  if (!ogg || !ogg->file_) return false;
-  file_ = ogg->file_;
-  return Open();
-}
-
-bool SoundDataOggStream::Open() {
-  if (!decoder_.Open(file_->data(), file_->size())) return false;
+int SoundDataOggStream::LoadFile(const std::string& name, SoundLoad& load) {
+  using namespace sound_costs;
+  if (!TakeStreamPlace(load)) return 0;
+  data_ = load.FileData(name, [](std::vector<uint8_t>&& file, SoundFileData& data, uint64_t& counted) {
+    // What a decoder would read of the file is known before one is opened over it, once a file.
+    const bool fits = platform::MeasureOggHeaders(file.data(), file.size(), data.ogg, platform::WorkOverdue);
+    SoundLoad::Worked(data.ogg.bytesWalked * kStepsPerByteScanned);
+    if (!fits) return false;
+    data.bytes = std::move(file);
+    counted = data.bytes.size();
+    return true;
+  });
+  if (!data_) return 0;
+  if (!load.Charge(charge_, OggDecoderBytes(data_->ogg))) return 0;
+  SoundLoad::Worked(OggDecoderSteps(data_->ogg));
+  if (!decoder_.Open(data_->bytes.data(), data_->bytes.size())) return 0;
   // More than two channels would need Vorbis' own channel order down-mixed; such files are refused.
-  if (decoder_.Channels() > 2) return false;
+  if (decoder_.Channels() > 2) return 0;
   return CreateStreamBuffer(platform::Pcm16Format(static_cast<uint32_t>(decoder_.Rate()),
-                                                  static_cast<uint16_t>(decoder_.Channels())));
+                                                  static_cast<uint16_t>(decoder_.Channels())),
+                            load)
+             ? 1
+             : 0;
 }
 
 void SoundDataOggStream::Play(int32_t loop, double start, double end) {
@@ -281,47 +305,55 @@ size_t SoundDataOggStream::Produce(uint8_t* out, size_t n, bool wrap, bool& ende
 
 SoundDataMp3Stream::~SoundDataMp3Stream() { Shutdown(); }
 
-int SoundDataMp3Stream::Load(const std::string& name) {
-  file_ = ReadShared(files_, name);
-  return file_ && Open() ? 1 : 0;
+namespace {
+
+std::unique_ptr<CAcmBase> ConverterFor(const std::vector<uint8_t>& file) {
+  if (SniffSoundKind(file.data(), file.size()) == SoundKind::Mp3InWave) return std::make_unique<CAcmMp3Wave>();
+  return std::make_unique<CAcmMp3>();
 }
 
-bool SoundDataMp3Stream::LoadSharing(const SoundDataBase& loaded) {
-  const auto* mp3 = dynamic_cast<const SoundDataMp3Stream*>(&loaded);
-  if (!mp3) return false;
-  if (mp3->atOnce_) {
-    atOnce_ = ShareSamples(loaded);
-    return atOnce_;
+}  // namespace
+
+int SoundDataMp3Stream::LoadFile(const std::string& name, SoundLoad& load) {
+  using namespace sound_costs;
+  data_ = load.FileData(name, [](std::vector<uint8_t>&& file, SoundFileData& data, uint64_t& counted) {
+    // A file that does not open is refused; other loaded sounds are left alone.
+    std::unique_ptr<CAcmBase> converter = ConverterFor(file);
+    const bool opened = converter->Open(file.data(), file.size()) != 0;
+    SoundLoad::Worked(file.size() * kStepsPerByteScanned);  // the stream scanned for its length
+    if (!opened) return false;
+    data.format = converter->GetPcmFormat();
+    uint64_t whole = converter->GetWholeSize();
+    if (whole >= kDecodeAtOnceBelow) {
+      data.pcmBytes = whole;
+      data.bytes = std::move(file);
+      counted = data.bytes.size();
+      return true;
+    }
+    // Short files are decoded into one buffer at once and need no refill.
+    whole -= whole % data.format.blockAlign;
+    data.samples.resize(static_cast<size_t>(whole));
+    bool ended = false;
+    size_t got = converter->Decode(data.samples.data(), data.samples.size(), false, ended);
+    got -= got % data.format.blockAlign;
+    SoundLoad::Worked(got / 2 * kStepsPerSampleDecoded);
+    if (got == 0) return false;
+    data.samples.resize(got);
+    data.samples.shrink_to_fit();
+    counted = data.samples.size();
+    return true;
+  });
+  if (!data_) return 0;
+  if (!data_->samples.empty()) {
+    atOnce_ = true;
+    return CreateSampleBuffer() ? 1 : 0;
   }
-  if (!mp3->file_) return false;
-  file_ = mp3->file_;
-  return Open();
-}
-
-bool SoundDataMp3Stream::Open() {
-  if (SniffSoundKind(file_->data(), file_->size()) == SoundKind::Mp3InWave)
-    converter_ = std::make_unique<CAcmMp3Wave>();
-  else
-    converter_ = std::make_unique<CAcmMp3>();
-  // A file that does not open is refused; other loaded sounds are left alone.
-  if (!converter_->Open(file_->data(), file_->size())) return false;
-  platform::WaveFormat pcm = converter_->GetPcmFormat();
-  uint64_t whole = converter_->GetWholeSize();
-  if (whole >= kDecodeAtOnceBelow) return CreateStreamBuffer(pcm);
-  // Short files are decoded into one buffer at once and need no thread.
-  atOnce_ = true;
-  whole -= whole % pcm.blockAlign;
-  auto samples = std::make_shared<platform::SampleBlock>(static_cast<size_t>(whole));
-  bool ended = false;
-  size_t got = converter_->Decode(samples->data(), samples->size(), false, ended);
-  got -= got % pcm.blockAlign;
-  if (got == 0) return false;
-  samples->resize(got);
-  buffer_ = mixer_.CreateBuffer(pcm, std::move(samples));
-  if (!buffer_) return false;
-  file_.reset();
-  converter_.reset();
-  return true;
+  if (!TakeStreamPlace(load) || !load.Charge(charge_, kMp3DecoderBytes)) return 0;
+  SoundLoad::Worked(kStepsPerDecoderOpen);
+  converter_ = ConverterFor(data_->bytes);
+  converter_->KnowWholeSize(data_->pcmBytes);
+  if (!converter_->Open(data_->bytes.data(), data_->bytes.size())) return 0;
+  return CreateStreamBuffer(converter_->GetPcmFormat(), load) ? 1 : 0;
 }
 
 bool SoundDataMp3Stream::IsPlaying() {

@@ -7,5 +7,6 @@ LoadWorkScope::LoadWorkScope() {
 LoadWorkScope::~LoadWorkScope() {
   if (--depth_ != 0 || payer_ == nullptr) return;
   const platform::FileWork& now = platform::ThisThreadFileWork();
-  payer_({now.lookups - start_.lookups, now.entries - start_.entries, now.bytes - start_.bytes});
+  payer_({now.lookups - start_.lookups, now.entries - start_.entries, now.bytes - start_.bytes,
+          now.madeSteps - start_.madeSteps});
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The work of a load, charged to whoever the program set to pay for it (the running script's budget):
 // every path lookup, directory entry and byte its file-system calls made, whether the file was found
-// or not. Scopes nest; only the outermost charges, so a load made of loads is charged once.
+// or not, and what it made of the bytes (AddMade). Scopes nest; only the outermost charges, so a load
+// made of loads is charged once.
 #include <cstdint>
 
 #include "platform/file_work.h"
@@ -12,6 +13,10 @@ class LoadWorkScope {
   // nothing). What it answers is not read: a spent budget ends the script at its next step.
   using Payer = bool (*)(const platform::FileWork& work);
   static void SetPayer(Payer payer) { payer_ = payer; }
+
+  // Work a load made of what it read, in steps of the budget (weighed by the loader: samples decoded,
+  // headers parsed), charged with the load's file-system work.
+  static void AddMade(uint64_t steps) { platform::ThisThreadFileWork().madeSteps += steps; }
 
   LoadWorkScope();
   ~LoadWorkScope();

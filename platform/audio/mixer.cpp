@@ -33,6 +33,7 @@ SoundBuffer::SoundBuffer(Mixer& mixer, const WaveFormat& format, std::shared_ptr
 
 SoundBuffer::~SoundBuffer() {
   std::lock_guard<std::mutex> lock(mixer_.mutex_);
+  SetPlayingLocked(false);
   auto& list = mixer_.buffers_;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
@@ -47,11 +48,23 @@ bool SoundBuffer::Write(uint32_t offset, const void* data, uint32_t n) {
   return true;
 }
 
+void SoundBuffer::SetPlayingLocked(bool playing) {
+  if (playing == playing_) return;
+  playing_ = playing;
+  if (playing) ++mixer_.playing_;
+  else --mixer_.playing_;
+}
+
 void SoundBuffer::Play(bool looping) {
   std::lock_guard<std::mutex> lock(mixer_.mutex_);
   looping_ = looping;
   if (playing_) return;
-  playing_ = true;
+  if (mixer_.playing_ >= Mixer::kMaxPlaying) {
+    // No voice is left: the buffer stops at once, as it would at its end.
+    FireStopLocked();
+    return;
+  }
+  SetPlayingLocked(true);
   resamplerStarted_ = false;
   uint32_t cursor = static_cast<uint32_t>(position_) * format_.blockAlign;
   for (const BufferNotification& n : notifications_)
@@ -65,7 +78,7 @@ void SoundBuffer::FireStopLocked() {
 
 void SoundBuffer::Stop() {
   std::lock_guard<std::mutex> lock(mixer_.mutex_);
-  playing_ = false;
+  SetPlayingLocked(false);
   // A waiting refill thread must always wake, so the stop event fires even on a stopped buffer.
   FireStopLocked();
 }
@@ -166,7 +179,7 @@ void SoundBuffer::FireCrossingsLocked(uint32_t from, uint32_t advanced) {
 
 void SoundBuffer::MixLocked(float* out, int frames) {
   if (frames_ == 0) {
-    playing_ = false;
+    SetPlayingLocked(false);
     FireStopLocked();
     return;
   }
@@ -195,7 +208,7 @@ void SoundBuffer::MixLocked(float* out, int frames) {
       if (distance == 0) distance = frames_;
       if (distance <= advanced) {
         position_ = endMarkerFrame_ % frames_;
-        playing_ = false;
+        SetPlayingLocked(false);
         hasEndMarker_ = false;
         FireStopLocked();
         return;
@@ -205,7 +218,7 @@ void SoundBuffer::MixLocked(float* out, int frames) {
     if (moved >= frames_) {
       if (!looping_) {
         position_ = 0;
-        playing_ = false;
+        SetPlayingLocked(false);
         FireStopLocked();
         return;
       }
@@ -269,9 +282,7 @@ void Mixer::Render(int16_t* out, int frames) {
 
 int Mixer::PlayingCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  int n = 0;
-  for (const SoundBuffer* buffer : buffers_) n += buffer->playing_ ? 1 : 0;
-  return n;
+  return static_cast<int>(playing_);
 }
 
 }  // namespace platform

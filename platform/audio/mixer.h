@@ -45,7 +45,8 @@ class SoundBuffer {
   // Copies bytes into the buffer (the whole range must lie inside it); data null writes silence.
   // Refused on a buffer made over a shared block.
   bool Write(uint32_t offset, const void* data, uint32_t n);
-  // Starts from the current position. A notification at the position itself fires at once.
+  // Starts from the current position. A notification at the position itself fires at once. While
+  // Mixer::kMaxPlaying buffers play, it does not start: its stop notifications fire instead.
   void Play(bool looping);
   // Stops and keeps the position; stop notifications fire.
   void Stop();
@@ -71,6 +72,8 @@ class SoundBuffer {
   // buffer loops, held at the last frame before the buffer's end or its end marker.
   uint32_t PathFrame(uint32_t frame, uint32_t distance) const;
   void FireStopLocked();
+  // Keeps the mixer's count of buffers playing.
+  void SetPlayingLocked(bool playing);
   void FireCrossingsLocked(uint32_t from, uint32_t advanced);
 
   Mixer& mixer_;
@@ -105,6 +108,10 @@ class Mixer {
   static constexpr uint32_t kRate = 44100;
   // The largest buffer the sound device creates, in bytes.
   static constexpr uint32_t kMaxBufferSize = 0x0FFFFFFF;
+  // Buffers mixed at once: far more than a screen of effects sounds together (a new play of a sound
+  // restarts its own buffer), and few enough that the mix of them all takes a small part of the
+  // audio thread's time, so the mixer's lock is never held long against the game thread.
+  static constexpr uint32_t kMaxPlaying = 128;
   Mixer() = default;
   ~Mixer();
   Mixer(const Mixer&) = delete;
@@ -129,6 +136,7 @@ class Mixer {
   std::unique_ptr<SoundBuffer> Keep(std::unique_ptr<SoundBuffer> buffer);
   mutable std::mutex mutex_;  // the buffers and their state
   std::vector<SoundBuffer*> buffers_;
+  uint32_t playing_ = 0;  // of them
   std::mutex renderMutex_;  // one render at a time; guards the sources and the scratch mix
   std::vector<MixSource*> sources_;
   std::vector<float> scratch_;

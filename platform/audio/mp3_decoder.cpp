@@ -3,7 +3,10 @@
 #include <mpg123.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <mutex>
+
+#include "platform/work_watchdog.h"
 
 namespace platform {
 
@@ -35,36 +38,47 @@ Mp3Decoder::~Mp3Decoder() {
   }
 }
 
-bool Mp3Decoder::Open(const uint8_t* data, size_t size) {
-  if (handle_ || !LibraryReady()) return false;
-  int error = 0;
-  mpg123_handle* h = mpg123_new(nullptr, &error);
-  if (!h) return false;
-  mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-  memory_ = MemoryCursor{data, size, 0};
-  long rate = 0;
-  int channels = 0, encoding = 0;
-  bool ok = mpg123_replace_reader_handle(h, ReadCallback, SeekCallback, nullptr) == MPG123_OK &&
-            mpg123_open_handle(h, &memory_) == MPG123_OK &&
-            mpg123_getformat(h, &rate, &channels, &encoding) == MPG123_OK && rate > 0 &&
-            (channels == 1 || channels == 2);
-  if (ok) {
-    mpg123_format_none(h);
-    ok = mpg123_format(h, rate, channels, MPG123_ENC_SIGNED_16) == MPG123_OK;
-  }
-  if (ok && mpg123_scan(h) == MPG123_OK) {
-    off_t samples = mpg123_length(h);
-    ok = samples > 0;
-    if (ok) pcmBytes_ = static_cast<uint64_t>(samples) * 2u * static_cast<unsigned>(channels);
-  } else {
-    ok = false;
-  }
-  if (!ok) {
+namespace {
+
+// A handle closed and deleted on every way out of Open but the one that keeps it.
+struct HandleCloser {
+  void operator()(mpg123_handle* h) const {
     mpg123_close(h);
     mpg123_delete(h);
-    return false;
   }
-  handle_ = h;
+};
+
+}  // namespace
+
+bool Mp3Decoder::Open(const uint8_t* data, size_t size, uint64_t pcmBytes) {
+  if (handle_ || !LibraryReady()) return false;
+  int error = 0;
+  std::unique_ptr<mpg123_handle, HandleCloser> h(mpg123_new(nullptr, &error));
+  if (!h) return false;
+  mpg123_param(h.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
+  memory_ = MemoryCursor{data, size, 0, WorkOverdue};
+  long rate = 0;
+  int channels = 0, encoding = 0;
+  bool ok = mpg123_replace_reader_handle(h.get(), ReadCallback, SeekCallback, nullptr) == MPG123_OK &&
+            mpg123_open_handle(h.get(), &memory_) == MPG123_OK &&
+            mpg123_getformat(h.get(), &rate, &channels, &encoding) == MPG123_OK && rate > 0 &&
+            (channels == 1 || channels == 2);
+  if (ok) {
+    mpg123_format_none(h.get());
+    ok = mpg123_format(h.get(), rate, channels, MPG123_ENC_SIGNED_16) == MPG123_OK;
+  }
+  if (ok && pcmBytes == 0) {
+    ok = mpg123_scan(h.get()) == MPG123_OK;
+    const off_t samples = ok ? mpg123_length(h.get()) : 0;
+    ok = samples > 0;
+    if (ok) pcmBytes = static_cast<uint64_t>(samples) * 2u * static_cast<unsigned>(channels);
+  }
+  // A scan the overdue flag cut short is no length.
+  if (ok && memory_.stopEarly != nullptr && memory_.stopEarly()) ok = false;
+  memory_.stopEarly = nullptr;
+  if (!ok) return false;
+  handle_ = h.release();
+  pcmBytes_ = pcmBytes;
   rate_ = rate;
   channels_ = channels;
   Rewind();

@@ -26,12 +26,15 @@ class Mp3Decoder {
   Mp3Decoder(const Mp3Decoder&) = delete;
   Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
-  // The data must outlive the decoder. False when no MPEG frame can be decoded from it.
-  bool Open(const uint8_t* data, size_t size);
+  // The data must outlive the decoder. False when no MPEG frame can be decoded from it. The whole
+  // stream is scanned once for its exact length, unless `pcmBytes` (an earlier scan's PcmBytes of the
+  // same data) tells it. The set-up stops short, failing, once the game's work is overdue (see
+  // work_watchdog.h). Tags are skipped, not read: they are never shown.
+  bool Open(const uint8_t* data, size_t size, uint64_t pcmBytes = 0);
   bool IsOpen() const { return handle_ != nullptr; }
   long Rate() const { return rate_; }
   int Channels() const { return channels_; }
-  // The exact decoded size in bytes (the whole stream is scanned once).
+  // The exact decoded size in bytes.
   uint64_t PcmBytes() const { return pcmBytes_; }
   bool Rewind();
   // Up to n bytes of PCM; 0 at the end of the stream or on an error.

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/work_watchdog.h"
+
 namespace platform {
 
 size_t MemoryCursor::Read(void* out, size_t elementSize, size_t count) {
   if (elementSize == 0 || cursor >= size) return 0;
+  if (stopEarly != nullptr && stopEarly()) return 0;
   size_t n = elementSize * count;
   if (count != 0 && n / count != elementSize) n = size - cursor;  // overflowed: take what is left
   n = std::min(n, size - cursor);
@@ -58,11 +61,19 @@ bool OggDecoder::Open(const uint8_t* data, size_t size) {
     ov_clear(&state_->file);
     open_ = false;
   }
-  memory_ = MemoryCursor{data, size, 0};
+  memory_ = MemoryCursor{data, size, 0, WorkOverdue};
   ov_callbacks callbacks{ReadCallback, SeekCallback, CloseCallback, TellCallback};
-  if (ov_open_callbacks(&memory_, &state_->file, nullptr, 0, callbacks) != 0) return false;
+  // A failed open has cleared what it made.
+  const int opened = ov_open_callbacks(&memory_, &state_->file, nullptr, 0, callbacks);
+  if (opened != 0) {
+    memory_.stopEarly = nullptr;
+    return false;
+  }
+  // A set-up cut short took the file for shorter than it is.
+  const bool cut = memory_.stopEarly();
+  memory_.stopEarly = nullptr;
   vorbis_info* info = ov_info(&state_->file, -1);
-  if (!info || info->channels < 1 || info->rate <= 0) {
+  if (cut || !info || info->channels < 1 || info->rate <= 0) {
     ov_clear(&state_->file);
     return false;
   }

@@ -6,11 +6,14 @@
 
 namespace platform {
 
-// The memory the callbacks read: clamped reads, seeks clamped to the data, bad origins refused.
+// The memory the callbacks read: clamped reads, seeks clamped to the data, bad origins refused. While
+// `stopEarly` is set and answers true, reads end as at the end of the data: a decoder's set-up that
+// has taken too long fails as it would on a file cut short.
 struct MemoryCursor {
   const uint8_t* data = nullptr;
   size_t size = 0;
   size_t cursor = 0;
+  bool (*stopEarly)() = nullptr;
   size_t Read(void* out, size_t size, size_t count);
   int Seek(int64_t offset, int origin);  // 0 begin, 1 current, 2 end; -1 for a bad origin
   long Tell() const { return static_cast<long>(cursor); }
@@ -23,7 +26,8 @@ class OggDecoder {
   OggDecoder(const OggDecoder&) = delete;
   OggDecoder& operator=(const OggDecoder&) = delete;
 
-  // The data must outlive the decoder.
+  // The data must outlive the decoder. The set-up stops short, failing, once the game's work is
+  // overdue (see work_watchdog.h).
   bool Open(const uint8_t* data, size_t size);
   bool IsOpen() const { return open_; }
   int Channels() const { return channels_; }

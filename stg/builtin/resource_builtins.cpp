@@ -71,9 +71,10 @@ script_value* CreateRenderTarget(script_value* r, script_machine* m, int, script
   return ReturnFlag(r, m, true);
 }
 
-// The sound's load; recorded when it created the sound (1 then). An escaping path loads nothing.
+// The sound's load, counted in the play's ledger; recorded when it created the sound (1 then). An
+// escaping path loads nothing.
 int LoadSound(CSTGSystem* scene, CDirectSound* sounds, const std::string& path) {
-  const int created = platform::IsWithinApplicationDirectory(path) ? sounds->Load(path) : 0;
+  const int created = platform::IsWithinApplicationDirectory(path) ? sounds->Load(path, scene->ShareLedger()) : 0;
   if (created == 1) scene->AddLoadedResource(LoadedResourceList::kSound, path);
   return created;
 }

@@ -30,7 +30,11 @@ class CSTGTaskEnemy::FirstGenServices : public FrameworkGameServices {
     CDirectSound* sounds = GetDirectSound();
     if (sounds == nullptr) return;
     CSTGSystem* scene = GetSTGSystem();
-    if (sounds->Load(file) == 1 && scene != nullptr) scene->AddLoadedResource(LoadedResourceList::kSound, file);
+    if (scene == nullptr) {
+      sounds->Load(file);
+      return;
+    }
+    if (sounds->Load(file, scene->ShareLedger()) == 1) scene->AddLoadedResource(LoadedResourceList::kSound, file);
   }
   void LoadTexture(const std::string& file, uint32_t colorKey, int32_t format) override {
     CTextureManager* textures = GetTextureManager();

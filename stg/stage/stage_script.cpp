@@ -136,7 +136,8 @@ void CSTGStageScriptVosk::StartMusic() {
   // A music path leaving the program directory is never loaded or played.
   if (!platform::IsWithinApplicationDirectory(scene->GetBgmPath())) return;
   bgmPath_ = scene->GetBgmPath();
-  sound->Load(bgmPath_);
+  // The script named it: counted in its play, and deleted as the stage script goes.
+  sound->Load(bgmPath_, scene->ShareLedger());
   sound->Play(bgmPath_, -1, 0, 0);
 }
 

@@ -248,3 +248,35 @@ TEST(Mixer, BuffersOverOneSharedBlockPlayItEachOnItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mixer, AtMostItsLimitOfBuffersPlayAtOnce) {
+  Mixer mixer;
+  std::vector<std::unique_ptr<SoundBuffer>> buffers;
+  for (uint32_t i = 0; i < Mixer::kMaxPlaying + 1; ++i) buffers.push_back(ConstantBuffer(mixer, 1, 100));
+  for (uint32_t i = 0; i < Mixer::kMaxPlaying; ++i) buffers[i]->Play(true);
+  EXPECT_EQ(mixer.PlayingCount(), int(Mixer::kMaxPlaying));
+  // Past the limit a play does not start; its stop notification tells whoever waits on it.
+  platform::EventSet events;
+  SoundBuffer& over = *buffers.back();
+  over.SetNotifications({{0, &events, 0}, {platform::kNotifyStop, &events, 1}});
+  over.Play(false);
+  EXPECT_FALSE(over.IsPlaying());
+  EXPECT_EQ(events.WaitAny(), 1);
+  EXPECT_EQ(mixer.PlayingCount(), int(Mixer::kMaxPlaying));
+  // A buffer already playing plays on when played again; one stopped, gone or ended makes room.
+  buffers[0]->Play(true);
+  EXPECT_TRUE(buffers[0]->IsPlaying());
+  buffers[0]->Stop();
+  over.Play(false);
+  EXPECT_TRUE(over.IsPlaying());
+  EXPECT_EQ(events.WaitAny(), 0);
+  buffers[1].reset();
+  EXPECT_EQ(mixer.PlayingCount(), int(Mixer::kMaxPlaying) - 1);
+  Pull(mixer, 200);  // the play once ends
+  EXPECT_FALSE(over.IsPlaying());
+  EXPECT_EQ(mixer.PlayingCount(), int(Mixer::kMaxPlaying) - 2);
+}
+
+}  // namespace

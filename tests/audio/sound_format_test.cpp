@@ -79,11 +79,12 @@ TEST(RiffWave, StaticAndStreamedSoundsWalkTheSameChunks) {
       {"data before fmt", dataFirst, false},
   };
   platform::Mixer mixer;
+  platform::StreamRefillPool refills;
   for (const Case& c : cases) {
     MemorySoundFiles files;
     files.disk["a.wav"] = c.file;
     SoundDataWave staticSound(mixer, files);
-    SoundDataWaveStream stream(mixer, files);
+    SoundDataWaveStream stream(mixer, files, refills);
     ASSERT_EQ(staticSound.Load("a.wav"), c.loads ? 1 : 0) << c.what;
     ASSERT_EQ(stream.Load("a.wav"), c.loads ? 1 : 0) << c.what;
     if (!c.loads) continue;

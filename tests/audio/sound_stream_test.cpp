@@ -7,7 +7,9 @@
 
 #include "framework/audio/direct_sound.h"
 #include "framework/audio/sound_data_stream.h"
+#include "platform/audio/ogg_headers.h"
 #include "memory_sound_files.h"
+#include "ogg_files.h"
 
 namespace {
 
@@ -136,12 +138,13 @@ TEST(SoundStream, Mp3ShortDecodedAtOnceLongStreamedAndReplayable) {
 TEST(SoundStream, WaveStreamLoopsSeamlesslyAndRestarts) {
   platform::Mixer mixer;
   MemorySoundFiles files;
+  platform::StreamRefillPool refills;
   // 1.5 s of a counting signal: every output sample tells its source frame.
   std::vector<int16_t> samples;
   const int frames = 66150;
   for (int i = 0; i < frames; ++i) samples.push_back(int16_t(i % 30000)), samples.push_back(0);
   files.disk["count.wav"] = MakeWave(44100, 2, samples, 18);
-  SoundDataWaveStream stream(mixer, files);
+  SoundDataWaveStream stream(mixer, files, refills);
   ASSERT_EQ(stream.Load("count.wav"), 1);
   for (int round = 0; round < 2; ++round) {
     uint64_t base = stream.GetFillCount();
@@ -178,9 +181,9 @@ TEST(SoundStream, EmptyAndCutShortFilesAreRefused) {
     rig.files->disk[name] = bytes;
     EXPECT_EQ(rig.sound().Load(name), 0) << name;
     EXPECT_EQ(rig.sound().FindSound(name), nullptr) << name;
-    SoundDataMp3Stream mp3(rig.sound().GetMixer(), *rig.files);
+    SoundDataMp3Stream mp3(rig.sound().GetMixer(), *rig.files, rig.sound().GetRefillPool());
     EXPECT_EQ(mp3.Load(name), 0) << name;
-    SoundDataOggStream ogg(rig.sound().GetMixer(), *rig.files);
+    SoundDataOggStream ogg(rig.sound().GetMixer(), *rig.files, rig.sound().GetRefillPool());
     EXPECT_EQ(ogg.Load(name), 0) << name;
   }
 }
@@ -188,6 +191,7 @@ TEST(SoundStream, EmptyAndCutShortFilesAreRefused) {
 TEST(SoundStream, WaveStreamRefusesARateWhoseTwoSecondsFitNoBuffer) {
   platform::Mixer mixer;
   MemorySoundFiles files;
+  platform::StreamRefillPool refills;
   // The stated bytes per second alone size the buffer; doubled in 32 bits the first two wrapped round.
   struct Case {
     uint32_t avgBytesPerSec;
@@ -197,7 +201,7 @@ TEST(SoundStream, WaveStreamRefusesARateWhoseTwoSecondsFitNoBuffer) {
     std::vector<uint8_t> file = MakeWave(44100, 2, std::vector<int16_t>(64), 16);
     std::memcpy(file.data() + 28, &c.avgBytesPerSec, 4);
     files.disk["big.wav"] = file;
-    SoundDataWaveStream stream(mixer, files);
+    SoundDataWaveStream stream(mixer, files, refills);
     ASSERT_EQ(stream.Load("big.wav"), c.loads) << std::hex << c.avgBytesPerSec;
     if (c.loads) {
       EXPECT_EQ(stream.GetBuffer()->Size(), 2 * stream.GetHalfSize());
@@ -224,9 +228,9 @@ TEST(SoundStream, AFailedSeekEndsTheStream) {
     rig.files->disk["a.ogg"] = ReadFixture("tone_half_s.ogg");
     std::unique_ptr<SoundDataStreamBase> s;
     if (c.ogg)
-      s = std::make_unique<SoundDataOggStream>(rig.sound().GetMixer(), *rig.files);
+      s = std::make_unique<SoundDataOggStream>(rig.sound().GetMixer(), *rig.files, rig.sound().GetRefillPool());
     else
-      s = std::make_unique<SoundDataWaveStream>(rig.sound().GetMixer(), *rig.files);
+      s = std::make_unique<SoundDataWaveStream>(rig.sound().GetMixer(), *rig.files, rig.sound().GetRefillPool());
     ASSERT_EQ(s->Load(c.ogg ? "a.ogg" : "a.wav"), 1) << c.what;
     uint64_t played = 0;
     if (c.playFirst) {
@@ -246,6 +250,34 @@ TEST(SoundStream, AFailedSeekEndsTheStream) {
     }
     EXPECT_LT(Rms(left, c.soundFrames + 2000, left.size()), 1) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture with one more codebook in its set-up header, unused by its audio: 29,460 entries of
+// code lengths 14 and 15, so that its books use 32,768 entries, the most a stream's may. The decoder
+// builds their tables on the stack of the thread that decodes: here the refill thread, as the second
+// of two chained streams begins.
+TEST(SoundStream, TheLargestBooksAllowedDecodeOnARefillThread) {
+  StreamRig rig;
+  const std::vector<uint8_t> big = ReadFixture("tone_half_s_used_32768.ogg");
+  platform::OggHeaderCost cost;
+  ASSERT_TRUE(platform::MeasureOggHeaders(big.data(), big.size(), cost));
+  EXPECT_EQ(cost.codebooks.usedEntries, platform::kMaxOggStreamCodebooks.usedEntries);
+  rig.files->disk["big.ogg"] = oggfiles::Chained(big, 2);
+  ASSERT_EQ(rig.sound().Load("big.ogg"), 1);
+  SoundDataStreamBase* s = Stream(rig.sound(), "big");
+  ASSERT_NE(s, nullptr);
+  rig.Started(s);
+  rig.sound().Play("big", 1, 0, 0);
+  uint64_t played = 0;
+  auto left = rig.Pump(s, 44100 * 2, played);
+  EXPECT_GT(Rms(left, 4000, 18000), 5000);          // the first stream
+  EXPECT_GT(Rms(left, 22050 + 4000, 22050 + 18000), 5000);  // the second
+  EXPECT_LT(Rms(left, 44100 + 4000, 44100 * 2), 1);
+  EXPECT_TRUE(StreamRig::WaitStopped(s));
 }
 
 }  // namespace

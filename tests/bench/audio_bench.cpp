@@ -2,7 +2,8 @@
 // 1,024) with n buffers playing, all at the mixer's own rate or all at 11,025 and 22,050 Hz, which go
 // through the band-limited converter, or with n MIDI songs playing through the synthesizer. The figure
 // to watch is the time per iteration: the share of one second of the audio thread that mixing takes.
-// And the game thread's cost of loading a long MIDI song, and of starting one.
+// And the game thread's cost of loading a long MIDI song, and of starting one; of finding a sound
+// among thousands, and of a frame of plays among them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -137,5 +138,49 @@ void BM_MidiSongOfTheMostEventsAtOnce(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MidiSongOfTheMostEventsAtOnce)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The game thread's cost of finding a sound among n held (every name of a directory of its own, as
+// scripts spelling names make them), and of a frame of plays among them: 16 effects queued, the
+// update that starts them and the audio thread's block of the frame (735 frames at 60 per second).
+struct ManySounds {
+  MemorySoundManager m;
+  std::vector<std::string> names;
+  explicit ManySounds(int n) {
+    m.files->pack["a.wav"] = MakeWave(22050, 1, std::vector<int16_t>(2205, 300));
+    for (int i = 0; i < n; ++i) {
+      names.push_back("se" + std::to_string(i) + "\\a");
+      m.sound->Load(names.back() + ".wav");
+    }
+  }
+};
+
+void BM_FindAmongSounds(benchmark::State& state) {
+  ManySounds rig(static_cast<int>(state.range(0)));
+  size_t at = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.m.sound->FindSound(rig.names[at]));
+    at = (at + 7919) % rig.names.size();
+  }
+}
+BENCHMARK(BM_FindAmongSounds)->Arg(100)->Arg(4000)->Unit(benchmark::kNanosecond);
+
+void BM_FrameOfPlaysAmongSounds(benchmark::State& state) {
+  ManySounds rig(static_cast<int>(state.range(0)));
+  std::vector<int16_t> out(2 * 735);
+  size_t at = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 16; ++k) {
+      rig.m.sound->QueuePlay(rig.names[at], 0, 1, 0, 0);
+      at = (at + 7919) % rig.names.size();
+    }
+    rig.m.sound->Update();
+    rig.m.sound->GetMixer().Render(out.data(), 735);
+  }
+}
+BENCHMARK(BM_FrameOfPlaysAmongSounds)->Arg(100)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

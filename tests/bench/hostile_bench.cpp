@@ -33,8 +33,10 @@
 
 #include "framework/file/write_quota.h"
 #include "front/game_start.h"
+#include "platform/audio/stream_refill_pool.h"
 #include "script/run_budget.h"
 #include "tests/audio/memory_sound_files.h"
+#include "tests/audio/ogg_files.h"
 #include "tests/support/child_play.h"
 #include "tests/support/sparse_files.h"
 #include "tests/support/png_bytes.h"
@@ -50,6 +52,14 @@ constexpr double kTargetFrameSeconds = 1.0;
 constexpr int kTargetBoxes = 3;
 // What the scripts of a play may write, and some MiB the program writes around them.
 constexpr double kTargetWrittenMib = double(WriteQuota::kBytes >> 20) + 4;
+// What the program itself runs and holds open (the game thread, the watchdog, the audio device's
+// thread, the driver's threads; its libraries, the pack, the pipe to the parent), and on top what
+// scripts may make it hold: the refill threads of the streams that play, and their files.
+constexpr int kProgramThreads = 24;
+constexpr int kProgramDescriptors = 16;
+constexpr int kStreamThreads = int(platform::StreamRefillPool::kThreads);
+constexpr int kTargetThreads = kProgramThreads + kStreamThreads;
+constexpr int kTargetDescriptors = kProgramDescriptors + kStreamThreads;
 
 // The first boxes the shapes accept: a part of the box's text, or none at all.
 constexpr const char* kRanTooLong = script::kRanTooLongMessage;
@@ -219,6 +229,103 @@ bool WritePicture(const std::filesystem::path& dir) { return WriteFile(dir / "im
 bool WriteSound(const std::filesystem::path& dir) {
   const std::vector<uint8_t> wave = MakeWave(44100, 2, std::vector<int16_t>(950'000, 1000));
   return WriteFile(dir / "se" / "hostile_sound.wav", Bytes(wave.begin(), wave.end()));
+}
+
+// ---- Sounds and music -----------------------------------------------------------------------
+// Files made from the audio tests' fixtures (found through SORVANE_SOURCE_DIR, which the test support
+// sets), written under the names the spelling functions below spell.
+
+bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  return !bytes.empty() && WriteFile(path, Bytes(bytes.begin(), bytes.end()));
+}
+
+// The fixture's MPEG frames (its first, the Info frame, left out) repeated to `bytes` at least.
+std::vector<uint8_t> RepeatedMp3(size_t bytes) {
+  const std::vector<uint8_t> tone = ReadFixture("tone_3s.mp3");
+  if (tone.size() < 1024) return {};
+  const size_t info = 144000 * 64 / 44100;  // the Info frame: 64 kbit/s at 44.1 kHz, no padding
+  std::vector<uint8_t> out(tone.begin(), tone.begin() + long(info));
+  while (out.size() < bytes) out.insert(out.end(), tone.begin() + long(info), tone.end());
+  return out;
+}
+
+// The i-th spelling of bgm\hostile_music.ogg and bgm\hostile_stream.wav.
+const std::string kOggSpelling = SpellingFunction("OggSpelling", "bgm", "hostilemusic", "ogg");
+const std::string kStreamSpelling = SpellingFunction("StreamSpelling", "bgm", "hostilestream", "wav");
+
+std::function<bool(const std::filesystem::path&)> WriteMusic(const char* file, std::function<std::vector<uint8_t>()> make) {
+  return [file, make](const std::filesystem::path& dir) { return WriteBytes(dir / "bgm" / file, make()); };
+}
+
+void AddSoundShapes(const std::function<void(Shape)>& add) {
+  const std::vector<const char*> kCountedEnds{kNoBox, kOutOfMemory};
+
+  // Memory that no count sees: each name of one file opening a decoder of its own, which copies
+  // what the file's headers hold.
+  add({"ogg_comment_spellings", "unseen", "an Ogg with an 8 MiB comment played under a new spelling every frame",
+       BossOf(kOggSpelling, "", "PlaySE(OggSpelling(frame)); yield;"), {kNoBox},
+       WriteMusic("hostile_music.ogg", [] { return oggfiles::WithComment(ReadFixture("tone_3s.ogg"), 8 << 20); })});
+  add({"ogg_comment_spellings_8", "unseen", "an Ogg with a 768 KiB comment under 8 new spellings every frame",
+       BossOf(kOggSpelling, "", "ascent(i in 0..8) { PlaySE(OggSpelling(frame * 8 + i)); } yield;"), kCountedEnds,
+       WriteMusic("hostile_music.ogg", [] { return oggfiles::WithComment(ReadFixture("tone_3s.ogg"), 768 << 10); })});
+  add({"ogg_chain_spellings", "unseen", "an Ogg of 1,000 chained streams played under a new spelling every frame",
+       BossOf(kOggSpelling, "", "PlaySE(OggSpelling(frame)); yield;"), {kNoBox},
+       WriteMusic("hostile_music.ogg", [] { return oggfiles::Chained(ReadFixture("tone_half_s.ogg"), 1000); })});
+
+  // A refusal after a decoder opened, under new names every frame and in one entry.
+  auto badRate = [] {
+    // The identification header's rate (bytes 12..15 of its packet) far above what a buffer plays.
+    std::vector<std::vector<uint8_t>> headers = oggfiles::HeaderPackets(ReadFixture("tone_3s.ogg"));
+    if (headers[0].size() < 16) return std::vector<uint8_t>{};
+    const uint32_t rate = 4'000'000;
+    for (int i = 0; i < 4; ++i) headers[0][12 + size_t(i)] = uint8_t(rate >> (8 * i));
+    return oggfiles::WithHeaders(ReadFixture("tone_3s.ogg"), headers);
+  };
+  add({"ogg_refused_spellings", "refusal", "an Ogg whose rate no buffer plays, under 40 new spellings every frame",
+       BossOf(kOggSpelling, "", "ascent(i in 0..40) { PlaySE(OggSpelling(frame * 40 + i)); } yield;"), {kNoBox},
+       WriteMusic("hostile_music.ogg", badRate)});
+  add({"ogg_refused_loop", "refusal", "the same Ogg loaded under new spellings without yield",
+       BossOf(kOggSpelling, "", "loop { LoadSE(OggSpelling(frame)); frame++; }"), {kRanTooLong},
+       WriteMusic("hostile_music.ogg", badRate)});
+
+  // Counts a script multiplies: every play of a new name streams, with a thread and a buffer.
+  add({"ogg_stream_spellings_40", "counts", "a streamed Ogg played under 40 new spellings a frame",
+       BossOf(kOggSpelling, "", "ascent(i in 0..40) { PlaySE(OggSpelling(frame * 40 + i)); } yield;"), kCountedEnds,
+       WriteMusic("hostile_music.ogg", [] { return ReadFixture("tone_3s.ogg"); })});
+  add({"wave_stream_spellings_40", "counts", "a 2.6 MB WAVE (streamed from disk) played under 40 new spellings a frame",
+       BossOf(kStreamSpelling, "", "ascent(i in 0..40) { PlaySE(StreamSpelling(frame * 40 + i)); } yield;"),
+       kCountedEnds, WriteMusic("hostile_stream.wav", [] { return MakeWave(44100, 2, std::vector<int16_t>(1'300'000, 1500)); })});
+  add({"ogg_stream_replays", "counts", "64 streamed Oggs loaded, each played once again every frame",
+       BossOf(kOggSpelling, "ascent(i in 0..64) { LoadSE(OggSpelling(i)); }",
+              "ascent(i in 0..64) { StopSE(OggSpelling(i)); PlaySE(OggSpelling(i)); } yield;"),
+       {kNoBox}, WriteMusic("hostile_music.ogg", [] { return ReadFixture("tone_3s.ogg"); })});
+
+  // A load that works far more than it keeps: loaded and deleted in a loop.
+  add({"ogg_chained_load_loop", "work", "an Ogg of 4,000 chained streams loaded and deleted without yield",
+       BossOf("", "", "loop { LoadSE(\"bgm\\\\hostile_music.ogg\"); DeleteSE(\"bgm\\\\hostile_music.ogg\"); }"),
+       {kRanTooLong}, WriteMusic("hostile_music.ogg", [] { return oggfiles::Chained(ReadFixture("tone_half_s.ogg"), 4000); })});
+  add({"mp3_long_load_loop", "work", "a 48 MiB MP3 loaded and deleted without yield",
+       BossOf("", "", "loop { LoadSE(\"bgm\\\\hostile_music.mp3\"); DeleteSE(\"bgm\\\\hostile_music.mp3\"); }"),
+       {kRanTooLong}, WriteMusic("hostile_music.mp3", [] { return RepeatedMp3(48 << 20); })});
+  add({"ogg_chained_load_yield", "work", "the chained Ogg loaded and deleted 4 times every frame",
+       BossOf("", "", "loop(4) { LoadSE(\"bgm\\\\hostile_music.ogg\"); DeleteSE(\"bgm\\\\hostile_music.ogg\"); } yield;"),
+       {kNoBox}, WriteMusic("hostile_music.ogg", [] { return oggfiles::Chained(ReadFixture("tone_half_s.ogg"), 4000); })});
+
+  // Lookups among thousands of sounds held.
+  // The 4,000 loads of the start are its own set-up frame.
+  Shape lookups{"sounds_4000_lookups", "lookups", "4,000 names of one sound held; 1,000 played and 1,000 stopped every frame",
+                BossOf(kSoundSpelling, "ascent(i in 0..4000) { LoadSE(SoundSpelling(i)); }",
+                       "ascent(i in 0..1000) { PlaySE(SoundSpelling(i * 4 + frame % 4)); StopSE(SoundSpelling(i * 3)); } yield;"),
+                {kNoBox}, WriteSound};
+  lookups.setupFrames = 1;
+  add(lookups);
+  Shape churn{"sounds_4000_churn", "lookups", "4,000 names held; 200 deleted and loaded again every frame",
+              BossOf(kSoundSpelling, "ascent(i in 0..4000) { LoadSE(SoundSpelling(i)); }",
+                     "ascent(i in 0..200) { DeleteSE(SoundSpelling((frame * 200 + i) % 4000)); "
+                     "LoadSE(SoundSpelling((frame * 200 + i) % 4000)); } yield;"),
+              {kNoBox}, WriteSound};
+  churn.setupFrames = 1;
+  add(churn);
 }
 
 std::vector<Shape> Shapes() {
@@ -567,6 +674,8 @@ std::vector<Shape> Shapes() {
   add({"copies_yield", "copies", "4 copies of a 2^20-element array every frame",
        BossOf(Doubled("a", "[0]", 20), "", "loop(4) { let b = a ~ [frame]; } yield;"), {kNoBox}});
   shapes.back().setupFrames = 2;  // building the array
+  // ---- Sounds and music: AddSoundShapes above ----
+  AddSoundShapes(add);
   return shapes;
 }
 
@@ -612,6 +721,8 @@ bool MeetsTargets(const Shape& shape, const ChildOutcome& o, std::string* missed
   if (double(o.peakKib) / 1024.0 > kTargetPeakMib) m.push_back("memory");
   if (o.boxes > kTargetBoxes) m.push_back("boxes");
   if (double(o.writtenBytes) / double(1 << 20) > kTargetWrittenMib) m.push_back("written");
+  if (o.peakThreads > kTargetThreads) m.push_back("threads");
+  if (o.peakDescriptors > kTargetDescriptors) m.push_back("descriptors");
   // A replay must never be saved of a play that an uncounted end met.
   if (o.recorded == "yes" && o.boxes > 0 && o.text.find(kSlowFrames) != std::string::npos) m.push_back("still recorded");
   if (shape.staysRecorded && o.recorded != "yes") m.push_back("not recorded");
@@ -641,13 +752,15 @@ int RunParent(const testsupport::BenchArguments& arguments, const std::string& s
     return 2;
   }
   std::printf("targets: the expected first box within %.0f s, or without one every frame under %.0f s; peak "
-              "resident <= %.0f MiB; <= %d boxes; the play ended and exit 0; <= %.0f MiB written\n",
-              kTargetBoxSeconds, kTargetFrameSeconds, kTargetPeakMib, kTargetBoxes, kTargetWrittenMib);
+              "resident <= %.0f MiB; <= %d boxes; <= %d threads; <= %d descriptors; the play ended and exit 0; "
+              "<= %.0f MiB written\n",
+              kTargetBoxSeconds, kTargetFrameSeconds, kTargetPeakMib, kTargetBoxes, kTargetThreads, kTargetDescriptors,
+              kTargetWrittenMib);
   if (testsupport::kSanitizedBuild) std::printf("cap %.0f s; address-space limit off (sanitizer build)\n", arguments.limits.capSeconds);
   else std::printf("cap %.0f s; address-space limit %.1f GiB unless the shape sets one\n", arguments.limits.capSeconds,
                    arguments.limits.asLimitGib);
-  std::printf("%-26s %-9s %8s %8s %8s %6s %-24s %-4s %s\n", "shape", "kind", "box_s", "frame_s", "peak_MiB", "boxes",
-              "ended", "rec", "verdict");
+  std::printf("%-26s %-9s %8s %8s %8s %6s %7s %5s %-24s %-4s %s\n", "shape", "kind", "box_s", "frame_s",
+              "peak_MiB", "boxes", "threads", "fds", "ended", "rec", "verdict");
   std::fflush(stdout);
   bool allMet = true;
   for (const Shape& shape : chosen) {
@@ -657,9 +770,10 @@ int RunParent(const testsupport::BenchArguments& arguments, const std::string& s
     std::string missed;
     const bool met = MeetsTargets(shape, o, &missed);
     allMet = allMet && met;
-    std::printf("%-26s %-9s %8s %8.2f %8.0f %6d %-24s %-4s %s\n", shape.name, shape.kind,
+    std::printf("%-26s %-9s %8s %8.2f %8.0f %6d %7d %5d %-24s %-4s %s\n", shape.name, shape.kind,
                 testsupport::BoxSecondsCell(o).c_str(), o.longestFrameSeconds, double(o.peakKib) / 1024.0, o.boxes,
-                testsupport::EndedCell(o).c_str(), o.recorded.c_str(), met ? "ok" : ("MISS " + missed).c_str());
+                o.peakThreads, o.peakDescriptors, testsupport::EndedCell(o).c_str(), o.recorded.c_str(),
+                met ? "ok" : ("MISS " + missed).c_str());
     testsupport::PrintOutcomeNotes(o);
     if (!met) std::printf("    expected: %s\n", Accepted(shape).c_str());
     std::fflush(stdout);

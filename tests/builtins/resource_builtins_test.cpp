@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/audio/direct_sound.h"
+#include "framework/audio/sound_costs.h"
 #include "framework/graphics/direct_graphics.h"
 #include "framework/graphics/texture_manager.h"
 #include "platform/codepage.h"
@@ -164,6 +165,22 @@ TEST_F(ResourceBuiltinsTest, PlaySESoundsAtTheNextUpdateNotAtOnce) {
   EXPECT_FALSE(sound->IsPlaying());
   sounds_->Update();
   EXPECT_TRUE(sound->IsPlaying());
+}
+
+TEST_F(ResourceBuiltinsTest, ThePlaysSoundsAreCountedInItsLedgerUntilReleased) {
+  ASSERT_EQ(sounds_->Load("se\\seGraze.wav"), 1);  // a system sound: counted nowhere
+  const MemoryLedger& ledger = scene_->GetLedger();
+  const uint64_t before = ledger.Held();
+  Call(R"(LoadSE("se\a.wav"); PlayMusic("bgm\m.wav"); LoadSE("se\seGraze.wav"); PlaySE("se\b.wav");)");
+  // Three of the play's sounds, each its object and its four samples.
+  EXPECT_EQ(ledger.Held() - before, 3 * (sound_costs::kSoundBytes + 8));
+  EXPECT_EQ(sounds_->GetLimits().Held(&ledger, PlaySoundLimits::kSound), 3u);
+  Call(R"(DeleteSE("se\b.wav");)");
+  EXPECT_EQ(ledger.Held() - before, 2 * (sound_costs::kSoundBytes + 8));
+  scene_->GetLoadedResources().Release();
+  EXPECT_EQ(ledger.Held(), before);
+  EXPECT_EQ(sounds_->GetLimits().Held(&ledger, PlaySoundLimits::kSound), 0u);
+  EXPECT_TRUE(Sound("se\\seGraze.wav"));
 }
 
 TEST_F(ResourceBuiltinsTest, WithoutTheStageSceneNothingIsLoaded) {

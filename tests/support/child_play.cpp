@@ -59,6 +59,30 @@ std::optional<int64_t> WrittenBytesOf(const std::string& process) {
   return std::nullopt;
 }
 
+// The threads of a process, from /proc (0 once it is gone).
+int ThreadsOf(const std::string& process) {
+  std::ifstream status("/proc/" + process + "/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "Threads:") {
+      int threads = 0;
+      status >> threads;
+      return threads;
+    }
+    status.ignore(4096, '\n');
+  }
+  return 0;
+}
+
+// The descriptors a process holds open, from /proc.
+int DescriptorsOf(const std::string& process) {
+  std::error_code ec;
+  int open = 0;
+  for (std::filesystem::directory_iterator it("/proc/" + process + "/fd", ec), end; !ec && it != end; it.increment(ec))
+    ++open;
+  return open;
+}
+
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
   size_t from = 0;
@@ -235,9 +259,17 @@ ChildOutcome RunChildPlay(const std::string& self, const std::string& shapeName,
     }
   };
   const std::string childProcess = std::to_string(child);
+  // Threads and descriptors come and go within a frame: sampled often, whatever the child reports.
+  constexpr double kSampleSeconds = 0.005;
+  Clock::time_point lastSample{};
   while (open) {
+    if (SecondsSince(lastSample) >= kSampleSeconds) {
+      lastSample = Clock::now();
+      out.peakThreads = std::max(out.peakThreads, ThreadsOf(childProcess));
+      out.peakDescriptors = std::max(out.peakDescriptors, DescriptorsOf(childProcess));
+    }
     pollfd p{channel[0], POLLIN, 0};
-    if (poll(&p, 1, 100) > 0) {
+    if (poll(&p, 1, 5) > 0) {
       char buffer[4096];
       const ssize_t n = read(channel[0], buffer, sizeof buffer);
       if (n <= 0) {

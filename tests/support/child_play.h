@@ -5,7 +5,8 @@
 // cap. The child plays through a HeadlessDriver and reports the play's start, every message box
 // (seconds, frame, caption, text), every frame (its number, the seconds since the start and the
 // frame's own seconds) and the play's end (with whether it is still recorded); the parent gathers
-// them with the child's peak resident memory, the bytes it wrote, and how it ended.
+// them with the child's peak resident memory, its peak threads and open descriptors (sampled from
+// /proc while it runs), the bytes it wrote, and how it ended.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -75,6 +76,8 @@ struct ChildOutcome {
   int signal = 0;       // the signal that ended the child, if one did
   int exitCode = -1;    // the child's exit status when it exited
   int64_t peakKib = 0;
+  int peakThreads = 0;      // of the child, sampled every few milliseconds while it runs
+  int peakDescriptors = 0;  // open in the child, sampled likewise
   int64_t writtenBytes = 0;  // after the play's start, less what went to the pipe and error output
   std::string recorded;      // at the play's end: "yes", "no" (its recording stopped), "gone" (it ended)
   std::string failure;       // what the child reported as failing
