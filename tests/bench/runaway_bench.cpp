@@ -86,6 +86,8 @@ struct Shape {
   // After its box the play goes on heavy (a failed first-generation enemy is removed, the bullets it
   // made stay): a few frames more.
   bool heavyAfterBox = false;
+  // Other first boxes it may show instead (kNoBox: none at all).
+  std::vector<const char*> orElse;
 };
 
 std::string Header(int version) {
@@ -153,6 +155,9 @@ std::vector<Shape> Shapes() {
   add("fire_2m_initialize", "loop(2000000) { CreateShot01 } in one Initialize", kSlowFrames, 2,
       Boss("  @Initialize { SetLife(1000); loop(2000000) { CreateShot01(GetX, GetY, 1, 90, RED01, 0); } }\n" +
            std::string(kIdle)));
+  // A frame draws at most what its bound lets the driver take, so the 655,103 bullets left go on at
+  // about half a second a frame here; a machine slower than that ends the play with the slow-frames box.
+  shapes.back().orElse = {kNoBox};
   add("concat_array", "a 2^21-element array: loop { let b = a ~ a; }", kRanTooLong, 2,
       looping(Doubled("a", "[0]", 21), "let b = a ~ a;"));
   add("concat_string", "a 2^21-character string: loop { let b = a ~ \"y\"; }", kRanTooLong, 2,
@@ -180,6 +185,8 @@ std::vector<Shape> Shapes() {
            "    SetCommonData(\"k\", x); SaveCommonData; }\n  @DrawLoop { }"));
   add("shared_pairs_sum", "the same x, then let y = x + x;", kWalkLimit, 2,
       Boss(std::string(kLife) + "  @MainLoop { " + kSharedPairs + "    let y = x + x; }\n  @DrawLoop { }"));
+  // The sum makes what it walks: the play's memory line may come before the walk's (both counted).
+  shapes.back().orElse = {script::kOutOfMemoryMessage};
   add("pack_1gib_entry", "a pack archive whose played entry is 1 GiB of text", kFileNotFound, 2, "", Source::kPackEntry);
 
   add("fg_busy_loop", "first generation: MainLoop counts in while(1) without Wait", kRanTooLong, 1,
@@ -323,7 +330,9 @@ bool WriteHugeScript(const std::filesystem::path& file, const std::string& scrip
 bool MeetsTargets(const Shape& shape, const ChildOutcome& o, std::string* missed) {
   std::vector<std::string> m;
   if (!o.failure.empty()) m.push_back("failed");
-  if (!testsupport::FirstBoxExpected(o, {shape.expected})) m.push_back(o.boxes == 0 ? "no box" : "wrong box");
+  std::vector<const char*> accepted = shape.orElse;
+  accepted.push_back(shape.expected);
+  if (!testsupport::FirstBoxExpected(o, accepted)) m.push_back(o.boxes == 0 ? "no box" : "wrong box");
   else if (o.boxSeconds > kTargetBoxSeconds) m.push_back("slow box");
   if (double(o.peakKib) / 1024.0 > kTargetPeakMib) m.push_back("memory");
   if (double(o.writtenBytes) / double(1 << 20) > kTargetWrittenMib) m.push_back("written");

@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemorySoundFiles files;
   files.disk["se.wav"] = std::vector<uint8_t>(data, data + size);
   platform::Mixer mixer;
+  platform::StreamRefillPool refills;
 
   SoundDataWave sound(mixer, files);
   int loaded = sound.Load("se.wav");
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // still fit a buffer are legal but would only spend the run on allocations, so they are left out.
   uint32_t rate = parsed ? wave.format.avgBytesPerSec : 0;
   if (rate > (4u << 20) && rate <= platform::Mixer::kMaxBufferSize / 2) return 0;
-  SoundDataWaveStream stream(mixer, files);
+  SoundDataWaveStream stream(mixer, files, refills);
   if (stream.Load("se.wav")) {
     platform::SoundBuffer* buffer = stream.GetBuffer();
     if (!parsed || !buffer || buffer->Size() != 2 * stream.GetHalfSize()) std::abort();

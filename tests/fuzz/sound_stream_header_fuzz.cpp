@@ -70,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemorySoundFiles files;
   files.disk["bgm.mp3"] = std::vector<uint8_t>(data, data + size);
   platform::Mixer mixer;
+  platform::StreamRefillPool refills;
   {
-    SoundDataMp3Stream sound(mixer, files);
+    SoundDataMp3Stream sound(mixer, files, refills);
     if (sound.Load("bgm.mp3")) {
       platform::SoundBuffer* buffer = sound.GetBuffer();
       if (!buffer || buffer->Size() == 0) std::abort();
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   {
-    SoundDataOggStream sound(mixer, files);
+    SoundDataOggStream sound(mixer, files, refills);
     if (sound.Load("bgm.mp3") && sound.GetBuffer()->Size() != 2 * sound.GetHalfSize()) std::abort();
   }
   return 0;

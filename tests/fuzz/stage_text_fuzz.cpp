@@ -51,13 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Every step reads the input again, so the weight scan runs over the same bytes; a file is opened
   // once however many steps name it.
-  std::set<std::string> opened;
-  PluralPathData plural = ReadPluralPathData(text, "script\\p.txt", "", [&](const std::string& path) {
-    Check(platform::IsWithinApplicationDirectory(path));
-    Check(opened.insert(path).second);
-    return std::optional<std::string>(text);
-  });
+  struct InputAsEveryFile : StepFileSource {
+    explicit InputAsEveryFile(const std::string& input) : text(input) {}
+    std::string KeyOf(const std::string& path) override { return path; }
+    ReadResult Read(const std::string& path, uint64_t maxBytes, std::string* out) override {
+      Check(platform::IsWithinApplicationDirectory(path));
+      Check(opened.insert(path).second);
+      if (text.size() > maxBytes) return ReadResult::kTooLarge;
+      *out = text;
+      return ReadResult::kRead;
+    }
+    const std::string& text;
+    std::set<std::string> opened;
+  } files(text);
+  PluralPathData plural = ReadPluralPathData(text, "script\\p.txt", "", files);
   Check(plural.steps.size() <= kMaxPluralSteps);
-  Check(plural.failure != PluralReadFailure::None || plural.steps.empty() || !opened.empty());
+  Check(plural.failure != PluralReadFailure::None || plural.steps.empty() || !files.opened.empty());
   return 0;
 }
