@@ -662,8 +662,9 @@ std::vector<Shape> Shapes() {
        BossOf(Doubled("a", "[0]", 20) + "  let keep = [];\n", "", "if (frame <= 21) { keep = keep ~ [a ~ [frame]]; } yield;"),
        {kNoBox}});
   shapes.back().staysRecorded = true;
-  add({"render_targets_under_the_line", "machine", "a 2048 x 2048 render target more every frame up to 320 MiB",
-       BossOf("", "", "if (frame <= 20) { CreateRenderTarget(\"rt\" ~ ToString(frame), 2048, 2048); } yield;"),
+  // A render target with its depth is counted as 6 bytes a texel: 24 MiB each, 336 MiB in all.
+  add({"render_targets_under_the_line", "machine", "a 2048 x 2048 render target more every frame up to 336 MiB",
+       BossOf("", "", "if (frame <= 14) { CreateRenderTarget(\"rt\" ~ ToString(frame), 2048, 2048); } yield;"),
        {kNoBox}});
   shapes.back().staysRecorded = true;
   // Copies whose cost is their length, in a loop.

@@ -83,7 +83,7 @@ TEST_F(ShotScriptErrors, EachErrorShowsItsBoxAndEndsWhereItShould) {
   }
 }
 
-TEST_F(ShotScriptErrors, ABlockWithACompileErrorIsStoredAndReportedAtEachSpawn) {
+TEST_F(ShotScriptErrors, ABlockWithACompileErrorIsStoredAndItsBoxShownOnce) {
   ASSERT_NE(Fire("CreateShotFromScript(\"Bad\", 0, 0, 0, 0, 0, 0); CreateShotFromScript(\"Bad\", 0, 0, 0, 0, 0, 0);",
                  "script_shot Bad { @MainLoop { let = ; } }\n"),
             nullptr);
@@ -91,7 +91,8 @@ TEST_F(ShotScriptErrors, ABlockWithACompileErrorIsStoredAndReportedAtEachSpawn) 
   ASSERT_NE(record, nullptr);
   ASSERT_NE(record->engine, nullptr);
   EXPECT_TRUE(record->engine->get_error());
-  EXPECT_EQ(boxes_.size(), 2u);
+  // The second spawn fails as its file's load again: the box rule holds its box back.
+  EXPECT_EQ(boxes_.size(), 1u);
   shots_->Work();
   EXPECT_TRUE(ScriptShots().empty());
 }

@@ -145,7 +145,8 @@ TEST_F(FileKeyedLoadsTest, LoadsOfMissingFilesAreChargedUntilTheEntrysBudgetIsSp
   };
   const Case cases[] = {
       {"missing file in a large folder", "img/missing.png", 20'000},
-      {"missing folder", "nowhere/missing.png", 40'000},
+      // A path looked up, the archives' kept directories asked.
+      {"missing folder", "nowhere/missing.png", 160'000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

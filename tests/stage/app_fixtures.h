@@ -52,12 +52,12 @@ inline std::string ConfigDat(const std::vector<std::pair<std::string, std::vecto
   return std::string(bytes.begin(), bytes.end());
 }
 
-// The request that starts the stage file script\stage.txt (second generation) as a Stage play with
-// the built-in player of type 0.
-inline GameStartRequest StageFileRequest(const std::string& title) {
+// The request that plays the file at `path` (second generation) as a play of `type` with the built-in
+// player of type 0.
+inline GameStartRequest BuiltInPlayerRequest(const std::string& path, int32_t type, const std::string& title) {
   GameStartRequest request;
-  request.path = "script\\stage.txt";
-  request.type = 2;
+  request.path = path;
+  request.type = type;
   request.title = title;
   request.scriptVersion = 2;
   request.player.playerFile = "builtin";
@@ -65,17 +65,14 @@ inline GameStartRequest StageFileRequest(const std::string& title) {
   return request;
 }
 
-// The request that plays the boss file at `path` (second generation) as a Single play with the
-// built-in player of type 0.
+// The request that starts the stage file script\stage.txt as a Stage play.
+inline GameStartRequest StageFileRequest(const std::string& title) {
+  return BuiltInPlayerRequest("script\\stage.txt", 2, title);
+}
+
+// The request that plays the boss file at `path` as a Single play.
 inline GameStartRequest SingleBossRequest(const std::string& path, const std::string& title) {
-  GameStartRequest request;
-  request.path = path;
-  request.type = 0;
-  request.title = title;
-  request.scriptVersion = 2;
-  request.player.playerFile = "builtin";
-  request.player.builtInType = 0;
-  return request;
+  return BuiltInPlayerRequest(path, 0, title);
 }
 
 // The driver's options with the stage file at script\stage.txt.
