@@ -25,13 +25,21 @@ TEST(TextRaster, DecodesTheSystemCodePageWithQuestionMarksForBadBytes) {
   EXPECT_EQ(TextRaster::Decode("\xFF"), U"?");
 }
 
-TEST(TextRaster, WrapsAtSpacesBetweenCjkInsideLongWordsAndAtNewlines) {
+// The first face at 16 pixels, and the width of an "a" in it.
+class TextRasterAt16 : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(raster.HasFont(1));
+    font.size = 16;
+    a = raster.LayOutLine("a", font).width;
+    ASSERT_GT(a, 0);
+  }
   TextRaster& raster = TextRaster::Instance();
-  ASSERT_TRUE(raster.HasFont(1));
   FontSpec font;
-  font.size = 16;
-  const int a = raster.LayOutLine("a", font).width;
-  ASSERT_GT(a, 0);
+  int a = 0;
+};
+
+TEST_F(TextRasterAt16, WrapsAtSpacesBetweenCjkInsideLongWordsAndAtNewlines) {
   TextLayout l = raster.LayOutWrapped("aa aa", a * 3, font);
   EXPECT_EQ(l.lines, (std::vector<std::u32string>{U"aa", U"aa"}));
   EXPECT_EQ(l.height, 2 * l.lineHeight);
@@ -102,12 +110,7 @@ TEST(TextRaster, LayoutsOfHugeTextsStopAtWhatCanShow) {
   EXPECT_EQ(TextRaster::PrefixBytes("a\xD6", 5), 2u) << "a lead byte at the end is one character";
 }
 
-TEST(TextRaster, TheEndOfATextFarToTheLeftAndTextAfterControlCharactersShow) {
-  TextRaster& raster = TextRaster::Instance();
-  ASSERT_TRUE(raster.HasFont(1));
-  FontSpec font;
-  font.size = 16;
-  const int a = raster.LayOutLine("a", font).width;
+TEST_F(TextRasterAt16, TheEndOfATextFarToTheLeftAndTextAfterControlCharactersShow) {
   const std::string letters(10 << 20, 'a');
   // The window is the last 500 pixels of the letters and what follows them.
   const int64_t end = int64_t(letters.size()) * a;
