@@ -4,6 +4,7 @@
 // budget, which loads are charged to); enemies failing together in one frame show one box.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -86,69 +87,82 @@ Outcome Play(const Case& c) {
   return out;
 }
 
-TEST(LoadFailureBoxesE2E, AScriptThatKeepsFailingToLoadShowsAFewBoxesAndGoesOn) {
+// Each case is a whole play of its own, so each runs as a test of its own.
+class FailingLoadsE2E : public ::testing::TestWithParam<Case> {
+ protected:
   // The loops of failing loads end by the budget: a smaller one ends them sooner, as it would a few
   // hundred times over on a full budget.
-  script::run_budget::set_full_for_testing(script::run_budget::kUnits / 50);
-  const std::string missingEnemy = "CreateEnemyFromFile(\"script\\\\missing_enemy.txt\", GetX, GetY, 0, 90, 0);";
-  const std::vector<Case> cases = {
-      {"CreateEnemyFromFile of a missing file without yield",
-       {{"script/boxes.txt", Boss("loop { " + missingEnemy + " }")}}, 0, "", {kNotFound, kRanTooLong}},
-      // The stage goes on without the enemy.
-      {"CreateEnemyFromFile of a missing file every frame",
-       {{"script/boxes.txt", Boss(missingEnemy + " yield;")}}, 0, "", {kNotFound}, false},
-      {"CreateEnemyFromFile of new missing files, one a frame",
-       {{"script/boxes.txt", Boss("CreateEnemyFromFile(\"script\\\\gone\" ~ ToString(frame) ~ \".txt\", GetX, GetY, 0, 90, "
-                                  "0); frame++; yield;")}},
-       0, "", {kNotFound, kNotFound, kNotFound}, false},
-      {"an enemy file that does not compile, made again and again",
-       {{"script/boxes.txt", Boss("loop { CreateEnemyFromFile(\"script\\\\broken.txt\", GetX, GetY, 0, 90, 0); }")},
-        {"script/broken.txt", "script_enemy_main { @MainLoop { let = ; } }\n"}},
-       0, "", {"ScriptError", kRanTooLong}},
-      {"a player script whose file is missing", {{"script/boxes.txt", Boss("yield;")}}, 0, "", {kNotFound}, true, true},
-      {"a player script that fails at run time",
-       {{"script/boxes.txt", Boss("yield;")}}, 0, Player("let a = [1]; a[7] = 0;"), {"ScriptError"}},
-      {"a player script loading missing shot data every frame",
-       {{"script/boxes.txt", Boss("yield;")}}, 0, Player("LoadPlayerShotData(\"player\\\\none.txt\");"), {}, false},
-      {"LoadGraphic of a missing file without yield",
-       {{"script/boxes.txt", Boss("loop { LoadGraphic(\"img\\\\missing.png\"); }")}}, 0, "", {kRanTooLong}},
-      {"LoadGraphic of a damaged file without yield",
-       {{"script/boxes.txt", Boss("loop { LoadGraphic(\"img\\\\broken.png\"); }")},
-        {"img/broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'x')}},
-       0, "", {kRanTooLong}},
-      {"LoadSE of a missing file without yield",
-       {{"script/boxes.txt", Boss("loop { LoadSE(\"se\\\\missing.wav\"); }")}}, 0, "", {kRanTooLong}},
-      {"LoadMusic of a damaged file without yield",
-       {{"script/boxes.txt", Boss("loop { LoadMusic(\"bgm\\\\broken.wav\"); }")},
-        {"bgm/broken.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunkjunkjunkjunkjunkjunkjunkjunk"}},
-       0, "", {kRanTooLong}},
-      // The stage's own run-time error: its one box ends the play.
-      {"a stage whose boss file is missing, asked for every frame",
-       {{"script/boxes.txt",
-         Header("[Stage]") + "script_stage_main {\n  @Initialize { }\n  @MainLoop { "
-                             "CreateEnemyBossFromFile(\"script\\\\missing_boss.txt\", 224, 100, 0, 0, 0); yield; }\n"
-                             "  @DrawLoop { }\n  @Finalize { }\n}\n"}},
-       2, "", {"没有找到"}},
-      {"AddArchiveFile of an archive that clashes, without yield",
-       {{"script/boxes.txt", Boss("AddArchiveFile(\"a.dat\"); loop { AddArchiveFile(\"b.dat\"); }")},
-        {"a.dat", fronttest::ArchiveBytes({{"same.txt", "a"}})},
-        {"b.dat", fronttest::ArchiveBytes({{"same.txt", "b"}})}},
-       0, "", {"同名", kRanTooLong}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Outcome out = Play(c);
-    ASSERT_TRUE(out.started);
-    ASSERT_EQ(out.boxes.size(), c.boxes.size()) << (out.boxes.empty() ? "" : out.boxes.back().second);
-    EXPECT_LE(out.boxes.size(), 1 + script::kLoadFailureBoxes);
-    for (size_t i = 0; i < c.boxes.size(); ++i) {
-      const std::string box = out.boxes[i].first + "\n" + out.boxes[i].second;
-      EXPECT_NE(box.find(c.boxes[i]), std::string::npos) << i << ": " << box;
-    }
-    EXPECT_EQ(out.ended, c.ended);
+  void SetUp() override { script::run_budget::set_full_for_testing(script::run_budget::kUnits / 50); }
+  void TearDown() override { script::run_budget::set_full_for_testing(0); }
+};
+
+TEST_P(FailingLoadsE2E, AScriptThatKeepsFailingToLoadShowsAFewBoxesAndGoesOn) {
+  const Case& c = GetParam();
+  const Outcome out = Play(c);
+  ASSERT_TRUE(out.started);
+  ASSERT_EQ(out.boxes.size(), c.boxes.size()) << (out.boxes.empty() ? "" : out.boxes.back().second);
+  EXPECT_LE(out.boxes.size(), 1 + script::kLoadFailureBoxes);
+  for (size_t i = 0; i < c.boxes.size(); ++i) {
+    const std::string box = out.boxes[i].first + "\n" + out.boxes[i].second;
+    EXPECT_NE(box.find(c.boxes[i]), std::string::npos) << i << ": " << box;
   }
-  script::run_budget::set_full_for_testing(0);
+  EXPECT_EQ(out.ended, c.ended);
 }
+
+const std::string kMissingEnemy = "CreateEnemyFromFile(\"script\\\\missing_enemy.txt\", GetX, GetY, 0, 90, 0);";
+
+const std::vector<Case> kFailingLoads = {
+    {"CreateEnemyFromFile of a missing file without yield",
+     {{"script/boxes.txt", Boss("loop { " + kMissingEnemy + " }")}}, 0, "", {kNotFound, kRanTooLong}},
+    // The stage goes on without the enemy.
+    {"CreateEnemyFromFile of a missing file every frame",
+     {{"script/boxes.txt", Boss(kMissingEnemy + " yield;")}}, 0, "", {kNotFound}, false},
+    {"CreateEnemyFromFile of new missing files, one a frame",
+     {{"script/boxes.txt", Boss("CreateEnemyFromFile(\"script\\\\gone\" ~ ToString(frame) ~ \".txt\", GetX, GetY, 0, 90, "
+                                "0); frame++; yield;")}},
+     0, "", {kNotFound, kNotFound, kNotFound}, false},
+    {"an enemy file that does not compile, made again and again",
+     {{"script/boxes.txt", Boss("loop { CreateEnemyFromFile(\"script\\\\broken.txt\", GetX, GetY, 0, 90, 0); }")},
+      {"script/broken.txt", "script_enemy_main { @MainLoop { let = ; } }\n"}},
+     0, "", {"ScriptError", kRanTooLong}},
+    {"a player script whose file is missing", {{"script/boxes.txt", Boss("yield;")}}, 0, "", {kNotFound}, true, true},
+    {"a player script that fails at run time",
+     {{"script/boxes.txt", Boss("yield;")}}, 0, Player("let a = [1]; a[7] = 0;"), {"ScriptError"}},
+    {"a player script loading missing shot data every frame",
+     {{"script/boxes.txt", Boss("yield;")}}, 0, Player("LoadPlayerShotData(\"player\\\\none.txt\");"), {}, false},
+    {"LoadGraphic of a missing file without yield",
+     {{"script/boxes.txt", Boss("loop { LoadGraphic(\"img\\\\missing.png\"); }")}}, 0, "", {kRanTooLong}},
+    {"LoadGraphic of a damaged file without yield",
+     {{"script/boxes.txt", Boss("loop { LoadGraphic(\"img\\\\broken.png\"); }")},
+      {"img/broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'x')}},
+     0, "", {kRanTooLong}},
+    {"LoadSE of a missing file without yield",
+     {{"script/boxes.txt", Boss("loop { LoadSE(\"se\\\\missing.wav\"); }")}}, 0, "", {kRanTooLong}},
+    {"LoadMusic of a damaged file without yield",
+     {{"script/boxes.txt", Boss("loop { LoadMusic(\"bgm\\\\broken.wav\"); }")},
+      {"bgm/broken.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunkjunkjunkjunkjunkjunkjunkjunk"}},
+     0, "", {kRanTooLong}},
+    // The stage's own run-time error: its one box ends the play.
+    {"a stage whose boss file is missing, asked for every frame",
+     {{"script/boxes.txt",
+       Header("[Stage]") + "script_stage_main {\n  @Initialize { }\n  @MainLoop { "
+                           "CreateEnemyBossFromFile(\"script\\\\missing_boss.txt\", 224, 100, 0, 0, 0); yield; }\n"
+                           "  @DrawLoop { }\n  @Finalize { }\n}\n"}},
+     2, "", {"没有找到"}},
+    {"AddArchiveFile of an archive that clashes, without yield",
+     {{"script/boxes.txt", Boss("AddArchiveFile(\"a.dat\"); loop { AddArchiveFile(\"b.dat\"); }")},
+      {"a.dat", fronttest::ArchiveBytes({{"same.txt", "a"}})},
+      {"b.dat", fronttest::ArchiveBytes({{"same.txt", "b"}})}},
+     0, "", {"同名", kRanTooLong}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Loads, FailingLoadsE2E, ::testing::ValuesIn(kFailingLoads),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p != 0; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p)) != 0) name += *p;
+                           return name;
+                         });
 
 TEST(LoadFailureBoxesE2E, EnemiesFailingTogetherInOneFrameShowOneBox) {
   Case c{"five enemies of a file that fails at run time",
