@@ -2,7 +2,6 @@
 // Base of every play-field object: shots and lasers, enemies, the player and effects. Scripts address
 // these fields through the object builtins whatever the object is.
 #include <cstdint>
-#include <memory>
 
 #include "framework/task/task_work_space.h"
 
@@ -55,8 +54,9 @@ class CSTGObjectBase : public CTaskWorkSpace {
   friend class stg::ObjectCount;
   friend bool stg::Recount(CSTGObjectBase& object, uint64_t bytes);
 
-  // What it is counted as, and where (none until a manager of a play keeps it): the ledger lives as
-  // long as something it counts.
-  std::shared_ptr<MemoryLedger> countedIn_;
+  // What it is counted as, and where (none until a manager of a play keeps it). The manager that
+  // keeps it shares the ledger and destroys what it keeps before it goes, so a plain pointer serves:
+  // a shared one would cost two atomic counts for every bullet made and gone.
+  MemoryLedger* countedIn_ = nullptr;
   uint64_t counted_ = 0;
 };

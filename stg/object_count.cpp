@@ -11,16 +11,16 @@ std::shared_ptr<MemoryLedger> PlayLedger() {
 
 bool ObjectCount::Keep(CSTGObjectBase& object) const {
   if (!ledger_) return true;
-  if (object.countedIn_ == ledger_) return Recount(object, object.CountedBytes());
+  if (object.countedIn_ == ledger_.get()) return Recount(object, object.CountedBytes());
   const uint64_t bytes = object.CountedBytes();
   if (!ledger_->Take(bytes)) return false;
-  object.countedIn_ = ledger_;
+  object.countedIn_ = ledger_.get();
   object.counted_ = bytes;
   return true;
 }
 
 bool Recount(CSTGObjectBase& object, uint64_t bytes) {
-  MemoryLedger* ledger = object.countedIn_.get();
+  MemoryLedger* ledger = object.countedIn_;
   if (ledger == nullptr) return true;
   if (bytes > object.counted_ && !ledger->Take(bytes - object.counted_)) return false;
   if (bytes < object.counted_) ledger->GiveBack(object.counted_ - bytes);

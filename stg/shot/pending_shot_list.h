@@ -49,7 +49,9 @@ class BasicPendingShotList {
   // A program is counted in the play's ledger as it is made (a script may build many and fire none):
   // past the line it is destroyed too, and the answer is false.
   bool Add(int32_t type, const Key& key, std::unique_ptr<CSTGShotBase> shot) {
-    if (Find(key) != nullptr || !stg::ObjectCount().Keep(*shot)) return false;
+    const stg::ObjectCount count;
+    if (Find(key) != nullptr || !count.Keep(*shot)) return false;
+    if (!ledger_) ledger_ = count.Ledger();
     entries_.push_back({type, key, std::move(shot)});
     return true;
   }
@@ -104,6 +106,8 @@ class BasicPendingShotList {
   const std::vector<Entry>& Entries() const { return entries_; }
 
  private:
+  // The ledger its shots are counted in lives as long as they do (a shot points at it plainly).
+  std::shared_ptr<MemoryLedger> ledger_;
   std::vector<Entry> entries_;  // creation order
 };
 
