@@ -37,10 +37,9 @@ WorkWatchdog::WorkWatchdog() : memoryLine_(&ownLine_) {
 WorkWatchdog::WorkWatchdog(Manual, ProcessMemoryLine* memoryLine, uint32_t processors)
     : ownLine_(0, 0), memoryLine_(memoryLine), processors_(std::max<uint32_t>(1, processors)) {}
 
-bool WorkWatchdog::IsSlow(uint64_t wall, uint64_t gameCpu, uint64_t processCpu) const {
-  const uint64_t work = std::max(gameCpu, processCpu / processors_);
-  const uint64_t line = slowFrameLine_.load(std::memory_order_relaxed);
-  return wall >= line && work >= line;
+uint64_t WorkWatchdog::SlowWork(uint64_t wall, uint64_t gameCpu, uint64_t processCpu) const {
+  const uint64_t work = std::min(wall, std::max(gameCpu, processCpu / processors_));
+  return work >= slowFrameLine_.load(std::memory_order_relaxed) ? work : 0;
 }
 
 void WorkWatchdog::SetLinesForTesting(const Lines& lines) {
@@ -89,11 +88,11 @@ bool WorkWatchdog::EndFrame(const Clocks& clocks) {
   const uint64_t start = frameStartWall_.exchange(0, std::memory_order_relaxed);
   if (start == 0) return false;
   // Slow only when the process really worked for it: a paused or starved machine's frames are long
-  // in wall time alone.
-  const bool slow = IsSlow(clocks.wall - start, clocks.gameCpu - frameStartGameCpu_.load(std::memory_order_relaxed),
-                           clocks.processCpu - frameStartCpu_.load(std::memory_order_relaxed));
-  const uint64_t wall = clocks.wall - start;
-  const uint64_t stretch = slow ? stretchNs_.load(std::memory_order_relaxed) + wall : 0;
+  // in wall time alone. The stretch adds up the work too, so that a loaded machine's frame of a
+  // runaway the count ended (seconds of wall time, fewer of work) does not reach it alone.
+  const uint64_t slowWork = SlowWork(clocks.wall - start, clocks.gameCpu - frameStartGameCpu_.load(std::memory_order_relaxed),
+                                     clocks.processCpu - frameStartCpu_.load(std::memory_order_relaxed));
+  const uint64_t stretch = slowWork != 0 ? stretchNs_.load(std::memory_order_relaxed) + slowWork : 0;
   stretchNs_.store(stretch, std::memory_order_relaxed);
   return stretch >= stretchLine_.load(std::memory_order_relaxed);
 }
@@ -153,12 +152,14 @@ void WorkWatchdog::Sample(const Clocks& clocks, const ProcessMemory& memory) {
   }
 
   // The frame under way, when it is slow already, adds to the stretch of slow frames before it.
-  const uint64_t runWall = Since(clocks.wall, frameStartWall_.load(std::memory_order_relaxed));
-  if (inFrame &&
-      IsSlow(runWall, Since(clocks.gameCpu, frameStartGameCpu_.load(std::memory_order_relaxed)),
-             Since(clocks.processCpu, frameStartCpu_.load(std::memory_order_relaxed))) &&
-      stretchNs_.load(std::memory_order_relaxed) + runWall >= stretchLine_.load(std::memory_order_relaxed))
-    raised |= kSlowFrameAlarm;
+  if (inFrame) {
+    const uint64_t slowWork =
+        SlowWork(Since(clocks.wall, frameStartWall_.load(std::memory_order_relaxed)),
+                 Since(clocks.gameCpu, frameStartGameCpu_.load(std::memory_order_relaxed)),
+                 Since(clocks.processCpu, frameStartCpu_.load(std::memory_order_relaxed)));
+    if (slowWork != 0 && stretchNs_.load(std::memory_order_relaxed) + slowWork >= stretchLine_.load(std::memory_order_relaxed))
+      raised |= kSlowFrameAlarm;
+  }
 
   raised_.store(raised, std::memory_order_relaxed);
 }

@@ -8,7 +8,7 @@
 //   confirms it, so a paused, swapping or starved machine raises nothing.
 // - Memory: the process past its measured line (ProcessMemoryLine), whoever made the memory.
 // - Slow frames: frames that each took more than kSlowFrameMs, of wall time and of work, for
-//   kSlowStretchMs in a row; raised already while such a frame is still under way, so that drawing
+//   kSlowStretchMs of work in a row; raised already while such a frame is still under way, so that drawing
 //   and other work outside every entry can stop short. A frame's work is what it would take on an
 //   idle machine: the game thread's CPU time, or the whole process's spread over the processors it
 //   may run on (the driver draws on threads of its own), whichever is more.
@@ -107,8 +107,9 @@ class WorkWatchdog {
  private:
   // Raised bits before the entry and frame check (kScriptTimeAlarm split in two).
   enum : uint32_t { kEntryTime = 8, kFrameScriptTime = 16 };
-  // Whether a frame of `wall` that took these CPU times is slow (nanoseconds).
-  bool IsSlow(uint64_t wall, uint64_t gameCpu, uint64_t processCpu) const;
+  // What a frame of `wall` that took these CPU times adds to the stretch (nanoseconds): its work, at
+  // most its wall time, when both pass the slow-frame line; else 0.
+  uint64_t SlowWork(uint64_t wall, uint64_t gameCpu, uint64_t processCpu) const;
   uint32_t Current(uint32_t raised) const noexcept;
   void Run();
 

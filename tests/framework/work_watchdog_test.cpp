@@ -50,7 +50,9 @@ TEST(WorkWatchdog, FramesSlowForTheStretchEndThePlayAndOnlyWhenTheProcessWorkedF
       {"four of them", {{4, 1100, 1100, 1100}}, false},
       {"a paused machine: wall time alone", {{20, 1100, 10, 10}}, false},
       {"a fast frame between", {{1, 4000, 4000, 4000}, {1, 16, 16, 16}, {1, 4000, 4000, 4000}}, false},
-      {"one frame of 5 s", {{1, 5000, 4500, 4500}}, true},
+      {"one frame of 5 s", {{1, 5100, 5000, 5000}}, true},
+      // The stretch adds up work: a loaded machine's runaway that the count ended is not reached.
+      {"one frame of 5.5 s of wall time and 3 s of work", {{1, 5500, 3000, 3000}}, false},
       {"the driver's threads drawing on every processor", {{5, 1100, 100, 4400}}, true},
       {"a loaded machine: the process's threads busy on a few processors", {{40, 1100, 200, 1200}}, false},
   };
