@@ -54,9 +54,12 @@ class CSTGObjectBase : public CTaskWorkSpace {
   friend class stg::ObjectCount;
   friend bool stg::Recount(CSTGObjectBase& object, uint64_t bytes);
 
-  // What it is counted as, and where (none until a manager of a play keeps it). The manager that
-  // keeps it shares the ledger and destroys what it keeps before it goes, so a plain pointer serves:
-  // a shared one would cost two atomic counts for every bullet made and gone.
+  // What it is counted as (an object never holds 4 GiB: the line is far below), beside the fields
+  // above so that it fills their padding: every bullet is walked each frame, and a larger one costs
+  // the walks their cache.
+  uint32_t counted_ = 0;
+  // Where it is counted: none until a manager of a play keeps it. The manager that keeps it shares
+  // the ledger and destroys what it keeps before it goes, so a plain pointer serves: a shared one
+  // would cost two atomic counts for every bullet made and gone.
   MemoryLedger* countedIn_ = nullptr;
-  uint64_t counted_ = 0;
 };

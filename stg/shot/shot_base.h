@@ -69,12 +69,13 @@ class CSTGShotBase : public CSTGObjectBase {
   int32_t graphic = -65536;
   int32_t animationTimer = 0;
   int32_t animationFrame = 0;
+  // Among the 4-byte fields, so that the shot packs without holes (every shot is walked each frame).
+  int32_t listIndex = -1;  // the shot's own entry in the manager's list; -1 until added
   double graphicAngle = 0.0;
   double angularVelocity = 0.0;
   const CSTGShotDataRecord* shotData = nullptr;
   // Set while the collision registry holds shapes of this shot (until its next ClearRecords).
   bool hasHitRecords = false;
-  int32_t listIndex = -1;  // the shot's own entry in the manager's list; -1 until added
 
  protected:
   // Removes this shot through its own list entry; 1 when it was listed (and is now destroyed).
