@@ -64,7 +64,7 @@ std::string PlayerScriptEntry::Text() const {
 void ScanPlayerScriptEntries(const std::string& dir, std::vector<PlayerScriptEntry>& found) {
   platform::DirectoryWalkGuard guard;
   if (!guard.Enter(dir)) return;
-  ScanBudget budget(kMaxScannedPlayerFiles);
+  ScanBudget budget(kMaxScannedPlayerFiles, kMaxScannedPlayerBytes);
   ScanDirectory(dir, guard, budget, found);
 }
 

@@ -4,6 +4,7 @@
 // it. Appends, per find, the file's path relative to the program directory, or for an archive its
 // path, "-" and the names of its player-script entries, each followed by ";".
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,13 @@ struct PlayerScriptEntry {
 };
 
 // The scan at start-up is bounded: it stops once it has looked at kMaxScannedPlayerFiles files (each
-// entry of an archive counts as one) or found
-// kMaxFoundPlayerScripts player scripts (the files after those are not listed). A player menu of 256
-// scripts is some twenty pages; a folder of players holds a few dozen files.
+// entry of an archive counts as one), found kMaxFoundPlayerScripts player scripts, or would read more
+// than kMaxScannedPlayerBytes in all (the marker may stand anywhere, so files are read whole); the
+// files after those are not listed. A player menu of 256 scripts is some twenty pages; a folder of
+// players holds a few dozen files of tens of KiB, and four of the largest script files fit the bytes.
 inline constexpr size_t kMaxScannedPlayerFiles = 4096;
 inline constexpr size_t kMaxFoundPlayerScripts = 256;
+inline constexpr uint64_t kMaxScannedPlayerBytes = uint64_t{64} << 20;
 
 void ScanPlayerScriptEntries(const std::string& dir, std::vector<PlayerScriptEntry>& found);
 

@@ -28,7 +28,9 @@ void ReadEntries(const std::string& path, const ScanReading& reading, const Scan
     const size_t at = static_cast<size_t>(first);
     const int loaded = reading.headBytes ? pack.LoadEntryHead(at, reading.headBytes, kMaxParsedFileSize)
                                          : pack.LoadEntryAt(at, kMaxParsedFileSize);
-    if (loaded) found(entry, pack.GetData(), pack.GetDataSize());
+    if (!loaded) continue;
+    if (reading.budget && !reading.budget->TakeBytes(pack.GetDataSize())) return;
+    found(entry, pack.GetData(), pack.GetDataSize());
   }
 }
 
@@ -48,6 +50,7 @@ void ReadScannedFile(const std::string& path, const ScanReading& reading, const 
   const uint32_t size = file.GetSize();
   if (size > kMaxParsedFileSize || !file.Seek(0, FILE_BEGIN)) return;
   const uint32_t wanted = reading.headBytes ? std::min(size, reading.headBytes) : size;
+  if (reading.budget && !reading.budget->TakeBytes(wanted)) return;
   std::unique_ptr<uint8_t[]> data(new uint8_t[std::max<uint32_t>(wanted, 1)]);
   if (wanted != 0 && static_cast<uint32_t>(file.Read(data.get(), wanted)) != wanted) return;
   found(std::string(), data.get(), wanted);

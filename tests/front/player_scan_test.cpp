@@ -9,6 +9,7 @@
 #include "tests/front/archive_fixture.h"
 #include "front/player_script_scan.h"
 #include "tests/support/program_directory.h"
+#include "tests/support/sparse_files.h"
 
 namespace {
 
@@ -69,6 +70,21 @@ TEST(PlayerScan, StopsAtItsLimitsOfPlayersFoundAndFilesLookedAt) {
   ScanPlayerScriptEntries("player\\", found);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].packEntries.size(), kMaxScannedPlayerFiles - 1);
+}
+
+TEST(PlayerScan, StopsBeforeReadingMoreThanItsBytes) {
+  // Files are read whole: four of the largest fit the bytes, the fifth does not, and nothing after it
+  // is looked at.
+  constexpr uint64_t kLargest = uint64_t{16} << 20;
+  static_assert(4 * kLargest == kMaxScannedPlayerBytes);
+  testsupport::ProgramDirectory program;
+  program.dir().Write("player/c.txt", "#Sorvane[Player]\n");
+  for (int i = 0; i < 5; ++i)
+    testsupport::WriteSparseFile(program.dir().path() / "player" / ("b" + std::to_string(i) + ".txt"), "#Sorvane[Player]\n",
+                                 kLargest);
+  std::vector<std::string> list;
+  ScanPlayerScripts("player\\", list);
+  EXPECT_EQ(list, (std::vector<std::string>{"player\\b0.txt", "player\\b1.txt", "player\\b2.txt", "player\\b3.txt"}));
 }
 
 }  // namespace
