@@ -17,6 +17,9 @@
 //                            15 MiB (a script's header, then a hole) and over an archive of 1,000,000
 //                            entries of one script each: the time until it appears (target: 2 s), in
 //                            CPU time and in wall time
+//   player_scan_large_files <ms> ms, and _wall <ms> ms
+//                            the scan of player\ over 4,000 player files of 15 MiB (a header, then a
+//                            hole): files are read whole, so only the scan's bytes bound it
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,7 +53,7 @@ std::string Script(int i) {
          std::string(2000, '/') + "\nscript_enemy_main { @Initialize { SetLife(100); } }\n";
 }
 
-enum class TreeKind { kScripts, kLargeFiles, kCrowdedArchive };
+enum class TreeKind { kScripts, kLargeFiles, kCrowdedArchive, kLargePlayers };
 
 struct Tree {
   Tree(TreeKind kind, int count) : kind(kind), count(count) {
@@ -61,6 +64,12 @@ struct Tree {
         for (int i = 0; i < count; ++i)
           testsupport::WriteSparseFile(program.dir().path() / "script" / "large" / ("s" + std::to_string(i) + ".txt"),
                                        Script(i), uint64_t{15} << 20);
+        break;
+      case TreeKind::kLargePlayers:
+        // The player scan reads files whole (the marker may stand anywhere): only its bytes bound it.
+        for (int i = 0; i < count; ++i)
+          testsupport::WriteSparseFile(program.dir().path() / "player" / ("p" + std::to_string(i) + ".txt"),
+                                       "#Sorvane[Player]\n#Menu[P]\n", uint64_t{15} << 20);
         break;
       case TreeKind::kCrowdedArchive:
         testsupport::WriteSharedDataPack(program.dir().path() / "script" / "crowd.dat", size_t(count),
@@ -203,6 +212,21 @@ void BM_ListOverLargeFiles(benchmark::State& state) {
   ListBuild(state, GetTree(4000, TreeKind::kLargeFiles), "list_large_files", true, true);
 }
 BENCHMARK(BM_ListOverLargeFiles)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PlayerScanOverLargeFiles(benchmark::State& state) {
+  GetTree(4000, TreeKind::kLargePlayers);
+  for (auto _ : state) {
+    std::vector<std::string> list;
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double start = ThreadCpuMs();
+    ScanPlayerScripts("player\\", list);
+    Figures().Add("player_scan_large_files", ThreadCpuMs() - start, "ms");
+    Figures().Add("player_scan_large_files_wall",
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count(), "ms");
+    benchmark::DoNotOptimize(list.size());
+  }
+}
+BENCHMARK(BM_PlayerScanOverLargeFiles)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_ListOverCrowdedArchive(benchmark::State& state) {
   ListBuild(state, GetTree(1000000, TreeKind::kCrowdedArchive), "list_crowded_archive", true, true);
