@@ -136,7 +136,7 @@ void CountPatterns(PatternRun& run) {
 void Play(HeadlessDriver& driver, PatternRun& run) {
   // A play that did not start has no hash of its first frame to count from.
   ASSERT_FALSE(driver.LogicHashes().empty()) << "the play started";
-  const size_t base = driver.LogicHashes().size() - 1;
+  const size_t base = driver.LastHashIndex();
   const CMersenneTwister& visual = driver.app().GetVisualRandGenerator();
   for (int32_t f = 0; f < kFrames; ++f) {
     const std::array<uint32_t, CMersenneTwister::kStateSize> state = visual.GetState();

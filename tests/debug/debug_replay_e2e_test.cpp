@@ -73,7 +73,7 @@ class WindowCreator {
 
 // The logic hashes of kFrames frames from the play's start.
 std::vector<uint64_t> Play(HeadlessDriver& driver) {
-  const size_t base = driver.LogicHashes().size() - 1;
+  const size_t base = driver.LastHashIndex();
   driver.Step(kFrames);
   return {driver.LogicHashes().begin() + static_cast<std::ptrdiff_t>(base), driver.LogicHashes().end()};
 }

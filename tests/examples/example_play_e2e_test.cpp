@@ -96,7 +96,7 @@ Recording Record(const ExampleCase& example, const PlayerCase& player) {
     ADD_FAILURE() << "the play did not start";
     return run;
   }
-  const size_t base = driver.LogicHashes().size() - 1;
+  const size_t base = driver.LastHashIndex();
   DodgingPilot pilot;
   // Both spell cards of a player script: a bomb moving fast, then one moving slowly.
   if (player.player.builtInType == -1) {
@@ -146,7 +146,7 @@ std::vector<uint64_t> PlayBack(const ExampleCase& example, const PlayerCase& pla
     return {};
   }
   EXPECT_EQ(GetSTGSystem()->playbackFlag, 1);
-  const size_t base = driver.LogicHashes().size() - 1;
+  const size_t base = driver.LastHashIndex();
   // Keys during a playback change nothing; the speed key only skips drawing.
   if (fast) driver.SetHeld({kDikSpace, kDikLeft});
   for (size_t guard = 0; driver.LogicHashes().size() - base < frames && guard < frames * 2 && !driver.Ended(); ++guard)

@@ -117,7 +117,7 @@ PlayRun Play(int32_t type, int32_t frames, uint32_t seed, std::string* replay = 
   EXPECT_TRUE(driver.Started());
   driver.Step(3);
   EXPECT_TRUE(driver.StartPlay(PlayRequest(type)));
-  const size_t base = driver.LogicHashes().size() - 1;
+  const size_t base = driver.LastHashIndex();
   auto* player = dynamic_cast<CSTGBuiltinPlayer*>(GetSTGSystem()->GetPlayer());
   EXPECT_NE(player, nullptr);
   if (player == nullptr) return run;
@@ -183,7 +183,7 @@ TEST(BuiltinPlayerE2E, ARecordedPlayPlaysBackFrameByFrame) {
   request.replayPath = "replay\\stage_replay00.dat";
   ASSERT_TRUE(driver.StartPlay(request));
   ASSERT_EQ(GetSTGSystem()->playbackFlag, 1);
-  const size_t base = driver.LogicHashes().size() - 1;
+  const size_t base = driver.LastHashIndex();
   driver.Step(kFrames);
   const std::vector<uint64_t> played(driver.LogicHashes().begin() + static_cast<std::ptrdiff_t>(base),
                                      driver.LogicHashes().end());

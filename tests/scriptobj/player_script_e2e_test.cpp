@@ -161,7 +161,7 @@ struct PlayRun {
 
 PlayRun Play(HeadlessDriver& driver, int32_t frames) {
   PlayRun run;
-  const size_t base = driver.LogicHashes().size() - 1;
+  const size_t base = driver.LastHashIndex();
   for (int32_t f = 0; f < frames && !driver.Ended(); ++f) {
     driver.Step(1);
     CSTGSystem* scene = GetSTGSystem();

@@ -55,7 +55,7 @@ struct PlayRun {
 
 PlayRun Play(HeadlessDriver& driver, int32_t frames) {
   PlayRun run;
-  const size_t base = driver.LogicHashes().size() - 1;
+  const size_t base = driver.LastHashIndex();
   const CMersenneTwister& visual = driver.app().GetVisualRandGenerator();
   auto lastVisual = std::make_pair(visual.GetIndex(), visual.GetState());
   for (int32_t f = 0; f < frames && !driver.Ended(); ++f) {

@@ -105,7 +105,7 @@ TEST_P(ReplayE2E, PlaybackReproducesEveryLogicFrameOfTheRecordedPlay) {
     ASSERT_TRUE(driver.Started());
     driver.Step(7);  // time passes in the menus first
     ASSERT_TRUE(driver.StartPlay(StageRequest()));
-    const size_t base = driver.LogicHashes().size() - 1;  // the frame the play started in
+    const size_t base = driver.LastHashIndex();  // the frame the play started in
     ScriptKeys(driver, driver.FramesRun(), kFrames, 12345);
     driver.Step(kFrames);
     recorded.assign(driver.LogicHashes().begin() + static_cast<std::ptrdiff_t>(base), driver.LogicHashes().end());
@@ -128,7 +128,7 @@ TEST_P(ReplayE2E, PlaybackReproducesEveryLogicFrameOfTheRecordedPlay) {
   ASSERT_TRUE(driver.StartPlay(request));
   ASSERT_NE(GetSTGSystem(), nullptr);
   EXPECT_EQ(GetSTGSystem()->playbackFlag, 1);
-  const size_t base = driver.LogicHashes().size() - 1;
+  const size_t base = driver.LastHashIndex();
   if (GetParam().spaceHeld) driver.SetHeld({stagetest::kDikSpace});
   driver.Step(kFrames);
   const std::vector<uint64_t> played(driver.LogicHashes().begin() + static_cast<std::ptrdiff_t>(base),
@@ -154,7 +154,7 @@ TEST(GeneratorE2E, TheLogicStreamDoesNotDependOnWhichFramesWereDrawn) {
     HeadlessDriver driver(options);
     ASSERT_TRUE(driver.Started());
     ASSERT_TRUE(driver.StartPlay(StageRequest()));
-    const size_t base = driver.LogicHashes().size() - 1;
+    const size_t base = driver.LastHashIndex();
     ScriptKeys(driver, driver.FramesRun(), 90, 777);
     if (pacing == kSpaceHeld) driver.SetHeld({stagetest::kDikSpace});
     driver.Step(90);

@@ -115,6 +115,9 @@ class HeadlessDriver {
   uint64_t PlayHash() const;
   // StateHash after each frame whose logic ran, in order.
   const std::vector<uint64_t>& LogicHashes() const { return hashes_; }
+  // The index in LogicHashes of the last frame run (the frame a play just started in); 0 before any,
+  // so that a play that did not start fails its comparison instead of reading before the list.
+  size_t LastHashIndex() const { return hashes_.empty() ? 0 : hashes_.size() - 1; }
 
   const std::vector<std::pair<std::string, std::string>>& Boxes() const { return boxes_; }
 
