@@ -131,10 +131,10 @@ call_frame* script_machine::new_frame(call_frame* parent, const code_block* bloc
   return f;
 }
 
-// The frame of the routine `block` called from `caller`, which it holds, starting at `start`: every
-// field written once, in the run loop.
+// The frame of the routine `block` called from `caller`, which it holds, starting at `start`; whether
+// it has a result is set where it starts to run.
 SORVANE_HOT_INLINE call_frame* script_machine::called_frame(call_frame* caller, const code_block* block,
-                                                            uint32_t start, bool has_result) {
+                                                            uint32_t start) {
   call_frame* f = unused_frame(block);
   ++caller->refcount;
   f->refcount = 1;
@@ -143,7 +143,6 @@ SORVANE_HOT_INLINE call_frame* script_machine::called_frame(call_frame* caller, 
   f->level = block->level;
   f->block = block;
   f->index = start;
-  f->has_result = has_result;
   f->variables.take(block->slots);
   return f;
 }
@@ -175,9 +174,10 @@ void script_machine::end_thread(thread_link* thread) {
   free_links_ = thread;
 }
 
-// Empties a frame nothing holds any more and puts it on the free list.
-SORVANE_HOT_INLINE void script_machine::recycle_frame(call_frame* frame) {
-  frame->variables.release();
+// Empties a frame nothing holds any more, its slots before `first` empty already, and puts it on
+// the free list.
+SORVANE_HOT_INLINE void script_machine::recycle_frame(call_frame* frame, uint32_t first) {
+  frame->variables.release_from(first);
   frame->stack.clear();
   frame->parent = free_frames_;
   free_frames_ = frame;
@@ -186,7 +186,7 @@ SORVANE_HOT_INLINE void script_machine::recycle_frame(call_frame* frame) {
 SORVANE_HOT_INLINE void script_machine::release_frame(call_frame* frame) {
   while (frame && --frame->refcount == 0) {
     call_frame* parent = frame->parent;
-    recycle_frame(frame);
+    recycle_frame(frame, 0);
     frame = parent;
   }
 }
@@ -409,6 +409,7 @@ void script_machine::run_steps() {
   // that would pass the limit of live tasks (the error raised).
   auto start_frame = [&](const instruction& ci, call_frame* nf) __attribute__((always_inline)) {
     if (ci.block->kind == block_task) {
+      nf->has_result = false;  // its end ends its thread
       if (thread_count_ > kMaxTasks) {
         release_frame(nf);
         raise_error(kTooManyTasksMessage);
@@ -423,37 +424,36 @@ void script_machine::run_steps() {
       ++thread_count_;
       load();
     } else {
+      nf->has_result = ci.code == op_call_value;
       current_thread_->frame = nf;
       enter_frame(nf);
     }
     return true;
   };
   // A new frame for the routine `ci` calls from the current frame, to start at `start`; null (an
-  // error raised) when the chain is already as deep as it may grow. A task's frame has no result:
-  // its end ends its thread.
+  // error raised) when the chain is already as deep as it may grow.
   auto call_frame_for = [&](const instruction& ci, uint32_t start) __attribute__((always_inline)) -> call_frame* {
     if (f->depth >= kMaxCallDepth) {
       raise_error(kCallTooDeep);
       return nullptr;
     }
     save();
-    const bool has_result = ci.code == op_call_value && ci.block->kind != block_task;
-    return called_frame(f, ci.block, start, has_result);
+    return called_frame(f, ci.block, start);
   };
   // Enters the script routine `ci` calls, its arguments on top of the current stack; false when
   // an error ended the run.
   auto enter = [&](const instruction& ci) __attribute__((always_inline)) {
     const code_block* target = ci.block;
     const int32_t n = ci.b;
-    const bool direct = !kLimited && n > 0 && target->prologue == n;
-    call_frame* nf = call_frame_for(ci, direct ? target->entry : 0);
+    call_frame* nf = call_frame_for(ci, 0);
     if (!nf) return false;
     value_array& st = f->stack;
-    if (direct) {
+    if (!kLimited && n > 0 && target->prologue == n) {
       // The parameter STOREs into fresh, distinct slots: the arguments go there directly.
       const size_t base = st.size() - n;
       for (int32_t k = 0; k < n; ++k) nf->variables[target->code[k].b] = std::move(st[base + k]);
       st.resize(base);
+      nf->index = target->entry;
       ip = &target->code[n - 1];
     } else {
       for (int32_t i = 0; i < n; ++i) {
@@ -544,14 +544,21 @@ frame_end:
     finished_ = true;
     goto out;
   }
-  if (f->has_result && f->refcount == 1) {
-    // A function's end that no task of its holds: its result moves down onto the caller's stack,
-    // the frame is emptied, and the caller, whose own frame still holds it, goes on.
+  if (f->has_result) {
     current_thread_->frame = parent;
-    if (f->variables.empty()) parent->stack.push_back(script_value());
-    else parent->stack.push_back(std::move(f->variables[0]));
-    recycle_frame(f);
-    --parent->refcount;
+    if (f->refcount == 1) {
+      // No task of the function's holds its frame: the result moves down onto the caller's stack,
+      // the frame is emptied, and the caller, whose own frame still holds it, goes on.
+      if (f->variables.empty()) parent->stack.push_back(script_value());
+      else parent->stack.push_back(std::move(f->variables[0]));
+      recycle_frame(f, 1);  // the result slot was emptied by the move
+      --parent->refcount;
+    } else {
+      // A copy, as a task the function started may still read its result variable.
+      if (f->variables.empty()) parent->stack.push_back(script_value());
+      else parent->stack.push_back(f->variables[0]);
+      release_frame(f);
+    }
     enter_frame(parent);
     SORVANE_NEXT();
   }
@@ -586,12 +593,7 @@ frame_end:
     }
   }
   current_thread_->frame = parent;
-  if (f->has_result) {
-    // A copy when a task the function started may still read its result variable.
-    if (f->variables.empty()) parent->stack.push_back(script_value());
-    else if (f->refcount == 1) parent->stack.push_back(std::move(f->variables[0]));
-    else parent->stack.push_back(f->variables[0]);
-  } else if (f->block->kind == block_task) {
+  if (f->block->kind == block_task) {
     end_thread(current_thread_);
     release_frame(f);
     load();
@@ -1095,9 +1097,8 @@ do_expression: {
 }
 do_append_one: {
   // `a = a ~ [x]` with a an array held by its variable alone: x goes straight to its end. It counts as
-  // its six steps and the element the concatenation copies, and the ledger sees the one-element array
-  // made and given back around the growth, as the plain steps do; whatever they would refuse or
-  // report, they do themselves.
+  // its six steps and the element the concatenation copies, and leaves the ledger as the plain steps
+  // do; whatever they would refuse or report, they do themselves.
   constexpr uint64_t kUnits = 6 + run_budget::kPerElement;
   if (budget < kUnits - 1) SORVANE_PLAIN();
   script_value* slot = slot_of(*ip);

@@ -120,10 +120,12 @@ class slot_array {
     if (n > size_) size_ = static_cast<uint32_t>(n);
   }
   // Empties the slots in use; none is in use afterwards.
-  SORVANE_HOT_INLINE void release() {
+  SORVANE_HOT_INLINE void release() { release_from(0); }
+  // release() when the slots before `first` are empty already.
+  SORVANE_HOT_INLINE void release_from(uint32_t first) {
     const uint32_t n = size_;
     size_ = 0;
-    for (uint32_t i = 0; i < n; ++i) data_[i].reset();
+    for (uint32_t i = first; i < n; ++i) data_[i].reset();
   }
   // Empties the slots in use but `keep`, which stay in use. Two plain runs rather than a test of
   // every index: a loop body whose only variable is its parameter touches nothing.
@@ -220,8 +222,8 @@ class script_machine {
  private:
   call_frame* unused_frame(const code_block* block);
   call_frame* new_frame(call_frame* parent, const code_block* block);
-  call_frame* called_frame(call_frame* caller, const code_block* block, uint32_t start, bool has_result);
-  void recycle_frame(call_frame* frame);
+  call_frame* called_frame(call_frame* caller, const code_block* block, uint32_t start);
+  void recycle_frame(call_frame* frame, uint32_t first);
   call_frame* make_frame(const code_block* block);
   // Counts `bytes` more of the machine's own in the play's ledger; throws std::bad_alloc past its line.
   void hold(uint64_t bytes);
