@@ -514,18 +514,23 @@ void script_machine::run_steps() {
 // A group whose operands are not what it handles runs its first instruction alone.
 #define SORVANE_PLAIN() goto* handlers[ip->code]
 // After a group that stores `result`: a RETURN next is taken at once when steps are not counted,
-// and when it ends the current frame, that frame's end follows without a dispatch.
-#define SORVANE_RETURN_NEXT()                \
-  do {                                       \
-    if constexpr (!kLimited) {               \
-      if (code[pc].code == op_return) {      \
-        ip = code + pc;                      \
-        ++pc;                                \
-        if (routine_frame()) goto frame_end; \
-        leave_routine();                     \
-        if (code[pc].code == op_end) goto frame_end; \
-      }                                      \
-    }                                        \
+// and when it ends the current frame, that frame's end follows without a dispatch. So does an END
+// next, counted as its step.
+#define SORVANE_RETURN_NEXT()                          \
+  do {                                                 \
+    if constexpr (!kLimited) {                         \
+      if (code[pc].code == op_return) {                \
+        ip = code + pc;                                \
+        ++pc;                                          \
+        if (routine_frame()) goto frame_end;           \
+        leave_routine();                               \
+        if (code[pc].code == op_end) goto frame_end;   \
+      } else if (code[pc].code == op_end) {            \
+        if (budget-- == 0) goto spent;                 \
+        ip = code + pc;                                \
+        goto frame_end;                                \
+      }                                                \
+    }                                                  \
   } while (0)
 
   // An exception leaves the loop with the line of the instruction that was running (a builtin's,
