@@ -79,6 +79,9 @@ SORVANE_HOT_INLINE bool compare_test(opcode test, double x, double y) {
   return (kPasses[test - op_test_eq] >> outcome) & 1;
 }
 
+// compare_test(op_test_gt, x, y) where the test is known: plain branches, no lookup.
+SORVANE_HOT_INLINE bool compares_above(double x, double y) { return !(x < y) && !(x == y); }
+
 }  // namespace
 
 script_machine::script_machine(std::shared_ptr<const script_engine> engine)
@@ -577,7 +580,7 @@ frame_end:
       script_value& counter = ps.back();
       const script_value& bound = ps[ps.size() - 2];
       if (counter.held_type() == real_type && bound.held_type() == real_type &&
-          compare_test(op_test_gt, bound.held_real(), counter.held_real() + 1)) {
+          compares_above(bound.held_real(), counter.held_real() + 1)) {
         const double next = counter.held_real() + 1;
         counter.set_held_real(next);
         budget -= 3;
