@@ -234,6 +234,34 @@ void script_engine::choose_exec_forms() {
   }
 }
 
+namespace {
+
+// The stack form of the step of an operator row.
+expression_step::code_t operator_step(fast_operation op) {
+  static_assert(fast_subtract == fast_add + 1 && fast_compare == fast_add + 5, "the operator rows are in order");
+  static_assert(expression_step::compare == expression_step::first_operator + 15, "three forms for each row");
+  return static_cast<expression_step::code_t>(expression_step::first_operator + 3 * (op - fast_add));
+}
+
+// A PUSH followed by an operator row becomes the row's variable or constant form: the same
+// operands in the same order, one step fewer.
+void fold_operands(std::vector<expression_step>& steps) {
+  std::vector<expression_step> folded;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    expression_step s = steps[k];
+    const bool push = s.code == expression_step::push_variable || s.code == expression_step::push_constant;
+    if (push && k + 1 < steps.size() && steps[k + 1].code >= expression_step::first_operator) {
+      const int32_t form = s.code == expression_step::push_variable ? 1 : 2;
+      s.code = static_cast<expression_step::code_t>(steps[k + 1].code + form);
+      ++k;
+    }
+    folded.push_back(s);
+  }
+  steps = std::move(folded);
+}
+
+}  // namespace
+
 // The longest run from `i` that leaves exactly one real on the stack and takes nothing below it;
 // shorter runs are left to the groups above.
 bool script_engine::expression_at(const std::vector<instruction>& code, uint32_t n, uint32_t i, real_expression& e) {
@@ -246,22 +274,22 @@ bool script_engine::expression_at(const std::vector<instruction>& code, uint32_t
     expression_step s{};
     const value_type* constant_type = c.code == op_push_const ? c.value.held_type() : nullptr;
     if (c.code == op_push_var) {
-      s.kind = expression_step::push_variable;
+      s.code = expression_step::push_variable;
       s.level = c.a;
       s.index = c.b;
       ++depth;
     } else if (constant_type && constant_type->kind == kind_real) {
-      s.kind = expression_step::push_constant;
+      s.code = expression_step::push_constant;
       s.constant = c.value.held_real();
       ++depth;
     } else if (is_operator(c) && depth >= 2) {
-      s.kind = expression_step::binary;
-      s.operation = c.block->fast;
+      s.code = operator_step(c.block->fast);
       --depth;
       ++operators;
     } else if (is_unary(c) && c.block->fast != fast_not && depth >= 1) {
-      s.kind = expression_step::unary;
-      s.operation = c.block->fast;
+      s.code = c.block->fast == fast_successor     ? expression_step::successor
+               : c.block->fast == fast_predecessor ? expression_step::predecessor
+                                                   : expression_step::negative;
     } else {
       break;
     }
@@ -274,6 +302,7 @@ bool script_engine::expression_at(const std::vector<instruction>& code, uint32_t
   }
   if (length == 0) return false;
   e.steps.resize(steps);
+  fold_operands(e.steps);
   const uint32_t after = i + length;  // the END at most
   e.length = length;
   if (code[after].code == op_store) {

@@ -73,11 +73,23 @@ struct code_block;
 // otherwise runs its first instruction alone, so the result, the errors and their lines are those
 // of the single steps; it counts as many steps as it stands for.
 struct expression_step {
-  enum kind_t : int32_t { push_variable, push_constant, binary, unary } kind;
-  fast_operation operation = fast_none;  // binary, unary
-  int32_t level = 0;                     // push_variable
-  int32_t index = 0;                     // push_variable
-  double constant = 0;                   // push_constant
+  // One code for what the step does and with what, so the machine takes one branch per step. An
+  // operator row combines the value below the top with the top (its stack form), or the top with a
+  // variable or a constant read by the step itself (the PUSH just before the row, folded in).
+  enum code_t : int32_t {
+    push_variable, push_constant, successor, predecessor, negative,
+    // fast_add .. fast_compare in their order, each in its stack, variable and constant forms
+    first_operator,
+    add = first_operator, add_variable, add_constant,
+    subtract, subtract_variable, subtract_constant,
+    multiply, multiply_variable, multiply_constant,
+    divide, divide_variable, divide_constant,
+    remainder, remainder_variable, remainder_constant,
+    compare, compare_variable, compare_constant,
+  } code;
+  int32_t level = 0;    // a variable it reads
+  int32_t index = 0;    // a variable it reads
+  double constant = 0;  // a constant it pushes or reads
 };
 
 // Where the value goes: pushed, stored by the STORE after it, or tested by the TEST_xx after it
@@ -139,7 +151,9 @@ constexpr int32_t kExecAppendOne = kExecExpression + 1;
 constexpr int32_t kExecVarIndex = kExecAppendOne + 1;
 constexpr int32_t kExecCount = kExecVarIndex + 1;
 
-enum block_kind : int32_t { block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4 };
+enum block_kind : int32_t {
+  block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4, block_kind_count
+};
 
 struct code_block {
   int32_t level;

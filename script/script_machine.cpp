@@ -59,15 +59,28 @@ SORVANE_HOT_INLINE const script_value* element_at(const script_value& a, const s
   return &b->elements[i];
 }
 
-// test_of(test, compare of x and y), without the compare's -1, 0 or 1 in between.
+// test_of(test, compare of x and y), without the compare's -1, 0 or 1 in between. The compare has
+// three outcomes (below, equal, neither: above or unordered), and each test passes on a set of them,
+// looked up rather than branched on.
 SORVANE_HOT_INLINE bool compare_test(opcode test, double x, double y) {
-  if (test == op_test_lt) return x < y;
-  if (test == op_test_eq) return x == y;
-  if (test == op_test_gt) return !(x < y) && !(x == y);
-  if (test == op_test_ge) return !(x < y);
-  if (test == op_test_le) return x < y || x == y;
-  return !(x == y);
+  // Bit k of a test's set: it passes on outcome k (0 neither, 1 below, 2 equal).
+  static constexpr uint8_t kPasses[] = {
+      0b100,  // op_test_eq
+      0b001,  // op_test_gt
+      0b101,  // op_test_ge
+      0b010,  // op_test_lt
+      0b110,  // op_test_le
+      0b011,  // op_test_ne
+  };
+  static_assert(op_test_gt == op_test_eq + 1 && op_test_ge == op_test_eq + 2 && op_test_lt == op_test_eq + 3 &&
+                    op_test_le == op_test_eq + 4 && op_test_ne == op_test_eq + 5,
+                "the tests are in this order");
+  const unsigned outcome = static_cast<unsigned>(x < y) | (static_cast<unsigned>(x == y) << 1);
+  return (kPasses[test - op_test_eq] >> outcome) & 1;
 }
+
+// compare_test(op_test_gt, x, y) where the test is known: plain branches, no lookup.
+SORVANE_HOT_INLINE bool compares_above(double x, double y) { return !(x < y) && !(x == y); }
 
 }  // namespace
 
@@ -100,10 +113,16 @@ call_frame* script_machine::make_frame(const code_block* block) {
 }
 
 // Frames on the free list hold no values: they were emptied when released.
-SORVANE_HOT_INLINE call_frame* script_machine::new_frame(call_frame* parent, const code_block* block) {
+SORVANE_HOT_INLINE call_frame* script_machine::unused_frame(const code_block* block) {
   call_frame* f = free_frames_;
-  if (f) free_frames_ = f->parent;  // the free list is linked through the parent field
-  else f = make_frame(block);
+  if (!f) return make_frame(block);
+  free_frames_ = f->parent;  // the free list is linked through the parent field
+  return f;
+}
+
+// The frame of `block` run from `parent` (null for the top level) at its first instruction.
+call_frame* script_machine::new_frame(call_frame* parent, const code_block* block) {
+  call_frame* f = unused_frame(block);
   f->refcount = 1;
   f->parent = parent;
   f->depth = parent ? parent->depth + 1 : 0;
@@ -111,6 +130,22 @@ SORVANE_HOT_INLINE call_frame* script_machine::new_frame(call_frame* parent, con
   f->block = block;
   f->index = 0;
   f->has_result = false;
+  f->variables.take(block->slots);
+  return f;
+}
+
+// The frame of the routine `block` called from `caller`, which it holds, starting at `start`; whether
+// it has a result is set where it starts to run.
+SORVANE_HOT_INLINE call_frame* script_machine::called_frame(call_frame* caller, const code_block* block,
+                                                            uint32_t start) {
+  call_frame* f = unused_frame(block);
+  ++caller->refcount;
+  f->refcount = 1;
+  f->parent = caller;
+  f->depth = caller->depth + 1;
+  f->level = block->level;
+  f->block = block;
+  f->index = start;
   f->variables.take(block->slots);
   return f;
 }
@@ -142,13 +177,19 @@ void script_machine::end_thread(thread_link* thread) {
   free_links_ = thread;
 }
 
+// Empties a frame nothing holds any more, its slots before `first` empty already, and puts it on
+// the free list.
+SORVANE_HOT_INLINE void script_machine::recycle_frame(call_frame* frame, uint32_t first) {
+  frame->variables.release_from(first);
+  frame->stack.clear();
+  frame->parent = free_frames_;
+  free_frames_ = frame;
+}
+
 SORVANE_HOT_INLINE void script_machine::release_frame(call_frame* frame) {
   while (frame && --frame->refcount == 0) {
     call_frame* parent = frame->parent;
-    frame->variables.release();
-    frame->stack.clear();
-    frame->parent = free_frames_;
-    free_frames_ = frame;
+    recycle_frame(frame, 0);
     frame = parent;
   }
 }
@@ -367,13 +408,15 @@ void script_machine::run_steps() {
       limit -= steps - 1;
     }
   };
-  // Runs the new frame `nf` of the routine `ci` calls: a task as a thread of its own.
+  // Runs the new frame `nf` of the routine `ci` calls: a task as a thread of its own. False when
+  // that would pass the limit of live tasks (the error raised).
   auto start_frame = [&](const instruction& ci, call_frame* nf) __attribute__((always_inline)) {
     if (ci.block->kind == block_task) {
+      nf->has_result = false;  // its end ends its thread
       if (thread_count_ > kMaxTasks) {
         release_frame(nf);
         raise_error(kTooManyTasksMessage);
-        return;
+        return false;
       }
       thread_link* t = new_thread(nf);
       t->prev = current_thread_;
@@ -388,24 +431,25 @@ void script_machine::run_steps() {
       current_thread_->frame = nf;
       enter_frame(nf);
     }
+    return true;
   };
-  // A new frame for `target` called from the current frame; null (an error raised) when the chain
-  // is already as deep as it may grow.
-  auto call_frame_for = [&](const code_block* target) __attribute__((always_inline)) -> call_frame* {
+  // A new frame for the routine `ci` calls from the current frame, to start at `start`; null (an
+  // error raised) when the chain is already as deep as it may grow.
+  auto call_frame_for = [&](const instruction& ci, uint32_t start) __attribute__((always_inline)) -> call_frame* {
     if (f->depth >= kMaxCallDepth) {
       raise_error(kCallTooDeep);
       return nullptr;
     }
     save();
-    ++f->refcount;
-    return new_frame(f, target);
+    return called_frame(f, ci.block, start);
   };
-  // Enters the script routine `ci` calls, its arguments on top of the current stack.
+  // Enters the script routine `ci` calls, its arguments on top of the current stack; false when
+  // an error ended the run.
   auto enter = [&](const instruction& ci) __attribute__((always_inline)) {
     const code_block* target = ci.block;
     const int32_t n = ci.b;
-    call_frame* nf = call_frame_for(target);
-    if (!nf) return;
+    call_frame* nf = call_frame_for(ci, 0);
+    if (!nf) return false;
     value_array& st = f->stack;
     if (!kLimited && n > 0 && target->prologue == n) {
       // The parameter STOREs into fresh, distinct slots: the arguments go there directly.
@@ -420,23 +464,24 @@ void script_machine::run_steps() {
         st.pop_back();
       }
     }
-    start_frame(ci, nf);
+    return start_frame(ci, nf);
   };
-  // Enters a routine whose one parameter is placed directly, with the real `z` as its argument.
+  // Enters a routine whose one parameter is placed directly, with the real `z` as its argument;
+  // false when an error ended the run.
   auto enter_with_real = [&](const instruction& ci, double z) __attribute__((always_inline)) {
     const code_block* target = ci.block;
-    call_frame* nf = call_frame_for(target);
-    if (!nf) return;
-    nf->variables[target->code[0].b].hold_real(real_type, z);
-    nf->index = target->entry;
+    call_frame* nf = call_frame_for(ci, target->entry);
+    if (!nf) return false;
+    nf->variables[target->code[0].b].put_real(real_type, z);  // a new frame's slots are empty
     ip = &target->code[0];
-    start_frame(ci, nf);
+    return start_frame(ci, nf);
   };
   // RETURN: ends every frame up to and including the routine's own.
   // True when the current frame is a routine's own, which a RETURN simply ends.
   auto routine_frame = [&]() __attribute__((always_inline)) {
-    const int32_t k = f->block->kind;
-    return k == block_sub || k == block_function || k == block_task;
+    static_assert(block_sub < block_function && block_function < block_task && block_task == block_kind_count - 1,
+                  "the routines' kinds are the last ones");
+    return f->block->kind >= block_sub;
   };
   auto leave_routine = [&]() __attribute__((always_inline)) {
     save();
@@ -472,18 +517,23 @@ void script_machine::run_steps() {
 // A group whose operands are not what it handles runs its first instruction alone.
 #define SORVANE_PLAIN() goto* handlers[ip->code]
 // After a group that stores `result`: a RETURN next is taken at once when steps are not counted,
-// and when it ends the current frame, that frame's end follows without a dispatch.
-#define SORVANE_RETURN_NEXT()                \
-  do {                                       \
-    if constexpr (!kLimited) {               \
-      if (code[pc].code == op_return) {      \
-        ip = code + pc;                      \
-        ++pc;                                \
-        if (routine_frame()) goto frame_end; \
-        leave_routine();                     \
-        if (code[pc].code == op_end) goto frame_end; \
-      }                                      \
-    }                                        \
+// and when it ends the current frame, that frame's end follows without a dispatch. So does an END
+// next, counted as its step.
+#define SORVANE_RETURN_NEXT()                          \
+  do {                                                 \
+    if constexpr (!kLimited) {                         \
+      if (code[pc].code == op_return) {                \
+        ip = code + pc;                                \
+        ++pc;                                          \
+        if (routine_frame()) goto frame_end;           \
+        leave_routine();                               \
+        if (code[pc].code == op_end) goto frame_end;   \
+      } else if (code[pc].code == op_end) {            \
+        if (budget-- == 0) goto spent;                 \
+        ip = code + pc;                                \
+        goto frame_end;                                \
+      }                                                \
+    }                                                  \
   } while (0)
 
   // An exception leaves the loop with the line of the instruction that was running (a builtin's,
@@ -502,6 +552,24 @@ frame_end:
     finished_ = true;
     goto out;
   }
+  if (f->has_result) {
+    current_thread_->frame = parent;
+    if (f->refcount == 1) {
+      // No task of the function's holds its frame: the result moves down onto the caller's stack,
+      // the frame is emptied, and the caller, whose own frame still holds it, goes on.
+      if (f->variables.empty()) parent->stack.push_back(script_value());
+      else parent->stack.push_back(std::move(f->variables[0]));
+      recycle_frame(f, 1);  // the result slot was emptied by the move
+      --parent->refcount;
+    } else {
+      // A copy, as a task the function started may still read its result variable.
+      if (f->variables.empty()) parent->stack.push_back(script_value());
+      else parent->stack.push_back(f->variables[0]);
+      release_frame(f);
+    }
+    enter_frame(parent);
+    SORVANE_NEXT();
+  }
   if constexpr (!kLimited) {
     // An ascent body that ran to its end while nothing else holds its frame: the step, the check
     // and the call of the next turn are done here, and the same frame runs the body again. They
@@ -512,7 +580,7 @@ frame_end:
       script_value& counter = ps.back();
       const script_value& bound = ps[ps.size() - 2];
       if (counter.held_type() == real_type && bound.held_type() == real_type &&
-          compare_test(op_test_gt, bound.held_real(), counter.held_real() + 1)) {
+          compares_above(bound.held_real(), counter.held_real() + 1)) {
         const double next = counter.held_real() + 1;
         counter.set_held_real(next);
         budget -= 3;
@@ -533,12 +601,7 @@ frame_end:
     }
   }
   current_thread_->frame = parent;
-  if (f->has_result) {
-    // A copy when a task the function started may still read its result variable.
-    if (f->variables.empty()) parent->stack.push_back(script_value());
-    else if (f->refcount == 1) parent->stack.push_back(std::move(f->variables[0]));
-    else parent->stack.push_back(f->variables[0]);
-  } else if (f->block->kind == block_task) {
+  if (f->block->kind == block_task) {
     end_thread(current_thread_);
     release_frame(f);
     load();
@@ -619,8 +682,8 @@ do_call: {
   const code_block* target = ip->block;
   const int32_t n = ip->b;
   if (!target->native) {
-    enter(*ip);
-    SORVANE_CHECKED_NEXT();
+    if (!enter(*ip)) goto out;
+    SORVANE_NEXT();
   }
   save();
   value_array& st = f->stack;
@@ -815,8 +878,8 @@ do_var_op_call: {
   const double z = real_operation(ip->operation, x, y);
   pc += 3;
   ip += 3;
-  enter_with_real(*ip, z);
-  SORVANE_CHECKED_NEXT();
+  if (!enter_with_real(*ip, z)) goto out;
+  SORVANE_NEXT();
 }
 do_var_op_store: {
   // The result goes straight into the variable the next instruction stores it in (`s += k`).
@@ -824,7 +887,7 @@ do_var_op_store: {
   if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
   script_value* slot = slot_of(ip[3]);
   if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) goto do_var_op;
-  slot->hold_real(real_type, real_operation(ip->operation, x, y));
+  slot->put_real(real_type, real_operation(ip->operation, x, y));  // empty or a real, tested above
   pc += 3;
   ip += 3;
   SORVANE_RETURN_NEXT();
@@ -835,12 +898,11 @@ do_dup_call: {
   const instruction& ci = ip[1];
   ++pc;
   ip = &ci;
-  call_frame* nf = call_frame_for(ci.block);
+  call_frame* nf = call_frame_for(ci, ci.block->entry);
   if (!nf) goto out;
   nf->variables[ci.block->code[0].b] = f->stack.back();
-  nf->index = ci.block->entry;
   ip = &ci.block->code[0];
-  start_frame(ci, nf);
+  start_frame(ci, nf);  // a loop body, never a task
   SORVANE_NEXT();
 }
 do_compare_branch: {
@@ -848,7 +910,7 @@ do_compare_branch: {
   if (!stack_reals(x, y)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
   const bool pass = compare_test(ip[1].code, x, y);
-  f->stack.resize(f->stack.size() - 2);
+  f->stack.pop_scalars(2);
   done(at + 2, 3, pass ? at + 3 : SORVANE_TARGET(ip[2]));
   SORVANE_NEXT();
 }
@@ -858,7 +920,7 @@ do_test_branch: {
   if (x.held_type() != real_type) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
   const bool pass = test_of(ip->code, x.held_real());
-  st.pop_back();
+  st.pop_scalars(1);
   done(at + 1, 2, pass ? at + 2 : SORVANE_TARGET(ip[1]));
   SORVANE_NEXT();
 }
@@ -904,8 +966,8 @@ do_op_store: {
   script_value* slot = slot_of(ip[1]);
   if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  slot->hold_real(real_type, real_operation(ip->block->fast, x, y));
-  f->stack.resize(f->stack.size() - 2);
+  slot->put_real(real_type, real_operation(ip->block->fast, x, y));  // empty or a real, tested above
+  f->stack.pop_scalars(2);
   done(at + 1, 2, at + 2);
   SORVANE_RETURN_NEXT();
   SORVANE_NEXT();
@@ -955,7 +1017,7 @@ do_operator: {
   double x, y;
   if (!stack_reals(x, y)) goto do_call;
   value_array& st = f->stack;
-  st.pop_back();
+  st.pop_scalars(1);
   st.back().set_held_real(real_operation(ip->block->fast, x, y));
   SORVANE_NEXT();
 }
@@ -983,26 +1045,46 @@ do_expression: {
   }
   double values[real_expression::kMaxDepth];
   int top = 0;
+  // The real a step reads from its variable; not a real: the plain steps run instead.
+#define SORVANE_STEP_VARIABLE(x)                                 \
+  const script_value* v = slot_at(s.level, s.index);             \
+  if (!v || v->held_type() != real_type) SORVANE_PLAIN();        \
+  const double x = v->held_real()
+  // The three forms of the operator row `row`.
+#define SORVANE_OPERATOR_STEPS(name, row)                                                \
+  case expression_step::name:                                                            \
+    --top;                                                                               \
+    values[top - 1] = real_operation(row, values[top - 1], values[top]);                 \
+    break;                                                                               \
+  case expression_step::name##_variable: {                                               \
+    SORVANE_STEP_VARIABLE(y);                                                            \
+    values[top - 1] = real_operation(row, values[top - 1], y);                           \
+    break;                                                                               \
+  }                                                                                      \
+  case expression_step::name##_constant:                                                 \
+    values[top - 1] = real_operation(row, values[top - 1], s.constant);                  \
+    break
   for (const expression_step& s : e.steps) {
-    switch (s.kind) {
+    switch (s.code) {
       case expression_step::push_variable: {
-        const script_value* v = slot_at(s.level, s.index);
-        if (!v || v->held_type() != real_type) SORVANE_PLAIN();
-        values[top++] = v->held_real();
+        SORVANE_STEP_VARIABLE(x);
+        values[top++] = x;
         break;
       }
       case expression_step::push_constant: values[top++] = s.constant; break;
-      case expression_step::binary:
-        --top;
-        values[top - 1] = real_operation(s.operation, values[top - 1], values[top]);
-        break;
-      case expression_step::unary:
-        values[top - 1] = s.operation == fast_successor     ? values[top - 1] + 1
-                          : s.operation == fast_predecessor ? values[top - 1] - 1
-                                                            : -values[top - 1];
-        break;
+      case expression_step::successor: values[top - 1] += 1; break;
+      case expression_step::predecessor: values[top - 1] -= 1; break;
+      case expression_step::negative: values[top - 1] = -values[top - 1]; break;
+      SORVANE_OPERATOR_STEPS(add, fast_add);
+      SORVANE_OPERATOR_STEPS(subtract, fast_subtract);
+      SORVANE_OPERATOR_STEPS(multiply, fast_multiply);
+      SORVANE_OPERATOR_STEPS(divide, fast_divide);
+      SORVANE_OPERATOR_STEPS(remainder, fast_remainder);
+      SORVANE_OPERATOR_STEPS(compare, fast_compare);
     }
   }
+#undef SORVANE_OPERATOR_STEPS
+#undef SORVANE_STEP_VARIABLE
   const double z = values[0];
   budget -= e.length - 1;
   if constexpr (kLimited) limit -= e.length - 1;
@@ -1011,7 +1093,7 @@ do_expression: {
   switch (e.end) {
     case end_push: f->stack.push_back(script_value::held(real_type, z)); break;
     case end_store:
-      slot->hold_real(real_type, z);
+      slot->put_real(real_type, z);  // empty or a real, tested above
       SORVANE_RETURN_NEXT();
       break;
     case end_test: f->stack.push_back(script_value::held(boolean_type, test_of(e.test, z))); break;
@@ -1023,9 +1105,8 @@ do_expression: {
 }
 do_append_one: {
   // `a = a ~ [x]` with a an array held by its variable alone: x goes straight to its end. It counts as
-  // its six steps and the element the concatenation copies, and the ledger sees the one-element array
-  // made and given back around the growth, as the plain steps do; whatever they would refuse or
-  // report, they do themselves.
+  // its six steps and the element the concatenation copies, and leaves the ledger as the plain steps
+  // do; whatever they would refuse or report, they do themselves.
   constexpr uint64_t kUnits = 6 + run_budget::kPerElement;
   if (budget < kUnits - 1) SORVANE_PLAIN();
   script_value* slot = slot_of(*ip);
@@ -1043,16 +1124,15 @@ do_append_one: {
   if (ledger == nullptr || (b->ledger ? b->ledger : b->type->ledger) != ledger ||
       ledger->Held() + kOneElement + more > ledger->Line())
     SORVANE_PLAIN();
-  ledger->Take(sizeof(value_body));  // the one-element array's body, then its element
-  ledger->Take(sizeof(script_value));
-  if (grown != b->charged) {  // charge_elements, its refusal ruled out above
+  // The one-element array is taken and given back around the growth, which leaves the ledger as
+  // the growth alone does: only that is counted (charge_elements, its refusal ruled out above).
+  if (grown != b->charged) {
     b->ledger = ledger;
     if (more != 0) ledger->Take(more);
     else ledger->GiveBack(b->charged - grown);
     b->charged = grown;
   }
   b->elements.push_back(*x);
-  ledger->GiveBack(kOneElement);
   budget -= kUnits - 1;
   resuming_ = false;
   ip += 5;

@@ -64,6 +64,8 @@ class value_array {
     ++size_;
   }
   SORVANE_HOT_INLINE void pop_back() { data_[--size_].~script_value(); }
+  // Pops the top `n`, which are scalars held in their handles: there is nothing to release.
+  SORVANE_HOT_INLINE void pop_scalars(uint32_t n) { size_ -= n; }
   SORVANE_HOT_INLINE void resize(size_t n) {
     while (size_ > n) pop_back();
     if (n > capacity_) grow(n);
@@ -118,23 +120,22 @@ class slot_array {
     if (n > size_) size_ = static_cast<uint32_t>(n);
   }
   // Empties the slots in use; none is in use afterwards.
-  SORVANE_HOT_INLINE void release() {
+  SORVANE_HOT_INLINE void release() { release_from(0); }
+  // release() when the slots before `first` are empty already.
+  SORVANE_HOT_INLINE void release_from(uint32_t first) {
     const uint32_t n = size_;
     size_ = 0;
-    for (uint32_t i = 0; i < n; ++i) empty_slot(data_[i]);
+    for (uint32_t i = first; i < n; ++i) data_[i].reset();
   }
-  // Empties the slots in use but `keep`, which stay in use.
+  // Empties the slots in use but `keep`, which stay in use. Two plain runs rather than a test of
+  // every index: a loop body whose only variable is its parameter touches nothing.
   SORVANE_HOT_INLINE void release_but(uint32_t keep) {
     const uint32_t n = size_;
-    for (uint32_t i = 0; i < n; ++i)
-      if (i != keep) empty_slot(data_[i]);
+    for (uint32_t i = 0; i < keep && i < n; ++i) data_[i].reset();
+    for (uint32_t i = keep + 1; i < n; ++i) data_[i].reset();
   }
 
  private:
-  // Moving an empty value in, without the general assignment's test for itself.
-  static SORVANE_HOT_INLINE void empty_slot(script_value& v) {
-    if (!v.is_empty()) v = script_value();
-  }
   void grow(size_t at_least) {
     const uint32_t constructed = capacity_;
     data_ = regrown(data_, constructed, capacity_, at_least);
@@ -219,7 +220,10 @@ class script_machine {
   bool step_limit_reached() const { return limit_hit_; }
 
  private:
+  call_frame* unused_frame(const code_block* block);
   call_frame* new_frame(call_frame* parent, const code_block* block);
+  call_frame* called_frame(call_frame* caller, const code_block* block, uint32_t start);
+  void recycle_frame(call_frame* frame, uint32_t first);
   call_frame* make_frame(const code_block* block);
   // Counts `bytes` more of the machine's own in the play's ledger; throws std::bad_alloc past its line.
   void hold(uint64_t bytes);

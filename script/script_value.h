@@ -125,6 +125,12 @@ class script_value {
     return *this;
   }
   ~script_value() { drop(); }
+  // Becomes the empty value: no test for itself and no temporary, as the frames' slots are emptied.
+  SORVANE_VALUE_INLINE void reset() noexcept {
+    drop();
+    type_ = nullptr;
+    u_.body = nullptr;
+  }
 
   bool is_empty() const { return !type_ && !u_.body; }
   // Null for the empty value.
@@ -158,6 +164,11 @@ class script_value {
   bool held_boolean() const { return u_.boolean; }
   SORVANE_VALUE_INLINE void hold_real(const value_type* type, double real) {
     drop();
+    type_ = type;
+    u_.real = real;
+  }
+  // hold_real for a handle known to hold no body (empty, or a scalar held in it): nothing to release.
+  SORVANE_VALUE_INLINE void put_real(const value_type* type, double real) {
     type_ = type;
     u_.real = real;
   }

@@ -150,6 +150,10 @@ const program_case kBodies[] = {
     {"an inner body's variable is fresh each time", "ascent(i in 0..3) { if (true) { let z; if (i == 1) { z = 4; }"
      " if (i == 2) { print(z); } } }", "", "一回も代入していない変数を使おうとしました", 1},
     {"error line inside a body", "let x;\nif (true) {\n  print(x);\n}", "", "一回も代入していない変数を使おうとしました", 3},
+    {"recursion reading an outer variable", "let k = 10; function f(n) { if (n < 1) { return k; }"
+     " return f(n - 1) + 1; } print(f(3)); k = 20; print(f(0) + f(1));", "13.000000\n41.000000\n"},
+    {"error in a leaf call keeps its line", "let u; function f(n) { if (n < 1) {\n return u; }"
+     " return f(n - 1); }\nprint(f(3));", "", "一回も代入していない変数を使おうとしました", 2},
     {"routine declared in an if body", "if (true) { function g { return 9; } print(g); }", "9.000000\n"},
     {"yield inside an if body of an event", "let n = 0; task t { loop { n++; yield; } }"
      " @Main { t; if (n == 1) { yield; print(n); } }", "2.000000\n", nullptr, 0, "Main"},
@@ -231,6 +235,14 @@ const program_case kOperandKinds[] = {
      "代入によって型が変えられようとしました", 2},
     {"longer arithmetic compared", "let x = 3; if (x * 2 + 1 > x * x - 3) { print(1); } else { print(2); }"
      " let t = x * 2 - x * 2 == 0; print(t);", "1.000000\ntrue\n"},
+    {"longer arithmetic with its operands read by the rows", "let x = 7; let y = 2; let n = 0 / 0;"
+     " print(x % y + x / y * 2 - (x - y) % 3); print(x * 2 + 1 < y * 8); print(n * 1 + 0 > y);"
+     " print(y - x * 3 >= 0 - 19); let c = 'a'; print(x * 2 + c - y);",
+     "6.000000\ntrue\ntrue\ntrue\n109.000000\n"},
+    {"every test of a comparison on each outcome", "let v = [1, 2, 0 / 0]; ascent(i in 0..3) { ascent(j in 0..2) {"
+     " let x = v[i]; let y = v[j]; let s = \"\"; if (x < y) { s = s ~ \"<\"; } if (x <= y) { s = s ~ \"l\"; }"
+     " if (x == y) { s = s ~ \"=\"; } if (x != y) { s = s ~ \"!\"; } if (x > y) { s = s ~ \">\"; }"
+     " if (x >= y) { s = s ~ \"g\"; } print(s); } }", "l=g\n<l!\n!>g\nl=g\n!>g\n!>g\n"},
     {"each iteration's task keeps its loop variable", "@E { ascent(i in 0..3) { task t { yield; print(i); } t; }"
      " yield; print(\"e\"); }", "0.000000\n1.000000\n2.000000\ne\n", nullptr, 0, "E"},
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "script/language_builtins.h"
@@ -120,6 +121,47 @@ TEST(RunBudget, AMachineRunInsideABuiltinDrawsFromItsCallersBudget) {
   const auto next = run("@Main { nest(); }", {"Main", "Main", "Main"}, {{"nest", run_nested, 0}});
   EXPECT_EQ(next.output, "ran\nran\nran\n");
   EXPECT_FALSE(next.runtime_error) << next.message;
+}
+
+// Prints the units the entry has spent so far.
+script_value* spent(script_value* result, script_machine* machine, int, script_value*) {
+  sink_of(machine) += std::to_string(run_budget::full() - run_budget::left()) + "\n";
+  return result;
+}
+
+TEST(RunBudget, CommonShapesSpendTheUnitsTheyAlwaysHave) {
+  // A saved play's replay must stop a runaway at the very step the play did, whatever version of the
+  // machine runs it: calls and returns, stores before a body's end, real expressions, appends, loop
+  // turns, cases and tasks spend what they spent when these counts were taken.
+  struct Case {
+    const char* script;
+    const char* spent;  // at each `spent` of its Run
+  };
+  const Case cases[] = {
+      {"function fib(n) { if (n < 2) { return n; } return fib(n - 1) + fib(n - 2); }"
+       " @Run { spent; let x = fib(12); spent; }", "1\n1399\n"},
+      {"@Run { let a = [0]; ascent(i in 0..200) { a = a ~ [i]; } spent; let s = 0;"
+       " ascent(i in 0..length(a)) { s += a[i]; } spent; }", "3611\n5429\n"},
+      {"@Run { let s = 0; let x = 3; ascent(i in 0..100) { s += (i * x + 1) % 7 - i / x;"
+       " if (s > x * 2 - 1) { s = s - 1; } } spent; }", "2825\n"},
+      {"@Run { let s = 0; ascent(i in 0..64) { alternative(i % 4) case(0) { s += 1; } case(1, 2) { s += 2; }"
+       " others { s = s * 1; } } spent; }", "616\n"},
+      {"let n = 0; task t { loop(5) { n++; yield; } } function g(k) { let r = k * 2; return r; }"
+       " @Run { loop(3) { t; } loop(6) { yield; } spent; let z = g(g(n)); spent; }", "154\n163\n"},
+  };
+  for (const Case& c : cases) {
+    static type_registry types;
+    std::vector<builtin_row> rows = script_test::harness_rows({{"spent", spent, 0}});
+    auto engine = std::make_shared<script_engine>(&types, c.script, static_cast<int>(rows.size()), rows.data());
+    ASSERT_FALSE(engine->get_error()) << c.script;
+    std::string output;
+    script_machine machine(engine);
+    machine.set_owner(&output);
+    machine.run();
+    machine.call("Run");
+    EXPECT_FALSE(machine.get_error()) << c.script << ": " << machine.get_error_message();
+    EXPECT_EQ(output, c.spent) << c.script;
+  }
 }
 
 TEST(RunBudget, ASingleCostlyStepIsChargedByItsWork) {
