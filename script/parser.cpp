@@ -156,6 +156,9 @@ void parser::write_operation(code_block* b, const char* name, int32_t argc) {
   const symbol* s = search(name);
   if (!s) throw parser_error(std::string(name) + "は未定義の識別子です");
   if (!s->block) throw parser_error("演算子に対応する関数が変数で隠されています");
+  // An operator is a term of its expression, as a call by name is: a task or sub there would give
+  // it no value.
+  if (s->block->kind == block_sub || s->block->kind == block_task) throw parser_error("subやtaskは式中で呼べません");
   if (s->block->argc != argc)
     throw parser_error("演算子に対応する関数が上書き定義されましたが引数の数が違います");
   write_call(b, op_call_value, s->block, argc);

@@ -331,6 +331,8 @@ const program_case kCompileErrors[] = {
     {"parameters on a sub", "sub s(a) { }", nullptr, "\")\"が必要…というか\"(\"要らんです", 1},
     {"operator override with wrong argc", "@Main { function add(a) { } print(1 + 2); }", nullptr,
      "演算子に対応する関数が上書き定義されましたが引数の数が違います", 1},
+    {"operator redefined as a task", "@Main { task add(a, b) { } print(1 + 2); }", nullptr,
+     "subやtaskは式中で呼べません", 1},
     {"single period", "let x = 3. ;", nullptr, "単独のピリオドはこのスクリプトでは使いません", 1},
     {"long char literal", "let c = 'ab';", nullptr, "文字型の値の長さは1だけです", 1},
     {"double-byte char literal", "let c = '\xA4\xA2';", nullptr, "文字型の値の長さは1だけです", 1},
