@@ -8,8 +8,8 @@
 //   confirms it, so a paused, swapping or starved machine raises nothing.
 // - Memory: the process past its measured line (ProcessMemoryLine), whoever made the memory.
 // - Slow frames: frames that each took more than kSlowFrameMs, of wall time and of work, for
-//   kSlowStretchMs of work in a row; raised already while such a frame is still under way, so that drawing
-//   and other work outside every entry can stop short. A frame's work is what it would take on an
+//   kSlowStretchMs of work in a row; raised already while such a frame is still under way, so that
+//   drawing and other work outside every entry can stop short. A frame's work is what it would take on an
 //   idle machine: the game thread's CPU time, or the whole process's spread over the processors it
 //   may run on (the driver draws on threads of its own), whichever is more.
 #include <pthread.h>
