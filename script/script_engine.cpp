@@ -193,6 +193,12 @@ bool is_var_index(const std::vector<instruction>& code, uint32_t i) {
   return i + 3 <= code.size() && is_operand(code[i + 1]) && is_row(code[i + 2], fast_index, 2);
 }
 
+// `x <operator> a[i]` stored from `i` on, its operator row and store one group.
+bool is_index_op_store(const std::vector<instruction>& code, uint32_t i) {
+  return i + 6 <= code.size() && code[i + 1].code == op_push_var && is_var_index(code, i + 1) &&
+         is_operator(code[i + 4]) && code[i + 4].fused == fused_op_store;
+}
+
 }  // namespace
 
 // Needs every block's prologue, so it runs after all blocks are resolved.
@@ -212,6 +218,7 @@ void script_engine::choose_exec_forms() {
       if (c.code == op_push_var && c.fused == fused_none && c.exec == op_push_var) {
         if (is_append_one(code, i)) c.exec = kExecAppendOne;
         else if (is_var_index(code, i)) c.exec = kExecVarIndex;
+        else if (is_index_op_store(code, i)) c.exec = kExecIndexOpStore;
       }
       if (c.fused != fused_var_const_op && c.fused != fused_var_var_op) continue;
       c.operation = code[i + 2].block->fast;

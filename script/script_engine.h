@@ -149,7 +149,10 @@ constexpr int32_t kExecAppendOne = kExecExpression + 1;
 // PUSH_VAR a, PUSH_VAR or PUSH_CONST i, CALL_VALUE index (`a[i]`): the element pushed at once. A
 // counting run takes the PUSH_VAR alone.
 constexpr int32_t kExecVarIndex = kExecAppendOne + 1;
-constexpr int32_t kExecCount = kExecVarIndex + 1;
+// PUSH_VAR x, then `a[i]` as above, CALL_VALUE <operator> 2, STORE (`s += a[i]`): the result stored
+// at once, counted as the steps and groups it stands for. A counting run takes the PUSH_VAR alone.
+constexpr int32_t kExecIndexOpStore = kExecVarIndex + 1;
+constexpr int32_t kExecCount = kExecIndexOpStore + 1;
 
 enum block_kind : int32_t {
   block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4, block_kind_count

@@ -53,10 +53,12 @@ SORVANE_HOT_INLINE const script_value* element_at(const script_value& a, const s
   const value_body* b = a.body();
   if (!b || !b->type || b->type->kind != kind_array || k.held_type() != real_type) return nullptr;
   const double x = k.held_real();
-  if (!(x >= 0 && x < static_cast<double>(b->elements.size()))) return nullptr;
-  const size_t i = static_cast<size_t>(x);
+  // Signed conversions: an array's length and an index inside it fit, and they are single
+  // instructions where the unsigned ones are not.
+  if (!(x >= 0 && x < static_cast<double>(static_cast<int64_t>(b->elements.size())))) return nullptr;
+  const int64_t i = static_cast<int64_t>(x);
   if (static_cast<double>(i) != x) return nullptr;
-  return &b->elements[i];
+  return &b->elements[static_cast<size_t>(i)];
 }
 
 // test_of(test, compare of x and y), without the compare's -1, 0 or 1 in between. The compare has
@@ -346,9 +348,10 @@ void script_machine::run_steps() {
       kLimited ? &&do_var_op : &&do_var_op_test, kLimited ? &&do_var_op : &&do_var_op_call,
       kLimited ? &&do_var_op : &&do_var_op_store, kLimited ? &&do_dup : &&do_dup_call,
       &&do_operator, &&do_unary, &&do_expression,
-      kLimited ? &&do_push_var : &&do_append_one, kLimited ? &&do_push_var : &&do_var_index};
+      kLimited ? &&do_push_var : &&do_append_one, kLimited ? &&do_push_var : &&do_var_index,
+      kLimited ? &&do_push_var : &&do_index_op_store};
   static_assert(op_yield == 29 && op_end == 30 && kFusedBase == 31 && fused_const_store == 15 &&
-                    kExecVarOpTest == 47 && kExecUnary == 52 && kExecAppendOne == 54 && kExecCount == 56,
+                    kExecVarOpTest == 47 && kExecUnary == 52 && kExecAppendOne == 54 && kExecCount == 57,
                 "the handler table follows the instruction and group numbering");
   // The current thread's frame and its code, read again whenever a thread or frame changes.
   auto load = [&] {
@@ -1153,6 +1156,27 @@ do_var_index: {
   resuming_ = false;
   ip += 2;
   pc += 2;
+  SORVANE_NEXT();
+}
+do_index_op_store: {
+  // `s += a[i]` with s and the element reals: stored at once. It counts as the PUSH_VAR, the element
+  // read and the operator group it stands for (five units).
+  if (budget < 4) SORVANE_PLAIN();
+  const script_value* x = slot_of(*ip);
+  if (!x || x->held_type() != real_type) SORVANE_PLAIN();
+  const script_value* a = slot_of(ip[1]);
+  const instruction& index = ip[2];
+  const script_value* k = index.code == op_push_const ? &index.value : slot_of(index);
+  const script_value* e = a && k ? element_at(*a, *k, real_type) : nullptr;
+  if (!e || e->held_type() != real_type) SORVANE_PLAIN();
+  script_value* slot = slot_of(ip[5]);
+  if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
+  slot->put_real(real_type, real_operation(ip[4].block->fast, x->held_real(), e->held_real()));
+  budget -= 4;
+  resuming_ = false;
+  ip += 5;
+  pc += 5;
+  SORVANE_RETURN_NEXT();
   SORVANE_NEXT();
 }
 #undef SORVANE_NEXT

@@ -243,6 +243,19 @@ const program_case kOperandKinds[] = {
      " let x = v[i]; let y = v[j]; let s = \"\"; if (x < y) { s = s ~ \"<\"; } if (x <= y) { s = s ~ \"l\"; }"
      " if (x == y) { s = s ~ \"=\"; } if (x != y) { s = s ~ \"!\"; } if (x > y) { s = s ~ \">\"; }"
      " if (x >= y) { s = s ~ \"g\"; } print(s); } }", "l=g\n<l!\n!>g\nl=g\n!>g\n!>g\n"},
+    // `s += a[i]` is stored at once when s and the element are reals; anything else takes the single
+    // steps, with their results and errors.
+    {"an element added into a variable", "let a = [1, 2, 4]; let s = 10; ascent(i in 0..3) { s += a[i]; }"
+     " s -= a[0]; let t; t = s * a[2]; s %= a[1]; let c = ['a', 'b']; let u = 1; u += c[1];"
+     " print(s); print(t); print(u);", "0.000000\n64.000000\n99.000000\n"},
+    {"an element added past the array's end", "let a = [1]; let s = 0;\ns += a[1];", "", "配列のサイズを超えています", 2},
+    {"an element added at a fraction", "let a = [1, 2]; let s = 0;\ns += a[0.5];", "", "小数点以下があります", 2},
+    {"an element of a non-array added", "let a = 3; let s = 0;\ns += a[0];", "", "配列以外にindexを使いました", 2},
+    {"an element added to a string", "let a = [1]; let s = \"x\";\ns += a[0];", "", "型が一致しません", 2},
+    {"an element added stored into a string", "let a = [1]; let s = \"x\"; let k = 2;\ns = k + a[0];", "",
+     "代入によって型が変えられようとしました", 2},
+    {"an element added into an unassigned variable", "let a = [1]; let s;\ns += a[0];", "",
+     "一回も代入していない変数を使おうとしました", 2},
     {"each iteration's task keeps its loop variable", "@E { ascent(i in 0..3) { task t { yield; print(i); } t; }"
      " yield; print(\"e\"); }", "0.000000\n1.000000\n2.000000\ne\n", nullptr, 0, "E"},
 };
