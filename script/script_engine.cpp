@@ -128,7 +128,10 @@ void script_engine::resolve_targets() {
         for (int32_t b : seen) direct = direct && b != c.b;
         seen.push_back(c.b);
       }
-      if (direct) block->prologue = block->argc;
+      if (direct) {
+        block->prologue = block->argc;
+        block->first_parameter = static_cast<uint32_t>(code[0].b);
+      }
     }
     block->entry = static_cast<uint32_t>(block->prologue);
     if (block->entry < n && is_marker(block->entry)) block->entry = code[block->entry].target;

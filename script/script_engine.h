@@ -168,6 +168,7 @@ struct code_block {
   // Leading STOREs that take the arguments into distinct parameter slots of the block's own level
   // (equal to argc when the machine may place the arguments directly); 0 otherwise.
   int32_t prologue = 0;
+  uint32_t first_parameter = 0;  // with a prologue: the slot of the first parameter
   // Where a call that placed its arguments directly starts: after the prologue and any branch
   // markers that follow it (markers do nothing but count as steps, so only unlimited runs use it).
   uint32_t entry = 0;

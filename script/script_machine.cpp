@@ -412,8 +412,9 @@ void script_machine::run_steps() {
     }
   };
   // Runs the new frame `nf` of the routine `ci` calls: a task as a thread of its own. False when
-  // that would pass the limit of live tasks (the error raised).
-  auto start_frame = [&](const instruction& ci, call_frame* nf) __attribute__((always_inline)) {
+  // that would pass the limit of live tasks (the error raised). `result`: the call takes the
+  // routine's result (a CALL_VALUE), which callers mostly know without looking.
+  auto start_frame = [&](const instruction& ci, call_frame* nf, bool result) __attribute__((always_inline)) {
     if (ci.block->kind == block_task) {
       nf->has_result = false;  // its end ends its thread
       if (thread_count_ > kMaxTasks) {
@@ -430,7 +431,7 @@ void script_machine::run_steps() {
       ++thread_count_;
       load();
     } else {
-      nf->has_result = ci.code == op_call_value;
+      nf->has_result = result;
       current_thread_->frame = nf;
       enter_frame(nf);
     }
@@ -467,7 +468,7 @@ void script_machine::run_steps() {
         st.pop_back();
       }
     }
-    return start_frame(ci, nf);
+    return start_frame(ci, nf, ci.code == op_call_value);
   };
   // Enters a routine whose one parameter is placed directly, with the real `z` as its argument;
   // false when an error ended the run.
@@ -475,9 +476,9 @@ void script_machine::run_steps() {
     const code_block* target = ci.block;
     call_frame* nf = call_frame_for(ci, target->entry);
     if (!nf) return false;
-    nf->variables[target->code[0].b].put_real(real_type, z);  // a new frame's slots are empty
+    nf->variables[target->first_parameter].put_real(real_type, z);  // a new frame's slots are empty
     ip = &target->code[0];
-    return start_frame(ci, nf);
+    return start_frame(ci, nf, true);  // the call of `f(n - 1)`, a CALL_VALUE
   };
   // RETURN: ends every frame up to and including the routine's own.
   // True when the current frame is a routine's own, which a RETURN simply ends.
@@ -588,15 +589,19 @@ frame_end:
         counter.set_held_real(next);
         budget -= 3;
         f->stack.clear();
-        // The turn's variables emptied, its parameter holding the new count.
-        const uint32_t parameter = static_cast<uint32_t>(f->block->code[0].b);
-        if (f->variables.size() == static_cast<size_t>(f->block->slots)) {
-          f->variables.release_but(parameter);
-        } else {
-          f->variables.release();
-          f->variables.take(f->block->slots);
+        // The turn's variables emptied, its parameter holding the new count. A body whose only
+        // variable is its parameter has nothing else to empty. The parameter holds a real or nothing
+        // (a store of another kind would have ended the run), so there is nothing to release.
+        const uint32_t parameter = f->block->first_parameter;
+        if (f->variables.size() != 1) {
+          if (f->variables.size() == static_cast<size_t>(f->block->slots)) {
+            f->variables.release_but(parameter);
+          } else {
+            f->variables.release();
+            f->variables.take(f->block->slots);
+          }
         }
-        f->variables[parameter].hold_real(real_type, next);
+        f->variables[parameter].put_real(real_type, next);
         ip = &code[0];
         pc = f->block->entry;
         SORVANE_NEXT();
@@ -903,9 +908,9 @@ do_dup_call: {
   ip = &ci;
   call_frame* nf = call_frame_for(ci, ci.block->entry);
   if (!nf) goto out;
-  nf->variables[ci.block->code[0].b] = f->stack.back();
+  nf->variables[ci.block->first_parameter] = f->stack.back();
   ip = &ci.block->code[0];
-  start_frame(ci, nf);  // a loop body, never a task
+  start_frame(ci, nf, false);  // a loop body, never a task
   SORVANE_NEXT();
 }
 do_compare_branch: {
@@ -1162,14 +1167,15 @@ do_index_op_store: {
   // `s += a[i]` with s and the element reals: stored at once. It counts as the PUSH_VAR, the element
   // read and the operator group it stands for (five units).
   if (budget < 4) SORVANE_PLAIN();
-  const script_value* x = slot_of(*ip);
+  script_value* x = slot_of(*ip);
   if (!x || x->held_type() != real_type) SORVANE_PLAIN();
   const script_value* a = slot_of(ip[1]);
   const instruction& index = ip[2];
   const script_value* k = index.code == op_push_const ? &index.value : slot_of(index);
   const script_value* e = a && k ? element_at(*a, *k, real_type) : nullptr;
   if (!e || e->held_type() != real_type) SORVANE_PLAIN();
-  script_value* slot = slot_of(ip[5]);
+  // Mostly the store is into x itself, a real already.
+  script_value* slot = ip[5].a == ip->a && ip[5].b == ip->b ? x : slot_of(ip[5]);
   if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
   slot->put_real(real_type, real_operation(ip[4].block->fast, x->held_real(), e->held_real()));
   budget -= 4;
