@@ -378,6 +378,14 @@ void script_machine::run_steps() {
     return &t->variables[index];
   };
   auto slot_of = [&](const instruction& v) __attribute__((always_inline)) { return slot_at(v.a, v.b); };
+  // `a[i]` read at `array`, a PUSH_VAR followed by the index's PUSH: null when the index row would do
+  // something else.
+  auto element_read = [&](const instruction& array) __attribute__((always_inline)) -> const script_value* {
+    const script_value* a = slot_of(array);
+    const instruction& index = (&array)[1];
+    const script_value* k = index.code == op_push_const ? &index.value : slot_of(index);
+    return a && k ? element_at(*a, *k, real_type) : nullptr;
+  };
   // The two reals a PUSH_VAR operator group works on; false when they are not both reals.
   auto real_operands = [&](const instruction& g, double& x, double& y) __attribute__((always_inline)) {
     const script_value* a = slot_of(g);
@@ -1151,10 +1159,7 @@ do_append_one: {
 do_var_index: {
   // `a[i]` with a whole i inside the array: the element's copy pushed, counted as the three steps.
   if (budget < 2) SORVANE_PLAIN();
-  const script_value* a = slot_of(*ip);
-  const instruction& index = ip[1];
-  const script_value* k = index.code == op_push_const ? &index.value : slot_of(index);
-  const script_value* e = a && k ? element_at(*a, *k, real_type) : nullptr;
+  const script_value* e = element_read(*ip);
   if (!e) SORVANE_PLAIN();
   f->stack.push_back(*e);
   budget -= 2;
@@ -1169,10 +1174,7 @@ do_index_op_store: {
   if (budget < 4) SORVANE_PLAIN();
   script_value* x = slot_of(*ip);
   if (!x || x->held_type() != real_type) SORVANE_PLAIN();
-  const script_value* a = slot_of(ip[1]);
-  const instruction& index = ip[2];
-  const script_value* k = index.code == op_push_const ? &index.value : slot_of(index);
-  const script_value* e = a && k ? element_at(*a, *k, real_type) : nullptr;
+  const script_value* e = element_read(ip[1]);
   if (!e || e->held_type() != real_type) SORVANE_PLAIN();
   // Mostly the store is into x itself, a real already.
   script_value* slot = ip[5].a == ip->a && ip[5].b == ip->b ? x : slot_of(ip[5]);
