@@ -138,7 +138,7 @@ void parser::write_const(code_block* b, script_value value) {
   instruction i;
   i.code = op_push_const;
   i.line = lex_->line;
-  i.value = std::move(value);
+  i.constant = engine_->add_constant(std::move(value));
   b->code.push_back(std::move(i));
 }
 
@@ -146,7 +146,7 @@ void parser::write_call(code_block* b, opcode code, code_block* target, int32_t 
   instruction i;
   i.code = code;
   i.line = lex_->line;
-  i.block = target;
+  i.routine = target;
   i.b = argc;
   b->code.push_back(std::move(i));
 }

@@ -43,6 +43,15 @@ code_block* script_engine::new_block(int32_t level, int32_t kind) {
   return blocks_.back().get();
 }
 
+const script_value* script_engine::add_constant(script_value value) {
+  constants_.push_back(std::move(value));
+  return &constants_.back();
+}
+
+bool script_engine::is_real_constant(const instruction& c) const {
+  return c.code == op_push_const && c.constant->held_type() == registry_->real_type();
+}
+
 code_block* script_engine::find_event(const std::string& name) const {
   auto it = events_.find(name);
   return it == events_.end() ? nullptr : it->second;
@@ -54,6 +63,12 @@ void script_engine::resolve_targets() {
   for (auto& block : blocks_) {
     std::vector<instruction>& code = block->code;
     const uint32_t n = static_cast<uint32_t>(code.size());
+    // A call carries its routine's row, and a real constant its real, so the groups below and the
+    // machine need not look them up.
+    for (instruction& c : code) {
+      if (c.code == op_call || c.code == op_call_value) c.operation = c.routine->fast;
+      if (is_real_constant(c)) c.keep_real(c.constant->held_real());
+    }
     block->loop_exit.assign(n + 1, n);
     for (uint32_t j = n; j-- > 0;)
       block->loop_exit[j] = (j >= 1 && code[j - 1].code == op_jump_back) ? j : block->loop_exit[j + 1];
@@ -144,8 +159,8 @@ bool is_test(opcode o) { return o >= op_test_eq && o <= op_test_ne; }
 
 // A call of one of the language's own two-operand operator rows.
 bool is_operator(const instruction& c) {
-  if (c.code != op_call_value || c.b != 2 || !c.block) return false;
-  switch (c.block->fast) {
+  if (c.code != op_call_value || c.b != 2) return false;
+  switch (c.operation) {
     case fast_add:
     case fast_subtract:
     case fast_multiply:
@@ -157,7 +172,7 @@ bool is_operator(const instruction& c) {
 }
 
 bool is_row(const instruction& c, fast_operation op, int32_t argc) {
-  return c.code == op_call_value && c.b == argc && c.block && c.block->fast == op;
+  return c.code == op_call_value && c.b == argc && c.operation == op;
 }
 
 // A call of one of the language's own one-operand rows the machine computes on a real.
@@ -178,16 +193,17 @@ bool is_ascent_step(const std::vector<instruction>& code, uint32_t i) {
 
 // A plain value to push: a variable read or a real constant.
 bool is_operand(const instruction& c) {
-  return c.code == op_push_var || (c.code == op_push_const && c.value.held_type() != nullptr);
+  return c.code == op_push_var || (c.code == op_push_const && c.constant->held_type() != nullptr);
 }
 
 // `a = a ~ [x]` from `i` on (the END at most follows: every index read exists).
 bool is_append_one(const std::vector<instruction>& code, uint32_t i) {
   if (i + 6 > code.size()) return false;
   const instruction& empty = code[i + 1];
-  const value_type* t = empty.code == op_push_const ? empty.value.get_type() : nullptr;
-  return t && t->kind == kind_array && empty.value.length() == 0 && !empty.value.held_type() &&
-         is_operand(code[i + 2]) && is_row(code[i + 3], fast_append, 2) && is_row(code[i + 4], fast_concatenate, 2) &&
+  const script_value* v = empty.code == op_push_const ? empty.constant : nullptr;
+  const value_type* t = v ? v->get_type() : nullptr;
+  return t && t->kind == kind_array && v->length() == 0 && !v->held_type() && is_operand(code[i + 2]) &&
+         is_row(code[i + 3], fast_append, 2) && is_row(code[i + 4], fast_concatenate, 2) &&
          code[i + 5].code == op_store && code[i + 5].a == code[i].a && code[i + 5].b == code[i].b;
 }
 
@@ -213,10 +229,11 @@ void script_engine::choose_exec_forms() {
       instruction& c = code[i];
       if (c.fused == fused_none && is_operator(c)) c.exec = kExecOperator;
       if (c.fused == fused_none && is_unary(c)) c.exec = kExecUnary;
-      if (c.code == op_dup && code[i + 1].code == op_call && code[i + 1].b == 1 && !code[i + 1].block->native &&
-          code[i + 1].block->kind == block_loop && code[i + 1].block->prologue == 1) {
+      code_block* body = code[i + 1].code == op_call ? code[i + 1].routine : nullptr;
+      if (c.code == op_dup && body && code[i + 1].b == 1 && !body->native && body->kind == block_loop &&
+          body->prologue == 1) {
         c.exec = kExecDupCall;
-        if (is_ascent_step(code, i)) code[i + 1].block->ascent_step = i + 2;
+        if (is_ascent_step(code, i)) body->ascent_step = i + 2;
       }
       if (c.code == op_push_var && c.fused == fused_none && c.exec == op_push_var) {
         if (is_append_one(code, i)) c.exec = kExecAppendOne;
@@ -224,11 +241,12 @@ void script_engine::choose_exec_forms() {
         else if (is_index_op_store(code, i)) c.exec = kExecIndexOpStore;
       }
       if (c.fused != fused_var_const_op && c.fused != fused_var_var_op) continue;
-      c.operation = code[i + 2].block->fast;
+      c.operation = code[i + 2].operation;
       const instruction& next = code[i + 3];  // the END at most
+      const code_block* callee = next.code == op_call_value ? next.routine : nullptr;
       if (next.fused == fused_test_branch && c.operation == fast_compare) {
         c.exec = kExecVarOpTest;
-      } else if (next.code == op_call_value && next.b == 1 && !next.block->native && next.block->prologue == 1) {
+      } else if (callee && next.b == 1 && !callee->native && callee->prologue == 1) {
         c.exec = kExecVarOpCall;
       } else if (next.code == op_store) {
         c.exec = kExecVarOpStore;
@@ -238,7 +256,7 @@ void script_engine::choose_exec_forms() {
       real_expression e;
       if (!expression_at(code, n, i, e)) continue;
       code[i].exec = kExecExpression;
-      code[i].expression = static_cast<int32_t>(block->expressions.size());
+      code[i].target = static_cast<uint32_t>(block->expressions.size());
       block->expressions.push_back(std::move(e));
     }
   }
@@ -282,7 +300,7 @@ bool script_engine::expression_at(const std::vector<instruction>& code, uint32_t
   for (uint32_t j = i; j < n && j - i < real_expression::kMaxSteps; ++j) {
     const instruction& c = code[j];
     expression_step s{};
-    const value_type* constant_type = c.code == op_push_const ? c.value.held_type() : nullptr;
+    const value_type* constant_type = c.code == op_push_const ? c.constant->held_type() : nullptr;
     if (c.code == op_push_var) {
       s.code = expression_step::push_variable;
       s.level = c.a;
@@ -290,15 +308,15 @@ bool script_engine::expression_at(const std::vector<instruction>& code, uint32_t
       ++depth;
     } else if (constant_type && constant_type->kind == kind_real) {
       s.code = expression_step::push_constant;
-      s.constant = c.value.held_real();
+      s.constant = c.constant->held_real();
       ++depth;
     } else if (is_operator(c) && depth >= 2) {
-      s.code = operator_step(c.block->fast);
+      s.code = operator_step(c.operation);
       --depth;
       ++operators;
-    } else if (is_unary(c) && c.block->fast != fast_not && depth >= 1) {
-      s.code = c.block->fast == fast_successor     ? expression_step::successor
-               : c.block->fast == fast_predecessor ? expression_step::predecessor
+    } else if (is_unary(c) && c.operation != fast_not && depth >= 1) {
+      s.code = c.operation == fast_successor     ? expression_step::successor
+               : c.operation == fast_predecessor ? expression_step::predecessor
                                                    : expression_step::negative;
     } else {
       break;
@@ -327,19 +345,19 @@ bool script_engine::expression_at(const std::vector<instruction>& code, uint32_t
   return true;
 }
 
-fused_group script_engine::group_at(const std::vector<instruction>& code, uint32_t i) {
+fused_group script_engine::group_at(const std::vector<instruction>& code, uint32_t i) const {
   const size_t left = code.size() - i;
   auto op = [&](uint32_t k) { return code[i + k].code; };
   // A case value's test, after at most three branch markers (the case list's and the alternative's).
   for (uint32_t m = 0; m <= 3 && left >= m + 7; ++m) {
     if (m > 0 && op(m - 1) != op_branch_begin) break;
-    if (op(m) == op_dup && op(m + 1) == op_push_const && is_row(code[i + m + 2], fast_compare, 2) &&
+    if (op(m) == op_dup && is_real_constant(code[i + m + 1]) && is_row(code[i + m + 2], fast_compare, 2) &&
         op(m + 3) == op_test_eq && op(m + 4) == op_dup && op(m + 5) == op_branch_if && op(m + 6) == op_pop)
       return fused_case_test;
   }
   if (left >= 3 && op(0) == op_push_const && op(1) == op_branch_end && op(2) == op_branch_unless)
     return fused_const_unless;
-  if (left >= 3 && op(0) == op_push_var && op(1) == op_push_const && is_operator(code[i + 2]))
+  if (left >= 3 && op(0) == op_push_var && is_real_constant(code[i + 1]) && is_operator(code[i + 2]))
     return fused_var_const_op;
   if (left >= 3 && op(0) == op_push_var && op(1) == op_push_var && is_operator(code[i + 2]))
     return fused_var_var_op;
@@ -356,9 +374,9 @@ fused_group script_engine::group_at(const std::vector<instruction>& code, uint32
   if (left >= 2 && is_operator(code[i]) && op(1) == op_store) return fused_op_store;
   if (left >= 2 && op(0) == op_push_var && op(1) == op_store) return fused_var_store;
   if (left >= 2 && op(0) == op_push_var && is_operator(code[i + 1])) return fused_var_op;
-  if (left >= 3 && op(0) == op_push_const && is_row(code[i + 1], fast_compare, 2) && is_test(op(2)))
+  if (left >= 3 && is_real_constant(code[i]) && is_row(code[i + 1], fast_compare, 2) && is_test(op(2)))
     return fused_const_test;
-  if (left >= 2 && op(0) == op_push_const && is_operator(code[i + 1])) return fused_const_op;
+  if (left >= 2 && is_real_constant(code[i]) && is_operator(code[i + 1])) return fused_const_op;
   if (left >= 2 && op(0) == op_push_const && op(1) == op_store) return fused_const_store;
   if (left >= 2 && (is_row(code[i], fast_successor, 1) || is_row(code[i], fast_predecessor, 1)) &&
       op(1) == op_jump_back)

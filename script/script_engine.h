@@ -1,7 +1,10 @@
 #pragma once
 // One compiled second-generation script block: its code blocks, their instructions and its events.
 // Immutable after construction; shared by every machine that runs it (machines hold a shared_ptr).
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +27,7 @@ struct builtin_row {
   int32_t argc;
 };
 
-enum opcode : int32_t {
+enum opcode : uint8_t {
   op_store = 0, op_store_ref, op_break_loop, op_return, op_call, op_call_value,
   op_branch_begin, op_branch_end, op_branch_if, op_branch_unless, op_branch_next,
   op_test_eq, op_test_gt, op_test_ge, op_test_lt, op_test_le, op_test_ne,
@@ -37,7 +40,7 @@ enum opcode : int32_t {
 
 // Language rows the machine may compute inline when both operands are reals; chosen by the native
 // function's identity, so a kind's replacement row or a script routine of that name is unaffected.
-enum fast_operation : int32_t {
+enum fast_operation : uint8_t {
   fast_none = 0, fast_add, fast_subtract, fast_multiply, fast_divide, fast_remainder, fast_compare,
   fast_successor, fast_predecessor, fast_negative, fast_not, fast_index, fast_append, fast_concatenate
 };
@@ -45,11 +48,11 @@ enum fast_operation : int32_t {
 // Groups of consecutive instructions the machine may run in one go when their operands are
 // plain reals (or, for the others, always); otherwise it runs the group's first instruction
 // alone, so the result, the errors and their lines are exactly those of the single steps.
-enum fused_group : int32_t {
+enum fused_group : uint8_t {
   fused_none = 0,
-  fused_case_test,      // [BRANCH_BEGIN...] DUP, PUSH_CONST, CALL_VALUE compare, TEST_EQ, DUP, BRANCH_IF, POP
+  fused_case_test,      // [BRANCH_BEGIN...] DUP, PUSH_CONST (a real), CALL_VALUE compare, TEST_EQ, DUP, BRANCH_IF, POP
   fused_const_unless,   // PUSH_CONST, BRANCH_END, BRANCH_UNLESS
-  fused_var_const_op,   // PUSH_VAR, PUSH_CONST, CALL_VALUE <operator> 2
+  fused_var_const_op,   // PUSH_VAR, PUSH_CONST, CALL_VALUE <operator> 2 (a real constant, as below)
   fused_var_var_op,     // PUSH_VAR, PUSH_VAR, CALL_VALUE <operator> 2
   fused_compare_branch, // CALL_VALUE compare, TEST_xx, BRANCH_UNLESS
   fused_test_branch,    // TEST_xx, BRANCH_UNLESS
@@ -58,8 +61,8 @@ enum fused_group : int32_t {
   fused_op_store,       // CALL_VALUE <operator> 2, STORE
   fused_step_jump,      // CALL_VALUE successor / predecessor, JUMP_BACK (the ascent and descent step)
   fused_var_store,      // PUSH_VAR, STORE
-  fused_const_test,     // PUSH_CONST, CALL_VALUE compare, TEST_xx
-  fused_const_op,       // PUSH_CONST, CALL_VALUE <operator> 2 (the other operand on the stack)
+  fused_const_test,     // PUSH_CONST, CALL_VALUE compare, TEST_xx (a real constant)
+  fused_const_op,       // PUSH_CONST, CALL_VALUE <operator> 2 (a real constant, the other operand on the stack)
   fused_var_op,         // PUSH_VAR, CALL_VALUE <operator> 2 (the other operand on the stack)
   fused_const_store,    // PUSH_CONST, STORE
   fused_count
@@ -105,24 +108,43 @@ struct real_expression {
   opcode test = op_test_eq;  // end_test, end_test_branch
 };
 
+// 32 bytes: two to a cache line, and an index into the code is a shift. A constant lives in the
+// engine's table of constants; the instruction refers to it there.
 struct instruction {
-  opcode code;
-  int32_t line;
-  script_value value;      // PUSH_CONST
-  code_block* block = nullptr;  // CALL, CALL_VALUE
+  opcode code = op_end;
+  fused_group fused = fused_none;
+  // A PUSH_VAR operator group's operator; on a CALL or CALL_VALUE, the row of the routine called.
+  fast_operation operation = fast_none;
+  // What the machine dispatches on: kFusedBase + the group, a kExecVarOp form, else the opcode.
+  uint8_t exec = 0;
+  int32_t line = 0;
   int32_t a = 0;           // level, or jump target index
   int32_t b = 0;           // variable index, or argument count
   // Where a branch skip or a loop exit lands, resolved once when the engine is built; on a branch
-  // marker, the first instruction after its run of markers.
+  // marker, the first instruction after its run of markers. At the start of a real expression
+  // (exec kExecExpression), which lands nowhere, the index of the expression in its block.
   uint32_t target = 0;
   // The same landing (a JUMP_BACK's too) past any branch markers there, for unlimited runs.
   uint32_t fast_target = 0;
-  fused_group fused = fused_none;
-  // What the machine dispatches on: kFusedBase + the group, a kExecVarOp form, else the opcode.
-  int32_t exec = 0;
-  fast_operation operation = fast_none;  // a PUSH_VAR operator group's operator
-  int32_t expression = -1;  // the block's real expression starting here (exec kExecExpression)
+  union {
+    const script_value* constant = nullptr;  // PUSH_CONST: its value, in the engine's constants
+    code_block* routine;                     // CALL, CALL_VALUE: the routine called
+  };
+
+  // A PUSH_CONST of a real keeps the real's bytes in a and b as well, which it has no other use
+  // for: the groups that read a real constant take it from here in one load, not from the table.
+  void keep_real(double x) {
+    std::memcpy(reinterpret_cast<unsigned char*>(this) + offsetof(instruction, a), &x, sizeof x);
+  }
+  double kept_real() const {
+    double x;
+    std::memcpy(&x, reinterpret_cast<const unsigned char*>(this) + offsetof(instruction, a), sizeof x);
+    return x;
+  }
 };
+static_assert(sizeof(instruction) == 32, "an instruction is half a cache line");
+static_assert(offsetof(instruction, b) == offsetof(instruction, a) + 4 && offsetof(instruction, a) % 8 == 0,
+              "a real constant's bytes fill a and b");
 
 constexpr int32_t kFusedBase = op_end + 1;
 // What a run that does not count steps dispatches on where the instructions after a PUSH_VAR
@@ -153,6 +175,7 @@ constexpr int32_t kExecVarIndex = kExecAppendOne + 1;
 // at once, counted as the steps and groups it stands for. A counting run takes the PUSH_VAR alone.
 constexpr int32_t kExecIndexOpStore = kExecVarIndex + 1;
 constexpr int32_t kExecCount = kExecIndexOpStore + 1;
+static_assert(kExecCount <= 256, "an instruction's exec is one byte");
 
 enum block_kind : int32_t {
   block_plain = 0, block_loop = 1, block_sub = 2, block_function = 3, block_task = 4, block_kind_count
@@ -197,6 +220,8 @@ class script_engine {
   script_engine& operator=(const script_engine&) = delete;
 
   code_block* new_block(int32_t level, int32_t kind);
+  // A constant for a PUSH_CONST to push: it stays where it is for as long as the engine lives.
+  const script_value* add_constant(script_value value);
 
   bool get_error() const { return error_; }
   const std::string& get_error_message() const { return error_message_; }
@@ -210,9 +235,11 @@ class script_engine {
   code_block* find_event(const std::string& name) const;
 
  private:
+  // A PUSH_CONST of a real held in its handle, the only constant the real groups compute with.
+  bool is_real_constant(const instruction& c) const;
   void resolve_targets();
   void choose_exec_forms();
-  static fused_group group_at(const std::vector<instruction>& code, uint32_t i);
+  fused_group group_at(const std::vector<instruction>& code, uint32_t i) const;
   static bool expression_at(const std::vector<instruction>& code, uint32_t n, uint32_t i, real_expression& e);
 
   bool error_ = false;
@@ -220,6 +247,7 @@ class script_engine {
   int32_t error_line_ = 0;
   std::shared_ptr<type_registry> registry_;
   std::vector<std::unique_ptr<code_block>> blocks_;
+  std::deque<script_value> constants_;  // a deque: adding one moves none of the others
   code_block* main_block_ = nullptr;
   std::map<std::string, code_block*> events_;
 };

@@ -383,16 +383,20 @@ void script_machine::run_steps() {
   auto element_read = [&](const instruction& array) __attribute__((always_inline)) -> const script_value* {
     const script_value* a = slot_of(array);
     const instruction& index = (&array)[1];
-    const script_value* k = index.code == op_push_const ? &index.value : slot_of(index);
+    const script_value* k = index.code == op_push_const ? index.constant : slot_of(index);
     return a && k ? element_at(*a, *k, real_type) : nullptr;
   };
   // The two reals a PUSH_VAR operator group works on; false when they are not both reals.
   auto real_operands = [&](const instruction& g, double& x, double& y) __attribute__((always_inline)) {
     const script_value* a = slot_of(g);
     if (!a || a->held_type() != real_type) return false;
-    const script_value* b = g.fused == fused_var_const_op ? &(&g)[1].value : slot_of((&g)[1]);
-    if (!b || b->held_type() != real_type) return false;
     x = a->held_real();
+    if (g.fused == fused_var_const_op) {
+      y = (&g)[1].kept_real();
+      return true;
+    }
+    const script_value* b = slot_of((&g)[1]);
+    if (!b || b->held_type() != real_type) return false;
     y = b->held_real();
     return true;
   };
@@ -419,11 +423,13 @@ void script_machine::run_steps() {
       limit -= steps - 1;
     }
   };
-  // Runs the new frame `nf` of the routine `ci` calls: a task as a thread of its own. False when
+  // Runs the new frame `nf` of the routine `target`: a task as a thread of its own. False when
   // that would pass the limit of live tasks (the error raised). `result`: the call takes the
-  // routine's result (a CALL_VALUE), which callers mostly know without looking.
-  auto start_frame = [&](const instruction& ci, call_frame* nf, bool result) __attribute__((always_inline)) {
-    if (ci.block->kind == block_task) {
+  // routine's result (a CALL_VALUE), which callers mostly know without looking. The routine is
+  // read once by the caller and passed on: a store in between would make the compiler read the
+  // instruction again.
+  auto start_frame = [&](const code_block* target, call_frame* nf, bool result) __attribute__((always_inline)) {
+    if (target->kind == block_task) {
       nf->has_result = false;  // its end ends its thread
       if (thread_count_ > kMaxTasks) {
         release_frame(nf);
@@ -445,22 +451,21 @@ void script_machine::run_steps() {
     }
     return true;
   };
-  // A new frame for the routine `ci` calls from the current frame, to start at `start`; null (an
-  // error raised) when the chain is already as deep as it may grow.
-  auto call_frame_for = [&](const instruction& ci, uint32_t start) __attribute__((always_inline)) -> call_frame* {
+  // A new frame for the routine `target` called from the current frame, to start at `start`; null
+  // (an error raised) when the chain is already as deep as it may grow.
+  auto call_frame_for = [&](const code_block* target, uint32_t start) __attribute__((always_inline)) -> call_frame* {
     if (f->depth >= kMaxCallDepth) {
       raise_error(kCallTooDeep);
       return nullptr;
     }
     save();
-    return called_frame(f, ci.block, start);
+    return called_frame(f, target, start);
   };
-  // Enters the script routine `ci` calls, its arguments on top of the current stack; false when
-  // an error ended the run.
-  auto enter = [&](const instruction& ci) __attribute__((always_inline)) {
-    const code_block* target = ci.block;
+  // Enters the script routine `target` that `ci` calls, its arguments on top of the current stack;
+  // false when an error ended the run.
+  auto enter = [&](const instruction& ci, const code_block* target) __attribute__((always_inline)) {
     const int32_t n = ci.b;
-    call_frame* nf = call_frame_for(ci, 0);
+    call_frame* nf = call_frame_for(target, 0);
     if (!nf) return false;
     value_array& st = f->stack;
     if (!kLimited && n > 0 && target->prologue == n) {
@@ -476,17 +481,17 @@ void script_machine::run_steps() {
         st.pop_back();
       }
     }
-    return start_frame(ci, nf, ci.code == op_call_value);
+    return start_frame(target, nf, ci.code == op_call_value);
   };
   // Enters a routine whose one parameter is placed directly, with the real `z` as its argument;
   // false when an error ended the run.
   auto enter_with_real = [&](const instruction& ci, double z) __attribute__((always_inline)) {
-    const code_block* target = ci.block;
-    call_frame* nf = call_frame_for(ci, target->entry);
+    const code_block* target = ci.routine;
+    call_frame* nf = call_frame_for(target, target->entry);
     if (!nf) return false;
     nf->variables[target->first_parameter].put_real(real_type, z);  // a new frame's slots are empty
     ip = &target->code[0];
-    return start_frame(ci, nf, true);  // the call of `f(n - 1)`, a CALL_VALUE
+    return start_frame(target, nf, true);  // the call of `f(n - 1)`, a CALL_VALUE
   };
   // RETURN: ends every frame up to and including the routine's own.
   // True when the current frame is a routine's own, which a RETURN simply ends.
@@ -695,18 +700,18 @@ do_return:
   leave_routine();
   SORVANE_NEXT();
 do_call: {
-  const code_block* target = ip->block;
+  const code_block* target = ip->routine;
   const int32_t n = ip->b;
   if (!target->native) {
-    if (!enter(*ip)) goto out;
+    if (!enter(*ip, target)) goto out;
     SORVANE_NEXT();
   }
   save();
   value_array& st = f->stack;
   script_value* args = st.data() + (st.size() - n);
-  if (target->fast != fast_none && ip->code == op_call_value) {
+  if (ip->operation != fast_none && ip->code == op_call_value) {
     // The work comes back as a value: the count's address never leaves the loop.
-    const fast_outcome fast = fast_call(f, target->fast, n, args, real_type);
+    const fast_outcome fast = fast_call(f, ip->operation, n, args, real_type);
     if (fast.done) {
       budget = fast.work < budget ? budget - fast.work : 0;
       if (n > 1) st.resize(st.size() - (n - 1));
@@ -798,7 +803,7 @@ do_pop:
   f->stack.pop_back();
   SORVANE_NEXT();
 do_push_const:
-  f->stack.push_back(ip->value);
+  f->stack.push_back(*ip->constant);
   SORVANE_NEXT();
 do_push_var: {
   call_frame* t = f;
@@ -837,10 +842,9 @@ do_case_test: {
   const uint32_t k = code[at].code == op_branch_begin ? code[at].target : at;
   value_array& st = f->stack;
   const script_value& top = st.back();
-  const script_value& v = code[k + 1].value;
-  if (top.held_type() != real_type || v.held_type() != real_type) SORVANE_PLAIN();
+  if (top.held_type() != real_type) SORVANE_PLAIN();
   const uint32_t steps = k - at;
-  if (top.held_real() == v.held_real()) {
+  if (top.held_real() == code[k + 1].kept_real()) {
     const uint32_t t = code[k + 5].target;  // the case list's BRANCH_END
     // Each test passed means the next instruction exists (the END is none of these).
     if (code[t].code == op_branch_end && code[t + 1].code == op_branch_unless &&
@@ -855,7 +859,7 @@ do_case_test: {
   } else {
     const uint32_t next = k + 7;
     if (code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
-        code[next + 2].code == op_branch_unless && !truth_of(code[next].value)) {
+        code[next + 2].code == op_branch_unless && !truth_of(*code[next].constant)) {
       // The list's closing `false`: the case does not match, on to the next one.
       done(next + 2, steps + 10, SORVANE_TARGET(code[next + 2]));
     } else {
@@ -866,7 +870,7 @@ do_case_test: {
 }
 do_const_unless: {
   const uint32_t at = pc - 1;
-  if (truth_of(ip->value)) done(at + 2, 3, at + 3);
+  if (truth_of(*ip->constant)) done(at + 2, 3, at + 3);
   else done(at + 2, 3, SORVANE_TARGET(code[at + 2]));
   SORVANE_NEXT();
 }
@@ -914,11 +918,12 @@ do_dup_call: {
   const instruction& ci = ip[1];
   ++pc;
   ip = &ci;
-  call_frame* nf = call_frame_for(ci, ci.block->entry);
+  const code_block* body = ci.routine;
+  call_frame* nf = call_frame_for(body, body->entry);
   if (!nf) goto out;
-  nf->variables[ci.block->first_parameter] = f->stack.back();
-  ip = &ci.block->code[0];
-  start_frame(ci, nf, false);  // a loop body, never a task
+  nf->variables[body->first_parameter] = f->stack.back();
+  ip = &body->code[0];
+  start_frame(body, nf, false);  // a loop body, never a task
   SORVANE_NEXT();
 }
 do_compare_branch: {
@@ -953,7 +958,7 @@ do_step_var: {
   script_value* x = slot_of(*ip);
   if (!x || x->held_type() != real_type) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  x->set_held_real(x->held_real() + (ip[1].block->fast == fast_successor ? 1 : -1));
+  x->set_held_real(x->held_real() + (ip[1].operation == fast_successor ? 1 : -1));
   done(at + 2, 3, at + 3);
   SORVANE_NEXT();
 }
@@ -972,7 +977,7 @@ do_step_jump: {
   script_value& x = f->stack.back();
   if (x.held_type() != real_type) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  x.set_held_real(x.held_real() + (ip->block->fast == fast_successor ? 1 : -1));
+  x.set_held_real(x.held_real() + (ip->operation == fast_successor ? 1 : -1));
   done(at + 1, 2, kLimited ? static_cast<uint32_t>(ip[1].a) : ip[1].fast_target);
   SORVANE_NEXT();
 }
@@ -982,7 +987,7 @@ do_op_store: {
   script_value* slot = slot_of(ip[1]);
   if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  slot->put_real(real_type, real_operation(ip->block->fast, x, y));  // empty or a real, tested above
+  slot->put_real(real_type, real_operation(ip->operation, x, y));  // empty or a real, tested above
   f->stack.pop_scalars(2);
   done(at + 1, 2, at + 2);
   SORVANE_RETURN_NEXT();
@@ -991,20 +996,18 @@ do_op_store: {
 do_const_test: {
   // A comparison with a constant, tested (`k % 3 == 0`): the boolean stays on the stack.
   script_value& top = f->stack.back();
-  const script_value& c = ip->value;
-  if (top.held_type() != real_type || c.held_type() != real_type) SORVANE_PLAIN();
+  if (top.held_type() != real_type) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  top.hold_boolean(boolean_type, compare_test(ip[2].code, top.held_real(), c.held_real()));
+  top.hold_boolean(boolean_type, compare_test(ip[2].code, top.held_real(), ip->kept_real()));
   done(at + 2, 3, at + 3);
   SORVANE_NEXT();
 }
 do_const_op: {
   // The value below is the left operand, the constant the right one.
   script_value& top = f->stack.back();
-  const script_value& c = ip->value;
-  if (top.held_type() != real_type || c.held_type() != real_type) SORVANE_PLAIN();
+  if (top.held_type() != real_type) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  top.set_held_real(real_operation(ip[1].block->fast, top.held_real(), c.held_real()));
+  top.set_held_real(real_operation(ip[1].operation, top.held_real(), ip->kept_real()));
   done(at + 1, 2, at + 2);
   SORVANE_NEXT();
 }
@@ -1014,12 +1017,12 @@ do_var_into_top: {
   script_value& top = f->stack.back();
   if (!v || v->held_type() != real_type || top.held_type() != real_type) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
-  top.set_held_real(real_operation(ip[1].block->fast, top.held_real(), v->held_real()));
+  top.set_held_real(real_operation(ip[1].operation, top.held_real(), v->held_real()));
   done(at + 1, 2, at + 2);
   SORVANE_NEXT();
 }
 do_const_store: {
-  const script_value& c = ip->value;
+  const script_value& c = *ip->constant;
   script_value* slot = slot_of(ip[1]);
   if (!slot || (!slot->is_empty() && slot->get_type() != c.get_type())) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
@@ -1034,14 +1037,14 @@ do_operator: {
   if (!stack_reals(x, y)) goto do_call;
   value_array& st = f->stack;
   st.pop_scalars(1);
-  st.back().set_held_real(real_operation(ip->block->fast, x, y));
+  st.back().set_held_real(real_operation(ip->operation, x, y));
   SORVANE_NEXT();
 }
 do_unary: {
   script_value& top = f->stack.back();
   if (top.held_type() != real_type) goto do_call;
   const double x = top.held_real();
-  switch (ip->block->fast) {
+  switch (ip->operation) {
     case fast_successor: top.set_held_real(x + 1); break;
     case fast_predecessor: top.set_held_real(x - 1); break;
     case fast_negative: top.set_held_real(-x); break;
@@ -1050,7 +1053,7 @@ do_unary: {
   SORVANE_NEXT();
 }
 do_expression: {
-  const real_expression& e = f->block->expressions[ip->expression];
+  const real_expression& e = f->block->expressions[ip->target];
   // Counted like its steps: the whole of it must fit in what is left.
   if (budget < e.length || (kLimited && limit < e.length)) SORVANE_PLAIN();
   const uint32_t at = pc - 1;
@@ -1131,9 +1134,9 @@ do_append_one: {
       b->elements.size() >= kMaxArrayLength)
     SORVANE_PLAIN();
   const instruction& element = ip[2];
-  const script_value* x = element.code == op_push_const ? &element.value : slot_of(element);
+  const script_value* x = element.code == op_push_const ? element.constant : slot_of(element);
   if (!x || x->is_empty() || x->get_type() != b->type->element) SORVANE_PLAIN();
-  MemoryLedger* ledger = ip[1].value.get_type()->ledger;
+  MemoryLedger* ledger = ip[1].constant->get_type()->ledger;
   constexpr uint64_t kOneElement = sizeof(value_body) + sizeof(script_value);
   const uint64_t grown = sizeof(value_body) + (b->elements.size() + 1) * sizeof(script_value);
   const uint64_t more = grown > b->charged ? grown - b->charged : 0;
@@ -1179,7 +1182,7 @@ do_index_op_store: {
   // Mostly the store is into x itself, a real already.
   script_value* slot = ip[5].a == ip->a && ip[5].b == ip->b ? x : slot_of(ip[5]);
   if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
-  slot->put_real(real_type, real_operation(ip[4].block->fast, x->held_real(), e->held_real()));
+  slot->put_real(real_type, real_operation(ip[4].operation, x->held_real(), e->held_real()));
   budget -= 4;
   resuming_ = false;
   ip += 5;

@@ -123,9 +123,11 @@ class slot_array {
   SORVANE_HOT_INLINE void release() { release_from(0); }
   // release() when the slots before `first` are empty already.
   SORVANE_HOT_INLINE void release_from(uint32_t first) {
+    // The storage in a local too: the compiler cannot tell that emptying a slot leaves it alone.
     const uint32_t n = size_;
+    script_value* const data = data_;
     size_ = 0;
-    for (uint32_t i = first; i < n; ++i) data_[i].reset();
+    for (uint32_t i = first; i < n; ++i) data[i].reset();
   }
   // Empties the slots in use but `keep`, which stay in use. Two plain runs rather than a test of
   // every index: a loop body whose only variable is its parameter touches nothing.

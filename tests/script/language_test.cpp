@@ -256,6 +256,17 @@ const program_case kOperandKinds[] = {
      "代入によって型が変えられようとしました", 2},
     {"an element added into an unassigned variable", "let a = [1]; let s;\ns += a[0];", "",
      "一回も代入していない変数を使おうとしました", 2},
+    // Groups read a real constant from the instruction itself, every bit of it; a constant of any
+    // other kind beside them takes the single steps.
+    {"real constants keep every bit in groups", "let x = 0.2; let k = 1; let d = x - 0.1; print(d == 0.1);"
+     " let m = k + 1099511627777; print(m - 1099511627776); if (x < 0.2) { print(1); } if (x <= 0.2) { print(2); }"
+     " function h { return 0.3; } print(h() * 0.5); print(h() == 0.3); print(h() - 0.1 == 0.2);",
+     "true\n2.000000\n2.000000\n0.150000\ntrue\nfalse\n"},
+    {"constants of other kinds beside the real groups", "let s = \"ab\"; let b = true; let c = 'b';"
+     " print(s == \"ab\"); print(b != false); print(c > 'a'); print(c < 'a'); let w = s ~ \"c\"; print(w);",
+     "true\ntrue\ntrue\nfalse\nabc\n"},
+    {"a string constant in a real group's place", "let x = 1; print(x - \"a\");\nprint(x < \"a\");",
+     "1.000000\n", "型が違う値同士を比較しようとしました", 2},
     {"each iteration's task keeps its loop variable", "@E { ascent(i in 0..3) { task t { yield; print(i); } t; }"
      " yield; print(\"e\"); }", "0.000000\n1.000000\n2.000000\ne\n", nullptr, 0, "E"},
 };
