@@ -317,7 +317,7 @@ bool script_engine::expression_at(const std::vector<instruction>& code, uint32_t
     } else if (is_unary(c) && c.operation != fast_not && depth >= 1) {
       s.code = c.operation == fast_successor     ? expression_step::successor
                : c.operation == fast_predecessor ? expression_step::predecessor
-                                                   : expression_step::negative;
+                                                 : expression_step::negative;
     } else {
       break;
     }

@@ -52,7 +52,7 @@ enum fused_group : uint8_t {
   fused_none = 0,
   fused_case_test,      // [BRANCH_BEGIN...] DUP, PUSH_CONST (a real), CALL_VALUE compare, TEST_EQ, DUP, BRANCH_IF, POP
   fused_const_unless,   // PUSH_CONST, BRANCH_END, BRANCH_UNLESS
-  fused_var_const_op,   // PUSH_VAR, PUSH_CONST, CALL_VALUE <operator> 2 (a real constant, as below)
+  fused_var_const_op,   // PUSH_VAR, PUSH_CONST, CALL_VALUE <operator> 2 (a real constant)
   fused_var_var_op,     // PUSH_VAR, PUSH_VAR, CALL_VALUE <operator> 2
   fused_compare_branch, // CALL_VALUE compare, TEST_xx, BRANCH_UNLESS
   fused_test_branch,    // TEST_xx, BRANCH_UNLESS
