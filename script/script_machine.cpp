@@ -326,9 +326,10 @@ void script_machine::run_steps() {
   uint64_t limit = step_limit_;
   call_frame* f;
   const instruction* code;
-  // The current frame's position lives here while it runs; its frame holds it only from a save
-  // before anything that may read it or switch frames (calls, builtins, yields, leaving) on.
-  uint32_t pc;
+  // The current frame's next instruction lives here while it runs; its frame holds the position
+  // only from a save before anything that may read it or switch frames (calls, builtins, yields,
+  // leaving) on. A pointer rather than an index: a dispatch steps it without the code's address.
+  const instruction* pc;
   // The instruction last started: its line is the current line, written to current_line_ only where
   // someone may read it (a builtin, the end of the run).
   const instruction* ip = nullptr;
@@ -357,14 +358,14 @@ void script_machine::run_steps() {
   auto load = [&] {
     f = current_thread_->frame;
     code = f->block->code.data();
-    pc = f->index;
+    pc = code + f->index;
   };
-  auto save = [&] { f->index = pc; };
+  auto save = [&] { f->index = static_cast<uint32_t>(pc - code); };
   // Makes `to` the current frame when it is known to be the current thread's entry.
   auto enter_frame = [&](call_frame* to) {
     f = to;
     code = to->block->code.data();
-    pc = to->index;
+    pc = code + to->index;
   };
   // A slot a group reads or writes: null when the plain steps would do something else.
   auto slot_at = [&](int32_t level, int32_t index) __attribute__((always_inline)) -> script_value* {
@@ -415,8 +416,8 @@ void script_machine::run_steps() {
     return true;
   };
   // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
-  auto done = [&](uint32_t last, uint32_t steps, uint32_t next) __attribute__((always_inline)) {
-    ip = code + last;
+  auto done = [&](const instruction* last, uint32_t steps, const instruction* next) __attribute__((always_inline)) {
+    ip = last;
     pc = next;
     if constexpr (kLimited) {
       budget -= steps - 1;
@@ -425,10 +426,11 @@ void script_machine::run_steps() {
   };
   // Runs the new frame `nf` of the routine `target`: a task as a thread of its own. False when
   // that would pass the limit of live tasks (the error raised). `result`: the call takes the
-  // routine's result (a CALL_VALUE), which callers mostly know without looking. The routine is
-  // read once by the caller and passed on: a store in between would make the compiler read the
-  // instruction again.
-  auto start_frame = [&](const code_block* target, call_frame* nf, bool result) __attribute__((always_inline)) {
+  // routine's result (a CALL_VALUE), which callers mostly know without looking. The routine and the
+  // frame's first instruction `start` are read once by the caller and passed on: a store in between
+  // would make the compiler read them again.
+  auto start_frame = [&](const code_block* target, call_frame* nf, bool result, uint32_t start)
+                         __attribute__((always_inline)) {
     if (target->kind == block_task) {
       nf->has_result = false;  // its end ends its thread
       if (thread_count_ > kMaxTasks) {
@@ -447,7 +449,9 @@ void script_machine::run_steps() {
     } else {
       nf->has_result = result;
       current_thread_->frame = nf;
-      enter_frame(nf);
+      f = nf;
+      code = target->code.data();
+      pc = code + start;
     }
     return true;
   };
@@ -465,7 +469,8 @@ void script_machine::run_steps() {
   // false when an error ended the run.
   auto enter = [&](const instruction& ci, const code_block* target) __attribute__((always_inline)) {
     const int32_t n = ci.b;
-    call_frame* nf = call_frame_for(target, 0);
+    uint32_t start = 0;
+    call_frame* nf = call_frame_for(target, start);
     if (!nf) return false;
     value_array& st = f->stack;
     if (!kLimited && n > 0 && target->prologue == n) {
@@ -473,7 +478,8 @@ void script_machine::run_steps() {
       const size_t base = st.size() - n;
       for (int32_t k = 0; k < n; ++k) nf->variables[target->code[k].b] = std::move(st[base + k]);
       st.resize(base);
-      nf->index = target->entry;
+      start = target->entry;
+      nf->index = start;
       ip = &target->code[n - 1];
     } else {
       for (int32_t i = 0; i < n; ++i) {
@@ -481,17 +487,18 @@ void script_machine::run_steps() {
         st.pop_back();
       }
     }
-    return start_frame(target, nf, ci.code == op_call_value);
+    return start_frame(target, nf, ci.code == op_call_value, start);
   };
   // Enters a routine whose one parameter is placed directly, with the real `z` as its argument;
   // false when an error ended the run.
   auto enter_with_real = [&](const instruction& ci, double z) __attribute__((always_inline)) {
     const code_block* target = ci.routine;
-    call_frame* nf = call_frame_for(target, target->entry);
+    const uint32_t start = target->entry;
+    call_frame* nf = call_frame_for(target, start);
     if (!nf) return false;
     nf->variables[target->first_parameter].put_real(real_type, z);  // a new frame's slots are empty
     ip = &target->code[0];
-    return start_frame(target, nf, true);  // the call of `f(n - 1)`, a CALL_VALUE
+    return start_frame(target, nf, true, start);  // the call of `f(n - 1)`, a CALL_VALUE
   };
   // RETURN: ends every frame up to and including the routine's own.
   // True when the current frame is a routine's own, which a RETURN simply ends.
@@ -508,7 +515,7 @@ void script_machine::run_steps() {
       const int32_t k = g->block->kind;
       if (k == block_sub || k == block_function || k == block_task) break;
     }
-    pc = f->index;
+    pc = code + f->index;
   };
 
 // The next instruction: its line is current from here on. Fused groups are not taken when a
@@ -519,7 +526,7 @@ void script_machine::run_steps() {
     if constexpr (kLimited) {                                                           \
       if (limit-- == 0) goto limit_spent;                                               \
     }                                                                                   \
-    ip = code + pc++;                                                                   \
+    ip = pc++;                                                                          \
     goto* handlers[kLimited && (budget < 16 || limit < 16) ? static_cast<int32_t>(ip->code) : ip->exec]; \
   } while (0)
 // After whatever may have ended the run (an error raised, a builtin that stopped or finished it):
@@ -530,7 +537,7 @@ void script_machine::run_steps() {
     SORVANE_NEXT();            \
   } while (0)
 // Where a branch lands: past the markers there when steps are not counted.
-#define SORVANE_TARGET(insn) (kLimited ? (insn).target : (insn).fast_target)
+#define SORVANE_TARGET(insn) (code + (kLimited ? (insn).target : (insn).fast_target))
 // A group whose operands are not what it handles runs its first instruction alone.
 #define SORVANE_PLAIN() goto* handlers[ip->code]
 // After a group that stores `result`: a RETURN next is taken at once when steps are not counted,
@@ -539,15 +546,14 @@ void script_machine::run_steps() {
 #define SORVANE_RETURN_NEXT()                          \
   do {                                                 \
     if constexpr (!kLimited) {                         \
-      if (code[pc].code == op_return) {                \
-        ip = code + pc;                                \
-        ++pc;                                          \
+      if (pc->code == op_return) {                     \
+        ip = pc++;                                     \
         if (routine_frame()) goto frame_end;           \
         leave_routine();                               \
-        if (code[pc].code == op_end) goto frame_end;   \
-      } else if (code[pc].code == op_end) {            \
+        if (pc->code == op_end) goto frame_end;        \
+      } else if (pc->code == op_end) {                 \
         if (budget-- == 0) goto spent;                 \
-        ip = code + pc;                                \
+        ip = pc;                                       \
         goto frame_end;                                \
       }                                                \
     }                                                  \
@@ -616,7 +622,7 @@ frame_end:
         }
         f->variables[parameter].put_real(real_type, next);
         ip = &code[0];
-        pc = f->block->entry;
+        pc = code + f->block->entry;
         SORVANE_NEXT();
       }
     }
@@ -692,7 +698,7 @@ do_break_loop: {
     // A task's chain ends at its own frame: the frames above belong to whoever started it.
     if (g->block->kind == block_task) break;
   }
-  pc = f->index;
+  pc = code + f->index;
   SORVANE_NEXT();
 }
 do_return:
@@ -727,7 +733,8 @@ do_call: {
     target->native(&result, this, n, args);
     budget = run_budget::left();
     if (stop_) {
-      f->index = --pc;  // run the same call again on resume, arguments still in place
+      --pc;  // run the same call again on resume, arguments still in place
+      save();
     } else {
       resuming_ = false;
       if (ip->code == op_call_value) {
@@ -748,7 +755,7 @@ do_call: {
 }
 do_marker:
   // Branch markers do nothing: an unlimited run steps over the whole run of them at once.
-  if constexpr (!kLimited) pc = ip->target;
+  if constexpr (!kLimited) pc = code + ip->target;
   SORVANE_NEXT();
 do_branch_test: {
   value_array& st = f->stack;
@@ -782,7 +789,7 @@ do_loop_step: {
   SORVANE_NEXT();
 }
 do_jump_back:
-  pc = kLimited ? static_cast<uint32_t>(ip->a) : ip->fast_target;
+  pc = code + (kLimited ? static_cast<uint32_t>(ip->a) : ip->fast_target);
   SORVANE_NEXT();
 do_loop_count: {
   script_value& top = f->stack.back();
@@ -837,7 +844,7 @@ do_nothing:
   SORVANE_NEXT();
 do_case_test: {
   // Leading branch markers do nothing; then the test of one case value.
-  const uint32_t at = pc - 1;
+  const uint32_t at = static_cast<uint32_t>(ip - code);
   // A marker's target is the first instruction past its run of markers.
   const uint32_t k = code[at].code == op_branch_begin ? code[at].target : at;
   value_array& st = f->stack;
@@ -851,43 +858,40 @@ do_case_test: {
         code[t + 2].code == op_pop) {
       // BRANCH_UNLESS takes the true, POP the selector: on to the case body.
       st.pop_back();
-      done(t + 2, steps + 9, t + 3);
+      done(code + t + 2, steps + 9, code + t + 3);
     } else {
       st.push_back(script_value::held(boolean_type, true));
-      done(k + 5, steps + 6, SORVANE_TARGET(code[k + 5]));
+      done(code + k + 5, steps + 6, SORVANE_TARGET(code[k + 5]));
     }
   } else {
     const uint32_t next = k + 7;
     if (code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
         code[next + 2].code == op_branch_unless && !truth_of(*code[next].constant)) {
       // The list's closing `false`: the case does not match, on to the next one.
-      done(next + 2, steps + 10, SORVANE_TARGET(code[next + 2]));
+      done(code + next + 2, steps + 10, SORVANE_TARGET(code[next + 2]));
     } else {
-      done(k + 6, steps + 7, next);
+      done(code + k + 6, steps + 7, code + next);
     }
   }
   SORVANE_NEXT();
 }
 do_const_unless: {
-  const uint32_t at = pc - 1;
-  if (truth_of(*ip->constant)) done(at + 2, 3, at + 3);
-  else done(at + 2, 3, SORVANE_TARGET(code[at + 2]));
+  if (truth_of(*ip->constant)) done(ip + 2, 3, ip + 3);
+  else done(ip + 2, 3, SORVANE_TARGET(ip[2]));
   SORVANE_NEXT();
 }
 do_var_op: {
   double x, y;
   if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   f->stack.push_back(script_value::held(real_type, real_operation(ip->operation, x, y)));
-  done(at + 2, 3, at + 3);
+  done(ip + 2, 3, ip + 3);
   SORVANE_NEXT();
 }
 do_var_op_test: {
   // A comparison tested and branched on at once (`if (n < 2)`).
   double x, y;
   if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
-  pc = compare_test(ip[3].code, x, y) ? at + 5 : ip[4].fast_target;
+  pc = compare_test(ip[3].code, x, y) ? ip + 5 : code + ip[4].fast_target;
   ip += 4;
   SORVANE_NEXT();
 }
@@ -919,47 +923,44 @@ do_dup_call: {
   ++pc;
   ip = &ci;
   const code_block* body = ci.routine;
-  call_frame* nf = call_frame_for(body, body->entry);
+  const uint32_t start = body->entry;
+  call_frame* nf = call_frame_for(body, start);
   if (!nf) goto out;
   nf->variables[body->first_parameter] = f->stack.back();
   ip = &body->code[0];
-  start_frame(body, nf, false);  // a loop body, never a task
+  start_frame(body, nf, false, start);  // a loop body, never a task
   SORVANE_NEXT();
 }
 do_compare_branch: {
   double x, y;
   if (!stack_reals(x, y)) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   const bool pass = compare_test(ip[1].code, x, y);
   f->stack.pop_scalars(2);
-  done(at + 2, 3, pass ? at + 3 : SORVANE_TARGET(ip[2]));
+  done(ip + 2, 3, pass ? ip + 3 : SORVANE_TARGET(ip[2]));
   SORVANE_NEXT();
 }
 do_test_branch: {
   value_array& st = f->stack;
   const script_value& x = st.back();
   if (x.held_type() != real_type) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   const bool pass = test_of(ip->code, x.held_real());
   st.pop_scalars(1);
-  done(at + 1, 2, pass ? at + 2 : SORVANE_TARGET(ip[1]));
+  done(ip + 1, 2, pass ? ip + 2 : SORVANE_TARGET(ip[1]));
   SORVANE_NEXT();
 }
 do_loop_check: {
   double x, y;
   if (!stack_reals(x, y)) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   const double r = real_operation(fast_compare, x, y);
   const bool leave = ip[2].code == op_loop_ascent ? r <= 0 : r >= 0;
-  done(at + 2, 3, leave ? SORVANE_TARGET(ip[2]) : at + 3);
+  done(ip + 2, 3, leave ? SORVANE_TARGET(ip[2]) : ip + 3);
   SORVANE_NEXT();
 }
 do_step_var: {
   script_value* x = slot_of(*ip);
   if (!x || x->held_type() != real_type) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   x->set_held_real(x->held_real() + (ip[1].operation == fast_successor ? 1 : -1));
-  done(at + 2, 3, at + 3);
+  done(ip + 2, 3, ip + 3);
   SORVANE_NEXT();
 }
 do_var_store: {
@@ -967,18 +968,16 @@ do_var_store: {
   if (!from || from->is_empty()) SORVANE_PLAIN();
   script_value* to = slot_of(ip[1]);
   if (!to || (!to->is_empty() && to->get_type() != from->get_type())) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   *to = *from;
-  done(at + 1, 2, at + 2);
+  done(ip + 1, 2, ip + 2);
   SORVANE_RETURN_NEXT();
   SORVANE_NEXT();
 }
 do_step_jump: {
   script_value& x = f->stack.back();
   if (x.held_type() != real_type) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   x.set_held_real(x.held_real() + (ip->operation == fast_successor ? 1 : -1));
-  done(at + 1, 2, kLimited ? static_cast<uint32_t>(ip[1].a) : ip[1].fast_target);
+  done(ip + 1, 2, code + (kLimited ? static_cast<uint32_t>(ip[1].a) : ip[1].fast_target));
   SORVANE_NEXT();
 }
 do_op_store: {
@@ -986,10 +985,9 @@ do_op_store: {
   if (!stack_reals(x, y)) SORVANE_PLAIN();
   script_value* slot = slot_of(ip[1]);
   if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   slot->put_real(real_type, real_operation(ip->operation, x, y));  // empty or a real, tested above
   f->stack.pop_scalars(2);
-  done(at + 1, 2, at + 2);
+  done(ip + 1, 2, ip + 2);
   SORVANE_RETURN_NEXT();
   SORVANE_NEXT();
 }
@@ -997,18 +995,16 @@ do_const_test: {
   // A comparison with a constant, tested (`k % 3 == 0`): the boolean stays on the stack.
   script_value& top = f->stack.back();
   if (top.held_type() != real_type) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   top.hold_boolean(boolean_type, compare_test(ip[2].code, top.held_real(), ip->kept_real()));
-  done(at + 2, 3, at + 3);
+  done(ip + 2, 3, ip + 3);
   SORVANE_NEXT();
 }
 do_const_op: {
   // The value below is the left operand, the constant the right one.
   script_value& top = f->stack.back();
   if (top.held_type() != real_type) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   top.set_held_real(real_operation(ip[1].operation, top.held_real(), ip->kept_real()));
-  done(at + 1, 2, at + 2);
+  done(ip + 1, 2, ip + 2);
   SORVANE_NEXT();
 }
 do_var_into_top: {
@@ -1016,18 +1012,16 @@ do_var_into_top: {
   const script_value* v = slot_of(*ip);
   script_value& top = f->stack.back();
   if (!v || v->held_type() != real_type || top.held_type() != real_type) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   top.set_held_real(real_operation(ip[1].operation, top.held_real(), v->held_real()));
-  done(at + 1, 2, at + 2);
+  done(ip + 1, 2, ip + 2);
   SORVANE_NEXT();
 }
 do_const_store: {
   const script_value& c = *ip->constant;
   script_value* slot = slot_of(ip[1]);
   if (!slot || (!slot->is_empty() && slot->get_type() != c.get_type())) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   *slot = c;
-  done(at + 1, 2, at + 2);
+  done(ip + 1, 2, ip + 2);
   SORVANE_RETURN_NEXT();
   SORVANE_NEXT();
 }
@@ -1056,10 +1050,9 @@ do_expression: {
   const real_expression& e = f->block->expressions[ip->target];
   // Counted like its steps: the whole of it must fit in what is left.
   if (budget < e.length || (kLimited && limit < e.length)) SORVANE_PLAIN();
-  const uint32_t at = pc - 1;
   script_value* slot = nullptr;
   if (e.end == end_store) {
-    slot = slot_of(code[at + e.length - 1]);
+    slot = slot_of(ip[e.length - 1]);
     if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
   }
   double values[real_expression::kMaxDepth];
@@ -1107,8 +1100,8 @@ do_expression: {
   const double z = values[0];
   budget -= e.length - 1;
   if constexpr (kLimited) limit -= e.length - 1;
-  ip = code + at + e.length - 1;
-  pc = at + e.length;
+  ip += e.length - 1;
+  pc = ip + 1;
   switch (e.end) {
     case end_push: f->stack.push_back(script_value::held(real_type, z)); break;
     case end_store:
