@@ -84,6 +84,9 @@ SORVANE_HOT_INLINE bool compare_test(opcode test, double x, double y) {
 // compare_test(op_test_gt, x, y) where the test is known: plain branches, no lookup.
 SORVANE_HOT_INLINE bool compares_above(double x, double y) { return !(x < y) && !(x == y); }
 
+// What a group reads from a variable that is not there.
+const script_value kNoVariable;
+
 }  // namespace
 
 script_machine::script_machine(std::shared_ptr<const script_engine> engine)
@@ -367,37 +370,49 @@ void script_machine::run_steps() {
     code = to->block->code.data();
     pc = code + to->index;
   };
-  // A slot a group reads or writes: null when the plain steps would do something else.
-  auto slot_at = [&](int32_t level, int32_t index) __attribute__((always_inline)) -> script_value* {
+  // The frame holding the variables of `level`: null when there is none.
+  auto frame_at = [&](int32_t level) __attribute__((always_inline)) -> call_frame* {
     call_frame* t = f;
     while (t->level != level) {
       t = t->parent;
       if (!t) return nullptr;
     }
-    // A negative index (a routine's name read as a variable) is out of range as well.
-    if (static_cast<size_t>(index) >= t->variables.size()) return nullptr;
-    return &t->variables[index];
+    return t;
   };
-  auto slot_of = [&](const instruction& v) __attribute__((always_inline)) { return slot_at(v.a, v.b); };
+  // A negative index (a routine's name read as a variable) is out of range as well.
+  auto holds = [](const call_frame* t, int32_t index) __attribute__((always_inline)) {
+    return t && static_cast<size_t>(index) < t->variables.size();
+  };
+  // The value a group reads from a variable: kNoVariable, an empty value, when the plain steps would
+  // do something else. Never null, so the group's test of the value's kind is the only test.
+  auto value_at = [&](int32_t level, int32_t index) __attribute__((always_inline)) -> const script_value* {
+    call_frame* t = frame_at(level);
+    return holds(t, index) ? &t->variables[index] : &kNoVariable;
+  };
+  auto value_of = [&](const instruction& v) __attribute__((always_inline)) { return value_at(v.a, v.b); };
+  // A slot a group writes: null when the plain steps would do something else.
+  auto slot_of = [&](const instruction& v) __attribute__((always_inline)) -> script_value* {
+    call_frame* t = frame_at(v.a);
+    return holds(t, v.b) ? &t->variables[v.b] : nullptr;
+  };
   // `a[i]` read at `array`, a PUSH_VAR followed by the index's PUSH: null when the index row would do
   // something else.
   auto element_read = [&](const instruction& array) __attribute__((always_inline)) -> const script_value* {
-    const script_value* a = slot_of(array);
     const instruction& index = (&array)[1];
-    const script_value* k = index.code == op_push_const ? index.constant : slot_of(index);
-    return a && k ? element_at(*a, *k, real_type) : nullptr;
+    const script_value* k = index.code == op_push_const ? index.constant : value_of(index);
+    return element_at(*value_of(array), *k, real_type);
   };
   // The two reals a PUSH_VAR operator group works on; false when they are not both reals.
   auto real_operands = [&](const instruction& g, double& x, double& y) __attribute__((always_inline)) {
-    const script_value* a = slot_of(g);
-    if (!a || a->held_type() != real_type) return false;
+    const script_value* a = value_of(g);
+    if (a->held_type() != real_type) return false;
     x = a->held_real();
     if (g.fused == fused_var_const_op) {
       y = (&g)[1].kept_real();
       return true;
     }
-    const script_value* b = slot_of((&g)[1]);
-    if (!b || b->held_type() != real_type) return false;
+    const script_value* b = value_of((&g)[1]);
+    if (b->held_type() != real_type) return false;
     y = b->held_real();
     return true;
   };
@@ -964,8 +979,8 @@ do_step_var: {
   SORVANE_NEXT();
 }
 do_var_store: {
-  const script_value* from = slot_of(*ip);
-  if (!from || from->is_empty()) SORVANE_PLAIN();
+  const script_value* from = value_of(*ip);
+  if (from->is_empty()) SORVANE_PLAIN();
   script_value* to = slot_of(ip[1]);
   if (!to || (!to->is_empty() && to->get_type() != from->get_type())) SORVANE_PLAIN();
   *to = *from;
@@ -1009,9 +1024,9 @@ do_const_op: {
 }
 do_var_into_top: {
   // The value below is the left operand, the variable the right one.
-  const script_value* v = slot_of(*ip);
+  const script_value* v = value_of(*ip);
   script_value& top = f->stack.back();
-  if (!v || v->held_type() != real_type || top.held_type() != real_type) SORVANE_PLAIN();
+  if (v->held_type() != real_type || top.held_type() != real_type) SORVANE_PLAIN();
   top.set_held_real(real_operation(ip[1].operation, top.held_real(), v->held_real()));
   done(ip + 1, 2, ip + 2);
   SORVANE_NEXT();
@@ -1059,8 +1074,8 @@ do_expression: {
   int top = 0;
   // The real a step reads from its variable; not a real: the plain steps run instead.
 #define SORVANE_STEP_VARIABLE(x)                                 \
-  const script_value* v = slot_at(s.level, s.index);             \
-  if (!v || v->held_type() != real_type) SORVANE_PLAIN();        \
+  const script_value* v = value_at(s.level, s.index);            \
+  if (v->held_type() != real_type) SORVANE_PLAIN();              \
   const double x = v->held_real()
   // The three forms of the operator row `row`.
 #define SORVANE_OPERATOR_STEPS(name, row)                                                \
@@ -1127,8 +1142,8 @@ do_append_one: {
       b->elements.size() >= kMaxArrayLength)
     SORVANE_PLAIN();
   const instruction& element = ip[2];
-  const script_value* x = element.code == op_push_const ? element.constant : slot_of(element);
-  if (!x || x->is_empty() || x->get_type() != b->type->element) SORVANE_PLAIN();
+  const script_value* x = element.code == op_push_const ? element.constant : value_of(element);
+  if (x->is_empty() || x->get_type() != b->type->element) SORVANE_PLAIN();
   MemoryLedger* ledger = ip[1].constant->get_type()->ledger;
   constexpr uint64_t kOneElement = sizeof(value_body) + sizeof(script_value);
   const uint64_t grown = sizeof(value_body) + (b->elements.size() + 1) * sizeof(script_value);
