@@ -641,6 +641,25 @@ frame_end:
         SORVANE_NEXT();
       }
     }
+    // The body of a `loop` without a count that ran to its end while nothing else holds its frame:
+    // its caller's JUMP_BACK and the CALL of the body again are done here, and the same frame runs the
+    // body again with its variables emptied, as a new one would. They count as those two steps do.
+    if (f->block->kind == block_loop && f->refcount == 1 && budget >= 2) {
+      const instruction* const caller = parent->block->code.data();
+      const instruction& back = caller[parent->index];
+      if (back.code == op_jump_back) {
+        const instruction& again = caller[back.fast_target];
+        if (again.code == op_call && again.routine == f->block && again.b == 0) {
+          budget -= 2;
+          f->stack.clear();
+          f->variables.release();
+          f->variables.take(f->block->slots);
+          ip = &again;
+          pc = code;
+          SORVANE_NEXT();
+        }
+      }
+    }
   }
   current_thread_->frame = parent;
   if (f->block->kind == block_task) {

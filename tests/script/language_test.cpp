@@ -90,6 +90,11 @@ const program_case kStatements[] = {
     {"an ascent's body yielding each turn", "@E { ascent(i in 0..3) { print(i); yield; } print(9); }",
      "0.000000\n1.000000\n2.000000\n9.000000\n", nullptr, 0, "E"},
     {"while", "let i = 0; while(i < 3) { print(i); i++; }", "0.000000\n1.000000\n2.000000\n"},
+    {"a loop's body's own variable is fresh each turn", "let n = 0; loop { let z; n++; if (n == 1) { z = 4; }"
+     " if (n == 2) { print(z); } }", "", "一回も代入していない変数を使おうとしました", 1},
+    {"a loop's body held by its task runs on in a new frame", "let n = 0; @E { loop { let v = n; task t { yield;"
+     " print(v); } t; n++; if (n == 3) { break; } } yield; yield; print(n); }",
+     "0.000000\n1.000000\n2.000000\n3.000000\n", nullptr, 0, "E"},
     {"break inside if", "let i = 0; loop { i++; if (i == 3) { break; } } print(i);", "3.000000\n"},
     {"break from a called sub leaves the caller's loop", "sub s { break; } let n = 0; loop { n++; s; } print(n);",
      "1.000000\n"},

@@ -148,6 +148,8 @@ TEST(RunBudget, CommonShapesSpendTheUnitsTheyAlwaysHave) {
        " others { s = s * 1; } } spent; }", "616\n"},
       {"let n = 0; task t { loop(5) { n++; yield; } } function g(k) { let r = k * 2; return r; }"
        " @Run { loop(3) { t; } loop(6) { yield; } spent; let z = g(g(n)); spent; }", "154\n163\n"},
+      {"let n = 0; task u { loop { let d = n; n = d + 1; yield; } }"
+       " @Run { let k = 0; loop { k++; if (k == 50) { break; } } spent; u; u; loop(10) { yield; } spent; }", "302\n486\n"},
   };
   for (const Case& c : cases) {
     static type_registry types;
