@@ -139,10 +139,9 @@ call_frame* script_machine::new_frame(call_frame* parent, const code_block* bloc
   return f;
 }
 
-// The frame of the routine `block` called from `caller`, which it holds, starting at `start`; whether
-// it has a result is set where it starts to run.
-SORVANE_HOT_INLINE call_frame* script_machine::called_frame(call_frame* caller, const code_block* block,
-                                                            uint32_t start) {
+// The frame of the routine `block` called from `caller`, which it holds; its position and whether it
+// has a result are set where it starts to run.
+SORVANE_HOT_INLINE call_frame* script_machine::called_frame(call_frame* caller, const code_block* block) {
   call_frame* f = unused_frame(block);
   ++caller->refcount;
   f->refcount = 1;
@@ -150,7 +149,6 @@ SORVANE_HOT_INLINE call_frame* script_machine::called_frame(call_frame* caller, 
   f->depth = caller->depth + 1;
   f->level = block->level;
   f->block = block;
-  f->index = start;
   f->variables.take(block->slots);
   return f;
 }
@@ -448,6 +446,7 @@ void script_machine::run_steps() {
                          __attribute__((always_inline)) {
     if (target->kind == block_task) {
       nf->has_result = false;  // its end ends its thread
+      nf->index = start;
       if (thread_count_ > kMaxTasks) {
         release_frame(nf);
         raise_error(kTooManyTasksMessage);
@@ -464,28 +463,29 @@ void script_machine::run_steps() {
     } else {
       nf->has_result = result;
       current_thread_->frame = nf;
+      // Run at once: the frame holds its position only from its first save.
       f = nf;
       code = target->code.data();
       pc = code + start;
     }
     return true;
   };
-  // A new frame for the routine `target` called from the current frame, to start at `start`; null
-  // (an error raised) when the chain is already as deep as it may grow.
-  auto call_frame_for = [&](const code_block* target, uint32_t start) __attribute__((always_inline)) -> call_frame* {
+  // A new frame for the routine `target` called from the current frame; null (an error raised) when
+  // the chain is already as deep as it may grow.
+  auto call_frame_for = [&](const code_block* target) __attribute__((always_inline)) -> call_frame* {
     if (f->depth >= kMaxCallDepth) {
       raise_error(kCallTooDeep);
       return nullptr;
     }
     save();
-    return called_frame(f, target, start);
+    return called_frame(f, target);
   };
   // Enters the script routine `target` that `ci` calls, its arguments on top of the current stack;
   // false when an error ended the run.
   auto enter = [&](const instruction& ci, const code_block* target) __attribute__((always_inline)) {
     const int32_t n = ci.b;
     uint32_t start = 0;
-    call_frame* nf = call_frame_for(target, start);
+    call_frame* nf = call_frame_for(target);
     if (!nf) return false;
     value_array& st = f->stack;
     if (!kLimited && n > 0 && target->prologue == n) {
@@ -494,7 +494,6 @@ void script_machine::run_steps() {
       for (int32_t k = 0; k < n; ++k) nf->variables[target->code[k].b] = std::move(st[base + k]);
       st.resize(base);
       start = target->entry;
-      nf->index = start;
       ip = &target->code[n - 1];
     } else {
       for (int32_t i = 0; i < n; ++i) {
@@ -509,7 +508,7 @@ void script_machine::run_steps() {
   auto enter_with_real = [&](const instruction& ci, double z) __attribute__((always_inline)) {
     const code_block* target = ci.routine;
     const uint32_t start = target->entry;
-    call_frame* nf = call_frame_for(target, start);
+    call_frame* nf = call_frame_for(target);
     if (!nf) return false;
     nf->variables[target->first_parameter].put_real(real_type, z);  // a new frame's slots are empty
     ip = &target->code[0];
@@ -958,7 +957,7 @@ do_dup_call: {
   ip = &ci;
   const code_block* body = ci.routine;
   const uint32_t start = body->entry;
-  call_frame* nf = call_frame_for(body, start);
+  call_frame* nf = call_frame_for(body);
   if (!nf) goto out;
   nf->variables[body->first_parameter] = f->stack.back();
   ip = &body->code[0];
@@ -999,10 +998,15 @@ do_step_var: {
 }
 do_var_store: {
   const script_value* from = value_of(*ip);
-  if (from->is_empty()) SORVANE_PLAIN();
   script_value* to = slot_of(ip[1]);
-  if (!to || (!to->is_empty() && to->get_type() != from->get_type())) SORVANE_PLAIN();
-  *to = *from;
+  if (!to) SORVANE_PLAIN();
+  const value_type* held = from->held_type();
+  if (held && (to->held_type() == held || to->is_empty())) {
+    to->copy_held(*from);  // mostly a real, into a slot of its type or an empty one
+  } else {
+    if (from->is_empty() || (!to->is_empty() && to->get_type() != from->get_type())) SORVANE_PLAIN();
+    *to = *from;
+  }
   done(ip + 1, 2, ip + 2);
   SORVANE_RETURN_NEXT();
   SORVANE_NEXT();

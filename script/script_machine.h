@@ -224,7 +224,7 @@ class script_machine {
  private:
   call_frame* unused_frame(const code_block* block);
   call_frame* new_frame(call_frame* parent, const code_block* block);
-  call_frame* called_frame(call_frame* caller, const code_block* block, uint32_t start);
+  call_frame* called_frame(call_frame* caller, const code_block* block);
   void recycle_frame(call_frame* frame, uint32_t first);
   call_frame* make_frame(const code_block* block);
   // Counts `bytes` more of the machine's own in the play's ledger; throws std::bad_alloc past its line.

@@ -172,6 +172,11 @@ class script_value {
     type_ = type;
     u_.real = real;
   }
+  // Copies `other`, a value held in its handle, over one that holds no body: nothing to count or release.
+  SORVANE_VALUE_INLINE void copy_held(const script_value& other) {
+    type_ = other.type_;
+    u_ = other.u_;
+  }
   SORVANE_VALUE_INLINE void hold_boolean(const value_type* type, bool boolean) {
     drop();
     type_ = type;
