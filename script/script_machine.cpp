@@ -362,6 +362,10 @@ void script_machine::run_steps() {
     pc = code + f->index;
   };
   auto save = [&] { f->index = static_cast<uint32_t>(pc - code); };
+  // The current thread's frame lives in `f` as well while the loop runs, which calls and returns
+  // change alone; its link holds it only from a sync before anything reads the links (another
+  // thread, a builtin, leaving).
+  auto sync = [&] { current_thread_->frame = f; };
   // Makes `to` the current frame when it is known to be the current thread's entry.
   auto enter_frame = [&](call_frame* to) {
     f = to;
@@ -447,6 +451,7 @@ void script_machine::run_steps() {
     if (target->kind == block_task) {
       nf->has_result = false;  // its end ends its thread
       nf->index = start;
+      sync();
       if (thread_count_ > kMaxTasks) {
         release_frame(nf);
         raise_error(kTooManyTasksMessage);
@@ -462,7 +467,6 @@ void script_machine::run_steps() {
       load();
     } else {
       nf->has_result = result;
-      current_thread_->frame = nf;
       // Run at once: the frame holds its position only from its first save.
       f = nf;
       code = target->code.data();
@@ -590,7 +594,6 @@ frame_end:
     goto out;
   }
   if (f->has_result) {
-    current_thread_->frame = parent;
     if (f->refcount == 1) {
       // No task of the function's holds its frame: the result moves down onto the caller's stack,
       // the frame is emptied, and the caller, whose own frame still holds it, goes on.
@@ -660,7 +663,6 @@ frame_end:
       }
     }
   }
-  current_thread_->frame = parent;
   if (f->block->kind == block_task) {
     end_thread(current_thread_);
     release_frame(f);
@@ -746,6 +748,7 @@ do_call: {
     SORVANE_NEXT();
   }
   save();
+  sync();
   value_array& st = f->stack;
   script_value* args = st.data() + (st.size() - n);
   if (ip->operation != fast_none && ip->code == op_call_value) {
@@ -870,6 +873,7 @@ do_swap: {
 }
 do_yield:
   save();
+  sync();
   current_thread_ = current_thread_->prev;
   load();
   SORVANE_NEXT();
@@ -1239,6 +1243,7 @@ out:
   if (ip) current_line_ = ip->line;
   run_budget::set_left(budget);
   save();
+  sync();
   } catch (...) {
     if (ip) current_line_ = ip->line;
     throw;
