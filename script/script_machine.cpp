@@ -657,7 +657,7 @@ frame_end:
           f->variables.release();
           f->variables.take(f->block->slots);
           ip = &again;
-          pc = code;
+          pc = code;  // a body without parameters starts at its first instruction
           SORVANE_NEXT();
         }
       }
