@@ -448,7 +448,8 @@ void script_machine::run_steps() {
   // would make the compiler read them again.
   auto start_frame = [&](const code_block* target, call_frame* nf, bool result, uint32_t start)
                          __attribute__((always_inline)) {
-    if (target->kind == block_task) {
+    // No value is taken from a task: the compiler refuses one in an expression.
+    if (!result && target->kind == block_task) {
       nf->has_result = false;  // its end ends its thread
       nf->index = start;
       sync();
