@@ -355,23 +355,19 @@ void script_machine::run_steps() {
   static_assert(op_yield == 29 && op_end == 30 && kFusedBase == 31 && fused_const_store == 15 &&
                     kExecVarOpTest == 47 && kExecUnary == 52 && kExecAppendOne == 54 && kExecCount == 57,
                 "the handler table follows the instruction and group numbering");
-  // The current thread's frame and its code, read again whenever a thread or frame changes.
-  auto load = [&] {
-    f = current_thread_->frame;
-    code = f->block->code.data();
-    pc = code + f->index;
-  };
-  auto save = [&] { f->index = static_cast<uint32_t>(pc - code); };
-  // The current thread's frame lives in `f` as well while the loop runs, which calls and returns
-  // change alone; its link holds it only from a sync before anything reads the links (another
-  // thread, a builtin, leaving).
-  auto sync = [&] { current_thread_->frame = f; };
   // Makes `to` the current frame when it is known to be the current thread's entry.
   auto enter_frame = [&](call_frame* to) {
     f = to;
     code = to->block->code.data();
     pc = code + to->index;
   };
+  // The current thread's frame and its code, read again whenever a thread or frame changes.
+  auto load = [&] { enter_frame(current_thread_->frame); };
+  auto save = [&] { f->index = static_cast<uint32_t>(pc - code); };
+  // The current thread's frame lives in `f` as well while the loop runs, which calls and returns
+  // change alone; its link holds it only from a sync before anything reads the links (another
+  // thread, a builtin, leaving).
+  auto sync = [&] { current_thread_->frame = f; };
   // The frame holding the variables of `level`: null when there is none.
   auto frame_at = [&](int32_t level) __attribute__((always_inline)) -> call_frame* {
     call_frame* t = f;
@@ -432,7 +428,7 @@ void script_machine::run_steps() {
     y = b.held_real();
     return true;
   };
-  // Done: the group's last step was `last`, after `steps` steps, and the index moves to `next`.
+  // Done: the group's last step was `last`, after `steps` steps, and the next instruction is `next`.
   auto done = [&](const instruction* last, uint32_t steps, const instruction* next) __attribute__((always_inline)) {
     ip = last;
     pc = next;
