@@ -233,7 +233,7 @@ void script_engine::choose_exec_forms() {
       if (c.code == op_dup && body && code[i + 1].b == 1 && !body->native && body->kind == block_loop &&
           body->prologue == 1) {
         c.exec = kExecDupCall;
-        if (is_ascent_step(code, i)) body->ascent_step = i + 2;
+        if (is_ascent_step(code, i)) body->ascent_step = &code[i + 2];  // the code is final here
       }
       if (c.code == op_push_var && c.fused == fused_none && c.exec == op_push_var) {
         if (is_append_one(code, i)) c.exec = kExecAppendOne;

@@ -200,8 +200,8 @@ struct code_block {
   int32_t slots = 0;  // variables its frames need (parameters, result and hoisted declarations)
   int32_t close_line = 0;  // the line of its closing brace: the END's line when it has no code
   // For an ascent body called the usual way (DUP, CALL, successor, JUMP_BACK to DUP2, compare,
-  // LOOP_ASCENT, DUP): where its caller stands while it runs, the successor's index; 0 otherwise.
-  uint32_t ascent_step = 0;
+  // LOOP_ASCENT, DUP): where its caller stands while it runs, the successor; null otherwise.
+  const instruction* ascent_step = nullptr;
   // loop_exit[i]: the index a loop left from index i continues at (just after the next JUMP_BACK).
   std::vector<uint32_t> loop_exit;
   std::vector<real_expression> expressions;

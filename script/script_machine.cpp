@@ -133,7 +133,7 @@ call_frame* script_machine::new_frame(call_frame* parent, const code_block* bloc
   f->depth = parent ? parent->depth + 1 : 0;
   f->level = block->level;
   f->block = block;
-  f->index = 0;
+  f->at = block->code.data();
   f->has_result = false;
   f->variables.take(block->slots);
   return f;
@@ -307,8 +307,8 @@ bool script_machine::growable(call_frame* f, const script_value& v) const {
   const value_body* b = v.body();
   if (!b || !b->type || b->type->kind != kind_array) return false;
   if (b->refcount == 1) return true;
-  if (b->refcount != 2 || f->index >= f->block->length) return false;
-  const instruction& next = f->block->code[f->index];
+  if (b->refcount != 2) return false;
+  const instruction& next = *f->at;  // the END at most, which is no STORE
   if (next.code != op_store || next.b < 0) return false;
   const call_frame* t = f;
   while (t && t->level != next.a) t = t->parent;
@@ -359,11 +359,11 @@ void script_machine::run_steps() {
   auto enter_frame = [&](call_frame* to) {
     f = to;
     code = to->block->code.data();
-    pc = code + to->index;
+    pc = to->at;
   };
   // The current thread's frame and its code, read again whenever a thread or frame changes.
   auto load = [&] { enter_frame(current_thread_->frame); };
-  auto save = [&] { f->index = static_cast<uint32_t>(pc - code); };
+  auto save = [&] { f->at = pc; };
   // The current thread's frame lives in `f` as well while the loop runs, which calls and returns
   // change alone; its link holds it only from a sync before anything reads the links (another
   // thread, a builtin, leaving).
@@ -447,7 +447,7 @@ void script_machine::run_steps() {
     // No value is taken from a task: the compiler refuses one in an expression.
     if (!result && target->kind == block_task) {
       nf->has_result = false;  // its end ends its thread
-      nf->index = start;
+      nf->at = target->code.data() + start;
       sync();
       if (thread_count_ > kMaxTasks) {
         release_frame(nf);
@@ -525,12 +525,12 @@ void script_machine::run_steps() {
   auto leave_routine = [&]() __attribute__((always_inline)) {
     save();
     for (call_frame* g = f; g; g = g->parent) {
-      g->index = g->block->length;
+      g->at = g->block->code.data() + g->block->length;
       if (g->block->kind == block_loop && g->parent) g->parent->stack.clear();
       const int32_t k = g->block->kind;
       if (k == block_sub || k == block_function || k == block_task) break;
     }
-    pc = code + f->index;
+    pc = f->at;
   };
 
 // The next instruction: its line is current from here on. Fused groups are not taken when a
@@ -611,8 +611,8 @@ frame_end:
     // An ascent body that ran to its end while nothing else holds its frame: the step, the check
     // and the call of the next turn are done here, and the same frame runs the body again. They
     // count as those three steps do.
-    const uint32_t step = f->block->ascent_step;
-    if (step != 0 && parent->index == step && f->refcount == 1 && budget >= 3) {
+    const instruction* const step = f->block->ascent_step;
+    if (step && parent->at == step && f->refcount == 1 && budget >= 3) {
       value_array& ps = parent->stack;
       script_value& counter = ps.back();
       const script_value& bound = ps[ps.size() - 2];
@@ -644,10 +644,9 @@ frame_end:
     // its caller's JUMP_BACK and the CALL of the body again are done here, and the same frame runs the
     // body again with its variables emptied, as a new one would. They count as those two steps do.
     if (f->block->kind == block_loop && f->refcount == 1 && budget >= 2) {
-      const instruction* const caller = parent->block->code.data();
-      const instruction& back = caller[parent->index];
+      const instruction& back = *parent->at;
       if (back.code == op_jump_back) {
-        const instruction& again = caller[back.fast_target];
+        const instruction& again = parent->block->code[back.fast_target];
         if (again.code == op_call && again.routine == f->block && again.b == 0) {
           budget -= 2;
           f->stack.clear();
@@ -722,15 +721,18 @@ do_store_ref: {
 do_break_loop: {
   save();
   for (call_frame* g = f; g; g = g->parent) {
-    g->index = g->block->length;
+    g->at = g->block->code.data() + g->block->length;
     if (g->block->kind == block_loop) {
-      if (call_frame* p = g->parent) p->index = p->block->loop_exit[p->index];
+      if (call_frame* p = g->parent) {
+        const instruction* const pcode = p->block->code.data();
+        p->at = pcode + p->block->loop_exit[p->at - pcode];
+      }
       break;
     }
     // A task's chain ends at its own frame: the frames above belong to whoever started it.
     if (g->block->kind == block_task) break;
   }
-  pc = code + f->index;
+  pc = f->at;
   SORVANE_NEXT();
 }
 do_return:

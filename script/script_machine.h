@@ -164,7 +164,7 @@ struct call_frame {
   int32_t refcount = 0;
   int32_t level = 0;  // its block's, kept here for the walk that finds a variable's frame
   const code_block* block = nullptr;
-  uint32_t index = 0;
+  const instruction* at = nullptr;  // its next instruction, in its block's code (the END at most)
   slot_array variables;
   value_array stack;
   bool has_result = false;
