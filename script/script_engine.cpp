@@ -57,6 +57,25 @@ code_block* script_engine::find_event(const std::string& name) const {
   return it == events_.end() ? nullptr : it->second;
 }
 
+namespace {
+// The instructions that land somewhere else: branches, their markers, loop tests and jumps back.
+bool lands(opcode o) {
+  switch (o) {
+    case op_branch_begin:
+    case op_branch_end:
+    case op_branch_if:
+    case op_branch_unless:
+    case op_branch_next:
+    case op_loop_ascent:
+    case op_loop_count:
+    case op_loop_descent:
+    case op_loop_while:
+    case op_jump_back: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 // Branch skips and loop exits depend only on the instruction list, so they are found once here,
 // each bounded by its own block.
 void script_engine::resolve_targets() {
@@ -91,13 +110,13 @@ void script_engine::resolve_targets() {
               break;
             }
           }
-          c.target = j;
+          c.target = static_cast<int32_t>(j);
           break;
         }
         case op_loop_ascent:
         case op_loop_count:
         case op_loop_descent:
-        case op_loop_while: c.target = block->loop_exit[i + 1]; break;
+        case op_loop_while: c.target = static_cast<int32_t>(block->loop_exit[i + 1]); break;
         default: break;
       }
     }
@@ -107,12 +126,16 @@ void script_engine::resolve_targets() {
     }
     auto is_marker = [&](uint32_t i) { return code[i].code == op_branch_begin || code[i].code == op_branch_end; };
     for (uint32_t j = n; j-- > 0;)
-      if (is_marker(j)) code[j].target = j + 1 < n && is_marker(j + 1) ? code[j + 1].target : j + 1;
-    auto past_markers = [&](uint32_t j) { return j < n && is_marker(j) ? code[j].target : j; };
+      if (is_marker(j))
+        code[j].target = j + 1 < n && is_marker(j + 1) ? code[j + 1].target : static_cast<int32_t>(j + 1);
+    auto past_markers = [&](int32_t j) { return j < static_cast<int32_t>(n) && is_marker(j) ? code[j].target : j; };
     for (uint32_t i = 0; i < n; ++i) {
       instruction& c = code[i];
       switch (c.code) {
-        case op_jump_back: c.fast_target = past_markers(static_cast<uint32_t>(c.a)); break;
+        case op_jump_back:
+          c.target = c.a;
+          c.fast_target = past_markers(c.a);
+          break;
         case op_branch_begin:
         case op_branch_end:
         case op_branch_if:
@@ -149,7 +172,16 @@ void script_engine::resolve_targets() {
       }
     }
     block->entry = static_cast<uint32_t>(block->prologue);
-    if (block->entry < n && is_marker(block->entry)) block->entry = code[block->entry].target;
+    if (block->entry < n && is_marker(block->entry)) block->entry = static_cast<uint32_t>(code[block->entry].target);
+    // From here on a landing is an offset from its own instruction: the machine lands without the
+    // code's address.
+    for (uint32_t i = 0; i < n; ++i) {
+      instruction& c = code[i];
+      if (lands(c.code)) {
+        c.target -= static_cast<int32_t>(i);
+        c.fast_target -= static_cast<int32_t>(i);
+      }
+    }
   }
 }
 

@@ -120,12 +120,13 @@ struct instruction {
   int32_t line = 0;
   int32_t a = 0;           // level, or jump target index
   int32_t b = 0;           // variable index, or argument count
-  // Where a branch skip or a loop exit lands, resolved once when the engine is built; on a branch
-  // marker, the first instruction after its run of markers. At the start of a real expression
-  // (exec kExecExpression), which lands nowhere, the index of the expression in its block.
-  uint32_t target = 0;
-  // The same landing (a JUMP_BACK's too) past any branch markers there, for unlimited runs.
-  uint32_t fast_target = 0;
+  // Where a branch skip, a loop exit or a JUMP_BACK lands, resolved once when the engine is built; on
+  // a branch marker, the first instruction after its run of markers. An offset from the instruction
+  // itself, so the machine lands without the code's address. At the start of a real expression (exec
+  // kExecExpression), which lands nowhere, the index of the expression in its block.
+  int32_t target = 0;
+  // The same landing past any branch markers there, for unlimited runs.
+  int32_t fast_target = 0;
   union {
     const script_value* constant = nullptr;  // PUSH_CONST: its value, in the engine's constants
     code_block* routine;                     // CALL, CALL_VALUE: the routine called

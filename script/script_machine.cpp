@@ -326,7 +326,6 @@ void script_machine::run_steps() {
   uint64_t budget = run_budget::left();
   uint64_t limit = step_limit_;
   call_frame* f;
-  const instruction* code;
   // The current frame's next instruction lives here while it runs; its frame holds the position
   // only from a save before anything that may read it or switch frames (calls, builtins, yields,
   // leaving) on. A pointer rather than an index: a dispatch steps it without the code's address.
@@ -358,7 +357,6 @@ void script_machine::run_steps() {
   // Makes `to` the current frame when it is known to be the current thread's entry.
   auto enter_frame = [&](call_frame* to) {
     f = to;
-    code = to->block->code.data();
     pc = to->at;
   };
   // The current thread's frame and its code, read again whenever a thread or frame changes.
@@ -466,8 +464,7 @@ void script_machine::run_steps() {
       nf->has_result = result;
       // Run at once: the frame holds its position only from its first save.
       f = nf;
-      code = target->code.data();
-      pc = code + start;
+      pc = target->code.data() + start;
     }
     return true;
   };
@@ -552,7 +549,7 @@ void script_machine::run_steps() {
     SORVANE_NEXT();            \
   } while (0)
 // Where a branch lands: past the markers there when steps are not counted.
-#define SORVANE_TARGET(insn) (code + (kLimited ? (insn).target : (insn).fast_target))
+#define SORVANE_TARGET(insn) (&(insn) + (kLimited ? (insn).target : (insn).fast_target))
 // A group whose operands are not what it handles runs its first instruction alone.
 #define SORVANE_PLAIN() goto* handlers[ip->code]
 // After a group that stores `result`: a RETURN next is taken at once when steps are not counted,
@@ -635,8 +632,8 @@ frame_end:
           }
         }
         f->variables[parameter].put_real(real_type, next);
-        ip = &code[0];
-        pc = code + f->block->entry;
+        ip = f->block->code.data();
+        pc = ip + f->block->entry;
         SORVANE_NEXT();
       }
     }
@@ -646,14 +643,14 @@ frame_end:
     if (f->block->kind == block_loop && f->refcount == 1 && budget >= 2) {
       const instruction& back = *parent->at;
       if (back.code == op_jump_back) {
-        const instruction& again = parent->block->code[back.fast_target];
+        const instruction& again = (&back)[back.fast_target];
         if (again.code == op_call && again.routine == f->block && again.b == 0) {
           budget -= 2;
           f->stack.clear();
           f->variables.release();
           f->variables.take(f->block->slots);
           ip = &again;
-          pc = code;  // a body without parameters starts at its first instruction
+          pc = f->block->code.data();  // a body without parameters starts at its first instruction
           SORVANE_NEXT();
         }
       }
@@ -790,7 +787,7 @@ do_call: {
 }
 do_marker:
   // Branch markers do nothing: an unlimited run steps over the whole run of them at once.
-  if constexpr (!kLimited) pc = code + ip->target;
+  if constexpr (!kLimited) pc = ip + ip->target;
   SORVANE_NEXT();
 do_branch_test: {
   value_array& st = f->stack;
@@ -824,7 +821,7 @@ do_loop_step: {
   SORVANE_NEXT();
 }
 do_jump_back:
-  pc = code + (kLimited ? static_cast<uint32_t>(ip->a) : ip->fast_target);
+  pc = SORVANE_TARGET(*ip);
   SORVANE_NEXT();
 do_loop_count: {
   script_value& top = f->stack.back();
@@ -880,33 +877,31 @@ do_nothing:
   SORVANE_NEXT();
 do_case_test: {
   // Leading branch markers do nothing; then the test of one case value.
-  const uint32_t at = static_cast<uint32_t>(ip - code);
   // A marker's target is the first instruction past its run of markers.
-  const uint32_t k = code[at].code == op_branch_begin ? code[at].target : at;
+  const instruction* const k = ip->code == op_branch_begin ? ip + ip->target : ip;
   value_array& st = f->stack;
   const script_value& top = st.back();
   if (top.held_type() != real_type) SORVANE_PLAIN();
-  const uint32_t steps = k - at;
-  if (top.held_real() == code[k + 1].kept_real()) {
-    const uint32_t t = code[k + 5].target;  // the case list's BRANCH_END
+  const uint32_t steps = static_cast<uint32_t>(k - ip);
+  if (top.held_real() == k[1].kept_real()) {
+    const instruction* const t = &k[5] + k[5].target;  // the case list's BRANCH_END
     // Each test passed means the next instruction exists (the END is none of these).
-    if (code[t].code == op_branch_end && code[t + 1].code == op_branch_unless &&
-        code[t + 2].code == op_pop) {
+    if (t[0].code == op_branch_end && t[1].code == op_branch_unless && t[2].code == op_pop) {
       // BRANCH_UNLESS takes the true, POP the selector: on to the case body.
       st.pop_back();
-      done(code + t + 2, steps + 9, code + t + 3);
+      done(t + 2, steps + 9, t + 3);
     } else {
       st.push_back(script_value::held(boolean_type, true));
-      done(code + k + 5, steps + 6, SORVANE_TARGET(code[k + 5]));
+      done(k + 5, steps + 6, SORVANE_TARGET(k[5]));
     }
   } else {
-    const uint32_t next = k + 7;
-    if (code[next].code == op_push_const && code[next + 1].code == op_branch_end &&
-        code[next + 2].code == op_branch_unless && !truth_of(*code[next].constant)) {
+    const instruction* const next = k + 7;
+    if (next[0].code == op_push_const && next[1].code == op_branch_end && next[2].code == op_branch_unless &&
+        !truth_of(*next[0].constant)) {
       // The list's closing `false`: the case does not match, on to the next one.
-      done(code + next + 2, steps + 10, SORVANE_TARGET(code[next + 2]));
+      done(next + 2, steps + 10, SORVANE_TARGET(next[2]));
     } else {
-      done(code + k + 6, steps + 7, code + next);
+      done(k + 6, steps + 7, next);
     }
   }
   SORVANE_NEXT();
@@ -927,7 +922,7 @@ do_var_op_test: {
   // A comparison tested and branched on at once (`if (n < 2)`).
   double x, y;
   if (!real_operands(*ip, x, y)) SORVANE_PLAIN();
-  pc = compare_test(ip[3].code, x, y) ? ip + 5 : code + ip[4].fast_target;
+  pc = compare_test(ip[3].code, x, y) ? ip + 5 : &ip[4] + ip[4].fast_target;
   ip += 4;
   SORVANE_NEXT();
 }
@@ -1018,7 +1013,7 @@ do_step_jump: {
   script_value& x = f->stack.back();
   if (x.held_type() != real_type) SORVANE_PLAIN();
   x.set_held_real(x.held_real() + (ip->operation == fast_successor ? 1 : -1));
-  done(ip + 1, 2, code + (kLimited ? static_cast<uint32_t>(ip[1].a) : ip[1].fast_target));
+  done(ip + 1, 2, SORVANE_TARGET(ip[1]));
   SORVANE_NEXT();
 }
 do_op_store: {
