@@ -1211,7 +1211,11 @@ do_index_op_store: {
   // Mostly the store is into x itself, a real already.
   script_value* slot = ip[5].a == ip->a && ip[5].b == ip->b ? x : slot_of(ip[5]);
   if (!slot || (!slot->is_empty() && slot->held_type() != real_type)) SORVANE_PLAIN();
-  slot->put_real(real_type, real_operation(ip[4].operation, x->held_real(), e->held_real()));
+  // Mostly a sum: its row is tested before the others.
+  const fast_operation op = ip[4].operation;
+  const double z = __builtin_expect(op == fast_add, 1) ? x->held_real() + e->held_real()
+                                                       : real_operation(op, x->held_real(), e->held_real());
+  slot->put_real(real_type, z);
   budget -= 4;
   resuming_ = false;
   ip += 5;
