@@ -131,22 +131,8 @@ void script_engine::resolve_targets() {
     auto past_markers = [&](int32_t j) { return j < static_cast<int32_t>(n) && is_marker(j) ? code[j].target : j; };
     for (uint32_t i = 0; i < n; ++i) {
       instruction& c = code[i];
-      switch (c.code) {
-        case op_jump_back:
-          c.target = c.a;
-          c.fast_target = past_markers(c.a);
-          break;
-        case op_branch_begin:
-        case op_branch_end:
-        case op_branch_if:
-        case op_branch_unless:
-        case op_branch_next:
-        case op_loop_ascent:
-        case op_loop_count:
-        case op_loop_descent:
-        case op_loop_while: c.fast_target = past_markers(c.target); break;
-        default: break;
-      }
+      if (c.code == op_jump_back) c.target = c.a;
+      if (lands(c.code)) c.fast_target = past_markers(c.target);
     }
     instruction end;
     end.code = op_end;
