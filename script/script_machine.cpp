@@ -359,7 +359,7 @@ void script_machine::run_steps() {
     f = to;
     pc = to->at;
   };
-  // The current thread's frame and its code, read again whenever a thread or frame changes.
+  // The current thread's frame and where it stands, read again whenever a thread or frame changes.
   auto load = [&] { enter_frame(current_thread_->frame); };
   auto save = [&] { f->at = pc; };
   // The current thread's frame lives in `f` as well while the loop runs, which calls and returns
