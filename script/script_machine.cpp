@@ -522,7 +522,7 @@ void script_machine::run_steps() {
   auto leave_routine = [&]() __attribute__((always_inline)) {
     save();
     for (call_frame* g = f; g; g = g->parent) {
-      g->at = g->block->code.data() + g->block->length;
+      g->at = &g->block->code.back();  // its END
       if (g->block->kind == block_loop && g->parent) g->parent->stack.clear();
       const int32_t k = g->block->kind;
       if (k == block_sub || k == block_function || k == block_task) break;
@@ -718,7 +718,7 @@ do_store_ref: {
 do_break_loop: {
   save();
   for (call_frame* g = f; g; g = g->parent) {
-    g->at = g->block->code.data() + g->block->length;
+    g->at = &g->block->code.back();  // its END
     if (g->block->kind == block_loop) {
       if (call_frame* p = g->parent) {
         const instruction* const pcode = p->block->code.data();
